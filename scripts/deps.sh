@@ -1,0 +1,37 @@
+# Installs the Debian packages the program, its tests and its benchmarks
+# need, when any is missing. Sourced by run.sh and test.sh.
+KUGUAN_PACKAGES=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
+  libqt6core5compat6-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  libxlsxwriter-dev libfreexl-dev libminizip-dev libzint-dev
+  fonts-wqy-microhei sqlite3
+)
+KUGUAN_TEST_PACKAGES=(postgresql poppler-utils zbar-tools xvfb xauth)
+
+kuguan_missing_packages() {
+  local p missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  echo "${missing[@]:-}"
+}
+
+kuguan_install() {
+  local missing
+  missing=$(kuguan_missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  echo "Installing: $missing"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  # shellcheck disable=SC2086
+  $sudo apt-get install -y -qq --no-install-recommends $missing
+}
+
+kuguan_build() {
+  local root=$1 build=$2
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j "$(nproc)"
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, starts a throwaway PostgreSQL cluster on
+# loopback, runs every test on both engines, and stops the cluster.
+# Extra arguments go to ctest (for example -R test_login).
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/scripts/deps.sh"
+source "$ROOT/scripts/pg_test_cluster.sh"
+kuguan_install "${KUGUAN_PACKAGES[@]}" "${KUGUAN_TEST_PACKAGES[@]}"
+BUILD=${KUGUAN_BUILD_DIR:-$ROOT/build}
+kuguan_build "$ROOT" "$BUILD"
+kuguan_pg_start
+trap kuguan_pg_stop EXIT
+export QT_QPA_PLATFORM=offscreen
+cd "$BUILD"
+ctest --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,8 @@
+#pragma once
+// Starting another program or document through the desktop ("open"), with a
+// hook so that tests can see what would have been started.
+#include <QString>
+#include <functional>
+
+bool ShellOpen(const QString &path);
+void SetShellOpenHook(std::function<bool(const QString &)> hook);

@@ -1,0 +1,82 @@
+#include "support/TestSupport.h"
+
+#include "core/DataModule.h"
+#include "core/Paths.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+
+MsgRecorder::MsgRecorder()
+{
+    SetMsgHook([this](const MsgRequest &r) {
+        m_seen << r;
+        if (!m_answers.isEmpty()) return m_answers.takeFirst();
+        return r.defaultButton;
+    });
+}
+
+MsgRecorder::~MsgRecorder() { SetMsgHook({}); }
+
+bool MsgRecorder::sawText(const QString &part) const
+{
+    for (const auto &r : m_seen)
+        if (r.text.contains(part)) return true;
+    return false;
+}
+
+TempHome::TempHome()
+{
+    m_oldHome = qgetenv("KUGUAN_HOME");
+    qputenv("KUGUAN_HOME", m_dir.path().toUtf8());
+    ResetProgramDir();
+    OpenConfigFiles();
+}
+
+TempHome::~TempHome()
+{
+    if (m_oldHome.isEmpty()) qunsetenv("KUGUAN_HOME");
+    else qputenv("KUGUAN_HOME", m_oldHome);
+    ResetProgramDir();
+}
+
+QString TempHome::path() const { return m_dir.path() + '/'; }
+
+bool PostgresAvailable() { return !qEnvironmentVariable("KUGUAN_TEST_PGPORT").isEmpty(); }
+
+void AddEngineColumn()
+{
+    QTest::addColumn<int>("engine");
+    QTest::newRow("sqlite") << int(DbEngine::SQLite);
+    QTest::newRow("postgres") << int(DbEngine::PostgreSQL);
+}
+
+PgParams TestPgParams(const QString &database)
+{
+    PgParams p;
+    p.host = qEnvironmentVariable("KUGUAN_TEST_PGHOST", QStringLiteral("127.0.0.1"));
+    p.port = qEnvironmentVariable("KUGUAN_TEST_PGPORT").toInt();
+    p.user = QStringLiteral("postgres");
+    p.database = database;
+    p.connectTimeout = 10;
+    return p;
+}
+
+QString CreateTestPgDatabase()
+{
+    const QString name = QStringLiteral("kg_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
+    Db admin(QStringLiteral("pg_admin_") + name);
+    admin.openPostgres(TestPgParams(QStringLiteral("postgres")));
+    admin.exec(QStringLiteral("create database ") + name + QStringLiteral(" encoding 'UTF8' template template0"));
+    admin.close();
+    return name;
+}
+
+void OpenFreshDb(Db &db, DbEngine engine, const QString &dir)
+{
+    if (engine == DbEngine::SQLite) {
+        const QString path = dir + QStringLiteral("/") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db");
+        db.openSqlite(path, true);
+    } else {
+        db.openPostgres(TestPgParams(CreateTestPgDatabase()));
+    }
+}

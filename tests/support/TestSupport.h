@@ -1,0 +1,58 @@
+#pragma once
+// Fixtures shared by the tests: recorded message boxes, a fresh program
+// folder, and fresh databases on both engines.
+#include "core/Db.h"
+#include "core/MsgBox.h"
+
+#include <QList>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Records every message box and answers from a queue (the default button
+// when the queue is empty). Restores the real box when destroyed.
+class MsgRecorder {
+public:
+    MsgRecorder();
+    ~MsgRecorder();
+    void answer(int button) { m_answers << button; }
+    const QList<MsgRequest> &seen() const { return m_seen; }
+    int count() const { return m_seen.size(); }
+    QString lastText() const { return m_seen.isEmpty() ? QString() : m_seen.last().text; }
+    QString lastCaption() const { return m_seen.isEmpty() ? QString() : m_seen.last().caption; }
+    bool sawText(const QString &part) const;
+    void clear() { m_seen.clear(); }
+
+private:
+    QList<MsgRequest> m_seen;
+    QList<int> m_answers;
+};
+
+// A fresh program folder named by KUGUAN_HOME for the life of the object.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const; // with a trailing "/"
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+};
+
+// Engines under test. PostgreSQL runs when the test script started a
+// server (KUGUAN_TEST_PGPORT); otherwise its rows are skipped.
+void AddEngineColumn();              // QTest data column "engine" with rows sqlite/postgres
+DbEngine CurrentEngine();            // QFETCH of that column, skipping postgres without a server
+bool PostgresAvailable();
+PgParams TestPgParams(const QString &database);
+// A new empty PostgreSQL database with a unique name; returns the name.
+QString CreateTestPgDatabase();
+// Opens db on a fresh empty database of the engine (an SQLite file in dir).
+void OpenFreshDb(Db &db, DbEngine engine, const QString &dir);
+
+// In a data-driven test function: the engine of the current row, skipping
+// the PostgreSQL row when no test server runs.
+#define KG_ENGINE(var)                                                           \
+    const DbEngine var = CurrentEngine();                                        \
+    if (var == DbEngine::PostgreSQL && !PostgresAvailable())                     \
+        QSKIP("no PostgreSQL test server (scripts/test.sh starts one)")

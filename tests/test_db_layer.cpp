@@ -1,0 +1,103 @@
+// The database layer on both engines: bound values, date text, exact
+// numerics, transactions, case-insensitive lookups; and the ini files.
+#include "core/DataModule.h"
+#include "core/Db.h"
+#include "core/IniFile.h"
+#include "core/TextCodec.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+
+class TestDbLayer : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip_data() { AddEngineColumn(); }
+    void roundTrip()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("rt"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_A (BM varchar(10) not null primary key, MC varchar(30), "
+                               "RQ timestamp, JE numeric(18,2))"));
+        const QDateTime when(QDate(2026, 3, 1), QTime(8, 5, 9));
+        // A quote in a bound value is data, never SQL.
+        db.exec(QStringLiteral("insert into T_A(BM,MC,RQ,JE) values(?,?,?,?)"),
+                {QStringLiteral("Ab"), QStringLiteral("O'Brien 物品"), when, QStringLiteral("12.30")});
+        const auto row = db.firstRow(QStringLiteral("select * from T_A where ") + db.ciEquals(QStringLiteral("BM")),
+                                     {QStringLiteral("aB")});
+        QVERIFY(row.has_value());
+        QCOMPARE(row->text(QStringLiteral("mc")), QStringLiteral("O'Brien 物品"));
+        QCOMPARE(ParseDbDateTime(row->value(QStringLiteral("RQ"))), when);
+        QCOMPARE(row->value(QStringLiteral("JE")).toString().toDouble(), 12.3);
+        // Both boundary days of a range count on both engines.
+        const int n = db.scalar(QStringLiteral("select count(*) from T_A where RQ >= ? and RQ < ?"),
+                                {QDate(2026, 3, 1), QDate(2026, 3, 2)}).toInt();
+        QCOMPARE(n, 1);
+        QVERIFY(db.tableExists(QStringLiteral("t_a")));
+        QVERIFY(db.serverNow().isValid());
+    }
+
+    void transactionRollsBack_data() { AddEngineColumn(); }
+    void transactionRollsBack()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("tx"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_B (ID int not null primary key)"));
+        try {
+            DbTransaction tx(db);
+            db.exec(QStringLiteral("insert into T_B values(1)"));
+            db.exec(QStringLiteral("insert into T_B values(1)")); // key violation
+            tx.commit();
+            QFAIL("the duplicate key must fail");
+        } catch (const DbError &e) {
+            QVERIFY(!e.text().isEmpty());
+        }
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_B")).toInt(), 0);
+        QVERIFY(!db.inTransaction());
+    }
+
+    void errorsCarryTheEngineText()
+    {
+        QTemporaryDir dir;
+        Db db(QStringLiteral("err"));
+        OpenFreshDb(db, DbEngine::SQLite, dir.path());
+        try {
+            db.exec(QStringLiteral("select * from NO_SUCH_TABLE"));
+            QFAIL("must throw");
+        } catch (const DbError &e) {
+            QVERIFY(e.text().contains(QLatin1String("NO_SUCH_TABLE")));
+        }
+        // A missing file is refused rather than created empty.
+        QVERIFY_THROWS_EXCEPTION(DbError, db.openSqlite(dir.path() + QStringLiteral("/missing.db")));
+    }
+
+    void iniMatchesKeysWithoutCaseAndReadsGbk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Default.ini");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(EncodeGbk(QStringLiteral("[PUBLIC]\r\nsofttype=2\r\nSoftName2=仓库\r\nUnknown=x\r\n")));
+        f.close();
+        IniFile ini(path);
+        QCOMPARE(ini.readInteger(QStringLiteral("Public"), QStringLiteral("SoftType"), 1), 2);
+        QCOMPARE(ini.readString(QStringLiteral("Public"), QStringLiteral("SOFTNAME2")), QStringLiteral("仓库"));
+        QCOMPARE(ini.readInteger(QStringLiteral("Public"), QStringLiteral("Missing"), 7), 7);
+        QVERIFY(ini.writeString(QStringLiteral("public"), QStringLiteral("LoginName"), QStringLiteral("张三")));
+        IniFile again(path);
+        QCOMPARE(again.readString(QStringLiteral("Public"), QStringLiteral("loginname")), QStringLiteral("张三"));
+        QCOMPARE(again.readString(QStringLiteral("Public"), QStringLiteral("Unknown")), QStringLiteral("x"));
+        // UTF-8 files are read as UTF-8.
+        QFile u(dir.path() + QStringLiteral("/u.ini"));
+        QVERIFY(u.open(QIODevice::WriteOnly));
+        u.write(QStringLiteral("[A]\nB=库存\n").toUtf8());
+        u.close();
+        QCOMPARE(IniFile(u.fileName()).readString(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("库存"));
+    }
+};
+
+QTEST_MAIN(TestDbLayer)
+#include "test_db_layer.moc"
