@@ -95,12 +95,7 @@ bool InitSoftware()
 
     // One copy per user session: a lock file named after the title. A lock
     // left by a crashed copy is stale (its process is gone) and is taken over.
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    const QString name = QString::fromLatin1(
-        QCryptographicHash::hash(s.SoftTitle.toUtf8(), QCryptographicHash::Md5).toHex());
-    auto lock = std::make_unique<QLockFile>(dir + QStringLiteral("/kuguan-") + name + QStringLiteral(".lock"));
+    auto lock = std::make_unique<QLockFile>(SingleInstanceLockPath(s.SoftTitle));
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
         MsgBox(nullptr, QStringLiteral("程序已经运行!"), QStringLiteral("提示"), MsgIcon::Information, MB_OK);
@@ -108,6 +103,16 @@ bool InitSoftware()
     }
     instanceLock() = std::move(lock);
     return true;
+}
+
+QString SingleInstanceLockPath(const QString &softTitle)
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    const QString name =
+        QString::fromLatin1(QCryptographicHash::hash(softTitle.toUtf8(), QCryptographicHash::Md5).toHex());
+    return dir + QStringLiteral("/kuguan-") + name + QStringLiteral(".lock");
 }
 
 void ReleaseSingleInstance() { instanceLock().reset(); }

@@ -36,6 +36,8 @@ void OpenConfigFiles();
 // single-instance lock. Returns false when the program must end: an unknown
 // SoftType (silently) or a copy already running (after its message).
 bool InitSoftware();
+// The lock file that keeps a second copy with this title from starting.
+QString SingleInstanceLockPath(const QString &softTitle);
 // Frees the single-instance lock (tests).
 void ReleaseSingleInstance();
 void ApplySkin();
