@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 static void initCore() { Q_INIT_RESOURCE(core); }
+static void initData() { Q_INIT_RESOURCE(data); }
 
 void InitCoreResources()
 {
@@ -10,4 +11,5 @@ void InitCoreResources()
     if (done) return;
     done = true;
     initCore();
+    initData();
 }

@@ -56,3 +56,11 @@ void OpenFreshDb(Db &db, DbEngine engine, const QString &dir);
     const DbEngine var = CurrentEngine();                                        \
     if (var == DbEngine::PostgreSQL && !PostgresAvailable())                     \
         QSKIP("no PostgreSQL test server (scripts/test.sh starts one)")
+
+// Opens db on a fresh database of the engine holding a whole account set:
+// every table, the initial rows and, with demo, the demo organisation
+// (warehouses, departments, employees with logins, suppliers, goods).
+void OpenFreshAccountSet(Db &db, DbEngine engine, const QString &dir, bool demo = true);
+// Writes a complete demo program folder: home/data/zt.db listing one account
+// set "演示帐套" and home/data/demo.db. Use with TempHome().path().
+void PrepareDemoHome(const QString &home);
