@@ -1,0 +1,122 @@
+#include "core/report/ReportOutput.h"
+
+#include "core/MsgBox.h"
+#include "core/report/ReportDocument.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+std::function<void(QPrinter &)> &printerHook()
+{
+    static std::function<void(QPrinter &)> hook;
+    return hook;
+}
+
+QPageSize pageSizeOf(const ReportDocument &doc)
+{
+    // QPageSize wants the portrait size; the orientation goes to the layout.
+    const QSizeF s = doc.landscape ? doc.pageSize.transposed() : doc.pageSize;
+    return QPageSize(s, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+}
+
+bool paintAll(const ReportDocument &doc, QPagedPaintDevice *device, QPainter *painter, int copies, double dpmm)
+{
+    bool first = true;
+    for (int c = 0; c < copies; ++c)
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            if (!first && !device->newPage())
+                return false;
+            first = false;
+            doc.paintPage(painter, i, dpmm);
+        }
+    return true;
+}
+
+} // namespace
+
+bool ExportReportPdf(const ReportDocument &doc, const QString &fileName, QString *error)
+{
+    QPdfWriter writer(fileName);
+    writer.setResolution(600);
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("库管"));
+    writer.setPageLayout(QPageLayout(pageSizeOf(doc), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("文件(%1)无法写入").arg(fileName);
+        return false;
+    }
+    const bool ok = paintAll(doc, &writer, &painter, 1, writer.resolution() / 25.4);
+    painter.end();
+    if (!ok && error)
+        *error = QStringLiteral("文件(%1)写入失败").arg(fileName);
+    return ok;
+}
+
+bool PrintReport(const ReportDocument &doc, QPrinter *printer, int copies, QString *error)
+{
+    copies = std::max(1, copies);
+    printer->setFullPage(true);
+    printer->setPageLayout(QPageLayout(pageSizeOf(doc), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    if (doc.pageCount() == 0) {
+        if (error)
+            *error = QStringLiteral("没有可打印的页");
+        return false;
+    }
+    // The driver makes the copies when it can; otherwise the pages are sent
+    // that many times.
+    int passes = copies;
+    if (printer->supportsMultipleCopies()) {
+        printer->setCopyCount(copies);
+        passes = 1;
+    } else {
+        printer->setCopyCount(1);
+    }
+    printer->setDocName(doc.title.isEmpty() ? QStringLiteral("库管") : doc.title);
+    QPainter painter;
+    if (!painter.begin(printer)) {
+        if (error)
+            *error = QStringLiteral("打印机(%1)无法使用").arg(printer->printerName());
+        return false;
+    }
+    const bool ok = paintAll(doc, printer, &painter, passes, printer->resolution() / 25.4);
+    painter.end();
+    if (!ok && error)
+        *error = QStringLiteral("打印中断");
+    return ok;
+}
+
+bool PrintReportSilently(const ReportDocument &doc, int copies, bool announce, QWidget *owner)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (printerHook())
+        printerHook()(printer);
+    QString error;
+    bool ok = false;
+    const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat
+                               ? printer.printerName().isEmpty() && QPrinterInfo::defaultPrinter().isNull()
+                               : printer.outputFileName().isEmpty();
+    if (noPrinter)
+        error = QStringLiteral("没有安装打印机");
+    else
+        ok = PrintReport(doc, &printer, copies, &error);
+    if (!ok) {
+        ErrorBox(owner, QStringLiteral("打印失败！"), error);
+        return false;
+    }
+    if (announce)
+        MsgBox(owner, QStringLiteral("打印完成！"), QStringLiteral("提示："), MsgIcon::None);
+    return true;
+}
+
+void SetReportPrinterHook(std::function<void(QPrinter &)> hook) { printerHook() = std::move(hook); }

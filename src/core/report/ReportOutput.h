@@ -1,0 +1,22 @@
+#pragma once
+// Where a prepared report goes: a PDF file or a printer.
+#include <QString>
+#include <functional>
+
+class QPrinter;
+class QWidget;
+class ReportDocument;
+
+// Writes every page to a PDF file (replaced when it exists).
+bool ExportReportPdf(const ReportDocument &doc, const QString &fileName, QString *error = nullptr);
+
+// Prints every page on the printer as it is set up, copies times.
+bool PrintReport(const ReportDocument &doc, QPrinter *printer, int copies = 1, QString *error = nullptr);
+
+// Prints on the default printer without a dialog; then shows "打印完成！"
+// when announce is set, or the failure and its reason. True when printed.
+bool PrintReportSilently(const ReportDocument &doc, int copies = 1, bool announce = true, QWidget *owner = nullptr);
+
+// Lets tests (or a set-up) adjust the printer before a silent print, for
+// example to print into a PDF file. Pass an empty function to remove.
+void SetReportPrinterHook(std::function<void(QPrinter &)> hook);
