@@ -1,0 +1,24 @@
+#pragma once
+// The shared open and save file dialogs, with a hook through which tests
+// answer them instead of a person.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+struct FileDialogRequest {
+    bool save = false;
+    QString title;
+    QString folder;        // initial folder (may be empty)
+    QString proposedName;  // proposed file name (save)
+    QString defaultSuffix; // without the dot
+    QString filter;        // Qt filter text, e.g. "Excel files (*.xlsx)"
+};
+
+// The chosen full path, or an empty text when cancelled.
+QString AskSaveFileName(QWidget *owner, const FileDialogRequest &request);
+QString AskOpenFileName(QWidget *owner, const FileDialogRequest &request);
+
+using FileDialogHook = std::function<QString(const FileDialogRequest &)>;
+// Replaces the dialogs; an empty function restores them.
+void SetFileDialogHook(FileDialogHook hook);

@@ -1,0 +1,24 @@
+#pragma once
+// How one column of a list goes into a workbook.
+#include <QString>
+
+enum class ExcelFieldType {
+    Auto,     // guessed from the column's values
+    Date,     // "yyyy-mm-dd"
+    DateTime, // "yyyy-mm-dd hh:mm:ss" with showTime, else "yyyy-mm-dd"
+    Time,     // "hh:mm:ss"
+    Decimal,  // floating point, currency, decimal: "0.00"
+    Integer,  // "0_ "
+    Text,     // "@": codes keep their leading zeros
+};
+
+struct ExcelColumn {
+    int column = -1;         // the model's column
+    QString title;           // empty: the model's header text
+    ExcelFieldType type = ExcelFieldType::Auto;
+    bool showTime = false;   // a date-time column that shows its time
+    bool hidden = false;     // left out of the workbook
+};
+
+// The cell number format of a column type (Excel syntax).
+QString ExcelNumberFormat(ExcelFieldType type, bool showTime);

@@ -1,0 +1,102 @@
+#include "core/excel/ExportToExcel.h"
+
+#include "core/FileDialogs.h"
+#include "core/MsgBox.h"
+#include "core/excel/TCovExcel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+
+namespace {
+// The busy cursor for the length of the export, restored on every path.
+class BusyCursor {
+public:
+    BusyCursor()
+    {
+        m_gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+        if (m_gui) QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        if (m_gui) QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_gui = false;
+};
+
+QString proposedName(const QString &title)
+{
+    QString name = title.trimmed();
+    for (QChar &c : name)
+        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
+    return name;
+}
+} // namespace
+
+namespace {
+bool exportList(const QAbstractItemModel *model, const QString &title, const QString &titleFontName,
+                int titleFontSize, const QList<ExcelColumn> &columns, bool allWhenEmpty, QWidget *owner)
+{
+    FileDialogRequest req;
+    req.title = QStringLiteral("另存为");
+    req.defaultSuffix = QStringLiteral("xlsx");
+    req.filter = QStringLiteral("Excel files (*.xlsx)");
+    req.proposedName = proposedName(title);
+    QString file = AskSaveFileName(owner, req);
+    if (file.isEmpty()) return false;
+    if (!file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) file += QStringLiteral(".xlsx");
+
+    QCoreApplication::processEvents();
+    QString error;
+    bool ok = false;
+    bool openFailed = false;
+    {
+        BusyCursor busy;
+        TCovExcel excel;
+        excel.FileName = file;
+        excel.DataSet = model;
+        excel.Title = title;
+        excel.TitleFont.setFamily(titleFontName);
+        if (titleFontSize > 0) excel.TitleFont.setPointSize(titleFontSize);
+        excel.Columns = columns;
+        excel.AllColumns = allWhenEmpty;
+        ok = excel.Convert(&error);
+        openFailed = excel.openFailed();
+    }
+    if (!ok) MsgBox(owner, openFailed ? QStringLiteral("打开Excel失败！") : error, QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+    return ok;
+}
+} // namespace
+
+bool ExportToExcel(const QAbstractItemModel *model, const QString &title, const QString &titleFontName,
+                   int titleFontSize, const QList<ExcelColumn> &columns, QWidget *owner)
+{
+    return exportList(model, title, titleFontName, titleFontSize, columns, true, owner);
+}
+
+QList<ExcelColumn> VisibleGridColumns(const QTableView *view, const QList<ExcelColumn> &columns)
+{
+    QList<ExcelColumn> out;
+    const QHeaderView *h = view->horizontalHeader();
+    const QAbstractItemModel *m = view->model();
+    if (!m) return out;
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int logical = h->logicalIndex(visual);
+        if (logical < 0 || h->isSectionHidden(logical) || view->isColumnHidden(logical)) continue;
+        ExcelColumn c{logical};
+        for (const ExcelColumn &d : columns)
+            if (d.column == logical) c = d;
+        if (c.hidden) continue;
+        out << c;
+    }
+    return out;
+}
+
+bool ExportToExcel(QTableView *view, const QString &title, const QString &titleFontName, int titleFontSize,
+                   const QList<ExcelColumn> &columns)
+{
+    const QList<ExcelColumn> visible = VisibleGridColumns(view, columns);
+    return exportList(view->model(), title, titleFontName, titleFontSize, visible, false, view->window());
+}

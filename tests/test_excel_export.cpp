@@ -1,0 +1,242 @@
+// Lists saved as .xlsx and read back: title, column titles, cells, number
+// formats by column type, hidden columns, widths, and the failure paths.
+#include "core/FileDialogs.h"
+#include "core/excel/ExportToExcel.h"
+#include "core/excel/TCovExcel.h"
+#include "support/TestSupport.h"
+#include "support/XlsxReadBack.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+QStandardItem *item(const QVariant &v)
+{
+    auto *i = new QStandardItem;
+    i->setData(v, Qt::EditRole);
+    return i;
+}
+
+// Goods rows with a column of every kind; column 2 is an internal id the
+// grid hides.
+void fill(QStandardItemModel &m)
+{
+    m.setHorizontalHeaderLabels({QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("内部号"),
+                                 QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("日期"),
+                                 QStringLiteral("入库时间"), QStringLiteral("制单时间"), QStringLiteral("时刻")});
+    const QDateTime when(QDate(2026, 3, 1), QTime(8, 5, 9));
+    m.appendRow({item(QStringLiteral("0012")), item(QStringLiteral("不锈钢六角螺栓 M8×40")), item(77), item(30),
+                 item(QStringLiteral("12.50")), item(QDate(2026, 3, 1)), item(when), item(when), item(QTime(8, 5, 9))});
+    m.appendRow({item(QStringLiteral("0013")), item(QString()), item(78), item(-2), item(QStringLiteral("1234567.891")),
+                 item(QVariant()), item(QVariant()), item(QVariant()), item(QVariant())});
+}
+
+QList<ExcelColumn> described()
+{
+    return {
+        {0, {}, ExcelFieldType::Text},
+        {1, {}, ExcelFieldType::Text},
+        {2, {}, ExcelFieldType::Integer, false, true},
+        {3, {}, ExcelFieldType::Integer},
+        {4, {}, ExcelFieldType::Decimal},
+        {5, {}, ExcelFieldType::Date},
+        {6, {}, ExcelFieldType::DateTime, true},
+        {7, {}, ExcelFieldType::DateTime, false},
+        {8, {}, ExcelFieldType::Time},
+    };
+}
+
+// Answers the save dialog with a path and records the request.
+struct SaveAnswer {
+    QString path;
+    FileDialogRequest seen;
+    int asked = 0;
+    SaveAnswer(const QString &p) : path(p)
+    {
+        SetFileDialogHook([this](const FileDialogRequest &r) {
+            seen = r;
+            ++asked;
+            return path;
+        });
+    }
+    ~SaveAnswer() { SetFileDialogHook({}); }
+};
+} // namespace
+
+class TestExcelExport : public QObject {
+    Q_OBJECT
+private slots:
+    void writesTitleLabelsCellsAndFormats()
+    {
+        QTemporaryDir dir;
+        QStandardItemModel m;
+        fill(m);
+        MsgRecorder msgs;
+        SaveAnswer answer(dir.path() + QStringLiteral("/物品资料.xlsx"));
+        QVERIFY(ExportToExcel(&m, QStringLiteral("某某公司物品资料"), QStringLiteral("黑体"), 18, described()));
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(answer.seen.title, QStringLiteral("另存为"));
+        QCOMPARE(answer.seen.defaultSuffix, QStringLiteral("xlsx"));
+        QCOMPARE(answer.seen.proposedName, QStringLiteral("某某公司物品资料"));
+        QVERIFY(answer.seen.save);
+
+        const XlsxSheet s = ReadXlsxSheet(answer.path);
+        QVERIFY(s.ok);
+        // Eight visible columns: the title spans exactly those.
+        QCOMPARE(s.merged, QStringList{QStringLiteral("A1:H1")});
+        QCOMPARE(s.cell(QStringLiteral("A1")).text, QStringLiteral("某某公司物品资料"));
+        QCOMPARE(s.fontOfA1, QStringLiteral("黑体"));
+        QCOMPARE(s.fontSizeOfA1, 18.0);
+        const QStringList labels{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("数量"),
+                                 QStringLiteral("金额"), QStringLiteral("日期"), QStringLiteral("入库时间"),
+                                 QStringLiteral("制单时间"), QStringLiteral("时刻")};
+        const QString letters = QStringLiteral("ABCDEFGH");
+        for (int i = 0; i < labels.size(); ++i) {
+            QCOMPARE(s.cell(letters[i] + QStringLiteral("2")).text, labels[i]);
+            QVERIFY(s.cell(letters[i] + QStringLiteral("2")).bordered);
+        }
+        QVERIFY(!s.cells.contains(QStringLiteral("I2")));
+
+        struct Expect { const char *ref; QString text; QString format; bool number; };
+        const QList<Expect> cells{
+            {"A3", QStringLiteral("0012"), QStringLiteral("@"), false},
+            {"B3", QStringLiteral("不锈钢六角螺栓 M8×40"), QStringLiteral("@"), false},
+            {"C3", QStringLiteral("30"), QStringLiteral("0_ "), true},
+            {"D3", QStringLiteral("12.5"), QStringLiteral("0.00"), true},
+            // 2026-03-01 is day 46082 of the spreadsheet calendar.
+            {"E3", QStringLiteral("46082"), QStringLiteral("yyyy-mm-dd"), true},
+            {"F3", QString(), QStringLiteral("yyyy-mm-dd hh:mm:ss"), true},
+            {"G3", QString(), QStringLiteral("yyyy-mm-dd"), true},
+            {"H3", QString(), QStringLiteral("hh:mm:ss"), true},
+            {"C4", QStringLiteral("-2"), QStringLiteral("0_ "), true},
+            {"D4", QStringLiteral("1234567.891"), QStringLiteral("0.00"), true},
+        };
+        for (const Expect &e : cells) {
+            const XlsxCell c = s.cell(QString::fromLatin1(e.ref));
+            QVERIFY2(s.cells.contains(QString::fromLatin1(e.ref)), e.ref);
+            if (!e.text.isEmpty()) QCOMPARE(c.text, e.text);
+            QCOMPARE(c.format, e.format);
+            QCOMPARE(c.type == QLatin1String("s"), !e.number);
+            QVERIFY(c.bordered);
+        }
+        // The date-time keeps its time: 08:05:09 is 29109 seconds of the day.
+        QVERIFY(qAbs(s.cell(QStringLiteral("F3")).text.toDouble() - (46082 + 29109.0 / 86400)) < 1e-6);
+        QVERIFY(qAbs(s.cell(QStringLiteral("H3")).text.toDouble() - 29109.0 / 86400) < 1e-6);
+        // Empty values are bordered blanks.
+        QVERIFY(s.cell(QStringLiteral("B4")).text.isEmpty());
+        QVERIFY(s.cell(QStringLiteral("B4")).bordered);
+        QVERIFY(!s.cells.contains(QStringLiteral("A5")));
+        // Widths follow the text, wide characters counting double.
+        QVERIFY(s.widths.value(2) >= 20);
+        QVERIFY(s.widths.value(1) < s.widths.value(2));
+        QVERIFY(s.widths.value(6) >= 19);
+    }
+
+    void guessesFormatsWithoutDescriptions()
+    {
+        QTemporaryDir dir;
+        QStandardItemModel m;
+        fill(m);
+        TCovExcel x;
+        x.DataSet = &m;
+        x.Title = QStringLiteral("清单");
+        x.FileName = dir.path() + QStringLiteral("/a.xlsx");
+        QVERIFY(x.Convert());
+        const XlsxSheet s = ReadXlsxSheet(x.FileName);
+        QCOMPARE(s.merged, QStringList{QStringLiteral("A1:I1")});
+        QCOMPARE(s.cell(QStringLiteral("A3")).format, QStringLiteral("@"));
+        QCOMPARE(s.cell(QStringLiteral("C3")).format, QStringLiteral("0_ "));
+        QCOMPARE(s.cell(QStringLiteral("F3")).format, QStringLiteral("yyyy-mm-dd"));
+        QCOMPARE(s.cell(QStringLiteral("G3")).format, QStringLiteral("yyyy-mm-dd"));
+        // Decimal text without a description stays text, as shown.
+        QCOMPARE(s.cell(QStringLiteral("E3")).text, QStringLiteral("12.50"));
+    }
+
+    void emptyListGivesTitleAndLabels()
+    {
+        QTemporaryDir dir;
+        QStandardItemModel m;
+        fill(m);
+        m.removeRows(0, m.rowCount());
+        SaveAnswer answer(dir.path() + QStringLiteral("/empty"));
+        QVERIFY(ExportToExcel(&m, QStringLiteral("空表"), QStringLiteral("黑体"), 18, described()));
+        const XlsxSheet s = ReadXlsxSheet(dir.path() + QStringLiteral("/empty.xlsx"));
+        QVERIFY(s.ok);
+        QCOMPARE(s.cell(QStringLiteral("A1")).text, QStringLiteral("空表"));
+        QCOMPARE(s.cell(QStringLiteral("H2")).text, QStringLiteral("时刻"));
+        for (const QString &ref : s.cells.keys()) QVERIFY2(ref.endsWith('1') || ref.endsWith('2'), qPrintable(ref));
+    }
+
+    void gridExportsWhatTheUserSees()
+    {
+        QTemporaryDir dir;
+        QStandardItemModel m;
+        fill(m);
+        QTableView view;
+        view.setModel(&m);
+        view.setColumnHidden(2, true);
+        view.setColumnHidden(8, true);
+        view.horizontalHeader()->moveSection(1, 0); // 名称 shown first
+        SaveAnswer answer(dir.path() + QStringLiteral("/grid.xlsx"));
+        QVERIFY(ExportToExcel(&view, QStringLiteral("表格"), QStringLiteral("宋体"), 12, described()));
+        const XlsxSheet s = ReadXlsxSheet(answer.path);
+        QCOMPARE(s.merged, QStringList{QStringLiteral("A1:G1")});
+        QCOMPARE(s.cell(QStringLiteral("A2")).text, QStringLiteral("名称"));
+        QCOMPARE(s.cell(QStringLiteral("B2")).text, QStringLiteral("编码"));
+        QCOMPARE(s.cell(QStringLiteral("C2")).text, QStringLiteral("数量"));
+        QCOMPARE(s.cell(QStringLiteral("B3")).text, QStringLiteral("0012"));
+        QVERIFY(!s.cells.contains(QStringLiteral("H2")));
+        QCOMPARE(s.fontOfA1, QStringLiteral("宋体"));
+
+        // A single visible column: the title stands alone in A1.
+        for (int c = 1; c < m.columnCount(); ++c) view.setColumnHidden(c, true);
+        view.setColumnHidden(0, false);
+        QVERIFY(ExportToExcel(&view, QStringLiteral("单列"), QStringLiteral("黑体"), 18, described()));
+        const XlsxSheet one = ReadXlsxSheet(answer.path);
+        QVERIFY(one.merged.isEmpty());
+        QCOMPARE(one.cell(QStringLiteral("A1")).text, QStringLiteral("单列"));
+        QCOMPARE(one.cell(QStringLiteral("A3")).text, QStringLiteral("0012"));
+        QVERIFY(!one.cells.contains(QStringLiteral("B2")));
+    }
+
+    void cancelAndFailuresWriteNothing()
+    {
+        QTemporaryDir dir;
+        QStandardItemModel m;
+        fill(m);
+        MsgRecorder msgs;
+        {
+            SaveAnswer cancel{QString()};
+            QVERIFY(!ExportToExcel(&m, QStringLiteral("清单")));
+            QCOMPARE(cancel.asked, 1);
+            QCOMPARE(msgs.count(), 0);
+        }
+        // A folder that does not exist: the error is told, no file appears.
+        const QString bad = dir.path() + QStringLiteral("/no/such/folder/a.xlsx");
+        {
+            SaveAnswer answer(bad);
+            QVERIFY(!ExportToExcel(&m, QStringLiteral("清单")));
+        }
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.seen().last().icon, MsgIcon::Warning);
+        QVERIFY(!msgs.lastText().isEmpty());
+        QVERIFY(!QFile::exists(bad));
+
+        // An existing workbook is replaced whole, and no temporary file stays.
+        const QString file = dir.path() + QStringLiteral("/old.xlsx");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        SaveAnswer answer(file);
+        QVERIFY(ExportToExcel(&m, QStringLiteral("新")));
+        QCOMPARE(ReadXlsxSheet(file).cell(QStringLiteral("A1")).text, QStringLiteral("新"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestExcelExport)
+#include "test_excel_export.moc"
