@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace {
 QString sourceDir() { return qEnvironmentVariable("KUGUAN_SOURCE_DIR", QStringLiteral(KUGUAN_SOURCE_DIR)); }
@@ -223,6 +225,125 @@ private slots:
                     }
             }
         }
+    }
+
+    void demoDataFollowsTheCodeRules()
+    {
+        QTemporaryDir dir;
+        Db db(QStringLiteral("rules"));
+        OpenFreshAccountSet(db, DbEngine::SQLite, dir.path());
+        auto none = [&](const char *sql) {
+            const int n = db.scalar(QString::fromLatin1(sql)).toInt();
+            if (n != 0) qWarning("%d rows: %s", n, sql);
+            return n == 0;
+        };
+        // Trees: two digits per level, a child's code begins with its parent's.
+        for (const char *t : {"BM_SPLB", "BM_GHSLB", "BM_CK", "BM_BM", "BM_ZCLB"}) {
+            const QString table = QString::fromLatin1(t);
+            for (const DbRow &r : db.rows(QStringLiteral("select BM,FL,CC from ") + table)) {
+                const QString bm = r.text(QStringLiteral("BM")), fl = r.text(QStringLiteral("FL"));
+                QVERIFY2(bm.size() % 2 == 0 && bm.size() == 2 * (r.value(QStringLiteral("CC")).toInt() + 1),
+                         qPrintable(table + ' ' + bm));
+                if (bm.size() == 2) QCOMPARE(fl, QStringLiteral("*"));
+                else QCOMPARE(fl, bm.left(bm.size() - 2));
+            }
+            QVERIFY(none(qPrintable(QStringLiteral("select count(*) from %1 where FL<>'*' and FL not in (select BM from %1)")
+                                        .arg(table))));
+        }
+        // Goods: a leaf category and a four-digit serial; units and attributes from their lists.
+        QVERIFY(none("select count(*) from BM_SP where LB not in (select BM from BM_SPLB) or length(BM)<>length(LB)+4 "
+                     "or substr(BM,1,length(LB))<>LB"));
+        QVERIFY(none("select count(*) from BM_SP where LB in (select FL from BM_SPLB)"));
+        QVERIFY(none("select count(*) from BM_SP where JLDW not in (select MC from BM_JLDW)"));
+        QVERIFY(none("select count(*) from BM_SP where SX02<>'' and SX02 not in (select MC from BM_SX02)"));
+        QVERIFY(none("select count(*) from BM_SP where SX03<>'' and SX03 not in (select MC from BM_SX03)"));
+        QVERIFY(none("select count(*) from (select TM from BM_SP where TM<>'' group by TM having count(*)>1) t"));
+        // Suppliers: category code and a three-digit serial.
+        QVERIFY(none("select count(*) from BM_GHS where LB not in (select BM from BM_GHSLB) or length(BM)<>length(LB)+3 "
+                     "or substr(BM,1,length(LB))<>LB"));
+        QVERIFY(none("select count(*) from GG_XTBL where DEFAULT_GHS not in (select BM from BM_GHS)"));
+        // Employees: department code and a two-digit serial; lists they point to exist.
+        QVERIFY(none("select count(*) from BM_YG where SSBM not in (select BM from BM_BM) or length(BM)<>length(SSBM)+2 "
+                     "or substr(BM,1,length(SSBM))<>SSBM"));
+        QVERIFY(none("select count(*) from BM_YG where ZW not in (select BM from BM_ZW) or MRCK not in (select BM from BM_CK)"));
+        QVERIFY(none("select count(*) from (select lower(DLMC) from BM_YG group by lower(DLMC) having count(*)>1) t"));
+        QVERIFY(none("select count(*) from BM_YG where lower(DLMC)='admin'"));
+        // Rights: every quoted warehouse and other-right token names a row.
+        QStringList warehouses, others;
+        for (const DbRow &r : db.rows(QStringLiteral("select BM from BM_CK"))) warehouses << r.text(QStringLiteral("BM"));
+        for (const DbRow &r : db.rows(QStringLiteral("select ZJF from GG_QX"))) others << r.text(QStringLiteral("ZJF"));
+        for (const char *t : {"BM_YG", "BM_QXZ"})
+            for (const DbRow &r : db.rows(QStringLiteral("select QX_CK,QX_QT,QX_DJ from ") + QString::fromLatin1(t))) {
+                for (const QString &tok : r.text(QStringLiteral("QX_CK")).split(',', Qt::SkipEmptyParts)) {
+                    QVERIFY(tok.startsWith('\'') && tok.endsWith('\''));
+                    QVERIFY2(warehouses.contains(tok.mid(1, tok.size() - 2)), qPrintable(tok));
+                }
+                for (const QString &tok : r.text(QStringLiteral("QX_QT")).split(',', Qt::SkipEmptyParts))
+                    QVERIFY2(others.contains(tok.mid(1, tok.size() - 2)), qPrintable(tok));
+                for (const QString &tok : r.text(QStringLiteral("QX_DJ")).split(',', Qt::SkipEmptyParts))
+                    QVERIFY2(QRegularExpression(QStringLiteral("^'(QCKCD|DHD|RKD|THD|CKD|TKD|BHD|BSD|BYD|DBD|PDD)[1-7]'$"))
+                                 .match(tok).hasMatch(), qPrintable(tok));
+            }
+        // Assets point at their lists.
+        QVERIFY(none("select count(*) from GDZC_ZB where LB not in (select BM from BM_ZCLB) or ZJFS not in (select BM from BM_ZJFS) "
+                     "or SYZT not in (select BM from BM_SYZT) or JLDW not in (select BM from BM_JLDW) "
+                     "or SYBM not in (select BM from BM_BM)"));
+    }
+
+    void printHotKeyAndConditionRows()
+    {
+        QTemporaryDir dir;
+        Db db(QStringLiteral("rows"));
+        OpenFreshAccountSet(db, DbEngine::SQLite, dir.path(), false);
+        QStringList pz, bb;
+        for (const DbRow &r : db.rows(QStringLiteral("select ShortName from GG_PZ order by ID"))) pz << r.text(QStringLiteral("ShortName"));
+        for (const DbRow &r : db.rows(QStringLiteral("select ShortName from GG_BB order by ID"))) bb << r.text(QStringLiteral("ShortName"));
+        for (const char *s : {"DHD", "RKD", "THD", "BHD", "CKD", "TKD", "BSD", "BYD", "DBD", "PDD", "WXD", "ZCKP", "SPBQ"})
+            QVERIFY2(pz.contains(QString::fromLatin1(s)), s);
+        for (const char *s : {"CG001", "CG002", "CG101", "CG102", "LY101", "LY102", "KC001", "KC005", "KC007", "KC009",
+                              "LSZ_CG", "LSZ_LY"})
+            QVERIFY2(bb.contains(QString::fromLatin1(s)), s);
+        // Hot-key scopes are the print rows below 80 (and the opening stock).
+        QStringList scopes{QStringLiteral("QCKCD")};
+        for (const DbRow &r : db.rows(QStringLiteral("select ShortName from GG_PZ where ID<80"))) scopes << r.text(QStringLiteral("ShortName"));
+        QVERIFY(!scopes.contains(QStringLiteral("WXD")) && scopes.contains(QStringLiteral("SPBQ")));
+        QSet<QString> used;
+        for (const DbRow &r : db.rows(QStringLiteral("select * from GG_KEY_HOT"))) {
+            const bool c = r.text(QStringLiteral("CTRL")) == QLatin1String("T"), a = r.text(QStringLiteral("ALT")) == QLatin1String("T"),
+                       sh = r.text(QStringLiteral("SHIFT")) == QLatin1String("T");
+            QCOMPARE(r.value(QStringLiteral("MOD_VALUE")).toInt(), 2 * c + a + 4 * sh);
+            const QVariant key = r.value(QStringLiteral("KEY_VALUE"));
+            const QString name = db.scalar(QStringLiteral("select KEY_NAME from GG_KEY_LIST where KEY_VALUE=?"), {key}).toString();
+            QVERIFY2(!name.isEmpty(), qPrintable(key.toString()));
+            QCOMPARE(r.text(QStringLiteral("KEY_LIST")), QString(QStringLiteral("Ctrl+").left(c ? 5 : 0)
+                                                             + QStringLiteral("Alt+").left(a ? 4 : 0)
+                                                             + QStringLiteral("Shift+").left(sh ? 6 : 0) + name));
+            const QString range = r.text(QStringLiteral("RANGE"));
+            QVERIFY(range.endsWith(','));
+            for (const QString &scope : range.split(',', Qt::SkipEmptyParts)) {
+                QVERIFY2(scopes.contains(scope), qPrintable(scope));
+                // One key does one thing in a scope.
+                const QString k = scope + '/' + r.text(QStringLiteral("MOD_VALUE")) + '/' + key.toString();
+                QVERIFY2(!used.contains(k), qPrintable(k));
+                used.insert(k);
+            }
+        }
+        // Condition items: known kinds; lookups name a code table.
+        static const QStringList kinds = {"Lookup1", "Lookup2", "Lookup3", "Lookup4", "choice1", "choice2", "numeric", "string", "date"};
+        for (const DbRow &r : db.rows(QStringLiteral("select * from GG_CXXM"))) {
+            const QString lx = r.text(QStringLiteral("LX"));
+            QVERIFY2(kinds.contains(lx), qPrintable(lx));
+            if (lx == QLatin1String("Lookup1")) QVERIFY(r.text(QStringLiteral("Z2")).endsWith(';'));
+            if (lx.startsWith(QLatin1String("Lookup")) && lx != QLatin1String("Lookup1")) {
+                const QString z1 = r.text(QStringLiteral("Z1"));
+                QVERIFY2(cat().column(z1, QStringLiteral("QY_FLAG")) && cat().column(z1, QStringLiteral("MC")), qPrintable(z1));
+                if (lx == QLatin1String("Lookup4")) QVERIFY(cat().column(z1, QStringLiteral("CC")));
+            }
+            if (r.text(QStringLiteral("BB")) != QLatin1String("PUBLIC")) QVERIFY(!r.text(QStringLiteral("ZD")).isEmpty());
+        }
+        for (const char *key : {"CG_001", "CG_002", "CG_101", "CG_102", "LY_101", "LY_102", "LSZ_CG", "LSZ_LY", "PUBLIC"})
+            QVERIFY2(db.scalar(QStringLiteral("select count(*) from GG_CXXM where BB=?"), {QString::fromLatin1(key)}).toInt() > 0, key);
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from GG_RJYL")).toInt() >= 5);
     }
 
     void everyDataFileIsCompiledIn()
