@@ -1,0 +1,52 @@
+#pragma once
+// The bridge from print formats and print variables to the report layer:
+// how a document window prints with its template, how a report window loads
+// its template, and the plain list print.
+//
+//   PrintFormat pf = GetBillPrintFormat("RKD");
+//   if (pf.fileName.isEmpty()) return;            // no template: plain list or nothing
+//   Report rep;
+//   QString error;
+//   if (!rep.load(pf.fileName, &error)) ...
+//   DbRowsSource head({headRow}), lines(lineRows);
+//   rep.setLines(&lines);
+//   rep.setRowsPerPage(pf.allRows);
+//   UsePrintValues(rep, &head, &lines, amountText, caption);
+//   PrintPrepared(rep.prepare(), pf, owner);      // preview or print, copies
+#include "core/print/PrintFormat.h"
+#include "core/print/PrintVariables.h"
+
+#include <QString>
+
+class QAbstractItemModel;
+class QWidget;
+class Report;
+class ReportDocument;
+class ReportRowSource;
+
+// The head (its row headRow) and the lines as the variable resolver reads
+// them; the current line is clamped into the lines (the first line before
+// printing starts, the last one after it ends).
+PrintRecords PrintRecordsOf(const ReportRowSource *head, const ReportRowSource *lines, int currentLine, int headRow = 0);
+
+// Every variable of the report goes through GetPrintValue with the line
+// being printed; "empty" leaves the name to the report (line fields).
+// head and lines must outlive the report's prepare().
+void UsePrintValues(Report &report, const ReportRowSource *head, const ReportRowSource *lines, const QString &amount,
+                    const QString &title);
+
+// The report template of a short name loaded into the report. fileName is
+// empty when there is none or it cannot be read; error then says why when
+// a file was there.
+PrintFormat GetReportPrintFormat(const QString &shortName, Report &report, QString *error = nullptr);
+
+// Shows the preview when the format asks for it, else prints on the default
+// printer with the format's copies (at least one).
+void PrintPrepared(const ReportDocument &doc, const PrintFormat &format, QWidget *owner = nullptr);
+
+// A list without a template as a plain table in the preview: title and its
+// alignment (0 left, 1 centre, else right), an optional page header with
+// its alignment, the footer before the page number, orientation (landscape
+// when not 0) and paper (9 A4, 8 A3).
+void PrintDataSet(const QString &title, const QString &header, const QString &footer, int headerAlign, int titleAlign,
+                  int landscape, int paper, const QAbstractItemModel *dataSet, QWidget *parent = nullptr);
