@@ -284,6 +284,17 @@ private slots:
                     QVERIFY2(QRegularExpression(QStringLiteral("^'(QCKCD|DHD|RKD|THD|CKD|TKD|BHD|BSD|BYD|DBD|PDD)[1-7]'$"))
                                  .match(tok).hasMatch(), qPrintable(tok));
             }
+        // The opening stock is posted: stock rows are the sums of the audited lines.
+        QVERIFY(none("select count(*) from KC_KCDTB K where KCSL<>(select sum(M.SL) from QCKCD_MX M, QCKCD_ZB Z "
+                     "where Z.ID=M.ID and Z.SH='T' and Z.CKBM=K.CKBM and M.SPBM=K.SPBM) "
+                     "or KCJE<>(select sum(M.JE) from QCKCD_MX M, QCKCD_ZB Z where Z.ID=M.ID and Z.CKBM=K.CKBM and M.SPBM=K.SPBM)"));
+        QVERIFY(none("select count(*) from QCKCD_ZB Z where ZJE<>(select sum(JE) from QCKCD_MX M where M.ID=Z.ID) "
+                     "or ZSL<>(select sum(SL) from QCKCD_MX M where M.ID=Z.ID)"));
+        QVERIFY(none("select count(*) from QCKCD_MX M, BM_SP S where M.SPBM=S.BM and (M.SPMC<>S.MC or M.JLDW<>S.JLDW "
+                     "or M.SPTM<>S.TM or M.SX01<>S.SX01)"));
+        QVERIFY(none("select count(*) from QCKCD_MX M where SPBM not in (select BM from BM_SP)"));
+        QVERIFY(none("select count(*) from QCKCD_ZB Z where CKMC<>(select MC from BM_CK where BM=Z.CKBM)"));
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt() >= 30);
         // Assets point at their lists.
         QVERIFY(none("select count(*) from GDZC_ZB where LB not in (select BM from BM_ZCLB) or ZJFS not in (select BM from BM_ZJFS) "
                      "or SYZT not in (select BM from BM_SYZT) or JLDW not in (select BM from BM_JLDW) "
@@ -537,6 +548,27 @@ private slots:
         } catch (const DbError &e) {
             QVERIFY(e.text().contains(QStringLiteral("空数据库")));
         }
+    }
+
+    void sizeColumns_data() { AddEngineColumn(); }
+    void sizeColumns()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("sizes"));
+        OpenFreshDb(db, engine, dir.path());
+        CreateAccountSet(db, false);
+        AddSizeColumns(db, 0);
+        QVERIFY(!db.columnNames(QStringLiteral("RKD_MX")).contains(QStringLiteral("CMFB"), Qt::CaseInsensitive));
+        AddSizeColumns(db, 2);
+        AddSizeColumns(db, 3); // adds only what is missing
+        for (const char *t : {"RKD_MX", "PDD_FB", "KC_KCDTB", "QCKCD_MX"}) {
+            const QStringList cols = db.columnNames(QString::fromLatin1(t));
+            for (const char *c : {"CMFB", "C1", "C2", "C3"}) QVERIFY2(cols.contains(QString::fromLatin1(c), Qt::CaseInsensitive), t);
+            QVERIFY(!cols.contains(QStringLiteral("C4"), Qt::CaseInsensitive));
+        }
+        // The issue tables carry no sizes.
+        QVERIFY(!db.columnNames(QStringLiteral("CKD_MX")).contains(QStringLiteral("CMFB"), Qt::CaseInsensitive));
     }
 
     void loadDropsUnknownColumnsAndReadsNull()

@@ -48,6 +48,21 @@ void resetIdentity(Db &db, const AccountSetCatalog &catalog, const QString &tabl
     }
 }
 
+// A print format whose template ships with the program (":/templates/<short
+// name>.kgr") starts with that template as its global format.
+void loadShippedTemplates(Db &db)
+{
+    for (const char *table : {"GG_PZ", "GG_BB"}) {
+        const QString t = QString::fromLatin1(table);
+        for (const DbRow &r : db.rows(QStringLiteral("select ShortName from %1 where FileData is null").arg(t))) {
+            const QString shortName = r.text(QStringLiteral("ShortName")).trimmed();
+            QFile f(QStringLiteral(":/templates/") + shortName + QStringLiteral(".kgr"));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            db.exec(QStringLiteral("update %1 set FileName=?, FileData=?, AddDate=%2 where ShortName=?").arg(t, db.nowExpr()),
+                    {shortName + QStringLiteral(".kgr"), f.readAll(), shortName});
+        }
+    }
+}
 } // namespace
 
 QString StandardShareDir() { return QStringLiteral(":/share"); }
@@ -140,6 +155,8 @@ void CreateAccountSet(Db &db, const AccountSetCatalog &catalog, const QString &s
         }
         step();
     }
+
+    loadShippedTemplates(db);
 
     // The account set keeps its own copy of the catalogue it was made from.
     for (const CatalogTable &t : catalog.tables)
