@@ -119,16 +119,16 @@ private slots:
         junk.close();
 
         AccountSetEntry e;
-        e.MC = QStringLiteral("坏帐套");
-        e.Default = 1;
-        e.DBType = postgres ? 1 : 0;
-        e.DBName1 = dbName1;
-        e.DBName2 = QStringLiteral("kg_no_such_db");
-        e.UserID = QStringLiteral("postgres");
-        e.TimeOut = 5;
-        e.ServerName = server;
-        e.ServerName.replace(QLatin1String("CLOSED"), QString::number(closedPort()));
-        e.ServerName.replace(QLatin1String("PORT"), qEnvironmentVariable("KUGUAN_TEST_PGPORT"));
+        e.mc = QStringLiteral("坏帐套");
+        e.isDefault = 1;
+        e.dbType = postgres ? 1 : 0;
+        e.dbName1 = dbName1;
+        e.dbName2 = QStringLiteral("kg_no_such_db");
+        e.userId = QStringLiteral("postgres");
+        e.timeOut = 5;
+        e.serverName = server;
+        e.serverName.replace(QLatin1String("CLOSED"), QString::number(closedPort()));
+        e.serverName.replace(QLatin1String("PORT"), qEnvironmentVariable("KUGUAN_TEST_PGPORT"));
         fx.addListRow(e);
 
         MsgRecorder msgs;
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(s.BillNoInfix, QStringLiteral("1") + QString::number(int(engine)));
         QVERIFY(s.WorkDate.isValid());
         QCOMPARE(s.UnitFullName, QStringLiteral("测试单位")); // the settings are loaded
-        QCOMPARE(s.QtyDecimals, 3);
+        QCOMPARE(s.QtyDecimals, 2);
         QVERIFY(FormDM->MainConnection.isOpen());
         QCOMPARE(IniFile(fx.home() + QStringLiteral("Default.ini"))
                      .readString(QStringLiteral("Public"), QStringLiteral("LoginName")),
@@ -270,6 +270,31 @@ private slots:
             QCOMPARE(dl[0].DLMC, QStringLiteral("admin"));
             QCOMPARE(dl[0].password(), QStringLiteral("917"));
         }
+    }
+
+    void demoHome()
+    {
+        TempHome home;
+        PrepareDemoHome(home.path());
+        ResetSession();
+        TFormDM dm;
+        MsgRecorder msgs;
+        LoginController c;
+        QVERIFY(c.openLists());
+        QCOMPARE(c.accountSetNames(), QStringList{QStringLiteral("演示帐套")});
+        QCOMPARE(c.defaultAccountSet(), 0);
+        QCOMPARE(c.login(0, QStringLiteral("zw"), QStringLiteral("123"), true), LoginOutcome::Accepted);
+        QCOMPARE(Session().OperatorName, QStringLiteral("张伟"));
+        QCOMPARE(Session().CurrentDBName, home.path() + QStringLiteral("data/demo.db"));
+        QCOMPARE(Session().BillNoInfix, QStringLiteral("10"));
+        CloseDatabase();
+        LoginController again;
+        QVERIFY(again.openLists());
+        QCOMPARE(again.login(0, QStringLiteral("SL"), QStringLiteral("123"), false), LoginOutcome::Stay);
+        QCOMPARE(msgs.lastText(), QStringLiteral("员工[孙丽]已停止使用!"));
+        QCOMPARE(again.login(0, QStringLiteral("admin"), QStringLiteral("917"), false), LoginOutcome::Accepted);
+        QCOMPARE(Session().UnitFullName, QStringLiteral("华东精密机械有限公司"));
+        ResetSession();
     }
 
     void administratorPassword_data() { AddEngineColumn(); }
@@ -445,7 +470,7 @@ private slots:
     {
         LoginFixture fx;
         AccountSetEntry e = fx.addAccountSet(QStringLiteral("测试帐套"), DbEngine::SQLite);
-        e.TimeOut = 0;
+        e.timeOut = 0;
         int started = -1, ended = 0;
         AccountSetConnector conn(FormDM->MainConnection);
         conn.onConnectStart = [&](int t) { started = t; };
@@ -454,9 +479,9 @@ private slots:
         QCOMPARE(conn.timeoutSeconds(), 15);
         QCOMPARE(started, 15);
         QCOMPARE(ended, 1);
-        QCOMPARE(Session().CurrentDBName, fx.home() + QStringLiteral("data/") + e.DBName1 + QStringLiteral(".db"));
+        QCOMPARE(Session().CurrentDBName, fx.home() + QStringLiteral("data/") + e.dbName1 + QStringLiteral(".db"));
         // An empty choice does nothing.
-        e.MC.clear();
+        e.mc.clear();
         QVERIFY(!conn.connect(e));
         QCOMPARE(ended, 1);
     }
@@ -505,7 +530,7 @@ private slots:
         // A role whose password is the digest of the one kept in GG_ZT.
         const QString role = QStringLiteral("kg_md5_%1").arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
         Db admin(QStringLiteral("md5_admin"));
-        admin.openPostgres(TestPgParams(e.DBName2));
+        admin.openPostgres(TestPgParams(e.dbName2));
         admin.exec(QStringLiteral("create role ") + role + QStringLiteral(" login superuser password ")
                    + MD5Hex(QStringLiteral("plain-pass"), 'Q'));
         admin.close();

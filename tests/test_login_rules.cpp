@@ -109,11 +109,11 @@ private slots:
     void pgParams()
     {
         AccountSetEntry e;
-        e.DBType = 1;
-        e.DBName2 = QStringLiteral("kg2026");
-        e.UserID = QStringLiteral("kuguan");
-        e.UserPass = QStringLiteral("s3cret");
-        e.TimeOut = 0;
+        e.dbType = 1;
+        e.dbName2 = QStringLiteral("kg2026");
+        e.userId = QStringLiteral("kuguan");
+        e.userPass = QStringLiteral("s3cret");
+        e.timeOut = 0;
         PgParams p = AccountSetConnector::PostgresParams(e, QStringLiteral(" db.example.org,5433 "));
         QCOMPARE(p.host, QStringLiteral("db.example.org"));
         QCOMPARE(p.port, 5433);
@@ -121,22 +121,22 @@ private slots:
         QCOMPARE(p.user, QStringLiteral("kuguan"));
         QCOMPARE(p.password, QStringLiteral("s3cret"));
         QCOMPARE(p.connectTimeout, 15); // TimeOut 0 → 15
-        e.TimeOut = -3;
+        e.timeOut = -3;
         QCOMPARE(AccountSetConnector::PostgresParams(e, QStringLiteral("h")).connectTimeout, 15);
-        e.TimeOut = 7;
+        e.timeOut = 7;
         p = AccountSetConnector::PostgresParams(e, QStringLiteral("h"));
         QCOMPARE(p.connectTimeout, 7);
         QCOMPARE(p.port, -1);
 
         // "md5" in the user name in any letter case sends the digest.
         for (const QString &user : {QStringLiteral("app_md5"), QStringLiteral("Md5User"), QStringLiteral("xMD5")}) {
-            e.UserID = user;
-            QCOMPARE(AccountSetConnector::PostgresParams(e, QStringLiteral("h")).password, MD5Hex(e.UserPass));
+            e.userId = user;
+            QCOMPARE(AccountSetConnector::PostgresParams(e, QStringLiteral("h")).password, MD5Hex(e.userPass));
         }
 
         // No user: the local socket as the operating-system user; a host is
         // kept only when it names the socket folder.
-        e.UserID.clear();
+        e.userId.clear();
         p = AccountSetConnector::PostgresParams(e, QStringLiteral("127.0.0.1,5433"));
         QVERIFY(p.host.isEmpty());
         QVERIFY(p.user.isEmpty());
@@ -151,15 +151,15 @@ private slots:
     void accountSetList()
     {
         QVector<AccountSetEntry> sets(3);
-        sets[0].MC = QStringLiteral("总部");
-        sets[1].MC = QStringLiteral("Branch");
-        sets[1].Default = 1;
-        sets[2].MC = QStringLiteral("仓库");
-        sets[2].Default = 1;
+        sets[0].mc = QStringLiteral("总部");
+        sets[1].mc = QStringLiteral("Branch");
+        sets[1].isDefault = 1;
+        sets[2].mc = QStringLiteral("仓库");
+        sets[2].isDefault = 1;
         QCOMPARE(DefaultAccountSetIndex(sets), 2); // the last default wins
         QCOMPARE(FindAccountSet(sets, QStringLiteral("BRANCH")), 1);
         QCOMPARE(FindAccountSet(sets, QStringLiteral("none")), -1);
-        sets[1].Default = sets[2].Default = 0;
+        sets[1].isDefault = sets[2].isDefault = 0;
         QCOMPARE(DefaultAccountSetIndex(sets), -1);
     }
 

@@ -95,9 +95,14 @@ void TFormLogin::FormCreate()
 
 void TFormLogin::fillLoginList()
 {
+    // Filling must not choose a row: only the name set afterwards does.
+    QComboBox *box = ui->DBLookupComboboxEh_LoginName;
+    box->blockSignals(true);
     m_loginModel->removeRows(0, m_loginModel->rowCount());
     for (const RememberedLogin &l : m_login.logins())
         m_loginModel->appendRow({new QStandardItem(l.DLMC), new QStandardItem(l.MC)});
+    box->setCurrentIndex(-1);
+    box->blockSignals(false);
     m_loginKey = -1;
 }
 

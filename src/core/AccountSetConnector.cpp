@@ -10,18 +10,21 @@
 #include <QDir>
 #include <QFileInfo>
 
-AccountSetEntry AccountSetEntry::fromRow(const DbRow &row)
+AccountSetEntry AccountSetEntryFromRow(const DbRow &row)
 {
     AccountSetEntry e;
-    e.MC = row.text(QStringLiteral("MC"));
-    e.DBType = row.value(QStringLiteral("DBType")).toInt();
-    e.DBName1 = row.text(QStringLiteral("DBName1")).trimmed();
-    e.DBName2 = row.text(QStringLiteral("DBName2")).trimmed();
-    e.ServerName = row.text(QStringLiteral("ServerName"));
-    e.UserID = row.text(QStringLiteral("UserID")).trimmed();
-    e.UserPass = row.text(QStringLiteral("UserPass"));
-    e.TimeOut = row.value(QStringLiteral("TimeOut")).toInt();
-    e.Default = row.value(QStringLiteral("Default")).toInt();
+    e.xh = row.value(QStringLiteral("XH")).toInt();
+    e.mc = row.text(QStringLiteral("MC"));
+    e.rq = ParseDbDateTime(row.value(QStringLiteral("RQ")));
+    e.dbType = row.value(QStringLiteral("DBType")).toInt();
+    e.dbName1 = row.text(QStringLiteral("DBName1")).trimmed();
+    e.dbName2 = row.text(QStringLiteral("DBName2")).trimmed();
+    e.serverName = row.text(QStringLiteral("ServerName"));
+    e.userId = row.text(QStringLiteral("UserID")).trimmed();
+    e.userPass = row.text(QStringLiteral("UserPass"));
+    e.timeOut = row.value(QStringLiteral("TimeOut")).toInt();
+    e.isDefault = row.value(QStringLiteral("Default")).toInt();
+    e.detail = row.text(QStringLiteral("Detail"));
     return e;
 }
 
@@ -29,7 +32,7 @@ QVector<AccountSetEntry> ReadAccountSets(const Db &listDb)
 {
     QVector<AccountSetEntry> sets;
     for (const DbRow &r : listDb.rows(QStringLiteral("select * from GG_ZT order by RQ")))
-        sets << AccountSetEntry::fromRow(r);
+        sets << AccountSetEntryFromRow(r);
     return sets;
 }
 
@@ -37,14 +40,14 @@ int DefaultAccountSetIndex(const QVector<AccountSetEntry> &sets)
 {
     int found = -1;
     for (int i = 0; i < sets.size(); ++i)
-        if (sets[i].Default == 1) found = i;
+        if (sets[i].isDefault == 1) found = i;
     return found;
 }
 
 int FindAccountSet(const QVector<AccountSetEntry> &sets, const QString &name)
 {
     for (int i = 0; i < sets.size(); ++i)
-        if (sets[i].MC.compare(name, Qt::CaseInsensitive) == 0) return i;
+        if (sets[i].mc.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -75,39 +78,39 @@ PgParams AccountSetConnector::PostgresParams(const AccountSetEntry &set, const Q
             throw DbError(QStringLiteral("服务器[") + s + QStringLiteral("]的端口无效"));
         p.port = port;
     }
-    p.database = set.DBName2;
-    p.connectTimeout = EffectiveTimeout(set.TimeOut);
-    if (set.UserID.isEmpty()) {
+    p.database = set.dbName2;
+    p.connectTimeout = EffectiveTimeout(set.timeOut);
+    if (set.userId.isEmpty()) {
         // The operating-system user through the local socket (peer
         // authentication); a host starting with "/" names the socket folder.
         if (host.startsWith(QLatin1Char('/'))) p.host = host;
         return p;
     }
     p.host = host;
-    p.user = set.UserID;
-    p.password = set.UserID.toUpper().contains(QLatin1String("MD5")) ? MD5Hex(set.UserPass, 'N') : set.UserPass;
+    p.user = set.userId;
+    p.password = set.userId.toUpper().contains(QLatin1String("MD5")) ? MD5Hex(set.userPass, 'N') : set.userPass;
     return p;
 }
 
 bool AccountSetConnector::connect(const AccountSetEntry &set)
 {
     SessionState &s = Session();
-    s.CurrentZTName = set.MC;
-    if (set.MC.isEmpty()) return false;
-    s.DBType = set.DBType;
-    m_timeout = EffectiveTimeout(set.TimeOut);
+    s.CurrentZTName = set.mc;
+    if (set.mc.isEmpty()) return false;
+    s.DBType = set.dbType;
+    m_timeout = EffectiveTimeout(set.timeOut);
     m_target.close();
 
     const QString instruction =
         QStringLiteral("\r\r请在当前窗口中点击[帐套]按钮，在弹出的[帐套管理]窗口中选中当前帐套，然后点击[浏览]按钮选择。");
     PgParams pg;
     QString path;
-    if (set.DBType != 0) {
-        s.CurrentDBName = set.DBName2;
-        QString server = set.ServerName;
+    if (set.dbType != 0) {
+        s.CurrentDBName = set.dbName2;
+        QString server = set.serverName;
         if (ResolveServerName(server, m_timeout)) return false;
         try {
-            if (set.DBName2.isEmpty()) throw DbError(QStringLiteral("当前所选帐套没有配置数据库名称"));
+            if (set.dbName2.isEmpty()) throw DbError(QStringLiteral("当前所选帐套没有配置数据库名称"));
             pg = PostgresParams(set, server);
         } catch (const DbError &e) {
             MsgBox(nullptr, QStringLiteral("数据库连接失败！原因：") + e.text(), QStringLiteral("提示："),
@@ -115,13 +118,13 @@ bool AccountSetConnector::connect(const AccountSetEntry &set)
             return false;
         }
     } else {
-        s.CurrentDBName = set.DBName1;
-        if (set.DBName1.isEmpty()) {
+        s.CurrentDBName = set.dbName1;
+        if (set.dbName1.isEmpty()) {
             MsgBox(nullptr, QStringLiteral("当前所选帐套没有配置数据库文件！") + instruction, QStringLiteral("提示："),
                    MsgIcon::Warning, MB_OK);
             return false;
         }
-        path = CompleteSqlitePath(set.DBName1);
+        path = CompleteSqlitePath(set.dbName1);
         s.CurrentDBName = path;
         if (!QFileInfo(path).isFile()) {
             MsgBox(nullptr, QStringLiteral("当前所选帐套配置的数据库文件[") + path + QStringLiteral("]不存在！") + instruction,
@@ -132,7 +135,7 @@ bool AccountSetConnector::connect(const AccountSetEntry &set)
 
     if (onConnectStart) onConnectStart(m_timeout);
     try {
-        if (set.DBType != 0) m_target.openPostgres(pg);
+        if (set.dbType != 0) m_target.openPostgres(pg);
         else m_target.openSqlite(path);
     } catch (const DbError &e) {
         if (onConnectEnd) onConnectEnd();

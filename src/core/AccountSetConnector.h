@@ -3,29 +3,17 @@
 // MainConnection to one of them, shared by the login dialog and the
 // account-set switch.
 #include "core/Db.h"
+#include "core/ListDatabase.h"
 
 #include <QString>
 #include <QVector>
 #include <functional>
 
-// One GG_ZT row as the connection reads it.
-struct AccountSetEntry {
-    QString MC;
-    int DBType = 0; // 0 SQLite file, 1 PostgreSQL
-    QString DBName1; // SQLite file: a bare name lives in DataDir()
-    QString DBName2; // PostgreSQL database
-    QString ServerName; // "host[,port]", a socket folder, or a relay account
-    QString UserID;
-    QString UserPass;
-    int TimeOut = 15;
-    int Default = 0;
-
-    static AccountSetEntry fromRow(const DbRow &row);
-};
-
+// One GG_ZT row as read back.
+AccountSetEntry AccountSetEntryFromRow(const DbRow &row);
 // "select * from GG_ZT order by RQ" on the list database; throws DbError.
 QVector<AccountSetEntry> ReadAccountSets(const Db &listDb);
-// The preselected row: the last one whose Default is 1, or -1.
+// The preselected row: the last one whose "default" is 1, or -1.
 int DefaultAccountSetIndex(const QVector<AccountSetEntry> &sets);
 // The first row whose MC equals the name without letter case, or -1.
 int FindAccountSet(const QVector<AccountSetEntry> &sets, const QString &name);

@@ -49,7 +49,7 @@ void LoginController::showZT()
 QStringList LoginController::accountSetNames() const
 {
     QStringList names;
-    for (const AccountSetEntry &e : m_sets) names << e.MC;
+    for (const AccountSetEntry &e : m_sets) names << e.mc;
     return names;
 }
 

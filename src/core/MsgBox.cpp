@@ -50,7 +50,8 @@ int MsgBox(QWidget *owner, const QString &text, const QString &caption, MsgIcon 
 
     QMessageBox box(owner ? owner : QApplication::activeWindow());
     box.setWindowTitle(caption);
-    box.setText(text);
+    // Texts break lines with CR as well; a label breaks only at LF.
+    box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     switch (icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
     case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;

@@ -1,6 +1,6 @@
 #pragma once
 // A program folder for the login tests: the list database data/zt.db and
-// account sets on either engine with a few employees.
+// whole account sets on either engine holding a few employees.
 #include "core/AccountSetConnector.h"
 #include "core/DataModule.h"
 #include "support/TestSupport.h"
@@ -13,8 +13,8 @@ public:
     ~LoginFixture();
 
     QString home() const { return m_home.path(); }
-    // Adds an account set on the engine and its GG_ZT row; returns the row
-    // (with DBName1 / DBName2 and ServerName filled in).
+    // Creates an account set on the engine and adds its GG_ZT row; returns
+    // the row (with dbName1 / dbName2 and serverName filled in).
     AccountSetEntry addAccountSet(const QString &name, DbEngine engine, int isDefault = 1);
     // Adds a GG_ZT row as given (for the rows that must fail).
     void addListRow(const AccountSetEntry &e);
@@ -34,4 +34,5 @@ private:
 //   0101 张三  login zs     password "Ab12"  enabled, warehouse 01, menu rights 'A'
 //   0102 李四  login ls     password "x"     disabled
 //   0103 O'Neil login o'neil password "q'1"   enabled
-// GG_XTBL.AdminPassword is empty (the administrator's password is 917).
+// GG_XTBL.AdminPassword is empty (the administrator's password is 917) and
+// DWMC is "测试单位".
