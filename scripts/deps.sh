@@ -3,7 +3,7 @@
 KUGUAN_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
-  libqt6core5compat6-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  qt6-5compat-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libxlsxwriter-dev libfreexl-dev libminizip-dev libzint-dev
   fonts-wqy-microhei sqlite3
 )
