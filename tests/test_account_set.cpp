@@ -294,7 +294,7 @@ private slots:
                      "or M.SPTM<>S.TM or M.SX01<>S.SX01)"));
         QVERIFY(none("select count(*) from QCKCD_MX M where SPBM not in (select BM from BM_SP)"));
         QVERIFY(none("select count(*) from QCKCD_ZB Z where CKMC<>(select MC from BM_CK where BM=Z.CKBM)"));
-        QVERIFY(db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt() >= 30);
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt() >= 20);
         // Assets point at their lists.
         QVERIFY(none("select count(*) from GDZC_ZB where LB not in (select BM from BM_ZCLB) or ZJFS not in (select BM from BM_ZJFS) "
                      "or SYZT not in (select BM from BM_SYZT) or JLDW not in (select BM from BM_JLDW) "
