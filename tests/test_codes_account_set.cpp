@@ -28,10 +28,11 @@ private slots:
 
         // A warehouse held by one receipt header cannot be deleted; the
         // message names the table by its display name.
-        QVERIFY(!IsCodeUsed(db, QStringLiteral("CKBM"), QStringLiteral("03"), QStringLiteral("仓库")));
+        db.exec(QStringLiteral("insert into BM_CK(BM,MC,FL,CC,QY_FLAG) values('09','新库','*',0,'T')"));
+        QVERIFY(!IsCodeUsed(db, QStringLiteral("CKBM"), QStringLiteral("09"), QStringLiteral("仓库")));
         db.exec(QStringLiteral("insert into RKD_ZB(ID,CKBM,CKMC) values(?,?,?)"),
-                {QStringLiteral("RK2026010001"), QStringLiteral("03"), QStringLiteral("劳保办公用品仓库")});
-        QVERIFY(IsCodeUsed(db, QStringLiteral("CKBM"), QStringLiteral("03"), QStringLiteral("仓库")));
+                {QStringLiteral("RK2026010001"), QStringLiteral("09"), QStringLiteral("新库")});
+        QVERIFY(IsCodeUsed(db, QStringLiteral("CKBM"), QStringLiteral("09"), QStringLiteral("仓库")));
         QCOMPARE(rec.lastText(), QStringLiteral("该[仓库]在[采购入库单]中已使用，不能删除！"));
 
         // Codes of the goods, the category tree and the flat lists.
