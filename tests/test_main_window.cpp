@@ -127,7 +127,13 @@ class TestMainWindow : public QObject {
     }
 
 private slots:
-    void initTestCase() { registerTestWindows(); }
+    void initTestCase()
+    {
+        // The program's own windows register themselves at start.
+        for (const char *item : {"XT_ReLogin", "XT_LockScreen", "Help_About", "Help_Rjyl"})
+            QVERIFY2(HasMenuWindow(QString::fromLatin1(item)), item);
+        registerTestWindows();
+    }
 
     void init()
     {
