@@ -14,13 +14,22 @@ void makeCatalogue(Db &db)
 {
     db.exec(QStringLiteral("create table GG_TB_ZB (TableName varchar(50) not null primary key, DisplayName varchar(50))"));
     db.exec(QStringLiteral("create table GG_TB_MX (TableName varchar(50) not null, XH int not null, MC varchar(50), "
-                           "primary key (TableName, XH))"));
+                           "LX varchar(20), primary key (TableName, XH))"));
     const QList<QStringList> tables = {{"RKD_ZB", "采购入库单(主表)"}, {"RKD_MX", "采购入库单(明细)"}, {"CKD_ZB", "领用出库单(主表)"}};
     for (const QStringList &t : tables) {
         db.exec(QStringLiteral("insert into GG_TB_ZB values(?,?)"), {t[0], t[1]});
         db.exec(QStringLiteral("create table %1 (ID varchar(20) not null primary key, CK varchar(10), SPBM varchar(20))").arg(t[0]));
-        db.exec(QStringLiteral("insert into GG_TB_MX values(?,1,'ID'),(?,2,'CK'),(?,3,'SPBM')"), {t[0], t[0], t[0]});
+        db.exec(QStringLiteral("insert into GG_TB_MX values(?,1,'ID','varchar'),(?,2,'CK','varchar'),(?,3,'SPBM','varchar')"),
+                {t[0], t[0], t[0]});
     }
+    // A table where a column of the same name holds numbers, and one where it
+    // holds dates.
+    db.exec(QStringLiteral("insert into GG_TB_ZB values('T_NUM','数字表'),('T_DATE','日期表')"));
+    db.exec(QStringLiteral("create table T_NUM (ID int not null primary key, CK int)"));
+    db.exec(QStringLiteral("create table T_DATE (ID int not null primary key, CK timestamp)"));
+    db.exec(QStringLiteral("insert into GG_TB_MX values('T_NUM',1,'ID','int'),('T_NUM',2,'CK','int'),"
+                           "('T_DATE',1,'ID','int'),('T_DATE',2,'CK','datetime')"));
+    db.exec(QStringLiteral("insert into T_DATE values(1,'2026-01-02 00:00:00')"));
 }
 } // namespace
 
@@ -57,6 +66,14 @@ private slots:
         QVERIFY(!IsCodeUsed(db, QStringLiteral("DQ"), QStringLiteral("01"), QStringLiteral("地区")));
         QVERIFY(!IsCodeUsed(db, QStringLiteral("CK"), QStringLiteral("01' or '1'='1"), QStringLiteral("仓库")));
         QCOMPARE(rec.count(), 3);
+
+        // A number column is asked only for a numeric value, a date column never.
+        db.exec(QStringLiteral("insert into T_NUM values(1,7)"));
+        QVERIFY(IsCodeUsed(db, QStringLiteral("CK"), QStringLiteral("7"), QStringLiteral("仓库")));
+        QCOMPARE(rec.lastText(), QStringLiteral("该[仓库]在[数字表]中已使用，不能删除！"));
+        QVERIFY(!IsCodeUsed(db, QStringLiteral("CK"), QStringLiteral("2026-01-02"), QStringLiteral("仓库")));
+        QVERIFY(!IsCodeUsed(db, QStringLiteral("ID"), QStringLiteral("RK9999"), QStringLiteral("单号")));
+        QVERIFY(IsCodeUsed(db, QStringLiteral("ID"), QStringLiteral("rk0001"), QStringLiteral("单号")));
     }
 
     void rebuildJP_data() { AddEngineColumn(); }

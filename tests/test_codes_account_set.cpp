@@ -35,6 +35,21 @@ private slots:
         QVERIFY(IsCodeUsed(db, QStringLiteral("CKBM"), QStringLiteral("09"), QStringLiteral("仓库")));
         QCOMPARE(rec.lastText(), QStringLiteral("该[仓库]在[采购入库单]中已使用，不能删除！"));
 
+        // Every text column of the catalogue can be asked about: each table
+        // the catalogue lists exists, and a value nobody holds is free.
+        rec.clear();
+        const QVector<DbRow> columns = db.rows(QStringLiteral(
+            "select distinct MC from GG_TB_MX where LX in ('varchar','text') order by MC"));
+        QVERIFY(columns.size() > 20);
+        for (const DbRow &c : columns) {
+            try {
+                QVERIFY2(!IsCodeUsed(db, c.text("MC"), QStringLiteral("无此编码"), QStringLiteral("x")), qPrintable(c.text("MC")));
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(c.text("MC") + QStringLiteral(": ") + e.text()));
+            }
+        }
+        QCOMPARE(rec.count(), 0);
+
         // Codes of the goods, the category tree and the flat lists.
         QCOMPARE(GetNewCode(db, {}, "0101", "0001", "lb", "BM_SP").left(4), QStringLiteral("0101"));
         QCOMPARE(GetNewCode(db, {}, "0104", "0001", "lb", "BM_SP"), QStringLiteral("01040001"));

@@ -135,14 +135,33 @@ bool IsCodeUsed(const Db &db, const QString &column, const QString &value, const
 {
     if (!IsPlainIdentifier(column)) throw DbError(QStringLiteral("无效的列名：") + column);
     const QVector<DbRow> tables = db.rows(
-        QStringLiteral("select distinct TableName from GG_TB_MX where %1 order by TableName").arg(db.ciEquals(QStringLiteral("MC"))),
+        QStringLiteral("select distinct TableName, LX from GG_TB_MX where %1 order by TableName")
+            .arg(db.ciEquals(QStringLiteral("MC"))),
         {column});
+    bool isNumber = false;
+    const qlonglong number = value.trimmed().toLongLong(&isNumber);
     for (const DbRow &t : tables) {
         const QString table = t.values().value(0).toString().trimmed();
         if (!IsPlainIdentifier(table)) continue;
-        const bool used = db.scalar(QStringLiteral("select 1 from %1 where %2%3")
-                                        .arg(table, CodeEqualsSql(db, column, value), db.limitClause(1)),
-                                    {value}).isValid();
+        // A column of the same name may be a number or a date in some table:
+        // a number column can hold only a numeric value, and is compared as
+        // a number; other kinds cannot hold a code.
+        const QString type = t.values().value(1).toString().trimmed().toLower();
+        QString test;
+        QVariant bound;
+        if (type.contains(QLatin1String("char")) || type == QLatin1String("text") || type.isEmpty()) {
+            test = CodeEqualsSql(db, column, value);
+            bound = value;
+        } else if (type == QLatin1String("int") || type == QLatin1String("numeric") || type == QLatin1String("identity")
+                   || type == QLatin1String("smallint") || type == QLatin1String("bigint")) {
+            if (!isNumber) continue;
+            test = column + QStringLiteral(" = ?");
+            bound = number;
+        } else {
+            continue;
+        }
+        const bool used =
+            db.scalar(QStringLiteral("select 1 from %1 where %2%3").arg(table, test, db.limitClause(1)), {bound}).isValid();
         if (!used) continue;
         const QString display = db.scalar(QStringLiteral("select DisplayName from GG_TB_ZB where %1")
                                               .arg(db.ciEquals(QStringLiteral("TableName"))),
