@@ -92,6 +92,15 @@ private slots:
         QCOMPARE(page.recordCount, 23);
         QCOMPARE(page.pageCount, 3);
 
+        // A condition of alternatives, as the search builders give it, still
+        // pages by key.
+        r.condition = SqlCondition{QStringLiteral("LB = ? or LB = ?"), {QStringLiteral("01"), QStringLiteral("02")}};
+        r.page = 2;
+        page = OpenPage(db, r);
+        QCOMPARE(codes(page.rows), all.mid(10, 10));
+        QCOMPARE(page.recordCount, 45);
+        r.condition = SqlCondition{QStringLiteral("LB = ?"), {QStringLiteral("01")}};
+
         // Beyond the last page: empty, both counts zero.
         r.page = 9;
         page = OpenPage(db, r);

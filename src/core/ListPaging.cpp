@@ -9,14 +9,16 @@ SqlCondition BuildPageSql(const Db &db, const PageRequest &r)
     const bool hasCondition = !r.condition.isEmpty();
     s.sql = QStringLiteral("select ") + r.fields + QStringLiteral(" from ") + r.table;
     if (hasCondition) {
-        s.sql += QStringLiteral(" where ") + r.condition.sql;
+        // Bracketed, so that a condition of alternatives ("a or b") cannot
+        // swallow the key limit that follows.
+        s.sql += QStringLiteral(" where (") + r.condition.sql + QStringLiteral(")");
         s.params += r.condition.params;
     }
     if (r.pageSize > 0 && r.page > 1) {
         s.sql += hasCondition ? QStringLiteral(" and ") : QStringLiteral(" where ");
         s.sql += QStringLiteral("(%1>(select max(ID) from (select %1 as ID from %2").arg(r.keyField, r.table);
         if (hasCondition) {
-            s.sql += QStringLiteral(" where ") + r.condition.sql;
+            s.sql += QStringLiteral(" where (") + r.condition.sql + QStringLiteral(")");
             s.params += r.condition.params;
         }
         s.sql += QStringLiteral(" order by %1%2) as T))").arg(r.keyField, db.limitClause(r.pageSize * (r.page - 1)));
@@ -37,7 +39,7 @@ void OpenPage(const Db &db, const PageRequest &r, PageResult &result)
     }
     if (r.pageSize <= 0) return;
     QString count = QStringLiteral("select count(*) from ") + r.table;
-    if (!r.condition.isEmpty()) count += QStringLiteral(" where ") + r.condition.sql;
+    if (!r.condition.isEmpty()) count += QStringLiteral(" where (") + r.condition.sql + QStringLiteral(")");
     result.recordCount = db.scalar(count, r.condition.params).toInt();
     result.pageCount = (result.recordCount + r.pageSize - 1) / r.pageSize;
 }
