@@ -1,10 +1,14 @@
 #include "app/StartUp.h"
 
+#include "app/FormLogin.h"
+#include "app/FormMain.h"
+#include "app/NavigatorPage.h"
 #include "core/DataModule.h"
 #include "core/Resources.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QScreen>
 
 int RunKuguan(int argc, char **argv)
 {
@@ -16,5 +20,23 @@ int RunKuguan(int argc, char **argv)
     if (!InitSoftware()) return 0;
     TFormDM dm;
     ApplySkin();
-    return 0;
+    EnsureNavigatorFiles();
+
+    int result = 0;
+    {
+        TFormLogin login;
+        result = login.exec();
+    }
+    if (result != QDialog::Accepted) return 0;
+
+    auto *mainForm = new TFormMain;
+    mainForm->setAttribute(Qt::WA_DeleteOnClose);
+    // The frame takes the whole screen before the navigation page is placed
+    // in it, so the page fills the client area (also without a window manager).
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        mainForm->setGeometry(screen->availableGeometry());
+    mainForm->showMaximized();
+    QCoreApplication::processEvents();
+    mainForm->ShowNavigator();
+    return app.exec();
 }
