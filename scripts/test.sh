@@ -12,5 +12,7 @@ kuguan_build "$ROOT" "$BUILD"
 kuguan_pg_start
 trap kuguan_pg_stop EXIT
 export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/kuguan-xdg.XXXXXX)}
+chmod 700 "$XDG_RUNTIME_DIR"
 cd "$BUILD"
 ctest --output-on-failure -j "$(nproc)" "$@"
