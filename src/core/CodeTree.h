@@ -31,7 +31,7 @@ QString TreeItemCode(const QTreeWidgetItem *item);
 void LoadCodeTree(const Db &db, QTreeWidget *tree, const QString &rootCaption, int mode, const QString &table);
 
 // Loads the children of parent (the selected node when none is given) unless
-// it has some already; forced (the spec's call without a sender) deletes
-// them first and reloads.
+// it has some already; forced (a reload asked for by the program, not by the
+// user opening the node) deletes them first and reloads.
 void LoadCodeTreeChildren(const Db &db, QTreeWidget *tree, const QString &parentCode, const QString &table,
                           int mode, bool forced = false, QTreeWidgetItem *parent = nullptr);
