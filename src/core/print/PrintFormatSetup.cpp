@@ -19,6 +19,13 @@ bool toInt(const QString &text, int &out)
     return ok;
 }
 
+// A null number reads as an empty text on every engine.
+QString numberText(const DbRow &row, const QString &column)
+{
+    const QVariant v = row.value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
 QString table(PrintFormatKind kind) { return kind == PrintFormatKind::Bill ? QStringLiteral("GG_PZ") : QStringLiteral("GG_BB"); }
 } // namespace
 
@@ -35,8 +42,8 @@ PrintFormatSetup::PrintFormatSetup(PrintFormatKind kind, const QString &shortNam
         rowFile = row->text(QStringLiteral("FileName")).trimmed();
         rowPreview = row->text(QStringLiteral("Preview")).trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
         if (kind == PrintFormatKind::Bill) {
-            rowRows = row->text(QStringLiteral("AllRows"));
-            rowCopies = row->text(QStringLiteral("AllCopies"));
+            rowRows = numberText(*row, QStringLiteral("AllRows"));
+            rowCopies = numberText(*row, QStringLiteral("AllCopies"));
         }
     }
     if (kind == PrintFormatKind::Bill) {
