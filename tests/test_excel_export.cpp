@@ -154,6 +154,20 @@ private slots:
         QCOMPARE(s.cell(QStringLiteral("E3")).text, QStringLiteral("12.50"));
     }
 
+    void overlongTextIsCut()
+    {
+        QTemporaryDir dir;
+        QStandardItemModel m(1, 1);
+        m.setHeaderData(0, Qt::Horizontal, QStringLiteral("备注"));
+        m.setData(m.index(0, 0), QString(40000, QLatin1Char('x')));
+        TCovExcel x;
+        x.DataSet = &m;
+        x.FileName = dir.path() + QStringLiteral("/long.xlsx");
+        QString error;
+        QVERIFY2(x.Convert(&error), qPrintable(error));
+        QCOMPARE(ReadXlsxSheet(x.FileName).cell(QStringLiteral("A3")).text.size(), 32767);
+    }
+
     void emptyListGivesTitleAndLabels()
     {
         QTemporaryDir dir;

@@ -57,6 +57,15 @@ int textWidth(const QString &s)
 
 QByteArray utf8(const QString &s) { return s.toUtf8(); }
 
+// A cell holds at most 32767 characters; a longer text is cut rather than
+// failing the whole export.
+QByteArray cellText(const QVariant &v)
+{
+    constexpr int kMaxCellChars = 32767;
+    const QString s = v.toString();
+    return utf8(s.size() > kMaxCellChars ? s.left(kMaxCellChars) : s);
+}
+
 bool toDateTime(const QVariant &v, ExcelFieldType type, lxw_datetime &out)
 {
     QDateTime dt;
@@ -209,15 +218,15 @@ bool TCovExcel::Convert(QString *error)
                 case ExcelFieldType::DateTime:
                 case ExcelFieldType::Time:
                     if (toDateTime(v, c.type, dt)) check(worksheet_write_datetime(ws, row, col, &dt, formats[i]));
-                    else check(worksheet_write_string(ws, row, col, utf8(v.toString()).constData(), formats[i]));
+                    else check(worksheet_write_string(ws, row, col, cellText(v).constData(), formats[i]));
                     break;
                 case ExcelFieldType::Decimal:
                 case ExcelFieldType::Integer:
                     if (toNumber(v, d)) check(worksheet_write_number(ws, row, col, d, formats[i]));
-                    else check(worksheet_write_string(ws, row, col, utf8(v.toString()).constData(), formats[i]));
+                    else check(worksheet_write_string(ws, row, col, cellText(v).constData(), formats[i]));
                     break;
                 default:
-                    check(worksheet_write_string(ws, row, col, utf8(v.toString()).constData(), formats[i]));
+                    check(worksheet_write_string(ws, row, col, cellText(v).constData(), formats[i]));
                 }
             }
         }
