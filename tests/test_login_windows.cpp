@@ -327,6 +327,11 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&dlg, "btLogin"), Qt::LeftButton);
         QVERIFY(dlg.controller().connected());
         QCOMPARE(child<QLabel>(&dlg, "lbMsg")->text(), QStringLiteral("100%"));
+        // Each second of a connection shows its share of the time-out.
+        dlg.Timer1Timer();
+        QCOMPARE(child<QLabel>(&dlg, "lbMsg")->text(), QStringLiteral("7%")); // 1 of 15 s
+        dlg.Timer1Timer();
+        QCOMPARE(child<QLabel>(&dlg, "lbMsg")->text(), QStringLiteral("13%"));
         child<QComboBox>(&dlg, "ComboBox_ZT")->setCurrentIndex(1);
         QVERIFY(!dlg.controller().connected());
         QVERIFY(child<QLabel>(&dlg, "lbMsg")->text().isEmpty());

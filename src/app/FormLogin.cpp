@@ -71,9 +71,7 @@ TFormLogin::~TFormLogin() { delete ui; }
 
 void TFormLogin::FormCreate()
 {
-    const QString title = ApplicationTitle();
-    QGuiApplication::setApplicationDisplayName(title);
-    setWindowTitle(title + QLatin1Char(' ') + QString::fromLatin1(kSoftVersion));
+    setWindowTitle(ApplicationTitle() + QLatin1Char(' ') + QString::fromLatin1(kSoftVersion));
     GetHostInfo();
     ui->Image1->setPixmap(LoginPicture(Session().SoftType, Session().SoftTitle, ui->Image1->minimumSize()));
 
