@@ -542,6 +542,37 @@ private slots:
         QVERIFY(p2.contains(QStringLiteral("L10")) && p2.contains(QStringLiteral("合计=56.00")));
     }
 
+    // Lines read through Db print the same on both engines, amounts summed
+    // exactly and shown with their decimals.
+    void linesFromTheDatabase_data() { AddEngineColumn(); }
+    void linesFromTheDatabase()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("report_lines"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_MX (XH int, SPMC varchar(30), JE numeric(18,2))"));
+        const QStringList amounts {QStringLiteral("0.10"), QStringLiteral("0.20"), QStringLiteral("12345678901.30")};
+        for (int i = 0; i < amounts.size(); ++i)
+            db.exec(QStringLiteral("insert into T_MX(XH,SPMC,JE) values(?,?,?)"),
+                    {i + 1, QStringLiteral("物品%1").arg(i + 1), amounts[i]});
+        DbRowsSource lines(db.rows(QStringLiteral("select * from T_MX order by XH")));
+        ReportTemplate t;
+        ReportObject je = text(QStringLiteral("Je"), {0, 0, 50, 6}, QStringLiteral("[SQL_MX.\"je\"]"));
+        je.decimals = 2;
+        t.bands << band(ReportBandKind::MasterData, 6,
+                        {text(QStringLiteral("Mc"), {0, 0, 50, 6}, QStringLiteral("[SPMC]")), je});
+        t.bands << band(ReportBandKind::ReportSummary, 6,
+                        {text(QStringLiteral("Sum"), {0, 0, 50, 6}, QStringLiteral("[SUM(JE)]"))});
+        Report rep(t);
+        rep.setLines(&lines);
+        const ReportDocument doc = rep.prepare();
+        QCOMPARE(itemTexts(doc, 0, QStringLiteral("Mc")), (QStringList {"物品1", "物品2", "物品3"}));
+        QCOMPARE(itemTexts(doc, 0, QStringLiteral("Je")), amounts);
+        QCOMPARE(ReportFormatDecimals(itemTexts(doc, 0, QStringLiteral("Sum")).value(0), 2),
+                 QStringLiteral("12345678901.60"));
+    }
+
     void pdfToAnUnwritablePlaceFails()
     {
         QString error;
