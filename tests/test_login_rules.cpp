@@ -245,6 +245,20 @@ private slots:
         QCOMPARE(msgs.count(), 1);
         QCOMPARE(msgs.lastText(), QStringLiteral("读取服务器IP失败！"));
     }
+
+    void resolveServerNameSilentService()
+    {
+        // A service that takes the request and never answers: the call gives
+        // up after its time-out instead of hanging the login.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        Session().VendorWebHost = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+        MsgRecorder msgs;
+        QString server = QStringLiteral("shop1.kgrelay.net");
+        QVERIFY(ResolveServerName(server, 1));
+        QCOMPARE(msgs.lastText(), QStringLiteral("读取服务器IP失败！"));
+        QCOMPARE(server, QStringLiteral("shop1.kgrelay.net"));
+    }
 };
 
 QTEST_MAIN(TestLoginRules)
