@@ -133,6 +133,42 @@ private slots:
                  item->objectRect());
     }
 
+    // A band's height follows its dragged bottom edge; arrow keys nudge the
+    // selected object by one grid step, with Shift they resize it.
+    void bandEdgeAndArrowKeys()
+    {
+        QTemporaryDir dir;
+        TReportDesigner designer;
+        QVERIFY(designer.openFile(copySample(dir)));
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        const int master = designer.reportTemplate().bandOrder().at(2);
+        QCOMPARE(designer.reportTemplate().bands[master].height, 7.0);
+        QGraphicsItem *bandItem = nullptr;
+        for (auto *g : designer.canvas()->scene()->items())
+            if (auto *b = dynamic_cast<DesignBandItem *>(g); b && b->bandIndex() == master)
+                bandItem = b;
+        QVERIFY(bandItem);
+        // Just below the band's bottom edge, clear of its objects.
+        dragOnCanvas(designer.canvas(), bandItem->mapToScene(QPointF(100, 7.5)), QPointF(0, 3));
+        QTRY_COMPARE(designer.reportTemplate().bands[master].height, 10.0);
+        QVERIFY(designer.isModified());
+
+        DesignObjectItem *item = designer.objectItem(QStringLiteral("Remark"));
+        QVERIFY(item);
+        const QRectF before = item->objectRect();
+        designer.selectObject(item->bandIndex(), item->objectIndex());
+        designer.canvas()->setFocus();
+        item->setFocus();
+        QTest::keyClick(designer.canvas()->viewport(), Qt::Key_Right);
+        QTest::keyClick(designer.canvas()->viewport(), Qt::Key_Down);
+        QTest::keyClick(designer.canvas()->viewport(), Qt::Key_Left, Qt::ShiftModifier);
+        const QRectF expected(before.x() + 0.5, before.y() + 0.5, before.width() - 0.5, before.height());
+        QCOMPARE(item->objectRect(), expected);
+        QCOMPARE(const_cast<ReportTemplate &>(designer.reportTemplate()).findObject(QStringLiteral("Remark"))->rect,
+                 expected);
+    }
+
     void editPropertiesAndAddObjects()
     {
         QTemporaryDir dir;

@@ -183,6 +183,21 @@ void TReportDesigner::rebuildScene()
         y += kBandCaptionHeight;
         auto *bandItem = new DesignBandItem(bi, band, width);
         bandItem->setPos(0, y);
+        bandItem->setHeightEdited([this](int b, double height) {
+            // Rebuilding deletes the band item that calls: wait for its event to end.
+            QMetaObject::invokeMethod(
+                this,
+                [this, b, height] {
+                    if (b < 0 || b >= m_template.bands.size())
+                        return;
+                    m_template.bands[b].height = height;
+                    m_band = b;
+                    m_object = -1;
+                    rebuildScene();
+                    setModified();
+                },
+                Qt::QueuedConnection);
+        });
         m_scene->addItem(bandItem);
         m_bandItems << bandItem;
         for (int oi = 0; oi < band.objects.size(); ++oi) {
@@ -328,7 +343,7 @@ void TReportDesigner::loadObjectProps()
         ui->spinY->setValue(o->rect.y());
         ui->spinW->setValue(o->rect.width());
         ui->spinH->setValue(o->rect.height());
-        ui->editText->setPlainText(o->kind == ReportObjectKind::Picture ? o->text : o->text);
+        ui->editText->setPlainText(o->text);
         ui->editText->setEnabled(text || o->kind == ReportObjectKind::Barcode || o->kind == ReportObjectKind::Picture);
         ui->comboFont->setCurrentFont(QFont(o->fontFamily.isEmpty() ? m_template.fontFamily : o->fontFamily));
         ui->spinFontSize->setValue(o->fontSize);

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -35,7 +36,51 @@ double SnapToGrid(double mm) { return std::round(mm / kGrid) * kGrid; }
 DesignBandItem::DesignBandItem(int bandIndex, const ReportBand &band, double width) : m_band(bandIndex)
 {
     setFlag(ItemIsSelectable, true);
+    setAcceptHoverEvents(true);
     setBand(band, width);
+}
+
+QRectF DesignBandItem::boundingRect() const
+{
+    // The caption strip above and a grip below belong to the band.
+    return rect().adjusted(0, -kBandCaptionHeight, 0, kHandle);
+}
+
+bool DesignBandItem::onBottomEdge(const QPointF &pos) const { return std::abs(pos.y() - rect().bottom()) <= kHandle; }
+
+void DesignBandItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+{
+    setCursor(onBottomEdge(event->pos()) ? Qt::SizeVerCursor : Qt::ArrowCursor);
+    QGraphicsRectItem::hoverMoveEvent(event);
+}
+
+void DesignBandItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    m_resizing = event->button() == Qt::LeftButton && onBottomEdge(event->pos());
+    m_pressHeight = rect().height();
+    m_pressY = event->scenePos().y();
+    QGraphicsRectItem::mousePressEvent(event);
+}
+
+void DesignBandItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!m_resizing)
+        return QGraphicsRectItem::mouseMoveEvent(event);
+    prepareGeometryChange();
+    QRectF r = rect();
+    r.setHeight(std::max(0.0, SnapToGrid(m_pressHeight + event->scenePos().y() - m_pressY)));
+    setRect(r);
+}
+
+void DesignBandItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsRectItem::mouseReleaseEvent(event);
+    if (m_resizing && rect().height() != m_pressHeight && m_heightEdited) {
+        m_resizing = false;
+        m_heightEdited(m_band, rect().height()); // may rebuild the scene: nothing after this
+        return;
+    }
+    m_resizing = false;
 }
 
 void DesignBandItem::setBand(const ReportBand &band, double width)
@@ -187,6 +232,30 @@ void DesignObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
     setCursor(onResizeHandle(event->pos()) ? Qt::SizeFDiagCursor : Qt::SizeAllCursor);
     QGraphicsObject::hoverMoveEvent(event);
+}
+
+void DesignObjectItem::keyPressEvent(QKeyEvent *event)
+{
+    // Arrow keys move the object by one grid step; with Shift they resize it.
+    QPointF step;
+    switch (event->key()) {
+    case Qt::Key_Left: step = {-kGrid, 0}; break;
+    case Qt::Key_Right: step = {kGrid, 0}; break;
+    case Qt::Key_Up: step = {0, -kGrid}; break;
+    case Qt::Key_Down: step = {0, kGrid}; break;
+    default: return QGraphicsObject::keyPressEvent(event);
+    }
+    m_pressRect = objectRect();
+    if (event->modifiers() & Qt::ShiftModifier) {
+        prepareGeometryChange();
+        const double minSize = m_data.kind == ReportObjectKind::Line ? 0.0 : kMinSize;
+        m_size = QSizeF(std::max(minSize, m_size.width() + step.x()), std::max(minSize, m_size.height() + step.y()));
+        update();
+    } else {
+        setPos(pos() + step);
+    }
+    if (objectRect() != m_pressRect)
+        emit geometryEdited(this);
 }
 
 void DesignObjectItem::mousePressEvent(QGraphicsSceneMouseEvent *event)

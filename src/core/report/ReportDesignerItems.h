@@ -6,20 +6,37 @@
 
 #include <QGraphicsObject>
 #include <QGraphicsRectItem>
+#include <functional>
 
 // Height of the caption strip above each band.
 inline constexpr double kBandCaptionHeight = 5.0;
 
+// A band; dragging its bottom edge changes its height.
 class DesignBandItem : public QGraphicsRectItem {
 public:
     DesignBandItem(int bandIndex, const ReportBand &band, double width);
     int bandIndex() const { return m_band; }
     void setBand(const ReportBand &band, double width);
+    // Called with the new height (mm) when the user finished dragging.
+    void setHeightEdited(std::function<void(int band, double height)> fn) { m_heightEdited = std::move(fn); }
+    QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
+protected:
+    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
 private:
+    bool onBottomEdge(const QPointF &pos) const;
+
     int m_band;
     QString m_caption;
+    bool m_resizing = false;
+    double m_pressHeight = 0;
+    double m_pressY = 0;
+    std::function<void(int, double)> m_heightEdited;
 };
 
 class DesignObjectItem : public QGraphicsObject {
@@ -49,6 +66,7 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool onResizeHandle(const QPointF &pos) const;
