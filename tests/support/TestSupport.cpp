@@ -4,6 +4,8 @@
 #include "core/Paths.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QUuid>
 
 MsgRecorder::MsgRecorder()
@@ -27,13 +29,22 @@ bool MsgRecorder::sawText(const QString &part) const
 TempHome::TempHome()
 {
     m_oldHome = qgetenv("KUGUAN_HOME");
+    m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("KUGUAN_HOME", m_dir.path().toUtf8());
+    // The single-instance lock lives in the runtime folder: a private one
+    // keeps tests apart from each other and from a running program.
+    QDir(m_dir.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(m_dir.path() + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", (m_dir.path() + QStringLiteral("/runtime")).toUtf8());
     ResetProgramDir();
     OpenConfigFiles();
 }
 
 TempHome::~TempHome()
 {
+    if (m_oldRuntime.isEmpty()) qunsetenv("XDG_RUNTIME_DIR");
+    else qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
     if (m_oldHome.isEmpty()) qunsetenv("KUGUAN_HOME");
     else qputenv("KUGUAN_HOME", m_oldHome);
     ResetProgramDir();

@@ -37,6 +37,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldHome;
+    QByteArray m_oldRuntime;
 };
 
 // Engines under test. PostgreSQL runs when the test script started a
