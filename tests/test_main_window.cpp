@@ -414,6 +414,24 @@ private slots:
         QCOMPARE(FormTabIndex(FormTest1), 1);
     }
 
+    // Windows placed to fill the area follow it when the main window is shown
+    // or resized after they were opened.
+    void childWindowsFillTheArea()
+    {
+        login(QStringLiteral("admin"), {});
+        TFormMain w;
+        w.ShowNavigator();
+        w.MenuItemClick(QStringLiteral("CG_RKD"));
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect area = w.mdiArea()->viewport()->rect();
+        QCOMPARE(MdiSubWindowOf(FormNavigator)->geometry(), area);
+        QCOMPARE(MdiSubWindowOf(FormTest1)->geometry(), area);
+        w.resize(1100, 760);
+        QCOMPARE(MdiSubWindowOf(FormTest1)->geometry(), w.mdiArea()->viewport()->rect());
+    }
+
     void navigatorClosedAndReopenedByTabZero()
     {
         login(QStringLiteral("admin"), {});

@@ -56,7 +56,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Resize) {
-            auto *area = qobject_cast<QMdiArea *>(watched);
+            auto *area = qobject_cast<QMdiArea *>(watched->parent());
             if (area)
                 for (QMdiSubWindow *sub : area->subWindowList())
                     if (sub->property("kgPlaceMode").toString() == QLatin1String("F"))
@@ -79,7 +79,7 @@ void SetMainWindowParts(QWidget *mainWindow, QMdiArea *area, QTabBar *tabs)
     SessionState &s = Session();
     s.MainFormRef = mainWindow;
     s.MainPageControl = tabs;
-    if (area) area->installEventFilter(new AreaResizeWatcher(area));
+    if (area) area->viewport()->installEventFilter(new AreaResizeWatcher(area));
 }
 
 TMdiSubWindow *MdiSubWindowOf(const QWidget *form)
