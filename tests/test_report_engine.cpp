@@ -69,7 +69,7 @@ QStringList itemTexts(const ReportDocument &doc, int page, const QString &name)
 {
     QStringList out;
     for (const auto &item : doc.pages[page].items)
-        if (item.name == name)
+        if (item.name() == name)
             out << item.text;
     return out;
 }
@@ -274,14 +274,14 @@ private slots:
         int printed = 0;
         for (int p = 0; p < doc.pageCount(); ++p)
             for (const auto &item : doc.pages[p].items)
-                if (item.name == QLatin1String("No")) {
+                if (item.name() == QLatin1String("No")) {
                     QCOMPARE(item.text, QStringLiteral("L%1").arg(++printed));
                     QVERIFY(item.rect.bottom() <= footerTop + 1e-6);
                 }
         QCOMPARE(printed, 100);
         // A summary that no longer fits goes to a page of its own.
         const auto &last = doc.pages.last().items;
-        QVERIFY(std::any_of(last.begin(), last.end(), [](const ReportItem &i) { return i.name == "Total"; }));
+        QVERIFY(std::any_of(last.begin(), last.end(), [](const ReportItem &i) { return i.name() == "Total"; }));
     }
 
     void padRowsFillsTheLastPage()
@@ -299,10 +299,10 @@ private slots:
         QCOMPARE(numbers, (QStringList {"L5", "L6", "", ""}));
         double lastBottom = 0;
         for (const auto &item : doc.pages[1].items)
-            if (item.name == QLatin1String("No"))
+            if (item.name() == QLatin1String("No"))
                 lastBottom = item.rect.bottom();
         for (const auto &item : doc.pages[0].items)
-            if (item.name == QLatin1String("No"))
+            if (item.name() == QLatin1String("No"))
                 QVERIFY(item.rect.bottom() <= lastBottom + 1e-6);
     }
 
@@ -456,7 +456,7 @@ private slots:
         const ReportDocument doc = rep.prepare();
         QMap<QString, QImage> images;
         for (const auto &item : doc.pages[0].items)
-            images[item.name] = item.image;
+            images[item.name()] = item.image;
         QVERIFY(!images.contains(QStringLiteral("secret")));
         QCOMPARE(images[QStringLiteral("logo")].size(), QSize(20, 10));
         QCOMPARE(images[QStringLiteral("photo")].pixelColor(0, 0), QColor(Qt::red));

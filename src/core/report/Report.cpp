@@ -150,6 +150,30 @@ QImage Report::pictureOf(const ReportObject &o, ReportBandKind band, const PageS
     return {};
 }
 
+std::shared_ptr<const ReportItemStyle> Report::styleOf(const ReportObject &o)
+{
+    auto &style = m_styles[&o];
+    if (!style) {
+        auto s = std::make_shared<ReportItemStyle>();
+        s->kind = o.kind;
+        s->name = o.name;
+        s->fontFamily = o.fontFamily.isEmpty() ? m_template.fontFamily : o.fontFamily;
+        s->fontSize = o.fontSize > 0 ? o.fontSize : m_template.fontSize;
+        s->bold = o.bold;
+        s->italic = o.italic;
+        s->hAlign = o.hAlign;
+        s->vAlign = o.vAlign;
+        s->wordWrap = o.wordWrap;
+        s->frame = o.frame;
+        s->lineWidth = o.lineWidth;
+        s->keepAspect = o.keepAspect;
+        s->barcode = o.barcode;
+        s->showText = o.showText;
+        style = s;
+    }
+    return style;
+}
+
 void Report::placeBand(ReportDocument &doc, const ReportBand &band, double x, double y, const PageState &page,
                        bool framesOnly)
 {
@@ -162,21 +186,8 @@ void Report::placeBand(ReportDocument &doc, const ReportBand &band, double x, do
             !(o.kind == ReportObjectKind::Text && o.frame != FrameNone))
             continue;
         ReportItem item;
-        item.kind = o.kind;
-        item.name = o.name;
+        item.style = styleOf(o);
         item.rect = o.rect.translated(origin);
-        item.fontFamily = o.fontFamily.isEmpty() ? m_template.fontFamily : o.fontFamily;
-        item.fontSize = o.fontSize > 0 ? o.fontSize : m_template.fontSize;
-        item.bold = o.bold;
-        item.italic = o.italic;
-        item.hAlign = o.hAlign;
-        item.vAlign = o.vAlign;
-        item.wordWrap = o.wordWrap;
-        item.frame = o.frame;
-        item.lineWidth = o.lineWidth;
-        item.keepAspect = o.keepAspect;
-        item.barcode = o.barcode;
-        item.showText = o.showText;
         if (!framesOnly) {
             ReportPrintObject po;
             po.source = &o;
@@ -200,6 +211,7 @@ void Report::placeBand(ReportDocument &doc, const ReportBand &band, double x, do
 ReportDocument Report::prepare()
 {
     ReportDocument doc;
+    m_styles.clear(); // the template may have changed since the last run
     doc.title = m_template.title;
     doc.pageSize = m_template.pageSize();
     doc.landscape = m_template.landscape;
@@ -300,5 +312,6 @@ ReportDocument Report::prepare()
         for (auto &item : p.items)
             if (item.text.contains(kTotalPagesMark))
                 item.text.replace(kTotalPagesMark, total);
+    m_styles.clear();
     return doc;
 }

@@ -20,6 +20,7 @@
 #include "core/report/ReportDocument.h"
 #include "core/report/ReportTemplate.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QVariant>
@@ -87,8 +88,11 @@ private:
     void placeBand(ReportDocument &doc, const ReportBand &band, double x, double y, const PageState &page,
                    bool framesOnly);
 
+    std::shared_ptr<const ReportItemStyle> styleOf(const ReportObject &o);
+
     ReportTemplate m_template;
     QString m_templateDir;
+    QHash<const ReportObject *, std::shared_ptr<const ReportItemStyle>> m_styles;
     QString m_fileName;
     const ReportRowSource *m_lines = nullptr;
     QString m_linesName = QStringLiteral("SQL_MX");

@@ -165,10 +165,9 @@ QPainterPath DesignObjectItem::shape() const
 
 void DesignObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    ReportItem item;
+    auto style = std::make_shared<ReportItemStyle>();
+    ReportItemStyle &item = *style;
     item.kind = m_data.kind;
-    item.rect = QRectF(QPointF(0, 0), m_size);
-    item.text = m_data.kind == ReportObjectKind::Barcode ? sampleBarcodeData(m_data) : m_data.text;
     item.fontFamily = m_data.fontFamily.isEmpty() ? m_template->fontFamily : m_data.fontFamily;
     item.fontSize = m_data.fontSize > 0 ? m_data.fontSize : m_template->fontSize;
     item.bold = m_data.bold;
@@ -181,15 +180,19 @@ void DesignObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *
     item.barcode = m_data.barcode;
     item.showText = m_data.showText;
     item.keepAspect = m_data.keepAspect;
+    ReportItem printed;
+    printed.style = style;
+    printed.rect = QRectF(QPointF(0, 0), m_size);
+    printed.text = m_data.kind == ReportObjectKind::Barcode ? sampleBarcodeData(m_data) : m_data.text;
     if (m_data.kind == ReportObjectKind::Picture && !m_data.file.isEmpty())
-        item.image = QImage(QDir::isAbsolutePath(m_data.file) || m_templateDir.isEmpty()
+        printed.image = QImage(QDir::isAbsolutePath(m_data.file) || m_templateDir.isEmpty()
                                 ? m_data.file
                                 : QDir(m_templateDir).filePath(m_data.file));
 
     painter->save();
     const double perMm = painter->device()->logicalDpiY() / 25.4;
     painter->scale(1 / perMm, 1 / perMm);
-    PaintReportItem(painter, item, perMm);
+    PaintReportItem(painter, printed, perMm);
     painter->restore();
 
     QPen pen(isSelected() ? QColor(30, 90, 220) : QColor(170, 170, 170));
@@ -198,7 +201,7 @@ void DesignObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     const QRectF r(QPointF(0, 0), m_size);
-    if (m_data.kind == ReportObjectKind::Picture && item.image.isNull()) {
+    if (m_data.kind == ReportObjectKind::Picture && printed.image.isNull()) {
         painter->drawLine(r.topLeft(), r.bottomRight());
         painter->drawLine(r.topRight(), r.bottomLeft());
     }

@@ -21,7 +21,7 @@ QPen linePen(double widthMm, double dpmm)
     return pen;
 }
 
-int alignmentFlags(const ReportItem &item)
+int alignmentFlags(const ReportItemStyle &item)
 {
     int flags = 0;
     switch (item.hAlign) {
@@ -41,9 +41,10 @@ int alignmentFlags(const ReportItem &item)
 
 } // namespace
 
-void PaintReportItem(QPainter *p, const ReportItem &item, double dpmm)
+void PaintReportItem(QPainter *p, const ReportItem &printed, double dpmm)
 {
-    const QRectF r = toDevice(item.rect, dpmm);
+    const ReportItemStyle &item = *printed.style;
+    const QRectF r = toDevice(printed.rect, dpmm);
     switch (item.kind) {
     case ReportObjectKind::Text: {
         QFont font(item.fontFamily);
@@ -52,7 +53,7 @@ void PaintReportItem(QPainter *p, const ReportItem &item, double dpmm)
         font.setItalic(item.italic);
         p->setFont(font);
         p->setPen(Qt::black);
-        p->drawText(r.adjusted(kTextPadding * dpmm, 0, -kTextPadding * dpmm, 0), alignmentFlags(item), item.text);
+        p->drawText(r.adjusted(kTextPadding * dpmm, 0, -kTextPadding * dpmm, 0), alignmentFlags(item), printed.text);
         if (item.frame != FrameNone) {
             p->setPen(linePen(item.lineWidth, dpmm));
             if (item.frame & FrameLeft)
@@ -76,27 +77,27 @@ void PaintReportItem(QPainter *p, const ReportItem &item, double dpmm)
         p->drawRect(r);
         break;
     case ReportObjectKind::Picture: {
-        if (item.image.isNull())
+        if (printed.image.isNull())
             break;
         QRectF target = r;
         if (item.keepAspect) {
-            QSizeF s = QSizeF(item.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            QSizeF s = QSizeF(printed.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
             target = QRectF(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2, s.width(),
                             s.height());
         }
-        p->drawImage(target, item.image);
+        p->drawImage(target, printed.image);
         break;
     }
     case ReportObjectKind::Barcode: {
         QString error;
-        if (!PaintReportBarcode(p, r, item.barcode, item.text, item.showText, &error) && !item.text.isEmpty()) {
+        if (!PaintReportBarcode(p, r, item.barcode, printed.text, item.showText, &error) && !printed.text.isEmpty()) {
             // Data the symbology cannot carry is shown as text rather than
             // silently left out.
             QFont font(QString::fromLatin1(kReportDefaultFont));
             font.setPointSizeF(8);
             p->setFont(font);
             p->setPen(Qt::black);
-            p->drawText(r, Qt::AlignCenter | Qt::TextWordWrap, item.text);
+            p->drawText(r, Qt::AlignCenter | Qt::TextWordWrap, printed.text);
         }
         break;
     }
@@ -132,7 +133,7 @@ QString ReportDocument::pageText(int page) const
     QStringList lines;
     if (page >= 0 && page < pages.size())
         for (const auto &item : pages[page].items)
-            if (item.kind == ReportObjectKind::Text || item.kind == ReportObjectKind::Barcode)
+            if (item.kind() == ReportObjectKind::Text || item.kind() == ReportObjectKind::Barcode)
                 lines << item.text;
     return lines.join(QLatin1Char('\n'));
 }

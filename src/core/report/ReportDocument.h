@@ -8,14 +8,14 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 
 class QPainter;
 
-struct ReportItem {
+// How a template object prints, shared by every item printed from it.
+struct ReportItemStyle {
     ReportObjectKind kind = ReportObjectKind::Text;
     QString name;
-    QRectF rect;  // mm from the page's top-left corner
-    QString text; // text; barcode data
     QString fontFamily;
     double fontSize = 10;
     bool bold = false;
@@ -25,10 +25,21 @@ struct ReportItem {
     bool wordWrap = true;
     int frame = FrameNone;
     double lineWidth = 0.2;
-    QImage image;
     bool keepAspect = true;
     ReportBarcodeKind barcode = ReportBarcodeKind::Code128;
     bool showText = true;
+};
+
+// One printed object: where, what it says or shows, and its style. Kept
+// small, since a long list prints hundreds of thousands of them.
+struct ReportItem {
+    std::shared_ptr<const ReportItemStyle> style;
+    QRectF rect;  // mm from the page's top-left corner
+    QString text; // text; barcode data
+    QImage image; // pictures
+
+    ReportObjectKind kind() const { return style->kind; }
+    const QString &name() const { return style->name; }
 };
 
 struct ReportPageOut {
