@@ -2,7 +2,7 @@
 // closing it keeps the values (an operator's ini, the administrator's store).
 #include "core/DataModule.h"
 #include "core/SessionState.h"
-#include "core/Shell.h"
+#include "core/report/ReportDesigner.h"
 #include "core/print/PrintFormat.h"
 #include "core/print/PrintFormatSetup.h"
 #include "core/print/TFormPrintFormat_ALL.h"
@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 void writeFile(const QString &path, const QByteArray &data)
@@ -65,7 +66,6 @@ private slots:
         m_dm.reset();
         m_dir.reset();
         SetFileDialogHook({});
-        SetShellOpenHook({});
     }
 
     void operatorOnGlobalFormatsIsRefused_data() { AddEngineColumn(); }
@@ -154,21 +154,36 @@ private slots:
         MsgRecorder msgs;
         Session().LoginName = QStringLiteral("admin");
         QStringList opened;
-        SetShellOpenHook([&](const QString &p) { opened << p; return true; });
         TFormPrintFormat_ALL dlg(nullptr, QStringLiteral("RKD"), PrintFormatKind::Bill);
+        // Closes the designer the button opens, noting its file.
+        auto closeDesignerSoon = [&] {
+            QTimer::singleShot(0, &dlg, [&] {
+                for (TReportDesigner *d : dlg.findChildren<TReportDesigner *>()) {
+                    if (!d->isVisible()) continue;
+                    QVERIFY(d->isModal());
+                    opened << d->fileName();
+                    d->close();
+                }
+            });
+        };
         QCOMPARE(dlg.windowTitle(), QStringLiteral("<<RKD单>>打印格式设置 ( 全局打印格式 )"));
         child<QPushButton>(dlg, "btDesign")->click();
         const QString path = home.path() + QStringLiteral("PrintFormatDJ/自定义打印格式/RKD单/global.kgr");
         QCOMPARE(msgs.lastText(), QStringLiteral("RKD单格式文件(") + path + QStringLiteral(")不存在！"));
         QCOMPARE(msgs.seen().last().icon, MsgIcon::Warning);
         QVERIFY(opened.isEmpty());
-        writeFile(path, "{}");
+        ReportTemplate t;
+        t.title = QStringLiteral("采购入库单");
+        writeFile(path, t.toJson());
+        closeDesignerSoon();
         child<QPushButton>(dlg, "btDesign")->click();
         QCOMPARE(opened, QStringList{path});
         // Other kinds of files are not opened.
         writeFile(home.path() + QStringLiteral("PrintFormatDJ/自定义打印格式/RKD单/a.tvf"), "x");
         child<QLineEdit>(dlg, "EditFileName")->setText(QStringLiteral("a.tvf"));
+        closeDesignerSoon();
         child<QPushButton>(dlg, "btDesign")->click();
+        QCoreApplication::processEvents();
         QCOMPARE(opened.size(), 1);
     }
 

@@ -3,10 +3,11 @@
 #include "core/DataModule.h"
 #include "core/MsgBox.h"
 #include "core/SessionState.h"
-#include "core/Shell.h"
 #include "core/print/TFormPrintFormat_ALL.h"
+#include "core/report/ReportDesigner.h"
 #include "core/report/ReportTemplate.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 
@@ -99,9 +100,17 @@ bool PrintFormatSetup::design(QWidget *owner) const
                MsgIcon::Warning, MB_OK);
         return false;
     }
-    // Our templates are readable text: they open in the desktop's editor.
     if (QFileInfo(path).suffix().compare(QString::fromLatin1(kReportTemplateExt), Qt::CaseInsensitive) != 0) return false;
-    return ShellOpen(path);
+    // The designer works on the file until it is closed, as the dialog waits.
+    TReportDesigner *designer = OpenReportDesigner(path, owner);
+    if (!designer) return false;
+    designer->hide();
+    designer->setWindowModality(Qt::ApplicationModal);
+    designer->show();
+    QEventLoop loop;
+    QObject::connect(designer, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    return true;
 }
 
 bool PrintFormatSetup::save(QString *error)

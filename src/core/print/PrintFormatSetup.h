@@ -34,8 +34,9 @@ public:
     // The template the file name stands for (a bare name in templateDir()).
     QString templatePath() const;
     FileDialogRequest browseRequest() const;
-    // Opens the template for editing; false after the "does not exist"
-    // warning. Files of other kinds are left alone.
+    // Opens the template in the designer and returns when it is closed;
+    // false after the "does not exist" warning. Files of other kinds are
+    // left alone.
     bool design(QWidget *owner = nullptr) const;
     // Keeps the values: an operator's in the ini, the administrator's in the
     // store, the template's bytes and a new load time with them when the
