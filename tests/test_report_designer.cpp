@@ -5,6 +5,7 @@
 #include "core/report/ReportDesigner.h"
 #include "core/report/ReportDesignerItems.h"
 #include "core/report/ReportOutput.h"
+#include "core/report/ReportPreview.h"
 #include "support/ReportTestTools.h"
 #include "support/TestSupport.h"
 
@@ -209,6 +210,15 @@ private slots:
         QCOMPARE(bar->barcode, ReportBarcodeKind::QR);
         QCOMPARE(bar->text, QStringLiteral("[SPBM]"));
         QCOMPARE(saved.band(ReportBandKind::MasterData)->objects.last().name, QStringLiteral("Barcode1"));
+
+        // The full preview shows the sample data, lines included.
+        QStringList previewText;
+        SetReportPreviewHook([&](TReportPreview &preview) { previewText << preview.document().pageText(0); });
+        designer.findChild<QAction *>(QStringLiteral("actPreview"))->trigger();
+        SetReportPreviewHook({});
+        QCOMPARE(previewText.size(), 1);
+        QVERIFY2(previewText[0].contains(QStringLiteral("SPMC3")), qPrintable(previewText[0]));
+        QVERIFY(previewText[0].contains(QStringLiteral("入库TITLE")));
 
         // Deleting it again.
         designer.selectObject(master, int(designer.reportTemplate().bands[master].objects.size()) - 1);

@@ -32,7 +32,6 @@ QString writePdf(const QStandardItemModel &model, const ListPrintOptions &o, con
     QString error;
     if (!ExportReportPdf(PrepareListPrint(&model, o), pdf, &error))
         qWarning("%s", qPrintable(error));
-    if (!qEnvironmentVariableIsEmpty("KG_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("KG_KEEP_PDF"));
     return pdf;
 }
 

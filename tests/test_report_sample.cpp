@@ -101,7 +101,6 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("rkd.pdf"));
         QString error;
         QVERIFY2(ExportReportPdf(print.report.prepare(), pdf, &error), qPrintable(error));
-        if (!qEnvironmentVariableIsEmpty("KG_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("KG_KEEP_PDF"));
         QCOMPARE(PdfPageCount(pdf), 2);
         const QString p1 = PdfText(pdf, 1);
         const QString p2 = PdfText(pdf, 2);
