@@ -256,6 +256,34 @@ private slots:
         QVERIFY(!saved.band(ReportBandKind::PageFooter));
     }
 
+    // Editing other properties keeps a font family the font list lacks.
+    void unlistedFontFamiliesStay()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("song.kgr"));
+        ReportTemplate t;
+        t.fontFamily = QStringLiteral("宋体");
+        ReportObject o;
+        o.name = QStringLiteral("T");
+        o.rect = {0, 0, 40, 6};
+        o.text = QStringLiteral("x");
+        o.fontFamily = QStringLiteral("黑体");
+        t.bands << ReportBand {ReportBandKind::MasterData, 8, 1, {o}};
+        QVERIFY(t.save(file));
+        TReportDesigner designer;
+        QVERIFY(designer.openFile(file));
+        designer.selectObject(0, 0);
+        designer.findChild<QCheckBox *>(QStringLiteral("checkBold"))->setChecked(true);
+        designer.findChild<QDoubleSpinBox *>(QStringLiteral("spinMarginL"))->setValue(15);
+        QVERIFY(designer.save());
+        ReportTemplate saved;
+        QVERIFY(saved.load(file));
+        QCOMPARE(saved.fontFamily, QStringLiteral("宋体"));
+        QCOMPARE(saved.bands[0].objects[0].fontFamily, QStringLiteral("黑体"));
+        QVERIFY(saved.bands[0].objects[0].bold);
+        QCOMPARE(saved.margins.left(), 15.0);
+    }
+
     void closingAsksAboutUnsavedChanges()
     {
         QTemporaryDir dir;

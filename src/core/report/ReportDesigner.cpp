@@ -400,7 +400,14 @@ void TReportDesigner::connectEditors()
     connect(ui->spinRowsPerPage, &QSpinBox::valueChanged, this, page);
     connect(ui->checkLandscape, &QCheckBox::toggled, this, page);
     connect(ui->checkPadRows, &QCheckBox::toggled, this, page);
-    connect(ui->comboDefaultFont, &QFontComboBox::currentFontChanged, this, page);
+    // Font families change only when chosen: a family the combo does not
+    // list (a Windows name) must not be replaced by whatever it shows.
+    connect(ui->comboDefaultFont, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
+        if (m_loading)
+            return;
+        m_template.fontFamily = font.family();
+        applyPageProps();
+    });
 
     connect(ui->spinBandHeight, &QDoubleSpinBox::valueChanged, this, band);
     connect(ui->spinColumns, &QSpinBox::valueChanged, this, band);
@@ -410,7 +417,15 @@ void TReportDesigner::connectEditors()
         connect(spin, &QDoubleSpinBox::valueChanged, this, object);
     connect(ui->spinDecimals, &QSpinBox::valueChanged, this, object);
     connect(ui->editText, &QPlainTextEdit::textChanged, this, object);
-    connect(ui->comboFont, &QFontComboBox::currentFontChanged, this, object);
+    connect(ui->comboFont, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
+        ReportObject *o = currentObject();
+        if (m_loading || !o)
+            return;
+        // The template's default family stays "default", so a later change
+        // of the default reaches every object that never chose its own.
+        o->fontFamily = o->fontFamily.isEmpty() && font.family() == m_template.fontFamily ? QString() : font.family();
+        applyObjectProps();
+    });
     for (auto *check : {ui->checkBold, ui->checkItalic, ui->checkWordWrap, ui->checkFrameLeft, ui->checkFrameTop,
                         ui->checkFrameRight, ui->checkFrameBottom, ui->checkShowText, ui->checkKeepAspect})
         connect(check, &QCheckBox::toggled, this, object);
@@ -433,7 +448,6 @@ void TReportDesigner::applyPageProps()
                           ui->spinMarginB->value());
     t.rowsPerPage = ui->spinRowsPerPage->value();
     t.padRows = ui->checkPadRows->isChecked();
-    t.fontFamily = ui->comboDefaultFont->currentFont().family();
     t.fontSize = ui->spinDefaultFontSize->value();
     rebuildScene();
     setModified();
@@ -459,10 +473,6 @@ void TReportDesigner::applyObjectProps()
     o->rect = QRectF(ui->spinX->value(), ui->spinY->value(), ui->spinW->value(), ui->spinH->value());
     o->text = ui->editText->toPlainText();
     if (o->kind == ReportObjectKind::Text) {
-        const QString family = ui->comboFont->currentFont().family();
-        // The template's default family is kept as "default", so a change
-        // of the default reaches every object that never chose its own.
-        o->fontFamily = family == m_template.fontFamily && o->fontFamily.isEmpty() ? QString() : family;
         o->fontSize = ui->spinFontSize->value();
         o->bold = ui->checkBold->isChecked();
         o->italic = ui->checkItalic->isChecked();
