@@ -298,3 +298,17 @@ QString AccountSetCatalog::createTableSql(const QString &table, DbEngine engine,
     if (!rowidKey) parts << QStringLiteral("constraint %1_PK primary key (%2)").arg(name, keys.join(QLatin1Char(',')));
     return QStringLiteral("create table %1 (%2)").arg(name, parts.join(QStringLiteral(", ")));
 }
+
+void AccountSetCatalog::writeRows(Db &db, const QString &zbTable, const QString &mxTable) const
+{
+    for (const CatalogTable &t : tables)
+        db.exec(QStringLiteral("insert into ") + zbTable
+                    + QStringLiteral("(ID,TableName,DisplayName,IsType,IsUse,IsExecute,IsEnd,UpDownFlag,BillName) "
+                                     "values(?,?,?,?,?,?,?,?,?)"),
+                {t.id, t.tableName, t.displayName, t.isType, t.isUse, t.isExecute, t.isEnd, t.upDownFlag, t.billName});
+    for (const CatalogColumn &c : columns)
+        db.exec(QStringLiteral("insert into ") + mxTable
+                    + QStringLiteral("(TableName,XH,MC,LX,KD,XSW,AllowNull,MR,SM) values(?,?,?,?,?,?,?,?,?)"),
+                {c.tableName, c.xh, c.mc, c.lx, c.kd, c.xsw, c.allowNull ? QStringLiteral("T") : QStringLiteral("F"), c.mr,
+                 c.sm});
+}

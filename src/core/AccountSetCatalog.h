@@ -70,6 +70,9 @@ public:
     // "create table" statement of a catalogue table on the engine, optionally
     // under another name (the list database's TB_ZB is GG_TB_ZB's shape).
     QString createTableSql(const QString &table, DbEngine engine, const QString &asName = QString()) const;
+    // Writes the catalogue's rows into a pair of catalogue tables (TB_ZB/TB_MX
+    // of the list database, GG_TB_ZB/GG_TB_MX of an account set).
+    void writeRows(Db &db, const QString &zbTable, const QString &mxTable) const;
 };
 
 // The engine's column type for a catalogue column ("varchar(30)",

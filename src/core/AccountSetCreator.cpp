@@ -159,14 +159,7 @@ void CreateAccountSet(Db &db, const AccountSetCatalog &catalog, const QString &s
     loadShippedTemplates(db);
 
     // The account set keeps its own copy of the catalogue it was made from.
-    for (const CatalogTable &t : catalog.tables)
-        db.exec(QStringLiteral("insert into GG_TB_ZB(ID,TableName,DisplayName,IsType,IsUse,IsExecute,IsEnd,UpDownFlag,"
-                               "BillName) values(?,?,?,?,?,?,?,?,?)"),
-                {t.id, t.tableName, t.displayName, t.isType, t.isUse, t.isExecute, t.isEnd, t.upDownFlag, t.billName});
-    for (const CatalogColumn &c : catalog.columns)
-        db.exec(QStringLiteral("insert into GG_TB_MX(TableName,XH,MC,LX,KD,XSW,AllowNull,MR,SM) values(?,?,?,?,?,?,?,?,?)"),
-                {c.tableName, c.xh, c.mc, c.lx, c.kd, c.xsw, c.allowNull ? QStringLiteral("T") : QStringLiteral("F"), c.mr,
-                 c.sm});
+    catalog.writeRows(db, QStringLiteral("GG_TB_ZB"), QStringLiteral("GG_TB_MX"));
     step();
     tx.commit();
 }

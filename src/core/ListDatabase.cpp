@@ -17,14 +17,7 @@ void CreateListTables(Db &db, const AccountSetCatalog &catalog)
                            "MM varchar(100), JZMM varchar(1) default 'F')"));
     db.exec(catalog.createTableSql(QStringLiteral("GG_TB_ZB"), DbEngine::SQLite, QStringLiteral("TB_ZB")));
     db.exec(catalog.createTableSql(QStringLiteral("GG_TB_MX"), DbEngine::SQLite, QStringLiteral("TB_MX")));
-    for (const CatalogTable &t : catalog.tables)
-        db.exec(QStringLiteral("insert into TB_ZB(ID,TableName,DisplayName,IsType,IsUse,IsExecute,IsEnd,UpDownFlag,"
-                               "BillName) values(?,?,?,?,?,?,?,?,?)"),
-                {t.id, t.tableName, t.displayName, t.isType, t.isUse, t.isExecute, t.isEnd, t.upDownFlag, t.billName});
-    for (const CatalogColumn &c : catalog.columns)
-        db.exec(QStringLiteral("insert into TB_MX(TableName,XH,MC,LX,KD,XSW,AllowNull,MR,SM) values(?,?,?,?,?,?,?,?,?)"),
-                {c.tableName, c.xh, c.mc, c.lx, c.kd, c.xsw, c.allowNull ? QStringLiteral("T") : QStringLiteral("F"), c.mr,
-                 c.sm});
+    catalog.writeRows(db, QStringLiteral("TB_ZB"), QStringLiteral("TB_MX"));
     tx.commit();
 }
 
