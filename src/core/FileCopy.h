@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+// Copies source into a new file target. False when the target exists
+// (left untouched), when the source cannot be read completely or the
+// target cannot be written completely; a failed copy leaves no target.
+bool CopyNewFile(const QString &source, const QString &target);

@@ -1,0 +1,91 @@
+#include "core/TFormHotKeyDef.h"
+
+#include "ui_TFormHotKeyDef.h"
+
+#include "core/DataModule.h"
+#include "core/MsgBox.h"
+#include "core/grid/GridRoutines.h"
+
+namespace {
+std::function<void(TFormHotKeyDef *)> &printHandler()
+{
+    static std::function<void(TFormHotKeyDef *)> h;
+    return h;
+}
+std::function<void(TFormHotKeyDef *)> &exportHandler()
+{
+    static std::function<void(TFormHotKeyDef *)> h;
+    return h;
+}
+} // namespace
+
+TFormHotKeyDef::TFormHotKeyDef(QWidget *owner, const QString &scope, Db &db)
+    : QDialog(owner), ui(std::make_unique<Ui::TFormHotKeyDef>()), m_defs(db)
+{
+    ui->setupUi(this);
+    setModal(true);
+    m_defs.open();
+    ui->DBGridEh1->setGridModel(&m_defs.rows());
+    for (const HotKeyScope &s : m_defs.scopes()) ui->DBLookupComboBox_Range->addItem(s.fullName, s.shortName);
+    setScope(scope);
+    connect(ui->DBLookupComboBox_Range, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) m_defs.setScope(ui->DBLookupComboBox_Range->itemData(i).toString());
+    });
+    connect(ui->tbSave, &QToolButton::clicked, this, &TFormHotKeyDef::tbSaveClick);
+    connect(ui->tbPrint, &QToolButton::clicked, this, &TFormHotKeyDef::tbPrintClick);
+    connect(ui->tbDC, &QToolButton::clicked, this, &TFormHotKeyDef::tbDCClick);
+    connect(ui->tbExit, &QToolButton::clicked, this, &QDialog::reject);
+}
+
+TFormHotKeyDef::~TFormHotKeyDef() = default;
+
+void TFormHotKeyDef::setScope(const QString &scope)
+{
+    const int at = ui->DBLookupComboBox_Range->findData(scope);
+    QSignalBlocker block(ui->DBLookupComboBox_Range);
+    ui->DBLookupComboBox_Range->setCurrentIndex(at);
+    m_defs.setScope(scope);
+}
+
+void TFormHotKeyDef::tbSaveClick()
+{
+    ui->DBGridEh1->postPendingEdit();
+    m_defs.save(this);
+}
+
+void TFormHotKeyDef::tbPrintClick()
+{
+    if (printHandler()) printHandler()(this);
+}
+
+void TFormHotKeyDef::tbDCClick()
+{
+    if (exportHandler()) exportHandler()(this);
+}
+
+void TFormHotKeyDef::SetPrintHandler(std::function<void(TFormHotKeyDef *)> handler)
+{
+    printHandler() = std::move(handler);
+}
+
+void TFormHotKeyDef::SetExportHandler(std::function<void(TFormHotKeyDef *)> handler)
+{
+    exportHandler() = std::move(handler);
+}
+
+void TFormHotKeyDef::done(int result)
+{
+    if (HasUnsavedData(ui->DBGridEh1)
+        && !AskYesNo(QStringLiteral("数据还没有保存，您确信要退出吗？"), QStringLiteral("提示："), false))
+        return;
+    QDialog::done(result);
+}
+
+void EditHotKeys(const QString &scope, HotKeyTable *table, QWidget *owner)
+{
+    {
+        TFormHotKeyDef dlg(owner, scope, FormDM->MainConnection);
+        dlg.exec();
+    }
+    if (table) *table = OpenHotKeys(FormDM->MainConnection, table->scope.isEmpty() ? scope : table->scope);
+}

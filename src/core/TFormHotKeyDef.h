@@ -1,0 +1,40 @@
+#pragma once
+// "热键(快捷键)定义": the hot keys of the account set, per scope.
+#include "core/HotKeyDefinitions.h"
+#include "core/HotKeys.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TFormHotKeyDef;
+}
+
+class TFormHotKeyDef : public QDialog {
+    Q_OBJECT
+public:
+    TFormHotKeyDef(QWidget *owner, const QString &scope, Db &db);
+    ~TFormHotKeyDef() override;
+
+    HotKeyDefinitions &definitions() { return m_defs; }
+    void setScope(const QString &scope);
+
+    // Printing and export of the rows go through the shared list print and
+    // spreadsheet export; the window that owns those installs them here.
+    static void SetPrintHandler(std::function<void(TFormHotKeyDef *)> handler);
+    static void SetExportHandler(std::function<void(TFormHotKeyDef *)> handler);
+
+public slots:
+    void tbSaveClick();
+    void tbPrintClick();
+    void tbDCClick();
+    void done(int result) override; // every way of closing passes here
+
+private:
+    std::unique_ptr<Ui::TFormHotKeyDef> ui;
+    HotKeyDefinitions m_defs;
+};
+
+// The editor for the scope; afterwards the given table is read again.
+void EditHotKeys(const QString &scope, HotKeyTable *table, QWidget *owner = nullptr);

@@ -1,0 +1,357 @@
+#include "core/grid/GridModel.h"
+
+#include "core/grid/DecimalText.h"
+
+#include <QBrush>
+#include <QDate>
+#include <QDateTime>
+
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setColumns(const QVector<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_rows.clear();
+    m_deleted.clear();
+    endResetModel();
+}
+
+int GridModel::addColumn(const GridColumn &column)
+{
+    const int at = m_columns.size();
+    beginInsertColumns({}, at, at);
+    m_columns << column;
+    for (Row &r : m_rows) {
+        r.values << QVariant();
+        r.original << QVariant();
+    }
+    for (Row &r : m_deleted) {
+        r.values << QVariant();
+        r.original << QVariant();
+    }
+    endInsertColumns();
+    return at;
+}
+
+int GridModel::columnIndex(const QString &field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+void GridModel::columnsChanged()
+{
+    if (!m_columns.isEmpty()) emit headerDataChanged(Qt::Horizontal, 0, m_columns.size() - 1);
+    if (!m_rows.isEmpty() && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows.size() - 1, m_columns.size() - 1));
+}
+
+void GridModel::loadRows(const QVector<DbRow> &rows)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_deleted.clear();
+    m_rows.reserve(rows.size());
+    for (const DbRow &src : rows) {
+        Row r;
+        for (const GridColumn &c : m_columns) r.values << src.value(c.field);
+        r.original = r.values;
+        r.state = RowState::Unchanged;
+        m_rows << r;
+    }
+    endResetModel();
+}
+
+void GridModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_deleted.clear();
+    endResetModel();
+}
+
+GridModel::Row GridModel::newRow(const QVariantMap &values) const
+{
+    Row r;
+    for (const GridColumn &c : m_columns) {
+        QVariant v;
+        for (auto it = values.begin(); it != values.end(); ++it)
+            if (it.key().compare(c.field, Qt::CaseInsensitive) == 0) v = it.value();
+        r.values << v;
+        r.original << QVariant();
+    }
+    r.state = RowState::Inserted;
+    return r;
+}
+
+int GridModel::appendRow(const QVariantMap &values) { return insertRowAt(m_rows.size(), values); }
+
+int GridModel::insertRowAt(int row, const QVariantMap &values)
+{
+    row = std::clamp(row, 0, int(m_rows.size()));
+    beginInsertRows({}, row, row);
+    m_rows.insert(row, newRow(values));
+    endInsertRows();
+    return row;
+}
+
+void GridModel::removeRowAt(int row)
+{
+    if (row < 0 || row >= m_rows.size()) return;
+    beginRemoveRows({}, row, row);
+    Row r = m_rows.takeAt(row);
+    // A row never saved leaves nothing to delete.
+    if (r.state != RowState::Inserted) m_deleted << r;
+    endRemoveRows();
+}
+
+QVariant GridModel::value(int row, const QString &field) const { return value(row, columnIndex(field)); }
+
+QVariant GridModel::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size()) return {};
+    return m_rows[row].values[column];
+}
+
+bool GridModel::setValue(int row, const QString &field, const QVariant &value)
+{
+    const int c = columnIndex(field);
+    if (row < 0 || row >= m_rows.size() || c < 0) return false;
+    return storeValue(row, c, value);
+}
+
+bool GridModel::storeValue(int row, int column, const QVariant &v)
+{
+    Row &r = m_rows[row];
+    const QVariant old = r.values[column];
+    if (old.isNull() == v.isNull() && old == v && old.typeId() == v.typeId()) return true;
+    r.values[column] = v;
+    if (r.state == RowState::Unchanged) r.state = RowState::Modified;
+    emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));
+    emit fieldChanged(row, m_columns[column].field);
+    return true;
+}
+
+bool GridModel::hasPendingChanges() const
+{
+    if (!m_deleted.isEmpty()) return true;
+    for (const Row &r : m_rows)
+        if (r.state != RowState::Unchanged) return true;
+    return false;
+}
+
+void GridModel::applyUpdates(Db &db, const QString &table, const QStringList &keyFields) const
+{
+    QVector<int> keys;
+    for (const QString &k : keyFields) {
+        const int c = columnIndex(k);
+        if (c < 0) throw DbError(QStringLiteral("表格缺少关键字段 ") + k);
+        keys << c;
+    }
+    auto whereKeys = [&](const Row &r, QVariantList &params) {
+        QStringList parts;
+        for (int c : keys) {
+            parts << m_columns[c].field + QStringLiteral("=?");
+            params << r.original[c];
+        }
+        return parts.join(QStringLiteral(" and "));
+    };
+    auto bound = [&](int c, const QVariant &v) -> QVariant {
+        const GridColumn &col = m_columns[c];
+        if (col.type == FieldType::Decimal && v.toString().trimmed().isEmpty()) return QVariant();
+        return v;
+    };
+
+    for (const Row &r : m_deleted) {
+        QVariantList params;
+        const QString where = whereKeys(r, params);
+        db.exec(QStringLiteral("delete from %1 where %2").arg(table, where), params);
+    }
+    for (const Row &r : m_rows) {
+        if (r.state == RowState::Modified) {
+            QStringList sets;
+            QVariantList params;
+            for (int c = 0; c < m_columns.size(); ++c) {
+                if (m_columns[c].calculated) continue;
+                const QVariant &v = r.values[c], &o = r.original[c];
+                if (v.isNull() == o.isNull() && v == o) continue;
+                sets << m_columns[c].field + QStringLiteral("=?");
+                params << bound(c, v);
+            }
+            if (sets.isEmpty()) continue;
+            const QString where = whereKeys(r, params);
+            db.exec(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(','), where), params);
+        } else if (r.state == RowState::Inserted) {
+            QStringList names, marks;
+            QVariantList params;
+            for (int c = 0; c < m_columns.size(); ++c) {
+                if (m_columns[c].calculated || r.values[c].isNull()) continue;
+                names << m_columns[c].field;
+                marks << QStringLiteral("?");
+                params << bound(c, r.values[c]);
+            }
+            if (names.isEmpty()) continue;
+            db.exec(QStringLiteral("insert into %1(%2) values(%3)").arg(table, names.join(','), marks.join(',')),
+                    params);
+        }
+    }
+}
+
+void GridModel::commitCache()
+{
+    m_deleted.clear();
+    for (Row &r : m_rows) {
+        r.original = r.values;
+        r.state = RowState::Unchanged;
+    }
+}
+
+void GridModel::cancelUpdates()
+{
+    beginResetModel();
+    QVector<Row> kept;
+    for (Row &r : m_rows) {
+        if (r.state == RowState::Inserted) continue;
+        r.values = r.original;
+        r.state = RowState::Unchanged;
+        kept << r;
+    }
+    for (Row &r : m_deleted) {
+        r.values = r.original;
+        r.state = RowState::Unchanged;
+        kept << r;
+    }
+    m_rows = kept;
+    m_deleted.clear();
+    endResetModel();
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows.size(); }
+
+int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_columns.size(); }
+
+QString GridModel::displayText(int row, int column) const
+{
+    const GridColumn &c = m_columns.at(column);
+    const QVariant v = value(row, column);
+    if (c.checkBox) return QString();
+    if (!c.lookup.isEmpty()) {
+        for (const auto &item : c.lookup)
+            if (!v.isNull() && item.first.toString() == v.toString()) return item.second;
+        return v.isNull() ? QString() : v.toString();
+    }
+    if (c.displayText) return c.displayText(v);
+    if (v.isNull()) return QString();
+    switch (c.type) {
+    case FieldType::Decimal: return FormatDecimalValue(v, c.displayDecimals);
+    case FieldType::Date: {
+        const QDateTime dt = ParseDbDateTime(v);
+        return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd")) : v.toString();
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = ParseDbDateTime(v);
+        if (!dt.isValid()) return v.toString();
+        return dt.toString(c.showTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+    }
+    default: return v.toString();
+    }
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size()) return {};
+    const GridColumn &c = m_columns[index.column()];
+    const QVariant v = m_rows[index.row()].values[index.column()];
+    switch (role) {
+    case Qt::DisplayRole: return displayText(index.row(), index.column());
+    case Qt::EditRole:
+        if (c.type == FieldType::Decimal) return FormatDecimalValue(v, std::max(c.displayDecimals, 0));
+        if (c.type == FieldType::Date && !v.isNull()) return ParseDbDateTime(v).date();
+        if (c.type == FieldType::DateTime && !v.isNull()) return ParseDbDateTime(v);
+        return v;
+    case RawValueRole: return v;
+    case Qt::CheckStateRole:
+        if (!c.checkBox) return {};
+        return v.toString() == QLatin1String("T") ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (c.isNumeric()) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default: return {};
+    }
+}
+
+QVariant GridModel::userValue(const GridColumn &c, const QVariant &edited, bool *ok) const
+{
+    *ok = true;
+    if (c.type == FieldType::Decimal) {
+        const QString text = edited.toString().trimmed();
+        QVariant result;
+        if (c.numberCheck && m_setText) {
+            if (!m_setText(c, text, result)) *ok = false;
+            return result;
+        }
+        if (text.isEmpty()) return QVariant();
+        const auto d = ScaledDecimal::parse(text);
+        if (!d) {
+            *ok = false;
+            return {};
+        }
+        return d->toText(c.size);
+    }
+    if (c.type == FieldType::Integer) {
+        const QString text = edited.toString().trimmed();
+        if (text.isEmpty()) return QVariant();
+        bool isInt = false;
+        const qlonglong n = text.toLongLong(&isInt);
+        if (!isInt) *ok = false;
+        return n;
+    }
+    if (c.type == FieldType::Text && c.size > 0 && edited.typeId() == QMetaType::QString)
+        return edited.toString().left(c.size);
+    return edited;
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() >= m_rows.size()) return false;
+    const GridColumn &c = m_columns[index.column()];
+    if (!c.isEditableNow()) return false;
+    if (role == Qt::CheckStateRole && c.checkBox) {
+        const bool on = value.toInt() == Qt::Checked;
+        return storeValue(index.row(), index.column(), on ? QStringLiteral("T") : QStringLiteral("F"));
+    }
+    if (role != Qt::EditRole) return false;
+    bool ok = true;
+    const QVariant v = userValue(c, value, &ok);
+    if (!ok) return false;
+    return storeValue(index.row(), index.column(), v);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn &c = m_columns[index.column()];
+    if (c.isEditableNow()) f |= c.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn &c = m_columns[section];
+    switch (role) {
+    case Qt::DisplayRole: return c.title;
+    case Qt::ForegroundRole:
+        // Pure blue marks the columns the user may edit.
+        if (c.editable) return QBrush(QColor(0, 0, 255));
+        return {};
+    case Qt::TextAlignmentRole:
+        if (c.isNumeric()) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default: return {};
+    }
+}

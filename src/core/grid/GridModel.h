@@ -1,0 +1,94 @@
+#pragma once
+// The editable table behind every grid: columns described by GridColumn,
+// rows read from a query and edited in a cache until the window saves them
+// in one transaction (insert, update and delete by key). Sorting and
+// filtering happen in a proxy above it, so they never touch the edits.
+#include "core/Db.h"
+#include "core/grid/GridColumn.h"
+
+#include <QAbstractTableModel>
+#include <QVariantMap>
+#include <functional>
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Roles { RawValueRole = Qt::UserRole + 1 };
+    enum class RowState { Unchanged, Inserted, Modified };
+
+    // Check of a number typed by the user into `column`; may change `value`
+    // (normally to the text rounded to the column's decimals). Returning
+    // false refuses the text and keeps the old value.
+    using SetTextHandler = std::function<bool(const GridColumn &column, const QString &text, QVariant &value)>;
+
+    explicit GridModel(QObject *parent = nullptr);
+
+    // Columns.
+    void setColumns(const QVector<GridColumn> &columns);
+    int addColumn(const GridColumn &column); // returns its index; existing rows get null
+    const QVector<GridColumn> &columns() const { return m_columns; }
+    const GridColumn &column(int index) const { return m_columns.at(index); }
+    GridColumn &columnRef(int index) { return m_columns[index]; }
+    int columnIndex(const QString &field) const; // -1 when absent; letter case ignored
+    bool hasColumn(const QString &field) const { return columnIndex(field) >= 0; }
+    // Tells the views that titles, widths or formats of the columns changed.
+    void columnsChanged();
+
+    // A result set filled by the program (no table behind it): its number
+    // columns keep the decimals they were created with.
+    void setResultSet(bool on) { m_resultSet = on; }
+    bool isResultSet() const { return m_resultSet; }
+
+    // Rows.
+    void loadRows(const QVector<DbRow> &rows); // replaces everything; no pending changes
+    void clear();
+    int appendRow(const QVariantMap &values = {});
+    int insertRowAt(int row, const QVariantMap &values = {});
+    void removeRowAt(int row);
+    QVariant value(int row, const QString &field) const;
+    QVariant value(int row, int column) const;
+    // A write by the program: no check of typed numbers.
+    bool setValue(int row, const QString &field, const QVariant &value);
+    RowState rowState(int row) const { return m_rows.at(row).state; }
+
+    // Cached changes.
+    bool hasPendingChanges() const;
+    // Writes the cached changes into `table` (rows keyed by keyFields), with
+    // every value bound. The caller holds the transaction; on success it
+    // commits and then calls commitCache().
+    void applyUpdates(Db &db, const QString &table, const QStringList &keyFields) const;
+    void commitCache();
+    void cancelUpdates();
+
+    void setSetTextHandler(SetTextHandler handler) { m_setText = std::move(handler); }
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    QString displayText(int row, int column) const;
+
+signals:
+    // A value changed, by the user or by the program.
+    void fieldChanged(int row, const QString &field);
+
+private:
+    struct Row {
+        QVariantList values;
+        QVariantList original;
+        RowState state = RowState::Inserted;
+    };
+    Row newRow(const QVariantMap &values) const;
+    bool storeValue(int row, int column, const QVariant &value);
+    QVariant userValue(const GridColumn &c, const QVariant &edited, bool *ok) const;
+
+    QVector<GridColumn> m_columns;
+    QVector<Row> m_rows;
+    QVector<Row> m_deleted; // read rows removed since the last save
+    SetTextHandler m_setText;
+    bool m_resultSet = false;
+};

@@ -1,0 +1,301 @@
+#include "core/grid/GridView.h"
+
+#include "core/grid/DecimalText.h"
+#include "core/grid/GridDelegate.h"
+#include "core/grid/GridFooter.h"
+#include "core/grid/GridModel.h"
+#include "core/grid/GridSortProxy.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+namespace {
+constexpr int kFooterHeight = 22;
+}
+
+GridView::GridView(QWidget *parent) : QTableView(parent)
+{
+    m_proxy = new GridSortProxy(this);
+    setItemDelegate(new GridDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->setDefaultSectionSize(22);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &GridView::sortByTitle);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (m_model && column < m_model->columnCount()) m_model->columnRef(column).width = size;
+        updateFrozenView();
+        if (m_footer) m_footer->update();
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_footer) m_footer->update();
+    });
+}
+
+void GridView::setGridModel(GridModel *model)
+{
+    if (m_model) disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    m_proxy->setGridModel(model);
+    setModel(m_proxy);
+    if (m_frozen) {
+        m_frozen->setModel(m_proxy);
+        m_frozen->setSelectionModel(selectionModel());
+    }
+    syncColumns();
+    auto refresh = [this] { refreshFooter(); };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, refresh);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, refresh);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, refresh);
+    connect(m_model, &QAbstractItemModel::modelReset, this, refresh);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex &, int first, int last) {
+        for (int c = first; c <= last; ++c) {
+            setColumnHidden(c, !m_model->column(c).visible);
+            setColumnWidth(c, m_model->column(c).width);
+        }
+        updateFrozenView();
+    });
+}
+
+int GridView::sourceRow(int viewRow) const
+{
+    const QModelIndex i = m_proxy->mapToSource(m_proxy->index(viewRow, 0));
+    return i.isValid() ? i.row() : -1;
+}
+
+int GridView::viewRow(int sourceRow) const
+{
+    if (!m_model) return -1;
+    const QModelIndex i = m_proxy->mapFromSource(m_model->index(sourceRow, 0));
+    return i.isValid() ? i.row() : -1;
+}
+
+int GridView::currentSourceRow() const
+{
+    const QModelIndex cur = currentIndex();
+    return cur.isValid() ? sourceRow(cur.row()) : -1;
+}
+
+void GridView::setCurrentCell(int sourceRow, const QString &field)
+{
+    if (!m_model) return;
+    const int row = viewRow(sourceRow), col = std::max(0, m_model->columnIndex(field));
+    if (row >= 0) setCurrentIndex(m_proxy->index(row, col));
+}
+
+void GridView::setColumnVisible(int column, bool visible)
+{
+    if (!m_model || column < 0 || column >= m_model->columnCount()) return;
+    m_model->columnRef(column).visible = visible;
+    setColumnHidden(column, !visible);
+    updateFrozenView();
+    if (m_footer) m_footer->update();
+}
+
+bool GridView::isColumnVisible(int column) const { return !isColumnHidden(column); }
+
+void GridView::syncColumns()
+{
+    if (!m_model) return;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const GridColumn &col = m_model->column(c);
+        setColumnHidden(c, !col.visible);
+        if (col.width > 0) setColumnWidth(c, col.width);
+    }
+    m_model->columnsChanged();
+    updateFrozenView();
+    refreshFooter();
+}
+
+// ---- frozen columns -------------------------------------------------------
+
+void GridView::createFrozenView()
+{
+    m_frozen = new QTableView(this);
+    m_frozen->setObjectName(QStringLiteral("frozenColumns"));
+    m_frozen->setModel(model());
+    m_frozen->setSelectionModel(selectionModel());
+    m_frozen->setItemDelegate(itemDelegate());
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->verticalHeader()->hide();
+    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozen->horizontalHeader()->setSectionsClickable(true);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollMode(verticalScrollMode());
+    m_frozen->setSelectionMode(selectionMode());
+    m_frozen->setEditTriggers(editTriggers());
+    m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, &GridView::sortByTitle);
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(verticalHeader(), &QHeaderView::sectionResized, this,
+            [this](int row, int, int size) { m_frozen->setRowHeight(row, size); });
+    viewport()->stackUnder(m_frozen);
+}
+
+int GridView::frozenWidth() const
+{
+    int width = 0;
+    for (int c = 0, seen = 0; c < horizontalHeader()->count() && seen < m_frozenCount; ++c) {
+        if (isColumnHidden(c)) continue;
+        width += columnWidth(c);
+        ++seen;
+    }
+    return width;
+}
+
+void GridView::updateFrozenView()
+{
+    if (!m_frozen) return;
+    if (m_frozenCount <= 0 || !model()) {
+        m_frozen->hide();
+        return;
+    }
+    int seen = 0;
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        const bool frozen = !isColumnHidden(c) && seen < m_frozenCount;
+        if (frozen) ++seen;
+        m_frozen->setColumnHidden(c, !frozen);
+        if (frozen) m_frozen->setColumnWidth(c, columnWidth(c));
+    }
+    m_frozen->horizontalHeader()->setSortIndicatorShown(horizontalHeader()->isSortIndicatorShown());
+    m_frozen->horizontalHeader()->setSortIndicator(m_sortColumn, m_sortOrder);
+    m_frozen->show();
+    placeOverlays();
+}
+
+void GridView::setFrozenColumns(int count)
+{
+    m_frozenCount = std::max(0, count);
+    if (m_frozenCount > 0 && !m_frozen) createFrozenView();
+    updateFrozenView();
+    if (m_footer) m_footer->update();
+}
+
+void GridView::placeOverlays()
+{
+    const QRect vp = viewport()->geometry();
+    if (m_frozen && m_frozen->isVisible())
+        m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), frozenWidth(),
+                              vp.height() + horizontalHeader()->height());
+    if (m_footer) m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), m_footerOn ? kFooterHeight : 0);
+}
+
+void GridView::updateGeometries()
+{
+    setViewportMargins(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
+                       horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0,
+                       m_footerOn ? kFooterHeight : 0);
+    QTableView::updateGeometries();
+    placeOverlays();
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeOverlays();
+}
+
+QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+    // Keep a cell that moves under the frozen part in sight.
+    if (m_frozenCount > 0 && cursorAction == MoveLeft && current.isValid()
+        && visualRect(current).topLeft().x() < frozenWidth()) {
+        const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth();
+        horizontalScrollBar()->setValue(newValue);
+    }
+    return current;
+}
+
+void GridView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (m_frozenCount <= 0 || !m_frozen || m_frozen->isColumnHidden(index.column()))
+        QTableView::scrollTo(index, hint);
+}
+
+// ---- footer ---------------------------------------------------------------
+
+void GridView::setFooter(const QString &countField, const QString &sumFields)
+{
+    m_countField = countField;
+    m_sumFields = sumFields;
+    if (!m_footer) m_footer = new GridFooter(this);
+    m_footerOn = true;
+    m_footer->show();
+    updateGeometries();
+    refreshFooter();
+}
+
+void GridView::setFooterText(const QString &field, const QString &text)
+{
+    m_footerOwn[field.toUpper()] = text;
+    refreshFooter();
+}
+
+QString GridView::footerText(const QString &field) const
+{
+    if (!m_footer || !m_model) return QString();
+    return m_footer->text(m_model->columnIndex(field));
+}
+
+void GridView::refreshFooter()
+{
+    if (!m_footer || !m_model) return;
+    QMap<int, QString> texts;
+    const int rows = m_proxy->rowCount();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const GridColumn &col = m_model->column(c);
+        const QString own = m_footerOwn.value(col.field.toUpper(), QString());
+        if (m_footerOwn.contains(col.field.toUpper())) {
+            texts[c] = own;
+        } else if (!m_countField.isEmpty() && col.field.compare(m_countField, Qt::CaseInsensitive) == 0) {
+            texts[c] = QStringLiteral("合计(记录:%1)").arg(rows);
+        } else if (col.type == FieldType::Decimal && !m_sumFields.isEmpty()
+                   && m_sumFields.contains(col.field, Qt::CaseInsensitive)) {
+            // A plain text search in the sum list, as the window gives it.
+            ScaledDecimal sum;
+            for (int r = 0; r < rows; ++r) {
+                const auto v = ScaledDecimal::fromVariant(m_model->value(sourceRow(r), c));
+                if (v) sum = sum + *v;
+            }
+            texts[c] = sum.toText(col.displayDecimals);
+        }
+    }
+    m_footer->setTexts(texts);
+}
+
+// ---- sorting and editing --------------------------------------------------
+
+void GridView::sortByTitle(int column)
+{
+    if (!m_model || column < 0 || column >= m_model->columnCount()) return;
+    postPendingEdit();
+    m_sortOrder = (m_sortColumn == column && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder
+                                                                                  : Qt::AscendingOrder;
+    m_sortColumn = column;
+    const int keep = currentSourceRow();
+    const int keepCol = currentIndex().column();
+    m_proxy->sort(column, m_sortOrder);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, m_sortOrder);
+    if (m_frozen) {
+        m_frozen->horizontalHeader()->setSortIndicatorShown(true);
+        m_frozen->horizontalHeader()->setSortIndicator(column, m_sortOrder);
+    }
+    if (keep >= 0) setCurrentIndex(m_proxy->index(viewRow(keep), std::max(keepCol, 0)));
+    refreshFooter();
+}
+
+void GridView::postPendingEdit()
+{
+    if (state() != EditingState) return;
+    const auto editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *editor : editors) {
+        if (!editor->isVisible()) continue;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}

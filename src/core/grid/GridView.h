@@ -1,0 +1,75 @@
+#pragma once
+// The grid of every list and document window: a table view over a sort
+// proxy of a GridModel, with blue titles for editable columns, title-click
+// sorting, frozen leading columns and an optional footer row.
+#include <QMap>
+#include <QTableView>
+
+class GridModel;
+class GridSortProxy;
+class GridFooter;
+
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget *parent = nullptr);
+
+    void setGridModel(GridModel *model);
+    GridModel *gridModel() const { return m_model; }
+    GridSortProxy *sortProxy() const { return m_proxy; }
+
+    // Model row of a view row and back; -1 when none.
+    int sourceRow(int viewRow) const;
+    int viewRow(int sourceRow) const;
+    int currentSourceRow() const;
+    void setCurrentCell(int sourceRow, const QString &field);
+
+    // Column state, kept together in the descriptor and the view.
+    void setColumnVisible(int column, bool visible);
+    bool isColumnVisible(int column) const;
+    // Reapplies titles, widths and visibility of the descriptors.
+    void syncColumns();
+
+    // The first `count` visible columns stay in place while the rest scrolls.
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return m_frozenCount; }
+
+    // Footer: counts and sums kept up to date (SetGridFooter), plus texts
+    // that the window sets itself, which win over the computed ones.
+    void setFooter(const QString &countField, const QString &sumFields);
+    void setFooterText(const QString &field, const QString &text);
+    bool hasFooter() const { return m_footerOn; }
+    QString footerText(const QString &field) const;
+    void refreshFooter();
+
+    // Title-click sorting: ascending first, then descending, then ascending.
+    void sortByTitle(int column);
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // Puts an open cell editor's text into the model.
+    void postPendingEdit();
+
+protected:
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
+private:
+    void createFrozenView();
+    void updateFrozenView();
+    int frozenWidth() const;
+    void placeOverlays();
+
+    GridModel *m_model = nullptr;
+    GridSortProxy *m_proxy = nullptr;
+    QTableView *m_frozen = nullptr;
+    GridFooter *m_footer = nullptr;
+    int m_frozenCount = 0;
+    bool m_footerOn = false;
+    QString m_countField, m_sumFields;
+    QMap<QString, QString> m_footerOwn; // field (upper case) -> text
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
