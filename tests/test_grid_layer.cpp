@@ -1,0 +1,578 @@
+// The shared grid layer: labels and decimals of the account set, the
+// operator's layout round trip (also when custom fields come and go),
+// footers, title sorting that keeps unsaved edits, and cached saves.
+#include "core/SessionState.h"
+#include "core/grid/ColumnLayoutSetup.h"
+#include "core/grid/CustomFields.h"
+#include "core/grid/DecimalText.h"
+#include "core/grid/FieldFormat.h"
+#include "core/grid/GridLayout.h"
+#include "core/grid/GridModel.h"
+#include "core/grid/GridRoutines.h"
+#include "core/grid/GridSortProxy.h"
+#include "core/grid/GridView.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+// Lines of a stock document as a window would declare them.
+QVector<GridColumn> lineColumns()
+{
+    return {GridColumn::integer(QStringLiteral("XH"), QStringLiteral("序号")),
+            GridColumn::text(QStringLiteral("SPBM"), QStringLiteral("编码"), 30).asEditable(),
+            GridColumn::text(QStringLiteral("SPMC"), QStringLiteral("名称"), 50),
+            GridColumn::text(QStringLiteral("SX01"), QStringLiteral("属性1"), 50),
+            GridColumn::decimal(QStringLiteral("SL"), QStringLiteral("数量")).asEditable(),
+            GridColumn::decimal(QStringLiteral("DJ"), QStringLiteral("单价")).asEditable(),
+            GridColumn::decimal(QStringLiteral("JE"), QStringLiteral("金额")).asEditable()};
+}
+
+DbRow line(int xh, const QString &bm, const QString &sl, const QString &dj, const QString &je)
+{
+    DbRow r;
+    r.append(QStringLiteral("xh"), xh); // lower case, as PostgreSQL reports names
+    r.append(QStringLiteral("spbm"), bm);
+    r.append(QStringLiteral("spmc"), QStringLiteral("物品") + bm);
+    r.append(QStringLiteral("sl"), sl);
+    r.append(QStringLiteral("dj"), dj);
+    r.append(QStringLiteral("je"), je);
+    return r;
+}
+
+void setGroup(Db &db, const QString &fw, int decimals)
+{
+    db.exec(QStringLiteral("delete from GG_TB_XS"));
+    db.exec(QStringLiteral("insert into GG_TB_XS(XM,XSW,FW) values(?,?,?)"), {QStringLiteral("组"), decimals, fw});
+}
+
+void setCustomFields(Db &db, const QStringList &names)
+{
+    db.exec(QStringLiteral("delete from GG_ZD"));
+    for (const QString &n : names)
+        db.exec(QStringLiteral("insert into GG_ZD(XH,MC,LX,KD,XSW,SM) values(?,?,?,?,?,?)"),
+                {n.right(1).toInt(), n, QStringLiteral("字符型"), 20, 0, QStringLiteral("自定义") + n.right(1)});
+}
+
+struct Window {
+    GridModel model;
+    GridView view;
+    explicit Window(Db &db)
+    {
+        model.setColumns(lineColumns());
+        view.setGridModel(&model);
+        AddCustomFields(&view, db, QStringLiteral("0"));
+        view.resize(700, 300);
+    }
+};
+} // namespace
+
+class TestGridLayer : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        ResetSession();
+        Session().GoodsTerm = QStringLiteral("物料");
+        Session().AttrName1 = QStringLiteral("规格");
+        Session().OperatorCode = QStringLiteral("001");
+    }
+
+    void decimalTexts_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("half up") << "1.005" << 2 << "1.01";
+        QTest::newRow("half away from zero") << "-1.005" << 2 << "-1.01";
+        QTest::newRow("no point at 0") << "12.5" << 0 << "13";
+        QTest::newRow("padded") << "3" << 4 << "3.0000";
+        QTest::newRow("negative rounds to zero") << "-0.004" << 2 << "0.00";
+        QTest::newRow("exponent") << "1.5e-3" << 3 << "0.002";
+        QTest::newRow("empty") << "" << 2 << "";
+        QTest::newRow("not a number kept") << "abc" << 2 << "abc";
+    }
+    void decimalTexts()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, shown);
+        QCOMPARE(FormatDecimalValue(value, decimals), shown);
+    }
+
+    void sumsAreExact()
+    {
+        ScaledDecimal sum;
+        for (int i = 0; i < 10; ++i) sum = sum + *ScaledDecimal::parse(QStringLiteral("0.1"));
+        QCOMPARE(sum.compare(*ScaledDecimal::parse(QStringLiteral("1"))), 0);
+        QCOMPARE((*ScaledDecimal::parse(QStringLiteral("0.1")) + *ScaledDecimal::parse(QStringLiteral("0.2")))
+                     .compare(*ScaledDecimal::parse(QStringLiteral("0.3"))),
+                 0);
+    }
+
+    void goodsTermAndAttributeLabels()
+    {
+        GridModel m;
+        GridColumn other = GridColumn::text(QStringLiteral("MC"), QStringLiteral("名称"));
+        other.goodsRole = GoodsRole::Name; // a name field under another field name
+        m.setColumns({GridColumn::text(QStringLiteral("SPMC")), GridColumn::text(QStringLiteral("spbm")),
+                      GridColumn::text(QStringLiteral("SPTM")), other, GridColumn::text(QStringLiteral("SX01")),
+                      GridColumn::text(QStringLiteral("BZ"), QStringLiteral("备注"))});
+        FormatColumns(m, {}, false);
+        QCOMPARE(m.column(0).title, QStringLiteral("物料名称"));
+        QCOMPARE(m.column(1).title, QStringLiteral("物料编码"));
+        QCOMPARE(m.column(2).title, QStringLiteral("物料条码"));
+        QCOMPARE(m.column(3).title, QStringLiteral("物料名称"));
+        QCOMPARE(m.column(4).title, QStringLiteral("规格"));
+        QCOMPARE(m.column(5).title, QStringLiteral("备注"));
+    }
+
+    void decimalsOfTheGroups_data() { AddEngineColumn(); }
+    void decimalsOfTheGroups()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("dec"));
+        OpenFreshAccountSet(db, engine, dir.path(), false);
+        GridModel m;
+        m.setColumns(lineColumns());
+        m.loadRows({line(1, QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("12.34567"), QStringLiteral("24.69"))});
+
+        setGroup(db, QStringLiteral(",DJ,"), 4);
+        SetFieldsFormat(m, db);
+        QCOMPARE(m.displayText(0, m.columnIndex(QStringLiteral("DJ"))), QStringLiteral("12.3457"));
+        QCOMPARE(m.column(m.columnIndex(QStringLiteral("DJ"))).size, 4);
+        // A field in no group shows two decimals.
+        QCOMPARE(m.displayText(0, m.columnIndex(QStringLiteral("SL"))), QStringLiteral("2.00"));
+
+        setGroup(db, QStringLiteral(",DJ,"), 0);
+        SetFieldsFormat(m, db);
+        QCOMPARE(m.displayText(0, m.columnIndex(QStringLiteral("DJ"))), QStringLiteral("12"));
+
+        // Without both commas the group does not hold the field.
+        setGroup(db, QStringLiteral("DJ,"), 4);
+        SetFieldsFormat(m, db);
+        QCOMPARE(m.displayText(0, m.columnIndex(QStringLiteral("DJ"))), QStringLiteral("12.35"));
+
+        // A result set keeps the decimals it accepts when the layout formats it.
+        setGroup(db, QStringLiteral(",DJ,"), 3);
+        GridModel result;
+        result.setResultSet(true);
+        QVERIFY(AddDataField(result, QStringLiteral("DJ"), QStringLiteral("单价"), true, 10, 0, 8));
+        GridView view;
+        view.setGridModel(&result);
+        ApplyGridLayout(&view, db, QStringLiteral("001"), QString());
+        QCOMPARE(result.column(0).size, 4);
+        QCOMPARE(result.column(0).displayDecimals, 3);
+    }
+
+    void layoutRoundTripFollowsFieldNames_data() { AddEngineColumn(); }
+    void layoutRoundTripFollowsFieldNames()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("lay"));
+        OpenFreshAccountSet(db, engine, dir.path(), false);
+        MsgRecorder msgs;
+        setCustomFields(db, {QStringLiteral("DEF1"), QStringLiteral("DEF2"), QStringLiteral("DEF3")});
+        {
+            Window w(db);
+            ColumnLayoutSetup setup(db, &w.view, QStringLiteral("RKD"), QStringLiteral("001"));
+            setup.open();
+            GridModel &rows = setup.rows();
+            QCOMPARE(rows.rowCount(), 10);
+            auto rowOf = [&](const QString &field) {
+                for (int r = 0; r < rows.rowCount(); ++r)
+                    if (rows.value(r, QStringLiteral("FieldName")).toString() == field) return r;
+                return -1;
+            };
+            rows.setValue(rowOf(QStringLiteral("DEF3")), QStringLiteral("DisplayName_New"), QStringLiteral("批次"));
+            rows.setValue(rowOf(QStringLiteral("DEF3")), QStringLiteral("AllowDisplay"), QStringLiteral("T"));
+            rows.setValue(rowOf(QStringLiteral("DEF3")), QStringLiteral("DisplayWidth"), 150);
+            rows.setValue(rowOf(QStringLiteral("SX01")), QStringLiteral("AllowDisplay"), QStringLiteral("F"));
+            rows.setValue(rowOf(QStringLiteral("DJ")), QStringLiteral("DisplayWidth"), 111);
+            setup.setFrozenCount(2);
+            QVERIFY(setup.save(nullptr));
+            QCOMPARE(msgs.lastText(), QStringLiteral("保存成功！"));
+        }
+        // The same columns: everything comes back.
+        {
+            Window w(db);
+            ApplyGridLayout(&w.view, db, QStringLiteral("001"), QStringLiteral("RKD"));
+            const int def3 = w.model.columnIndex(QStringLiteral("DEF3"));
+            QCOMPARE(w.model.column(def3).title, QStringLiteral("批次"));
+            QVERIFY(w.view.isColumnVisible(def3));
+            QCOMPARE(w.view.columnWidth(def3), 150);
+            QVERIFY(!w.view.isColumnVisible(w.model.columnIndex(QStringLiteral("SX01"))));
+            QCOMPARE(w.view.columnWidth(w.model.columnIndex(QStringLiteral("DJ"))), 111);
+            QCOMPARE(w.view.frozenColumns(), 2);
+            // The other operator has his own layout (none).
+            Window other(db);
+            ApplyGridLayout(&other.view, db, QStringLiteral("002"), QStringLiteral("RKD"));
+            QCOMPARE(other.model.column(other.model.columnIndex(QStringLiteral("DEF3"))).title,
+                     QStringLiteral("自定义3"));
+        }
+        // DEF2 removed: DEF3 moves one place left and keeps its own layout;
+        // the column now at its old place is left alone.
+        setCustomFields(db, {QStringLiteral("DEF1"), QStringLiteral("DEF3")});
+        {
+            Window w(db);
+            ApplyGridLayout(&w.view, db, QStringLiteral("001"), QStringLiteral("RKD"));
+            const int def3 = w.model.columnIndex(QStringLiteral("DEF3"));
+            QCOMPARE(def3, 8);
+            QCOMPARE(w.model.column(def3).title, QStringLiteral("批次"));
+            QCOMPARE(w.view.columnWidth(def3), 150);
+            QCOMPARE(w.model.column(7).title, QStringLiteral("自定义1"));
+        }
+        // DEF0-like case: a field added before DEF3 shifts it right.
+        setCustomFields(db, {QStringLiteral("DEF1"), QStringLiteral("DEF2"), QStringLiteral("DEF3"),
+                             QStringLiteral("DEF4")});
+        {
+            Window w(db);
+            ApplyGridLayout(&w.view, db, QStringLiteral("001"), QStringLiteral("RKD"));
+            QCOMPARE(w.model.column(w.model.columnIndex(QStringLiteral("DEF3"))).title, QStringLiteral("批次"));
+            const int def4 = w.model.columnIndex(QStringLiteral("DEF4"));
+            QCOMPARE(w.model.column(def4).title, QStringLiteral("自定义4"));
+            QVERIFY(!w.view.isColumnVisible(def4)); // a new custom field stays hidden
+            // The dialog drops no row and offers the new field.
+            ColumnLayoutSetup setup(db, &w.view, QStringLiteral("RKD"), QStringLiteral("001"));
+            setup.open();
+            QCOMPARE(setup.rows().rowCount(), 11);
+        }
+    }
+
+    void storedRowsWithoutFieldNames_data() { AddEngineColumn(); }
+    void storedRowsWithoutFieldNames()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("old"));
+        OpenFreshAccountSet(db, engine, dir.path(), false);
+        setCustomFields(db, {});
+        // Rows stored by index only: applied while the column there still
+        // has the title they were stored with.
+        auto add = [&](int xh, const QString &old, const QString &own) {
+            db.exec(QStringLiteral("insert into GG_TB_GS(CZYBM,BBName,XH,DisplayName_Old,DisplayName_New,DisplayWidth,"
+                                   "AllowDisplay) values(?,?,?,?,?,?,?)"),
+                    {QStringLiteral("001"), QStringLiteral("RKD"), xh, old, own, 90, QStringLiteral("T")});
+        };
+        add(4, QStringLiteral("数量"), QStringLiteral("入库数量"));
+        add(5, QStringLiteral("金额"), QStringLiteral("错位"));
+        Window w(db);
+        ApplyGridLayout(&w.view, db, QStringLiteral("001"), QStringLiteral("RKD"));
+        QCOMPARE(w.model.column(4).title, QStringLiteral("入库数量"));
+        QCOMPARE(w.model.column(5).title, QStringLiteral("单价"));
+    }
+
+    void frozenCountBounds_data() { AddEngineColumn(); }
+    void frozenCountBounds()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("ls"));
+        OpenFreshAccountSet(db, engine, dir.path(), false);
+        setCustomFields(db, {});
+        db.exec(QStringLiteral("insert into GG_TB_LS(CZYBM,BBName,LS) values(?,?,?)"),
+                {QStringLiteral("001"), QStringLiteral("RKD"), 7});
+        Window w(db);
+        ApplyGridLayout(&w.view, db, QStringLiteral("001"), QStringLiteral("RKD"));
+        QCOMPARE(w.view.frozenColumns(), 0); // equal to the column count: ignored
+        db.exec(QStringLiteral("update GG_TB_LS set LS=6"));
+        ApplyGridLayout(&w.view, db, QStringLiteral("001"), QStringLiteral("RKD"));
+        QCOMPARE(w.view.frozenColumns(), 6);
+    }
+
+    void closingNeedsMoreShownColumnsThanFrozen_data() { AddEngineColumn(); }
+    void closingNeedsMoreShownColumnsThanFrozen()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("close"));
+        OpenFreshAccountSet(db, engine, dir.path(), false);
+        setCustomFields(db, {});
+        MsgRecorder msgs;
+        Window w(db);
+        ColumnLayoutSetup setup(db, &w.view, QStringLiteral("RKD"), QStringLiteral("001"));
+        setup.open();
+        for (int r = 0; r < setup.rows().rowCount(); ++r)
+            setup.rows().setValue(r, QStringLiteral("AllowDisplay"), r < 3 ? QStringLiteral("T") : QStringLiteral("F"));
+        setup.setFrozenCount(3);
+        QVERIFY(!setup.closeQuery(nullptr));
+        QCOMPARE(msgs.lastText(), QStringLiteral("显示列不能少于4！"));
+        setup.rows().setValue(3, QStringLiteral("AllowDisplay"), QStringLiteral("T"));
+        QVERIFY(setup.closeQuery(nullptr));
+        QCOMPARE(w.view.frozenColumns(), 3);
+    }
+
+    void withoutTheRightOnlyTitlesChange_data() { AddEngineColumn(); }
+    void withoutTheRightOnlyTitlesChange()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("right"));
+        OpenFreshAccountSet(db, engine, dir.path(), false);
+        setCustomFields(db, {});
+        MsgRecorder msgs;
+        Window w(db);
+        QStringList asked;
+        ColumnLayoutSetup setup(db, &w.view, QStringLiteral("RKD"), QStringLiteral("001"));
+        setup.setRightCheck([&](QWidget *, const QString &code) {
+            asked << code;
+            return true; // denied
+        });
+        setup.open();
+        setup.rows().setValue(2, QStringLiteral("DisplayName_New"), QStringLiteral("品名"));
+        setup.rows().setValue(2, QStringLiteral("AllowDisplay"), QStringLiteral("F"));
+        setup.rows().setValue(2, QStringLiteral("DisplayWidth"), 222);
+        QVERIFY(!setup.save(nullptr));
+        QVERIFY(!setup.clear(nullptr));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from GG_TB_GS")).toInt(), 0);
+        QVERIFY(setup.closeQuery(nullptr));
+        setup.close();
+        QCOMPARE(asked, QStringList({"SetupBL", "SetupBL", "SetupBL"}));
+        QCOMPARE(w.model.column(2).title, QStringLiteral("品名"));
+        QVERIFY(w.view.isColumnVisible(2));
+        QVERIFY(w.view.columnWidth(2) != 222);
+    }
+
+    void clearedLayoutIsSeededAgain_data() { AddEngineColumn(); }
+    void clearedLayoutIsSeededAgain()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("clr"));
+        OpenFreshAccountSet(db, engine, dir.path(), false);
+        setCustomFields(db, {});
+        MsgRecorder msgs;
+        Window w(db);
+        int checks = 0;
+        ColumnLayoutSetup setup(db, &w.view, QStringLiteral("RKD"), QStringLiteral("001"));
+        setup.setRightCheck([&](QWidget *, const QString &) { return ++checks, false; });
+        setup.open();
+        QVERIFY(setup.save(nullptr));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from GG_TB_GS")).toInt(), 7);
+        QVERIFY(setup.clear(nullptr));
+        QVERIFY(setup.save(nullptr));
+        QCOMPARE(checks, 1); // asked once per dialog
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from GG_TB_GS")).toInt(), 0);
+        ColumnLayoutSetup again(db, &w.view, QStringLiteral("RKD"), QStringLiteral("001"));
+        again.open();
+        QCOMPARE(again.rows().rowCount(), 7);
+    }
+
+    void footerCountsAndSums()
+    {
+        GridModel m;
+        QVector<GridColumn> cols = lineColumns();
+        cols << GridColumn::decimal(QStringLiteral("L"), QStringLiteral("L列"));
+        m.setColumns(cols);
+        m.loadRows({line(1, QStringLiteral("A"), QStringLiteral("0.1"), QStringLiteral("1"), QStringLiteral("1.005")),
+                    line(2, QStringLiteral("B"), QStringLiteral("0.2"), QStringLiteral("1"), QStringLiteral("2"))});
+        m.setValue(0, QStringLiteral("L"), QStringLiteral("5"));
+        GridView v;
+        v.setGridModel(&m);
+        SetGridFooter(&v, QStringLiteral("SPBM"), QStringLiteral("SL,JE"));
+        QCOMPARE(v.footerText(QStringLiteral("SPBM")), QStringLiteral("合计(记录:2)"));
+        QCOMPARE(v.footerText(QStringLiteral("SL")), QStringLiteral("0.30"));
+        QCOMPARE(v.footerText(QStringLiteral("JE")), QStringLiteral("3.01"));
+        QCOMPARE(v.footerText(QStringLiteral("DJ")), QString());
+        QCOMPARE(v.footerText(QStringLiteral("L")), QStringLiteral("5.00")); // plain text search in "SL,JE"
+        m.appendRow({{QStringLiteral("SL"), QStringLiteral("1")}});
+        QCOMPARE(v.footerText(QStringLiteral("SPBM")), QStringLiteral("合计(记录:3)"));
+        QCOMPARE(v.footerText(QStringLiteral("SL")), QStringLiteral("1.30"));
+        v.setFooterText(QStringLiteral("SPBM"), QStringLiteral("合  计"));
+        QCOMPARE(v.footerText(QStringLiteral("SPBM")), QStringLiteral("合  计"));
+    }
+
+    void titleClicksSortAndKeepEdits()
+    {
+        GridModel m;
+        m.setColumns(lineColumns());
+        m.loadRows({line(1, QStringLiteral("B"), QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("10")),
+                    line(2, QStringLiteral("A"), QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("9")),
+                    line(3, QStringLiteral("C"), QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("100"))});
+        GridView v;
+        v.setGridModel(&m);
+        v.resize(600, 200);
+        v.show();
+        const int sl = m.columnIndex(QStringLiteral("SL"));
+        // An unsaved edit typed into the grid.
+        QVERIFY(v.model()->setData(v.model()->index(1, sl), QStringLiteral("50"), Qt::EditRole));
+        auto column = [&](int c) {
+            QStringList shown;
+            for (int r = 0; r < v.model()->rowCount(); ++r) shown << v.model()->index(r, c).data().toString();
+            return shown;
+        };
+        v.horizontalHeader()->sectionClicked(sl);
+        QCOMPARE(column(sl), QStringList({"10.00", "50.00", "100.00"})); // numbers, not text order
+        QCOMPARE(v.sortOrder(), Qt::AscendingOrder);
+        v.horizontalHeader()->sectionClicked(sl);
+        QCOMPARE(column(sl), QStringList({"100.00", "50.00", "10.00"}));
+        v.horizontalHeader()->sectionClicked(sl);
+        QCOMPARE(column(sl), QStringList({"10.00", "50.00", "100.00"}));
+        // The model underneath keeps its order and the edit.
+        QCOMPARE(m.value(1, QStringLiteral("SL")).toString(), QStringLiteral("50.00"));
+        QCOMPARE(m.rowState(1), GridModel::RowState::Modified);
+        QVERIFY(HasUnsavedData(&v));
+        // Filtering away the edited row and back keeps it too.
+        v.sortProxy()->setRowFilter([](const GridModel &g, int row) {
+            return g.value(row, QStringLiteral("SPBM")).toString() != QLatin1String("A");
+        });
+        QCOMPARE(v.model()->rowCount(), 2);
+        v.sortProxy()->setRowFilter({});
+        QCOMPARE(m.value(1, QStringLiteral("SL")).toString(), QStringLiteral("50.00"));
+        QVERIFY(m.hasPendingChanges());
+    }
+
+    void openEditorCountsAsUnsaved()
+    {
+        GridModel m;
+        m.setColumns(lineColumns());
+        m.loadRows({line(1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2"))});
+        GridView v;
+        v.setGridModel(&m);
+        v.resize(600, 200);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QVERIFY(!HasUnsavedData(&v));
+        const QModelIndex cell = v.model()->index(0, m.columnIndex(QStringLiteral("SPBM")));
+        v.setCurrentIndex(cell);
+        v.edit(cell);
+        auto *editor = v.viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("B"));
+        QVERIFY(HasUnsavedData(&v));
+        QCOMPARE(m.value(0, QStringLiteral("SPBM")).toString(), QStringLiteral("B"));
+        // A row appended and not yet saved is unsaved data as well.
+        GridModel fresh;
+        fresh.setColumns(lineColumns());
+        QVERIFY(!HasUnsavedData(&fresh));
+        fresh.appendRow();
+        QVERIFY(HasUnsavedData(&fresh));
+    }
+
+    void auditedDocumentsFreezeBlueColumns()
+    {
+        GridModel m;
+        m.setColumns(lineColumns());
+        m.loadRows({line(1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2"))});
+        GridView v;
+        v.setGridModel(&m);
+        const int sl = m.columnIndex(QStringLiteral("SL")), mc = m.columnIndex(QStringLiteral("SPMC"));
+        QCOMPARE(m.headerData(sl, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 255));
+        QVERIFY(!m.headerData(mc, Qt::Horizontal, Qt::ForegroundRole).isValid());
+        QVERIFY(m.flags(m.index(0, sl)) & Qt::ItemIsEditable);
+        QVERIFY(!(m.flags(m.index(0, mc)) & Qt::ItemIsEditable));
+        SetEditColumnsReadOnly(&v, true);
+        QVERIFY(!(m.flags(m.index(0, sl)) & Qt::ItemIsEditable));
+        QVERIFY(!m.setData(m.index(0, sl), QStringLiteral("9"), Qt::EditRole));
+        SetEditColumnsReadOnly(&v, false);
+        QVERIFY(m.setData(m.index(0, sl), QStringLiteral("9"), Qt::EditRole));
+
+        QWidget window;
+        auto *supplier = new QLineEdit(&window);
+        auto *remark = new QLineEdit(&window);
+        auto *picker = new QPushButton(&window);
+        MarkDisabledWhenAudited(supplier);
+        MarkDisabledWhenAudited(picker);
+        EnableEditControls(&window, false);
+        QVERIFY(!supplier->isEnabled());
+        QVERIFY(!picker->isEnabled());
+        QVERIFY(remark->isEnabled());
+        EnableEditControls(&window, true);
+        QVERIFY(supplier->isEnabled());
+    }
+
+    void typedNumbersGoThroughTheWindowCheck()
+    {
+        GridModel m;
+        m.setColumns(lineColumns());
+        m.appendRow();
+        const int sl = m.columnIndex(QStringLiteral("SL"));
+        QVERIFY(!m.setData(m.index(0, sl), QStringLiteral("x1"), Qt::EditRole)); // no number
+        QVERIFY(m.setData(m.index(0, sl), QStringLiteral("1.005"), Qt::EditRole));
+        QCOMPARE(m.value(0, sl).toString(), QStringLiteral("1.01"));
+        QStringList checked;
+        SetBCDOnSetText(m, [&](const GridColumn &c, const QString &text, QVariant &value) {
+            checked << c.field;
+            if (text.contains('.')) return false;
+            value = text;
+            return true;
+        });
+        QVERIFY(!m.setData(m.index(0, sl), QStringLiteral("2.5"), Qt::EditRole));
+        QVERIFY(m.setData(m.index(0, sl), QStringLiteral("3"), Qt::EditRole));
+        QCOMPARE(m.value(0, sl).toString(), QStringLiteral("3"));
+        QCOMPARE(checked, QStringList({"SL", "SL"}));
+    }
+
+    void resultSetFields()
+    {
+        GridModel m;
+        QVERIFY(AddDataField(m, QStringLiteral("MC"), QStringLiteral("名称"), true, 10, 20, 1));
+        QVERIFY(AddDataField(m, QStringLiteral("N"), QString(), false, 0, 0, 3));
+        QVERIFY(AddDataField(m, QStringLiteral("RQ"), QStringLiteral("日期"), true, 0, 10, 11));
+        QVERIFY(AddDataField(m, QStringLiteral("SJ"), QStringLiteral("时间"), true, 0, 0, 11));
+        QVERIFY(!AddDataField(m, QStringLiteral("X"), QStringLiteral("x"), true, 0, 0, 5));
+        QCOMPARE(m.columnCount(), 4);
+        QCOMPARE(m.column(1).title, QStringLiteral("N"));
+        QVERIFY(!m.column(1).visible);
+        m.appendRow({{QStringLiteral("RQ"), QStringLiteral("2026-03-01 08:05:09")},
+                     {QStringLiteral("SJ"), QStringLiteral("2026-03-01 08:05:09")}});
+        QCOMPARE(m.displayText(0, 2), QStringLiteral("2026-03-01"));
+        QCOMPARE(m.displayText(0, 3), QStringLiteral("2026-03-01 08:05:09"));
+    }
+
+    void cachedEditsSaveInOneGo_data() { AddEngineColumn(); }
+    void cachedEditsSaveInOneGo()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("save"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_L (ID varchar(16) not null, XH int not null, SPBM varchar(30), "
+                               "SL numeric(18,4), primary key(ID,XH))"));
+        for (int i = 1; i <= 3; ++i)
+            db.exec(QStringLiteral("insert into T_L(ID,XH,SPBM,SL) values(?,?,?,?)"),
+                    {QStringLiteral("D1"), i, QStringLiteral("S%1").arg(i), QStringLiteral("1.5")});
+        GridModel m;
+        m.setColumns({GridColumn::text(QStringLiteral("ID")), GridColumn::integer(QStringLiteral("XH")),
+                      GridColumn::text(QStringLiteral("SPBM")).asEditable(),
+                      GridColumn::decimal(QStringLiteral("SL"), QString(), 4).asEditable()});
+        m.loadRows(db.rows(QStringLiteral("select * from T_L order by XH")));
+        QCOMPARE(m.value(0, QStringLiteral("SL")).toString().toDouble(), 1.5);
+        m.setValue(0, QStringLiteral("SL"), QStringLiteral("2.0001"));
+        m.removeRowAt(1);
+        m.appendRow({{QStringLiteral("ID"), QStringLiteral("D1")}, {QStringLiteral("XH"), 4},
+                     {QStringLiteral("SPBM"), QStringLiteral("O'Neil")}, {QStringLiteral("SL"), QStringLiteral("")}});
+        {
+            DbTransaction tx(db);
+            m.applyUpdates(db, QStringLiteral("T_L"), {QStringLiteral("ID"), QStringLiteral("XH")});
+            tx.commit();
+        }
+        m.commitCache();
+        QVERIFY(!m.hasPendingChanges());
+        const auto rows = db.rows(QStringLiteral("select XH,SPBM,SL from T_L order by XH"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(ScaledDecimal::fromVariant(rows[0].value(QStringLiteral("SL")))->toPlainText(), QStringLiteral("2.0001"));
+        QCOMPARE(rows[1].value(QStringLiteral("XH")).toInt(), 3);
+        QCOMPARE(rows[2].text(QStringLiteral("SPBM")), QStringLiteral("O'Neil"));
+        QVERIFY(rows[2].value(QStringLiteral("SL")).isNull());
+        // A failed save leaves the cache as it was.
+        m.setValue(0, QStringLiteral("XH"), 3); // duplicate key
+        try {
+            DbTransaction tx(db);
+            m.applyUpdates(db, QStringLiteral("T_L"), {QStringLiteral("ID"), QStringLiteral("XH")});
+            tx.commit();
+            QFAIL("a duplicate key must fail");
+        } catch (const DbError &) {
+        }
+        QVERIFY(m.hasPendingChanges());
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_L")).toInt(), 3);
+    }
+};
+
+QTEST_MAIN(TestGridLayer)
+#include "test_grid_layer.moc"

@@ -1,0 +1,145 @@
+// The one-line input dialog and the copy into a new file.
+#include "core/FileCopy.h"
+#include "core/TFormInputQuery.h"
+#include "support/TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return QString();
+    f.write(bytes);
+    return path;
+}
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestSharedDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void inputQueryModes()
+    {
+        TFormInputQuery plain(nullptr, QStringLiteral("标题"), QStringLiteral("请输入："), 0, QStringLiteral("abc"));
+        QCOMPARE(plain.windowTitle(), QStringLiteral("标题"));
+        QCOMPARE(plain.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("请输入："));
+        auto *edit = plain.findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        QCOMPARE(edit->text(), QStringLiteral("abc"));
+        QCOMPARE(edit->echoMode(), QLineEdit::Normal);
+        QCOMPARE(plain.findChild<QPushButton *>(QStringLiteral("btOK"))->text(), QStringLiteral("确定[&O]"));
+        QVERIFY(plain.findChild<QPushButton *>(QStringLiteral("btOK"))->isDefault());
+        QCOMPARE(plain.findChild<QPushButton *>(QStringLiteral("btCancel"))->text(), QStringLiteral("取消[&C]"));
+
+        TFormInputQuery masked(nullptr, QString(), QString(), 1, QString());
+        QCOMPARE(masked.findChild<QLineEdit *>(QStringLiteral("Edit1"))->echoMode(), QLineEdit::Password);
+
+        // Mode 2 must be answered: no cancel button, Esc does nothing.
+        TFormInputQuery forced(nullptr, QString(), QString(), 2, QString());
+        forced.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&forced));
+        QVERIFY(!forced.findChild<QPushButton *>(QStringLiteral("btCancel"))->isVisible());
+        QVERIFY(forced.findChild<QPushButton *>(QStringLiteral("btOK"))->isVisible());
+        QTest::keyClick(&forced, Qt::Key_Escape);
+        QVERIFY(forced.isVisible());
+        forced.findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+        QVERIFY(!forced.isVisible());
+        QCOMPARE(forced.result(), int(QDialog::Accepted));
+    }
+
+    void inputQueryReturnsTheText()
+    {
+        QString value = QStringLiteral("old");
+        // OK takes the typed text.
+        QTimer::singleShot(0, [] {
+            auto *dlg = qobject_cast<TFormInputQuery *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("new"));
+            dlg->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+        });
+        QVERIFY(InputQueryDlg(QStringLiteral("c"), QStringLiteral("p"), 0, value));
+        QCOMPARE(value, QStringLiteral("new"));
+        // Cancel leaves the value as it was.
+        QTimer::singleShot(0, [] {
+            auto *dlg = qobject_cast<TFormInputQuery *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("other"));
+            dlg->findChild<QPushButton *>(QStringLiteral("btCancel"))->click();
+        });
+        QVERIFY(!InputQueryDlg(QStringLiteral("c"), QStringLiteral("p"), 0, value));
+        QCOMPARE(value, QStringLiteral("new"));
+    }
+
+    void copyIntoANewFile()
+    {
+        QTemporaryDir dir;
+        QByteArray bytes(300000, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+        const QString src = writeFile(dir.filePath(QStringLiteral("a.bak")), bytes);
+        const QString dst = dir.filePath(QStringLiteral("b.bak"));
+        QVERIFY(CopyNewFile(src, dst));
+        QCOMPARE(readFile(dst), bytes);
+        // An existing target is refused and left untouched.
+        const QString kept = writeFile(dir.filePath(QStringLiteral("c.bak")), "keep me");
+        QVERIFY(!CopyNewFile(src, kept));
+        QCOMPARE(readFile(kept), QByteArray("keep me"));
+        // An empty source gives an empty copy.
+        const QString empty = writeFile(dir.filePath(QStringLiteral("e.bak")), QByteArray());
+        QVERIFY(CopyNewFile(empty, dir.filePath(QStringLiteral("e2.bak"))));
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("e2.bak"))));
+    }
+
+    void failedCopiesLeaveNoTarget_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("missing source") << "missing.bak" << "t1.bak";
+        QTest::newRow("source is a folder") << "." << "t2.bak";
+        QTest::newRow("target folder missing") << "a.bak" << "no/such/folder/t3.bak";
+        // Reading this file fails at once with an input/output error.
+        QTest::newRow("read error") << "/proc/self/mem" << "t4.bak";
+    }
+    void failedCopiesLeaveNoTarget()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("a.bak")), "data");
+        const QString src = source.startsWith('/') ? source : dir.filePath(source);
+        const QString dst = dir.filePath(target);
+        QVERIFY(!CopyNewFile(src, dst));
+        QVERIFY(!QFileInfo::exists(dst));
+    }
+
+    void writeErrorIsNoSuccess()
+    {
+        // A file-size limit makes the writes fail halfway, as a full disk would.
+        QTemporaryDir dir;
+        const QString src = writeFile(dir.filePath(QStringLiteral("big.bak")), QByteArray(1 << 20, 'x'));
+        const QString dst = dir.filePath(QStringLiteral("copy.bak"));
+        struct rlimit old {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 100000;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool copied = CopyNewFile(src, dst);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(!copied);
+        QVERIFY(!QFileInfo::exists(dst));
+    }
+};
+
+QTEST_MAIN(TestSharedDialogs)
+#include "test_shared_dialogs.moc"
