@@ -131,7 +131,7 @@ QString GetNameByCode(const Db &db, const QString &table, const QString &code)
     }
 }
 
-bool IsCodeUsed(const Db &db, const QString &column, const QString &value, const QString &caption)
+QString CodeUsedIn(const Db &db, const QString &column, const QString &value)
 {
     if (!IsPlainIdentifier(column)) throw DbError(QStringLiteral("无效的列名：") + column);
     const QVector<DbRow> tables = db.rows(
@@ -166,9 +166,20 @@ bool IsCodeUsed(const Db &db, const QString &column, const QString &value, const
         const QString display = db.scalar(QStringLiteral("select DisplayName from GG_TB_ZB where %1")
                                               .arg(db.ciEquals(QStringLiteral("TableName"))),
                                           {table}).toString();
-        MsgBox(QStringLiteral("该[") + caption + QStringLiteral("]在[") + display + QStringLiteral("]中已使用，不能删除！"),
-               QStringLiteral("提示："), MsgIcon::Warning);
-        return true;
+        return display.isEmpty() ? table : display;
     }
-    return false;
+    return {};
+}
+
+QString CodeUsedText(const QString &caption, const QString &display)
+{
+    return QStringLiteral("该[") + caption + QStringLiteral("]在[") + display + QStringLiteral("]中已使用，不能删除！");
+}
+
+bool IsCodeUsed(const Db &db, const QString &column, const QString &value, const QString &caption)
+{
+    const QString display = CodeUsedIn(db, column, value);
+    if (display.isEmpty()) return false;
+    MsgBox(CodeUsedText(caption, display), QStringLiteral("提示："), MsgIcon::Warning);
+    return true;
 }

@@ -35,3 +35,9 @@ QString GetNameByCode(const Db &db, const QString &table, const QString &code);
 // True (after the message naming the table) when a table whose catalogue
 // lists column holds value in it.
 bool IsCodeUsed(const Db &db, const QString &column, const QString &value, const QString &caption);
+// The same test without a message (inside a transaction): the DisplayName
+// of the first table that holds the value (its name when it has none),
+// empty when none does.
+QString CodeUsedIn(const Db &db, const QString &column, const QString &value);
+// "该[caption]在[display]中已使用，不能删除！"
+QString CodeUsedText(const QString &caption, const QString &display);

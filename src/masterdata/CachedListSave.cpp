@@ -1,0 +1,48 @@
+#include "masterdata/CachedListSave.h"
+
+#include "core/grid/GridModel.h"
+#include "core/grid/GridView.h"
+
+QVector<int> ShownRowOrder(const GridView *view, const GridModel &model)
+{
+    QVector<int> order;
+    if (view && view->gridModel() == &model && view->model()) {
+        for (int r = 0; r < view->model()->rowCount(); ++r) order << view->sourceRow(r);
+        return order;
+    }
+    for (int r = 0; r < model.rowCount(); ++r) order << r;
+    return order;
+}
+
+MissingValue FindMissingValue(const GridModel &model, const QVector<int> &order, const QVector<RequiredField> &required)
+{
+    for (int row : order) {
+        for (const RequiredField &f : required) {
+            if (model.value(row, f.field).toString().trimmed().isEmpty()) return {row, f.label};
+        }
+    }
+    return {};
+}
+
+QString MissingValueText(const QString &label)
+{
+    return QStringLiteral("当前行的[") + label + QStringLiteral("]还没有填呢！");
+}
+
+QString SaveCachedRows(Db &db, GridModel &model, const QString &table, const QStringList &keys,
+                       const std::function<void(Db &)> &inside)
+{
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            DbTransaction tx(db);
+            if (inside) inside(db);
+            model.applyUpdates(db, table, keys);
+            tx.commit();
+            model.commitCache();
+            return {};
+        } catch (const DbError &e) {
+            if (!e.retryable() || attempt >= kAttempts) return e.text();
+        }
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The save of the master-data lists: a walk over the rows in the order the
+// grid shows them that stops at the first row lacking a required value, and
+// the write of every cached change in one transaction.
+#include "core/Db.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class GridModel;
+class GridView;
+
+struct RequiredField {
+    QString field;
+    QString label;
+};
+
+struct MissingValue {
+    int row = -1;  // model row
+    QString label; // label of the missing field
+    bool found() const { return row >= 0; }
+};
+
+// The model rows in the order the view shows them (all rows when no view).
+QVector<int> ShownRowOrder(const GridView *view, const GridModel &model);
+
+// The first row (in order) with an empty value in one of the fields; within
+// a row the field listed first wins.
+MissingValue FindMissingValue(const GridModel &model, const QVector<int> &order,
+                              const QVector<RequiredField> &required);
+
+// "当前行的[" + label + "]还没有填呢！"
+QString MissingValueText(const QString &label);
+
+// Writes the cached changes of model into table (rows keyed by keys) in one
+// transaction; `inside` runs first within it and refuses by throwing
+// DbError. On success the cache is committed and the result is empty;
+// otherwise everything is rolled back, the cache stays as it was and the
+// engine's message is returned. A write that the engine refused only for
+// another workstation's concurrent work is retried a few times.
+QString SaveCachedRows(Db &db, GridModel &model, const QString &table, const QStringList &keys,
+                       const std::function<void(Db &)> &inside = {});

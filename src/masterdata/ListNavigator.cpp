@@ -1,0 +1,38 @@
+#include "masterdata/ListNavigator.h"
+
+#include "core/grid/GridView.h"
+
+#include <QAbstractButton>
+
+void MoveGridRow(GridView *grid, int delta)
+{
+    QAbstractItemModel *m = grid->model();
+    if (!m || m->rowCount() == 0) return;
+    const QModelIndex cur = grid->currentIndex();
+    const int column = cur.isValid() ? cur.column() : 0;
+    const int row = std::clamp((cur.isValid() ? cur.row() : 0) + delta, 0, m->rowCount() - 1);
+    grid->setCurrentIndex(m->index(row, column));
+}
+
+void ConnectNavigator(QWidget *navigator, GridView *grid, std::function<void()> insertRow,
+                      std::function<void()> deleteRow)
+{
+    const auto button = [navigator](const char *name) {
+        return navigator->findChild<QAbstractButton *>(QString::fromLatin1(name));
+    };
+    const auto onClick = [](QAbstractButton *b, std::function<void()> action) {
+        if (b) QObject::connect(b, &QAbstractButton::clicked, b, [action] { action(); });
+    };
+    onClick(button("nbFirst"), [grid] { MoveGridRow(grid, -1000000000); });
+    onClick(button("nbPrior"), [grid] { MoveGridRow(grid, -1); });
+    onClick(button("nbNext"), [grid] { MoveGridRow(grid, 1); });
+    onClick(button("nbLast"), [grid] { MoveGridRow(grid, 1000000000); });
+    onClick(button("nbInsert"), [grid, insertRow] {
+        grid->postPendingEdit();
+        insertRow();
+    });
+    onClick(button("nbDelete"), [grid, deleteRow] {
+        grid->postPendingEdit();
+        deleteRow();
+    });
+}

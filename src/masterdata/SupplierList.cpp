@@ -1,0 +1,163 @@
+#include "masterdata/SupplierList.h"
+
+#include "core/CatalogWidths.h"
+#include "core/CodeRoutines.h"
+#include "core/MsgBox.h"
+#include "core/PinyinInitials.h"
+#include "core/SearchConditions.h"
+
+namespace {
+const QString kTable = QStringLiteral("BM_GHS");
+const QString kCaption = QStringLiteral("供货商");
+const QString kUsedColumn = QStringLiteral("GHSBM");
+} // namespace
+
+SupplierList::SupplierList(Db &db) : m_db(db)
+{
+    m_model.setColumns(Columns());
+    m_model.setUserEditCheck([this](int row, const QString &field, QVariant &value) {
+        return checkTypedValue(row, field, value);
+    });
+    QObject::connect(&m_model, &GridModel::fieldChanged, &m_model, [this](int row, const QString &field) {
+        if (field.compare(QLatin1String("MC"), Qt::CaseInsensitive) == 0) nameChanged(row);
+    });
+}
+
+QVector<GridColumn> SupplierList::Columns()
+{
+    const auto col = [](const char *field, const char16_t *title, int width) {
+        return GridColumn::text(QString::fromLatin1(field), QString::fromUtf16(title)).asEditable().withWidth(width);
+    };
+    GridColumn flag = col("QY_FLAG", u"启用", 40).asCheckBox();
+    return {col("BM", u"编码", 80),       col("MC", u"名称", 200),     col("DZ", u"地址", 200),
+            col("DH", u"电话", 100),      col("SJ", u"手机", 100),     col("CZ", u"传真", 100),
+            col("LXR", u"联系人", 70),    col("KHYH", u"开户银行", 120), col("YHZH", u"银行帐号", 120),
+            col("WEBSITE", u"网址", 120), col("EMAIL", u"邮箱", 120),  col("JP", u"简拼", 90),
+            col("BZ", u"备注", 150),      col("LB", u"类别", 60),      flag};
+}
+
+SqlCondition SupplierList::Condition(const Db &db, const Query &q)
+{
+    SqlCondition c;
+    c.sql = db.ciLike(QStringLiteral("LB")) + QStringLiteral(" and QY_FLAG = ?");
+    c.params << q.category + QLatin1Char('%') << QStringLiteral("T");
+    const SqlCondition filter = GetPartnerWhere(db, q.filterField, q.filterText, QString(), 0);
+    if (!filter.isEmpty()) {
+        c.sql += QStringLiteral(" and (") + filter.sql + QStringLiteral(")");
+        c.params += filter.params;
+    }
+    return c;
+}
+
+PageResult SupplierList::load(const Query &q)
+{
+    if (!m_widthsRead) {
+        ApplyCatalogWidths(m_model, m_db, kTable);
+        m_widthsRead = true;
+    }
+    PageRequest request;
+    request.table = kTable;
+    request.keyField = QStringLiteral("BM");
+    request.condition = Condition(m_db, q);
+    request.page = std::max(1, q.page);
+    request.pageSize = std::max(0, q.pageSize);
+    const PageResult result = OpenPage(m_db, request);
+    m_model.loadRows(result.rows);
+    m_deletedCodes.clear();
+    return result;
+}
+
+QString SupplierList::InsertRefusal(bool isRoot, bool hasChildren, const QString &nodeCaption)
+{
+    if (isRoot) return QStringLiteral("请先在左侧窗口中选择具体的[") + nodeCaption + QStringLiteral("]！");
+    if (hasChildren) return QStringLiteral("请先在左侧窗口中选择[") + nodeCaption + QStringLiteral("]的最下一级类别！");
+    return {};
+}
+
+int SupplierList::addRow(const QString &category)
+{
+    const int last = m_model.rowCount() - 1;
+    const QString seed = last >= 0 ? m_model.value(last, QStringLiteral("BM")).toString() : QString();
+    const QString code = GetNewCode(m_db, seed, category, QStringLiteral("001"), QStringLiteral("lb"), kTable);
+    QVariantMap values{{QStringLiteral("LB"), category}, {QStringLiteral("QY_FLAG"), QStringLiteral("T")}};
+    if (!code.isEmpty()) values.insert(QStringLiteral("BM"), code);
+    return m_model.appendRow(values);
+}
+
+bool SupplierList::removeRow(int row)
+{
+    if (row < 0 || row >= m_model.rowCount()) return false;
+    const QString code = m_model.value(row, QStringLiteral("BM")).toString();
+    const bool saved = m_model.rowState(row) != GridModel::RowState::Inserted;
+    if (saved && !code.isEmpty() && IsCodeUsed(m_db, kUsedColumn, code, kCaption)) return false;
+    if (saved && !code.isEmpty()) m_deletedCodes << code;
+    m_model.removeRowAt(row);
+    return true;
+}
+
+MissingValue SupplierList::findMissing(const QVector<int> &order) const
+{
+    return FindMissingValue(m_model, order,
+                            {{QStringLiteral("BM"), QStringLiteral("编码")}, {QStringLiteral("LB"), QStringLiteral("类别")}});
+}
+
+QString SupplierList::save()
+{
+    const QString error = SaveCachedRows(m_db, m_model, kTable, {QStringLiteral("BM")}, [this](Db &db) {
+        // The guard ran when the row was removed; a document saved since then
+        // on another workstation must still keep its supplier.
+        checkDeletedCodes(db);
+    });
+    if (error.isEmpty()) m_deletedCodes.clear();
+    return error;
+}
+
+void SupplierList::checkDeletedCodes(Db &db) const
+{
+    for (const QString &code : m_deletedCodes) {
+        const QString usedIn = CodeUsedIn(db, kUsedColumn, code);
+        if (!usedIn.isEmpty()) throw DbError(CodeUsedText(kCaption, usedIn));
+    }
+}
+
+void SupplierList::writeChanges(Db &db) const
+{
+    checkDeletedCodes(db);
+    m_model.applyUpdates(db, kTable, {QStringLiteral("BM")});
+}
+
+void SupplierList::changesWritten()
+{
+    m_model.commitCache();
+    m_deletedCodes.clear();
+}
+
+bool SupplierList::checkTypedValue(int row, const QString &field, QVariant &value)
+{
+    if (field.compare(QLatin1String("BM"), Qt::CaseInsensitive) != 0) return true;
+    // A saved supplier that documents name keeps its code: a new one would
+    // leave those documents pointing at nothing.
+    const QString old = m_model.value(row, QStringLiteral("BM")).toString();
+    if (m_model.rowState(row) != GridModel::RowState::Inserted && !old.isEmpty()) {
+        const QString usedIn = CodeUsedIn(m_db, kUsedColumn, old);
+        if (!usedIn.isEmpty()) {
+            MsgBox(m_owner,
+                   QStringLiteral("该[") + kCaption + QStringLiteral("]在[") + usedIn
+                       + QStringLiteral("]中已使用，不能修改编码！"),
+                   QStringLiteral("提示："), MsgIcon::Warning);
+            return false;
+        }
+    }
+    const QString code = value.toString();
+    if (code.isEmpty()) return true;
+    return !CodeExists(m_owner, m_db, kTable, code);
+}
+
+void SupplierList::nameChanged(int row)
+{
+    QString jp = GetJP(m_model.value(row, QStringLiteral("MC")).toString(), m_db);
+    // Initials of a long company name may exceed their column.
+    const int width = m_model.column(m_model.columnIndex(QStringLiteral("JP"))).size;
+    if (width > 0) jp = jp.left(width);
+    m_model.setValue(row, QStringLiteral("JP"), jp);
+}
