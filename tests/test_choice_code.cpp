@@ -3,10 +3,13 @@
 // new rows with the next code and their initials, the refused save, the
 // closing question, and the chosen code and name.
 #include "core/PickerLaunchers.h"
+#include "core/grid/GridRoutines.h"
 #include "masterdata/TFormChoiceCode.h"
 #include "support/PickerFixture.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
@@ -133,7 +136,13 @@ private slots:
             const int added = grid->currentIndex().row();
             QCOMPARE(ShownText(grid, added, QStringLiteral("BM")), QStringLiteral("04"));
             QCOMPARE(ShownRows(grid), 3); // a new row stays in sight under the filter
-            QVERIFY(TypeInto(grid, added, QStringLiteral("MC"), QStringLiteral("加长型")));
+            // Ctrl+V types the clipboard into the cell.
+            QGuiApplication::clipboard()->setText(QStringLiteral("加长型"));
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(added, grid->gridModel()->columnIndex(QStringLiteral("MC"))));
+            QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(ShownText(grid, added, QStringLiteral("MC")), QStringLiteral("加长型"));
+            QCOMPARE(ShownText(grid, added, QStringLiteral("JP")), QStringLiteral("JCX"));
             fx.msgs.clear();
             fx.msgs.answer(MB_No);
             click(dlg, "tbChoice");
@@ -162,6 +171,26 @@ private slots:
         QVERIFY(!ChoiceCode(code, name, QStringLiteral("规格"), QStringLiteral("BM_SX02")));
         QCOMPARE(code, QStringLiteral("01"));
         QCOMPARE(name, QStringLiteral("标准型"));
+    }
+
+    void initialsRebuilt_data() { AddEngineColumn(); }
+    void initialsRebuilt()
+    {
+        KG_ENGINE(engine);
+        PickerFixture fx(engine);
+        fx.db().exec(QStringLiteral("update BM_SX03 set JP='??' where BM='05'"));
+        WhenShown<TFormChoiceCode>([&](TFormChoiceCode *dlg) {
+            fx.msgs.answer(MB_Yes);
+            click(dlg, "tbJP");
+            QCOMPARE(fx.msgs.seen().first().text, QStringLiteral("您确信要重新生成简拼吗？"));
+            QCOMPARE(fx.msgs.lastText(), QStringLiteral("生成简拼成功！"));
+            QVERIFY(!HasUnsavedData(&dlg->editor().model()));
+            click(dlg, "tbExit");
+            QVERIFY(!dlg->isVisible());
+        });
+        QString code, name;
+        QVERIFY(!ChoiceCode(code, name, QStringLiteral("品牌"), QStringLiteral("BM_SX03")));
+        QCOMPARE(fx.db().scalar(QStringLiteral("select JP from BM_SX03 where BM='05'")).toString(), QStringLiteral("CC"));
     }
 
     void failedSaveRollsBack_data() { AddEngineColumn(); }

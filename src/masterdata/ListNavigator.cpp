@@ -3,6 +3,9 @@
 #include "core/grid/GridView.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 
 void MoveGridRow(GridView *grid, int delta)
 {
@@ -35,4 +38,14 @@ void ConnectNavigator(QWidget *navigator, GridView *grid, std::function<void()> 
         grid->postPendingEdit();
         deleteRow();
     });
+}
+
+bool PasteIntoGrid(GridView *grid, const QKeyEvent *event)
+{
+    // Called for keys the grid itself receives, so no cell editor is open.
+    if (!event->matches(QKeySequence::Paste)) return false;
+    const QModelIndex cur = grid->currentIndex();
+    if (!cur.isValid()) return true;
+    grid->model()->setData(cur, QGuiApplication::clipboard()->text(), Qt::EditRole);
+    return true;
 }

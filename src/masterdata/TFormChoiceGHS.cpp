@@ -265,6 +265,7 @@ bool TFormChoiceGHS::handleKey(QWidget *focus, QKeyEvent *e)
         tbChoiceClick();
         return true;
     }
+    if (focus == ui->DBGridEh1 && PasteIntoGrid(ui->DBGridEh1, e)) return true;
     if (focus == ui->Edit_FilterContent) {
         if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
             MoveGridRow(ui->DBGridEh1, e->key() == Qt::Key_Up ? -1 : 1);

@@ -35,6 +35,8 @@ template <class Dialog> void WhenShown(std::function<void(Dialog *)> body)
             QTest::qFail("the expected window is not shown", __FILE__, __LINE__);
             return;
         }
+        QApplication::setActiveWindow(dlg);
+        if (!QTest::qWaitForWindowActive(dlg)) QTest::qWarn("the window did not become active");
         body(dlg);
         if (dlg->isVisible()) dlg->QDialog::done(QDialog::Rejected);
     });
