@@ -296,11 +296,16 @@ void TFormChoiceGHS::done(int result)
 namespace {
 const bool registered = [] {
     PickerWindowRegistry().choiceGHS = [](QWidget *owner, QString &code, QString &name) {
-        TFormChoiceGHS form(owner);
-        if (form.exec() != QDialog::Accepted) return false;
-        code = form.chosenCode();
-        name = form.chosenName();
-        return true;
+        try {
+            TFormChoiceGHS form(owner);
+            if (form.exec() != QDialog::Accepted) return false;
+            code = form.chosenCode();
+            name = form.chosenName();
+            return true;
+        } catch (const DbError &e) {
+            ErrorBox(owner, QStringLiteral("打开失败！"), e.text());
+            return false;
+        }
     };
     return true;
 }();
