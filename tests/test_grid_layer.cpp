@@ -6,6 +6,7 @@
 #include "core/grid/CustomFields.h"
 #include "core/grid/DecimalText.h"
 #include "core/grid/FieldFormat.h"
+#include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridRoutines.h"
@@ -523,6 +524,23 @@ private slots:
                      {QStringLiteral("SJ"), QStringLiteral("2026-03-01 08:05:09")}});
         QCOMPARE(m.displayText(0, 2), QStringLiteral("2026-03-01"));
         QCOMPARE(m.displayText(0, 3), QStringLiteral("2026-03-01 08:05:09"));
+    }
+
+    void columnsKeepTheirKindInWorkbooks()
+    {
+        GridModel m;
+        QVector<GridColumn> cols = lineColumns();
+        cols << GridColumn::date(QStringLiteral("RQ"), QStringLiteral("日期"), true);
+        cols[3].visible = false;
+        m.setColumns(cols);
+        const QList<ExcelColumn> x = ExcelColumnsOf(m);
+        QCOMPARE(x.size(), cols.size());
+        QCOMPARE(x[1].type, ExcelFieldType::Text); // codes keep their leading zeros
+        QCOMPARE(x[4].type, ExcelFieldType::Decimal);
+        QCOMPARE(x[0].type, ExcelFieldType::Integer);
+        QVERIFY(x[3].hidden);
+        QCOMPARE(x[7].type, ExcelFieldType::DateTime);
+        QVERIFY(x[7].showTime);
     }
 
     void cachedEditsSaveInOneGo_data() { AddEngineColumn(); }

@@ -4,20 +4,11 @@
 
 #include "core/DataModule.h"
 #include "core/MsgBox.h"
+#include "core/excel/ExportToExcel.h"
+#include "core/grid/GridExport.h"
 #include "core/grid/GridRoutines.h"
+#include "core/print/ReportPrinting.h"
 
-namespace {
-std::function<void(TFormHotKeyDef *)> &printHandler()
-{
-    static std::function<void(TFormHotKeyDef *)> h;
-    return h;
-}
-std::function<void(TFormHotKeyDef *)> &exportHandler()
-{
-    static std::function<void(TFormHotKeyDef *)> h;
-    return h;
-}
-} // namespace
 
 TFormHotKeyDef::TFormHotKeyDef(QWidget *owner, const QString &scope, Db &db)
     : QDialog(owner), ui(std::make_unique<Ui::TFormHotKeyDef>()), m_defs(db)
@@ -55,22 +46,13 @@ void TFormHotKeyDef::tbSaveClick()
 
 void TFormHotKeyDef::tbPrintClick()
 {
-    if (printHandler()) printHandler()(this);
+    // Title only, left-aligned, portrait A4.
+    PrintDataSet(windowTitle(), QString(), QString(), 0, 0, 0, 9, ui->DBGridEh1->model(), this);
 }
 
 void TFormHotKeyDef::tbDCClick()
 {
-    if (exportHandler()) exportHandler()(this);
-}
-
-void TFormHotKeyDef::SetPrintHandler(std::function<void(TFormHotKeyDef *)> handler)
-{
-    printHandler() = std::move(handler);
-}
-
-void TFormHotKeyDef::SetExportHandler(std::function<void(TFormHotKeyDef *)> handler)
-{
-    exportHandler() = std::move(handler);
+    ExportToExcel(ui->DBGridEh1, windowTitle(), QStringLiteral("黑体"), 18, ExcelColumnsOf(m_defs.rows()));
 }
 
 void TFormHotKeyDef::done(int result)

@@ -4,7 +4,6 @@
 #include "core/HotKeys.h"
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -19,11 +18,6 @@ public:
 
     HotKeyDefinitions &definitions() { return m_defs; }
     void setScope(const QString &scope);
-
-    // Printing and export of the rows go through the shared list print and
-    // spreadsheet export; the window that owns those installs them here.
-    static void SetPrintHandler(std::function<void(TFormHotKeyDef *)> handler);
-    static void SetExportHandler(std::function<void(TFormHotKeyDef *)> handler);
 
 public slots:
     void tbSaveClick();
