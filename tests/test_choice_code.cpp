@@ -225,6 +225,38 @@ private slots:
         QVERIFY(!ChoiceCode(code, name, QStringLiteral("报损原因"), QStringLiteral("BM_BSYY")));
         QVERIFY(code.isEmpty());
     }
+
+    void emptyList_data() { AddEngineColumn(); }
+    void emptyList()
+    {
+        KG_ENGINE(engine);
+        PickerFixture fx(engine);
+        fx.db().exec(QStringLiteral("delete from BM_BSYY"));
+        WhenShown<TFormChoiceCode>([&](TFormChoiceCode *dlg) {
+            GridView *grid = gridOf(dlg);
+            // Choosing in an empty list does nothing.
+            click(dlg, "tbChoice");
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(fx.msgs.count(), 0);
+            // The first code of an empty list.
+            click(dlg, "nbInsert");
+            QCOMPARE(ShownText(grid, 0, QStringLiteral("BM")), QStringLiteral("01"));
+            QVERIFY(TypeInto(grid, 0, QStringLiteral("MC"), QStringLiteral("霉变")));
+            click(dlg, "tbSave");
+            QCOMPARE(fx.msgs.lastText(), QStringLiteral("保存成功！"));
+            click(dlg, "nbInsert");
+            QCOMPARE(ShownText(grid, 1, QStringLiteral("BM")), QStringLiteral("02"));
+            click(dlg, "nbDelete");
+            QVERIFY(!HasUnsavedData(&dlg->editor().model()));
+            click(dlg, "tbChoice");
+            QVERIFY(!dlg->isVisible());
+        });
+        QString code, name;
+        QVERIFY(ChoiceCode(code, name, QStringLiteral("报损原因"), QStringLiteral("BM_BSYY")));
+        QCOMPARE(code, QStringLiteral("01"));
+        QCOMPARE(name, QStringLiteral("霉变"));
+        QCOMPARE(fx.db().scalar(QStringLiteral("select JP from BM_BSYY where BM='01'")).toString(), QStringLiteral("MB"));
+    }
 };
 
 QTEST_MAIN(TestChoiceCode)

@@ -188,6 +188,7 @@ private slots:
         KG_ENGINE(engine);
         PickerFixture fx(engine);
         fx.db().exec(QStringLiteral("insert into RKD_ZB(ID,GHSBM) values('RK-TEST-1','01001')"));
+        fx.db().exec(QStringLiteral("insert into BM_GHSLB(BM,MC,FL,CC,QY_FLAG) values('1001','本地零星','10',1,'T')"));
         WhenShown<TFormChoiceGHS>([&](TFormChoiceGHS *dlg) {
             GridView *grid = gridOf(dlg);
             // A supplier that a document names can be neither deleted nor
@@ -223,10 +224,22 @@ private slots:
 
             // Answered No, a reload drops the cached changes.
             fx.msgs.answer(MB_No);
-            selectNode(dlg, QStringLiteral("03"));
+            selectNode(dlg, QStringLiteral("10"));
             QCOMPARE(fx.msgs.lastText(), QStringLiteral("数据没有保存，现在保存吗？"));
             QVERIFY(!HasUnsavedData(&dlg->list().model()));
+            // New suppliers only under a category without sub-categories.
+            click(dlg, "nbInsert");
+            QCOMPARE(fx.msgs.lastText(), QStringLiteral("请先在左侧窗口中选择[10.其他供货商]的最下一级类别！"));
+            QTreeWidgetItem *sub = node(dlg, QStringLiteral("10"))->child(0);
+            QVERIFY(sub);
+            child<QTreeWidget>(dlg, "tv_lb")->setCurrentItem(sub);
+            QCOMPARE(ShownRows(grid), 0);
+            click(dlg, "nbInsert");
+            QCOMPARE(ShownText(grid, grid->currentIndex().row(), QStringLiteral("BM")), QStringLiteral("1001001"));
+            click(dlg, "nbDelete");
+
             // A reload whose save is refused keeps the rows and the node.
+            selectNode(dlg, QStringLiteral("03"));
             click(dlg, "nbInsert");
             row = grid->currentIndex().row();
             QVERIFY(TypeInto(grid, row, QStringLiteral("BM"), QString()));
