@@ -60,6 +60,14 @@ private slots:
             QTest::keyClicks(filterOf(dlg), QStringLiteral("b"));
             QCOMPARE(ShownRows(grid), 2);
             QCOMPARE(ShownText(grid, 0, QStringLiteral("MC")), QStringLiteral("把"));
+            // Up and Down in the filter text move the grid.
+            filterOf(dlg)->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, 1));
+            QTest::keyClick(filterOf(dlg), Qt::Key_Down);
+            QCOMPARE(grid->currentIndex().row(), 1);
+            QTest::keyClick(filterOf(dlg), Qt::Key_Up);
+            QCOMPARE(grid->currentIndex().row(), 0);
+            QCOMPARE(filterOf(dlg)->text(), QStringLiteral("b"));
             filterOf(dlg)->setText(QStringLiteral("qk"));
             QCOMPARE(ShownRows(grid), 1);
             QCOMPARE(ShownText(grid, 0, QStringLiteral("MC")), QStringLiteral("千克"));
@@ -248,7 +256,10 @@ private slots:
             QCOMPARE(ShownText(grid, 1, QStringLiteral("BM")), QStringLiteral("02"));
             click(dlg, "nbDelete");
             QVERIFY(!HasUnsavedData(&dlg->editor().model()));
-            click(dlg, "tbChoice");
+            // A double-click chooses while "双击选中" is ticked.
+            const QModelIndex cell = grid->model()->index(0, 1);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
             QVERIFY(!dlg->isVisible());
         });
         QString code, name;
