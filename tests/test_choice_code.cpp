@@ -234,6 +234,33 @@ private slots:
         QVERIFY(code.isEmpty());
     }
 
+    void databaseFailureReported_data() { AddEngineColumn(); }
+    void databaseFailureReported()
+    {
+        KG_ENGINE(engine);
+        PickerFixture fx(engine);
+        WhenShown<TFormChoiceCode>([&](TFormChoiceCode *dlg) {
+            GridView *grid = gridOf(dlg);
+            const int rows = ShownRows(grid);
+            fx.db().exec(QStringLiteral("drop table BM_SX03"));
+            // The checks cannot reach the table: the value is refused and
+            // the window stays usable.
+            QVERIFY(!TypeInto(grid, 0, QStringLiteral("BM"), QStringLiteral("99")));
+            QVERIFY(fx.msgs.lastText().startsWith(QStringLiteral("检查失败！原因：")));
+            QCOMPARE(ShownText(grid, 0, QStringLiteral("BM")), QStringLiteral("01"));
+            click(dlg, "nbInsert");
+            QVERIFY(fx.msgs.lastText().startsWith(QStringLiteral("操作失败！原因：")));
+            QCOMPARE(ShownRows(grid), rows);
+            click(dlg, "tbExit");
+            QVERIFY(!dlg->isVisible());
+        });
+        QString code, name;
+        QVERIFY(!ChoiceCode(code, name, QStringLiteral("品牌"), QStringLiteral("BM_SX03")));
+        // A list that cannot be read opens no window.
+        QVERIFY(!ChoiceCode(code, name, QStringLiteral("品牌"), QStringLiteral("BM_SX03")));
+        QVERIFY(fx.msgs.lastText().startsWith(QStringLiteral("打开失败！原因：")));
+    }
+
     void emptyList_data() { AddEngineColumn(); }
     void emptyList()
     {

@@ -1,5 +1,7 @@
 #include "masterdata/CachedListSave.h"
 
+#include "core/MsgBox.h"
+#include "core/PinyinInitials.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridView.h"
 
@@ -45,4 +47,26 @@ QString SaveCachedRows(Db &db, GridModel &model, const QString &table, const QSt
             if (!e.retryable() || attempt >= kAttempts) return e.text();
         }
     }
+}
+
+bool RunGuarded(QWidget *owner, const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const DbError &e) {
+        ErrorBox(owner, QStringLiteral("操作失败！"), e.text());
+        return false;
+    }
+}
+
+QString InitialsForColumn(const Db &db, const QString &name, int width)
+{
+    QString jp;
+    try {
+        jp = GetJP(name, db);
+    } catch (const DbError &) {
+        jp = PinyinInitials().initials(name);
+    }
+    return width > 0 ? jp.left(width) : jp;
 }

@@ -10,6 +10,7 @@
 
 class GridModel;
 class GridView;
+class QWidget;
 
 struct RequiredField {
     QString field;
@@ -41,3 +42,12 @@ QString MissingValueText(const QString &label);
 // another workstation's concurrent work is retried a few times.
 QString SaveCachedRows(Db &db, GridModel &model, const QString &table, const QStringList &keys,
                        const std::function<void(Db &)> &inside = {});
+
+// Runs work of a window's handler; a database failure is reported as
+// "操作失败！原因：" + the engine's message instead of escaping the handler.
+bool RunGuarded(QWidget *owner, const std::function<void()> &work);
+
+// The pinyin initials of a name cut to width (0: no limit); when the
+// account set's own character table cannot be read, the built-in tables
+// alone.
+QString InitialsForColumn(const Db &db, const QString &name, int width);

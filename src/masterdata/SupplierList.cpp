@@ -3,7 +3,6 @@
 #include "core/CatalogWidths.h"
 #include "core/CodeRoutines.h"
 #include "core/MsgBox.h"
-#include "core/PinyinInitials.h"
 #include "core/SearchConditions.h"
 
 namespace {
@@ -155,9 +154,8 @@ bool SupplierList::checkTypedValue(int row, const QString &field, QVariant &valu
 
 void SupplierList::nameChanged(int row)
 {
-    QString jp = GetJP(m_model.value(row, QStringLiteral("MC")).toString(), m_db);
-    // Initials of a long company name may exceed their column.
     const int width = m_model.column(m_model.columnIndex(QStringLiteral("JP"))).size;
-    if (width > 0) jp = jp.left(width);
-    m_model.setValue(row, QStringLiteral("JP"), jp);
+    // The initials of a long name may be longer than their column.
+    m_model.setValue(row, QStringLiteral("JP"),
+                     InitialsForColumn(m_db, m_model.value(row, QStringLiteral("MC")).toString(), width));
 }

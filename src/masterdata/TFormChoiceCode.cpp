@@ -46,7 +46,8 @@ TFormChoiceCode::TFormChoiceCode(QWidget *owner, const QString &caption, const Q
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (ui->CheckBox1->isChecked()) tbChoiceClick();
     });
-    ConnectNavigator(ui->DBNavigator1, grid, [this] { insertRow(); }, [this] { deleteRow(); });
+    ConnectNavigator(ui->DBNavigator1, grid, [this] { RunGuarded(this, [this] { insertRow(); }); },
+                     [this] { deleteRow(); });
     new PickerKeyFilter(this, [this](QWidget *focus, QKeyEvent *e) { return handleKey(focus, e); });
 
     ui->Edit_FilterContent->setText(filter);

@@ -61,7 +61,8 @@ TFormChoiceGHS::TFormChoiceGHS(QWidget *owner, Db &db)
     connect(ui->tv_lb, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *item) { treeChanged(item); });
     connect(ui->tv_lb, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (item && item->parent()) LoadCodeTreeChildren(m_db, ui->tv_lb, TreeItemCode(item), kTreeTable, 1, false, item);
+        if (item && item->parent())
+            RunGuarded(this, [&] { LoadCodeTreeChildren(m_db, ui->tv_lb, TreeItemCode(item), kTreeTable, 1, false, item); });
     });
     connect(ui->ComboBox_FilterItems, &QComboBox::currentIndexChanged, this, [this] {
         if (m_restoring) return;
@@ -85,7 +86,9 @@ TFormChoiceGHS::TFormChoiceGHS(QWidget *owner, Db &db)
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (ui->CheckBox1->isChecked()) tbChoiceClick();
     });
-    ConnectNavigator(ui->DBNavigator1, grid, [this] { insertRow(); }, [this] { deleteRow(); });
+    ConnectNavigator(
+        ui->DBNavigator1, grid, [this] { RunGuarded(this, [this] { insertRow(); }); },
+        [this] { RunGuarded(this, [this] { deleteRow(); }); });
     new PickerKeyFilter(this, [this](QWidget *focus, QKeyEvent *e) { return handleKey(focus, e); });
 
     // The root is selected: its list comes up.

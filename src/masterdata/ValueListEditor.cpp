@@ -3,7 +3,6 @@
 #include "core/CatalogWidths.h"
 #include "core/CodeRoutines.h"
 #include "core/LikeMatch.h"
-#include "core/PinyinInitials.h"
 
 ValueListEditor::ValueListEditor(Db &db, const QString &table) : m_db(db), m_table(table)
 {
@@ -77,9 +76,8 @@ bool ValueListEditor::checkTypedValue(int, const QString &field, QVariant &value
 
 void ValueListEditor::nameChanged(int row)
 {
-    QString jp = GetJP(m_model.value(row, QStringLiteral("MC")).toString(), m_db);
-    // The initials of a long name may be longer than their column.
     const int width = m_model.column(m_model.columnIndex(QStringLiteral("JP"))).size;
-    if (width > 0) jp = jp.left(width);
-    m_model.setValue(row, QStringLiteral("JP"), jp);
+    // The initials of a long name may be longer than their column.
+    m_model.setValue(row, QStringLiteral("JP"),
+                     InitialsForColumn(m_db, m_model.value(row, QStringLiteral("MC")).toString(), width));
 }
