@@ -151,6 +151,7 @@ private slots:
         again.show();
         QCOMPARE(again.lines.column(def1).title, QStringLiteral("批号"));
         QVERIFY(again.grid->isColumnVisible(def1));
+        QVERIFY(again.grid->columnWidth(def1) > 20); // shown with the width it had before it was hidden
         QCOMPARE(again.grid->columnWidth(again.lines.columnIndex(QStringLiteral("SPMC"))), 90);
         QCOMPARE(again.grid->frozenColumns(), 2);
         QVERIFY(again.findChild<QTableView *>(QStringLiteral("frozenColumns"))->isVisible());

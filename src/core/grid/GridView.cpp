@@ -24,7 +24,8 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &GridView::sortByTitle);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        if (m_model && column < m_model->columnCount()) m_model->columnRef(column).width = size;
+        // Hiding a column resizes it to 0; its width is what it shows with.
+        if (m_model && column < m_model->columnCount() && size > 0) m_model->columnRef(column).width = size;
         updateFrozenView();
         if (m_footer) m_footer->update();
     });
