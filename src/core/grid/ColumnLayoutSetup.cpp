@@ -180,7 +180,7 @@ void ColumnLayoutSetup::close()
         const int c = gridColumnOf(r);
         if (c < 0) continue;
         const int width = m_rows.value(r, kWidth).toInt();
-        if (width > 0) m_grid->setColumnWidth(c, width);
         m_grid->setColumnVisible(c, m_rows.value(r, kShow).toString() == QLatin1String("T"));
+        if (width > 0) m_grid->setColumnWidth(c, width);
     }
 }

@@ -54,9 +54,25 @@ void GridModel::loadRows(const QVector<DbRow> &rows)
     m_rows.clear();
     m_deleted.clear();
     m_rows.reserve(rows.size());
+    // The rows of one query share their names: find each column's place once.
+    QVector<int> place;
+    if (!rows.isEmpty()) {
+        const QStringList &names = rows.first().names();
+        for (const GridColumn &c : m_columns) {
+            int at = -1;
+            for (int i = 0; i < names.size() && at < 0; ++i)
+                if (names[i].compare(c.field, Qt::CaseInsensitive) == 0) at = i;
+            place << at;
+        }
+    }
     for (const DbRow &src : rows) {
         Row r;
-        for (const GridColumn &c : m_columns) r.values << src.value(c.field);
+        r.values.reserve(m_columns.size());
+        const bool sameNames = src.names().size() == rows.first().names().size();
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (sameNames) r.values << (place[c] >= 0 ? src.values().at(place[c]) : QVariant());
+            else r.values << src.value(m_columns[c].field);
+        }
         r.original = r.values;
         r.state = RowState::Unchanged;
         m_rows << r;

@@ -52,8 +52,9 @@ void GridView::setGridModel(GridModel *model)
     connect(m_model, &QAbstractItemModel::modelReset, this, refresh);
     connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex &, int first, int last) {
         for (int c = first; c <= last; ++c) {
+            const int width = m_model->column(c).width;
             setColumnHidden(c, !m_model->column(c).visible);
-            setColumnWidth(c, m_model->column(c).width);
+            if (width > 0) setColumnWidth(c, width);
         }
         updateFrozenView();
     });
@@ -100,9 +101,10 @@ void GridView::syncColumns()
 {
     if (!m_model) return;
     for (int c = 0; c < m_model->columnCount(); ++c) {
-        const GridColumn &col = m_model->column(c);
-        setColumnHidden(c, !col.visible);
-        if (col.width > 0) setColumnWidth(c, col.width);
+        // Copies: showing a column reports its old width back into the descriptor.
+        const int width = m_model->column(c).width;
+        setColumnHidden(c, !m_model->column(c).visible);
+        if (width > 0) setColumnWidth(c, width);
     }
     m_model->columnsChanged();
     updateFrozenView();
