@@ -1,5 +1,9 @@
 #include "core/Db.h"
 
+#include "core/Decimal.h"
+
+#include <limits>
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -51,6 +55,30 @@ QDateTime ParseDbDateTime(const QVariant &v)
         if (dt.isValid()) return dt;
     }
     return {};
+}
+
+// PostgreSQL takes the exact text into numeric columns. SQLite keeps REAL
+// (15 significant digits) or INTEGER in numeric columns; a bound double
+// also compares as a number in expressions, where text would not. Wider
+// values go as text and SQLite keeps what it can.
+QVariant Db::decimalToDb(const Decimal &d) const
+{
+    const Decimal n = d.normalized();
+    if (m_engine == DbEngine::PostgreSQL) return n.toString();
+    if (n.scale() == 0 && n.mantissa() >= std::numeric_limits<qint64>::min()
+        && n.mantissa() <= std::numeric_limits<qint64>::max())
+        return qint64(n.mantissa());
+    const QString text = n.toString();
+    int significant = 0;
+    bool leading = true;
+    for (QChar c : text) {
+        if (!c.isDigit()) continue;
+        if (leading && c == u'0') continue;
+        leading = false;
+        ++significant;
+    }
+    if (significant <= 15) return text.toDouble();
+    return text;
 }
 
 Db::Db(const QString &connectionName) : m_name(connectionName) {}
@@ -122,6 +150,7 @@ void Db::openPostgres(const PgParams &p)
 
 QVariant Db::toDb(const QVariant &v) const
 {
+    if (v.metaType() == QMetaType::fromType<Decimal>()) return decimalToDb(v.value<Decimal>());
     if (m_engine == DbEngine::SQLite) {
         if (v.typeId() == QMetaType::QDateTime) return DateTimeText(v.toDateTime());
         if (v.typeId() == QMetaType::QDate) return DateTimeText(v.toDate().startOfDay());

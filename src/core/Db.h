@@ -13,6 +13,8 @@
 #include <optional>
 #include <stdexcept>
 
+class Decimal;
+
 enum class DbEngine { SQLite = 0, PostgreSQL = 1 };
 
 // A failed statement or connection; text() is the engine's message.
@@ -100,9 +102,11 @@ public:
 
     // Values as written into the database: dates as "yyyy-MM-dd HH:mm:ss"
     // text on SQLite, booleans as "T"/"F" are the callers' business.
+    // A Decimal goes as exact text to PostgreSQL and as a number to SQLite.
     QVariant toDb(const QVariant &v) const;
 
 private:
+    QVariant decimalToDb(const Decimal &d) const;
     QString m_name;
     DbEngine m_engine = DbEngine::SQLite;
     bool m_inTransaction = false;

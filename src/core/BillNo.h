@@ -1,0 +1,50 @@
+#pragma once
+// Document numbers: yymmdd of the work date, the operator's code, the
+// account set's infix and a four-digit serial of the day (0001 ...), kept
+// per operator and document type in GG_LSH.
+//
+// Drawing a number reserves nothing; two workstations of one operator may
+// propose the same number. The save settles it: SaveBillNo runs inside the
+// save transaction, serialises the savers of one operator and type on their
+// GG_LSH row, re-checks the number against the document table and moves to
+// the next free serial when another workstation saved it first. The stored
+// serial only grows.
+#include <QString>
+
+class Db;
+class QWidget;
+
+// Today's prefix: last six of TodayStr() + OperatorCode + BillNoInfix.
+QString BillNoPrefix();
+
+// The next number of this type for the operator today. Creates (or moves to
+// today) the operator's GG_LSH row when it holds no saved serial for today.
+// Database errors pass to the caller as DbError.
+QString GetNewBillNo(Db &db, const QString &billType);
+QString GetNewBillNo(const QString &billType); // on FormDM->MainConnection
+
+// What SaveBillNo settled.
+struct SavedBillNo {
+    QString requested; // the number the window proposed
+    QString number;    // the number to save the document under
+    bool changed() const { return number != requested; }
+};
+
+// Call inside the save transaction of a NEW document, before its header is
+// written. Returns the number to store: the requested one when no document
+// of the type has it yet, else the next free serial of the same prefix.
+// Stores the serial in today's GG_LSH row unless a higher one is stored.
+// Throws DbError when no transaction is open, when the day's serials are
+// used up, or on a database error. Shows nothing: after the commit the
+// caller passes the result to ShowBillNoChanged.
+SavedBillNo SaveBillNo(Db &db, const QString &billType, const QString &number);
+SavedBillNo SaveBillNo(const QString &billType, const QString &number);
+// After the commit: tells the user the new number when it changed.
+void ShowBillNoChanged(const SavedBillNo &saved, QWidget *owner = nullptr);
+
+// The number of the neighbouring document ("prior" or any other text for
+// next) in text order, limited to the user's own documents without the
+// right SEE_ALL_DJ and to his warehouses; without one, a number computed
+// from today's prefix. An empty number gives an empty result.
+QString GetNearBillNo(Db &db, const QString &billType, const QString &number, const QString &direction);
+QString GetNearBillNo(const QString &billType, const QString &number, const QString &direction);
