@@ -31,16 +31,9 @@ QString no(int serial, const QString &prefix = kPrefix)
     return prefix + QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
 }
 
-void openNumberingDb(Db &db, DbEngine engine, const QString &dir)
-{
-    OpenFreshDb(db, engine, dir);
-    db.exec(QStringLiteral("create table GG_LSH (YGBM varchar(20) not null, DJLX varchar(10) not null, RQ varchar(8), "
-                           "LSH int default 0, primary key (YGBM, DJLX))"));
-    db.exec(QStringLiteral("create table GG_QX (ZJF varchar(30) primary key, BM varchar(2), MC varchar(30), XZ varchar(1))"));
-    db.exec(QStringLiteral("create table RKD_ZB (ID varchar(30) primary key, RQ timestamp, CKBM varchar(10), ZDR varchar(20))"));
-    db.exec(QStringLiteral("create table DBD_ZB (ID varchar(30) primary key, RQ timestamp, DCCKBM varchar(10), ZDR varchar(20))"));
-    db.exec(QStringLiteral("create table WXD_ZB (ID varchar(30) primary key, RQ timestamp)"));
-}
+// A whole formal account set: GG_LSH, GG_QX and the document tables as the
+// program creates them.
+void openNumberingDb(Db &db, DbEngine engine, const QString &dir) { OpenFreshAccountSet(db, engine, dir, false); }
 
 int storedSerial(Db &db, const QString &op = QStringLiteral("0102"), const QString &type = QStringLiteral("RKD"))
 {
@@ -141,6 +134,28 @@ private slots:
         QCOMPARE(storedSerial(db), 1);
     }
 
+    // The widest operator code and a three- or four-character infix (the
+    // tenth or hundredth account set) still make numbers the document
+    // tables hold.
+    void longNumbersFit_data() { AddEngineColumn(); }
+    void longNumbersFit()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("n4"));
+        openNumberingDb(db, engine, dir.path());
+        for (const auto &[op, infix] : {std::pair{QStringLiteral("0102"), QStringLiteral("101")},
+                                        std::pair{QStringLiteral("A23456789012"), QStringLiteral("1001")}}) {
+            loginAs(op, infix);
+            const QString drawn = GetNewBillNo(db, QStringLiteral("RKD"));
+            QCOMPARE(drawn, QStringLiteral("261212") + op + infix + QStringLiteral("0001"));
+            QVERIFY(drawn.size() > 16);
+            QCOMPARE(saveDocument(db, drawn).number, drawn);
+            QCOMPARE(db.scalar(QStringLiteral("select ID from RKD_ZB where ID=?"), {drawn}).toString(), drawn);
+            QCOMPARE(storedSerial(db, op), 1);
+        }
+    }
+
     // Two workstations of one operator draw the same number; the second save
     // moves on to the next free serial and says so after its commit.
     void secondSaveTakesTheNextNumber_data() { AddEngineColumn(); }
@@ -224,7 +239,6 @@ private slots:
         QTemporaryDir dir;
         Db db(QStringLiteral("n7"));
         openNumberingDb(db, engine, dir.path());
-        db.exec(QStringLiteral("insert into GG_QX(ZJF,BM,MC) values('SEE_ALL_DJ','01',?)"), {QStringLiteral("查看所有员工单据权")});
         const QString yesterday = QStringLiteral("261211010220");
         addHeader(db, QStringLiteral("RKD_ZB"), no(1, yesterday), QStringLiteral("01"));
         addHeader(db, QStringLiteral("RKD_ZB"), no(2, yesterday), QStringLiteral("02"), QStringLiteral("王强"));

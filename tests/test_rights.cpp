@@ -113,10 +113,7 @@ private slots:
         KG_ENGINE(engine);
         QTemporaryDir dir;
         Db db(QStringLiteral("qx"));
-        OpenFreshDb(db, engine, dir.path());
-        db.exec(QStringLiteral("create table GG_QX (BM varchar(10) primary key, MC varchar(50), ZJF varchar(30), XZ varchar(10))"));
-        db.exec(QStringLiteral("insert into GG_QX(BM,MC,ZJF) values('01',?,'SEE_ALL_DJ')"),
-                {QStringLiteral("查看所有员工单据权")});
+        OpenFreshAccountSet(db, engine, dir.path(), false); // GG_QX with its initial rows
         QWidget window;
         MsgRecorder msgs;
 
@@ -130,8 +127,10 @@ private slots:
                  QStringLiteral("对不起，您没有[查看所有员工单据权]！\r\r请在[系统维护->权限设置->其它]中设置！"));
         QCOMPARE(msgs.lastCaption(), QStringLiteral("提示："));
         QCOMPARE(msgs.seen().last().icon, MsgIcon::Warning);
+        QVERIFY(CheckOtherRight(db, &window, QStringLiteral("SetupBL")));
+        QCOMPARE(msgs.lastText(), QStringLiteral("对不起，您没有[表栏设置权]！\r\r请在[系统维护->权限设置->其它]中设置！"));
         // A code without a row shows an empty name.
-        QVERIFY(CheckOtherRight(db, &window, QStringLiteral("KCTZ")));
+        QVERIFY(CheckOtherRight(db, &window, QStringLiteral("NO_SUCH_RIGHT")));
         QCOMPARE(msgs.lastText(), QStringLiteral("对不起，您没有[]！\r\r请在[系统维护->权限设置->其它]中设置！"));
         // A code is looked up as a value, quotes and all.
         QVERIFY(CheckOtherRight(db, &window, QStringLiteral("X' or '1'='1")));

@@ -1,7 +1,7 @@
 #include "core/CodeLists.h"
 
+#include "core/Rights.h"
 #include "core/SessionState.h"
-#include "core/WarehouseRights.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -102,7 +102,7 @@ QVector<DbRow> OpenWarehouseList(const Db &db, const QString &mode)
     QString sql = QStringLiteral("select BM_CK.*,BM_CK.MC as MZ from BM_CK where QY_FLAG = 'T'");
     QVariantList params;
     if (mode.compare(QLatin1String("QX"), Qt::CaseInsensitive) != 0) {
-        const SqlCondition rights = WarehouseRightCondition(QStringLiteral("BM"), QStringLiteral("and"));
+        const SqlCondition rights = GetWarehouseRightSQL(QStringLiteral("BM"), QStringLiteral("and"));
         sql += rights.sql;
         params += rights.params;
     }
