@@ -306,7 +306,6 @@ private slots:
         if (!PostgresAvailable()) QSKIP("no PostgreSQL test server");
         QTemporaryDir dir;
         QString database;
-        bool bSignalled = false;
         {
             Db setup(QStringLiteral("setup"));
             openNumberingDb(setup, DbEngine::PostgreSQL, dir.path());
@@ -316,17 +315,22 @@ private slots:
 
         Db probe(QStringLiteral("probe"));
         probe.openPostgres(TestPgParams(database));
-        QSemaphore aHoldsLock, bStarted, aMayCommit;
-        QString numberA, numberB, errorA, errorB;
-        int pidB = 0;
+        // Steps: both draw; A saves and holds its transaction open; B starts
+        // its save; once B waits for A, A commits. A failing thread still
+        // releases the steps the others wait for, so nothing hangs.
+        QSemaphore drawnA, drawnB, aHoldsLock, bSaving, aMayCommit;
+        QString numberA, numberB, errorA, errorB, drawA, drawB;
+        QAtomicInt pidB = 0;
 
         QThread *ta = QThread::create([&] {
             try {
                 Db a(QStringLiteral("threadA"));
                 a.openPostgres(TestPgParams(database));
-                const QString drawn = GetNewBillNo(a, QStringLiteral("RKD"));
+                drawA = GetNewBillNo(a, QStringLiteral("RKD"));
+                drawnA.release();
+                drawnB.acquire();
                 DbTransaction tx(a);
-                const SavedBillNo saved = SaveBillNo(a, QStringLiteral("RKD"), drawn);
+                const SavedBillNo saved = SaveBillNo(a, QStringLiteral("RKD"), drawA);
                 a.exec(QStringLiteral("insert into RKD_ZB(ID) values(?)"), {saved.number});
                 aHoldsLock.release();
                 aMayCommit.acquire();
@@ -334,36 +338,39 @@ private slots:
                 numberA = saved.number;
             } catch (const DbError &e) {
                 errorA = e.text();
-                aHoldsLock.release();
             }
+            drawnA.release();
+            aHoldsLock.release();
         });
         QThread *tb = QThread::create([&] {
             try {
                 Db b(QStringLiteral("threadB"));
                 b.openPostgres(TestPgParams(database));
-                const QString drawn = GetNewBillNo(b, QStringLiteral("RKD"));
                 pidB = b.scalar(QStringLiteral("select pg_backend_pid()")).toInt();
+                drawnA.acquire();
+                drawB = GetNewBillNo(b, QStringLiteral("RKD"));
+                drawnB.release();
                 aHoldsLock.acquire();
-                bSignalled = true;
-                bStarted.release();
+                bSaving.release();
                 DbTransaction tx(b);
-                const SavedBillNo saved = SaveBillNo(b, QStringLiteral("RKD"), drawn);
+                const SavedBillNo saved = SaveBillNo(b, QStringLiteral("RKD"), drawB);
                 b.exec(QStringLiteral("insert into RKD_ZB(ID) values(?)"), {saved.number});
                 tx.commit();
                 numberB = saved.number;
             } catch (const DbError &e) {
                 errorB = e.text();
-                if (!bSignalled) bStarted.release();
             }
+            drawnB.release();
+            bSaving.release();
         });
         ta->start();
         tb->start();
-        bStarted.acquire();
-        // Let A commit only once B is waiting for A's lock (or has failed).
+        bSaving.acquire();
+        // Let A commit only once B waits for A's lock (or has ended).
         bool waiting = false;
-        for (int i = 0; i < 600 && !waiting && errorB.isEmpty() && numberB.isEmpty(); ++i) {
+        for (int i = 0; i < 600 && !waiting && !tb->isFinished(); ++i) {
             waiting = probe.scalar(QStringLiteral("select count(*) from pg_stat_activity where pid=? and wait_event_type='Lock'"),
-                                   {pidB}).toInt() > 0;
+                                   {int(pidB)}).toInt() > 0;
             if (!waiting) QThread::msleep(50);
         }
         aMayCommit.release();
@@ -373,6 +380,8 @@ private slots:
         delete tb;
         QVERIFY2(errorA.isEmpty(), qPrintable(errorA));
         QVERIFY2(errorB.isEmpty(), qPrintable(errorB));
+        QCOMPARE(drawA, QStringLiteral("261212000110001"));
+        QCOMPARE(drawB, drawA); // both proposed the same number
         QVERIFY(waiting);
         QCOMPARE(numberA, QStringLiteral("261212000110001"));
         QCOMPARE(numberB, QStringLiteral("261212000110002"));

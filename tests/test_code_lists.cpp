@@ -75,9 +75,10 @@ private slots:
         QCOMPARE(column(rows, "BM"), QStringList{"%"});
         QVERIFY(Session().DefaultCK.isEmpty());
 
-        // A rights string is data, never SQL.
+        // A rights string is data, never SQL: only the quoted code it names
+        // (01) is granted, the rest never reaches the statement.
         loginAs(QStringLiteral("wang"), QStringLiteral("'01') or ('1'='1"));
-        QCOMPARE(OpenWarehouseList(db).size(), 0);
+        QCOMPARE(column(OpenWarehouseList(db), "BM"), QStringList{"01"});
 
         loginAs(QStringLiteral("Admin"), QString());
         QCOMPARE(column(OpenWarehouseList(db), "BM"), (QStringList{"01", "0101", "010101", "02"}));

@@ -75,6 +75,7 @@ QString GetNewBillNo(Db &db, const QString &billType)
                                       {s.OperatorCode, billType, day});
     const int last = stored.isValid() ? stored.toInt() : 0;
     if (last > 0) return BillNoPrefix() + serialText(last + 1).right(kSerialWidth);
+    if (stored.isValid()) return BillNoPrefix() + serialText(1); // today's row is there
 
     // One row per operator and type: a new day takes over the row of an
     // earlier one. Both statements are harmless when another workstation
