@@ -80,6 +80,7 @@ private slots:
         Session().GoodsTerm = QStringLiteral("物料");
         Session().AttrName1 = QStringLiteral("规格");
         Session().OperatorCode = QStringLiteral("001");
+        Session().OtherRights = QStringLiteral("'SetupBL'"); // may save layouts; the check itself is tested below
     }
 
     void decimalTexts_data()
