@@ -170,8 +170,9 @@ private slots:
         const auto rows = db.rows(QStringLiteral("select SL, JE from T_N order by ID"));
         QCOMPARE(rows.size(), values.size());
         for (int i = 0; i < values.size(); ++i) {
-            QCOMPARE(Decimal::fromVariant(rows[i].value(QStringLiteral("SL")), 6), values[i].first);
-            QCOMPARE(Decimal::fromVariant(rows[i].value(QStringLiteral("JE")), 2), values[i].second);
+            QCOMPARE(rows[i].decimal(QStringLiteral("SL"), 6), values[i].first);
+            QCOMPARE(rows[i].decimal(QStringLiteral("JE"), 2), values[i].second);
+            QCOMPARE(rows[i].decimal(QStringLiteral("JE"), 2).toString(), values[i].second.round(2).toString());
         }
         // A sum read back at the column's scale is exact.
         const QVariant sum = db.scalar(QStringLiteral("select sum(SL) from T_N where ID<=2"));

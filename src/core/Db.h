@@ -3,6 +3,8 @@
 // set, DBType 0) and a PostgreSQL database (the shared one, DBType 1).
 // Every value is bound as a parameter; the dialect pieces that differ between
 // the engines live here and nowhere else.
+#include "core/Decimal.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -12,8 +14,6 @@
 #include <QVector>
 #include <optional>
 #include <stdexcept>
-
-class Decimal;
 
 enum class DbEngine { SQLite = 0, PostgreSQL = 1 };
 
@@ -47,6 +47,9 @@ public:
     QVariant value(const QString &name) const;
     QVariant operator[](const QString &name) const { return value(name); }
     QString text(const QString &name) const { return value(name).toString(); }
+    // A numeric column exactly, rounded to the column's scale (SQLite hands
+    // back REALs); null reads as 0.
+    Decimal decimal(const QString &name, int scale) const { return Decimal::fromVariant(value(name), scale); }
     bool contains(const QString &name) const;
     const QStringList &names() const { return m_names; }
     const QVariantList &values() const { return m_values; }
