@@ -47,6 +47,8 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QString, text);
         QCOMPARE(MoneyToChinese(amount), text);
+        // The exact decimal gives the same text.
+        if (const auto d = Decimal::parse(amount)) QCOMPARE(MoneyToChinese(*d), text);
     }
 
     void centsAreExact()

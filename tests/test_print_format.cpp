@@ -352,8 +352,8 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from BM_SP")).toInt(), 3);
         QVERIFY(GetPrintValue(first, QStringLiteral("NOW"), {}, {}).startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
         const PackageSplit p = SplitPackages(first, 0);
-        QCOMPARE(p.whole, QStringLiteral("2"));
-        QCOMPARE(p.loose, QStringLiteral("6"));
+        QCOMPARE(p.whole, Decimal(2));
+        QCOMPARE(p.loose, Decimal(6));
     }
 
     void printReadyNeedsTheUnitsDetails()

@@ -88,6 +88,20 @@ QString MoneyToChineseCents(qint64 cents)
     return negative ? QStringLiteral("负") + out : out;
 }
 
+QString MoneyToChinese(const Decimal &amount)
+{
+    Decimal cents;
+    try {
+        cents = amount.round(2);
+    } catch (const DecimalOverflow &) {
+        return kMoneyOutOfRange;
+    }
+    constexpr Decimal::Mantissa kMaxCents = Decimal::Mantissa(9999999999999999LL) * 100 + 99;
+    const Decimal::Mantissa m = cents.mantissa();
+    if (m > kMaxCents || m < -kMaxCents) return kMoneyOutOfRange;
+    return MoneyToChineseCents(qint64(m));
+}
+
 QString MoneyToChinese(const QString &amountText)
 {
     qint64 cents = 0;

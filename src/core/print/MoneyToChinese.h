@@ -1,6 +1,8 @@
 #pragma once
 // An amount written in Chinese capitals, as on invoices and receipts:
 // 1005 → 壹仟零伍元整, 100.07 → 壹佰元零柒分, −12.34 → 负壹拾贰元叁角肆分.
+#include "core/Decimal.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -13,6 +15,8 @@ inline const QString kMoneyOutOfRange = QStringLiteral("金额超出范围");
 // an empty result; amounts beyond the widest money column give
 // kMoneyOutOfRange.
 QString MoneyToChinese(const QString &amountText);
+// The amount rounded half away from zero to cents.
+QString MoneyToChinese(const Decimal &amount);
 // The amount in whole cents.
 QString MoneyToChineseCents(qint64 cents);
 

@@ -1,92 +1,42 @@
 #include "core/print/PrintVariables.h"
 
 #include "core/DataModule.h"
+#include "core/Decimal.h"
 #include "core/MsgBox.h"
 #include "core/SessionState.h"
 #include "core/print/MoneyToChinese.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
-// Quantities as exact decimals: mantissa and digits after the point.
-struct Exact {
-    __int128 m = 0;
-    int s = 0;
-};
-
-bool parseExact(const QVariant &v, Exact &out)
-{
-    QString t = (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        ? QString::number(v.toDouble(), 'f', 6)
-        : v.toString().trimmed();
-    if (t.isEmpty()) { out = {}; return true; }
-    bool neg = false;
-    if (t.startsWith(QLatin1Char('-'))) { neg = true; t.remove(0, 1); }
-    else if (t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
-    if (t.isEmpty() || t == QLatin1String(".") || t.count(QLatin1Char('.')) > 1 || t.size() > 36) return false;
-    Exact e;
-    bool afterPoint = false;
-    for (QChar c : t) {
-        if (c == QLatin1Char('.')) { afterPoint = true; continue; }
-        if (c.unicode() < '0' || c.unicode() > '9') return false;
-        e.m = e.m * 10 + (c.unicode() - '0');
-        if (afterPoint) ++e.s;
-    }
-    if (neg) e.m = -e.m;
-    out = e;
-    return true;
-}
-
-__int128 pow10(int n)
-{
-    __int128 p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
-}
-
-void align(Exact &a, Exact &b)
-{
-    if (a.s < b.s) { a.m *= pow10(b.s - a.s); a.s = b.s; }
-    else if (b.s < a.s) { b.m *= pow10(a.s - b.s); b.s = a.s; }
-}
-
-QString exactText(Exact e)
-{
-    while (e.s > 0 && e.m % 10 == 0) { e.m /= 10; --e.s; }
-    const bool neg = e.m < 0;
-    unsigned __int128 u = neg ? static_cast<unsigned __int128>(-e.m) : static_cast<unsigned __int128>(e.m);
-    QString digits;
-    do { digits.prepend(QChar(char('0' + int(u % 10)))); u /= 10; } while (u > 0);
-    while (digits.size() <= e.s) digits.prepend(QLatin1Char('0'));
-    if (e.s > 0) digits.insert(digits.size() - e.s, QLatin1Char('.'));
-    return neg ? QLatin1Char('-') + digits : digits;
-}
-
-// A line's split as exact values, for sums over all lines.
+// A line's split, exact, for sums over all lines.
 struct SplitExact {
-    Exact whole;
-    Exact loose;
+    Decimal whole;
+    Decimal loose;
 };
 
+// whole := trunc(SL / MJSL) on the exact values; loose := SL − MJSL × whole.
 SplitExact splitLine(const PrintRecords &r, int line)
 {
     SplitExact out;
     if (!r.line) return out;
-    Exact sl;
-    if (!parseExact(r.line(line, QStringLiteral("SL")), sl)) sl = {};
+    bool ok = false;
+    const Decimal sl = Decimal::fromVariant(r.line(line, QStringLiteral("SL")), &ok);
     const QVariant perPackage = FormDM->MainConnection.scalar(
         QStringLiteral("select MJSL from BM_SP where BM=?"), {r.line(line, QStringLiteral("SPBM")).toString()});
-    Exact mj;
-    if (!parseExact(perPackage, mj) || mj.m <= 0) {
+    const Decimal mj = Decimal::fromVariant(perPackage, &ok);
+    if (!ok || mj.sign() <= 0) {
         out.loose = sl;
         return out;
     }
-    Exact a = sl;
-    align(a, mj);
-    out.whole.m = a.m / mj.m; // truncates towards zero
-    out.loose.m = a.m - mj.m * out.whole.m;
-    out.loose.s = a.s;
+    const int scale = std::max(sl.scale(), mj.scale());
+    Decimal::Mantissa a = sl.mantissa(), b = mj.mantissa();
+    for (int i = sl.scale(); i < scale; ++i) a *= 10;
+    for (int i = mj.scale(); i < scale; ++i) b *= 10;
+    out.whole = Decimal::fromRaw(a / b, 0); // integer division truncates towards zero
+    out.loose = sl - mj * out.whole;
     return out;
 }
 
@@ -168,8 +118,8 @@ QString PrintText(const QVariant &value)
     const QString text = value.toString();
     // Exact numerics arrive as text ("12.3000"): print them shortest.
     static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+\\.[0-9]+$"));
-    Exact e;
-    if (decimal.match(text).hasMatch() && parseExact(text, e)) return exactText(e);
+    if (decimal.match(text).hasMatch())
+        if (const auto d = Decimal::parse(text)) return d->toPlainString();
     return text;
 }
 
@@ -196,20 +146,19 @@ QString GetPrintValue(const PrintRecords &r, const QString &rawName, const QStri
     if (name == QLatin1String("BZSL_JS") || name == QLatin1String("BZSL_SS") || name == QLatin1String("BZSL_DW")) {
         if (r.currentLine < 0) return kPrintEmpty;
         const SplitExact p = splitLine(r, r.currentLine);
-        if (name == QLatin1String("BZSL_JS")) return exactText(p.whole);
-        if (name == QLatin1String("BZSL_SS")) return exactText(p.loose);
-        return exactText(p.whole) + QStringLiteral("件") + exactText(p.loose) + currentLineText(r, QStringLiteral("JLDW"));
+        if (name == QLatin1String("BZSL_JS")) return p.whole.toPlainString();
+        if (name == QLatin1String("BZSL_SS")) return p.loose.toPlainString();
+        return p.whole.toPlainString() + QStringLiteral("件") + p.loose.toPlainString()
+            + currentLineText(r, QStringLiteral("JLDW"));
     }
     if (name == QLatin1String("BZSLHJ")) {
-        Exact whole, loose;
+        Decimal whole, loose;
         for (int i = 0; i < r.lineCount; ++i) {
-            SplitExact p = splitLine(r, i);
-            align(whole, p.whole);
-            whole.m += p.whole.m;
-            align(loose, p.loose);
-            loose.m += p.loose.m;
+            const SplitExact p = splitLine(r, i);
+            whole += p.whole;
+            loose += p.loose;
         }
-        return QStringLiteral("整件数合计:") + exactText(whole) + QStringLiteral("  散装数合计:") + exactText(loose);
+        return QStringLiteral("整件数合计:") + whole.toPlainString() + QStringLiteral("  散装数合计:") + loose.toPlainString();
     }
     return kPrintEmpty;
 }
@@ -217,7 +166,7 @@ QString GetPrintValue(const PrintRecords &r, const QString &rawName, const QStri
 PackageSplit SplitPackages(const PrintRecords &records, int line)
 {
     const SplitExact p = splitLine(records, line);
-    return {exactText(p.whole), exactText(p.loose)};
+    return {p.whole, p.loose};
 }
 
 bool CheckPrintReady()

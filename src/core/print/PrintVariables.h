@@ -2,6 +2,8 @@
 // The variables a print template asks for while it is filled: head fields,
 // master-data fields, the amount in capitals, package counts and a few fixed
 // values.
+#include "core/Decimal.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -25,10 +27,10 @@ inline const QString kPrintEmpty = QStringLiteral("empty");
 QString GetPrintValue(const PrintRecords &records, const QString &name, const QString &amount, const QString &title);
 
 // Whole packages and the loose rest of a line's quantity SL, by the goods
-// item's units per package (BM_SP.MJSL); exact decimal text.
+// item's units per package (BM_SP.MJSL), exact.
 struct PackageSplit {
-    QString whole = QStringLiteral("0");
-    QString loose = QStringLiteral("0");
+    Decimal whole;
+    Decimal loose;
 };
 PackageSplit SplitPackages(const PrintRecords &records, int line);
 
