@@ -1,5 +1,6 @@
 // Lists saved as .xlsx and read back: title, column titles, cells, number
 // formats by column type, hidden columns, widths, and the failure paths.
+#include "core/Decimal.h"
 #include "core/FileDialogs.h"
 #include "core/excel/ExportToExcel.h"
 #include "core/excel/TCovExcel.h"
@@ -152,6 +153,15 @@ private slots:
         QCOMPARE(s.cell(QStringLiteral("G3")).format, QStringLiteral("yyyy-mm-dd"));
         // Decimal text without a description stays text, as shown.
         QCOMPARE(s.cell(QStringLiteral("E3")).text, QStringLiteral("12.50"));
+
+        // Exact decimals are numbers with two decimals shown.
+        QStandardItemModel d(1, 1);
+        d.setData(d.index(0, 0), QVariant::fromValue(Decimal::fromString(u"1234.5678")));
+        x.DataSet = &d;
+        QVERIFY(x.Convert());
+        const XlsxSheet ds = ReadXlsxSheet(x.FileName);
+        QCOMPARE(ds.cell(QStringLiteral("A3")).format, QStringLiteral("0.00"));
+        QCOMPARE(ds.cell(QStringLiteral("A3")).text, QStringLiteral("1234.5678"));
     }
 
     void overlongTextIsCut()
