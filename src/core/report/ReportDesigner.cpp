@@ -95,7 +95,15 @@ TReportDesigner::TReportDesigner(QWidget *parent)
     updateTitle();
 }
 
-TReportDesigner::~TReportDesigner() { delete ui; }
+TReportDesigner::~TReportDesigner()
+{
+    // The scene's items emit selection changes while they are destroyed;
+    // by the time the base class deletes its children this window's own
+    // members are gone, so the scene goes first and unheard.
+    m_scene->disconnect(this);
+    delete m_scene;
+    delete ui;
+}
 
 QGraphicsView *TReportDesigner::canvas() const { return ui->canvas; }
 
