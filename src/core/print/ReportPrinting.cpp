@@ -35,10 +35,13 @@ PrintFormat GetReportPrintFormat(const QString &shortName, Report &report, QStri
     return pf;
 }
 
-void PrintPrepared(const ReportDocument &doc, const PrintFormat &format, QWidget *owner)
+bool PrintPrepared(const ReportDocument &doc, const PrintFormat &format, QWidget *owner)
 {
-    if (format.preview) ShowReportPreview(doc, owner);
-    else PrintReportSilently(doc, std::max(1, format.allCopies), false, owner);
+    if (format.preview) {
+        ShowReportPreview(doc, owner);
+        return true;
+    }
+    return PrintReportSilently(doc, std::max(1, format.allCopies), false, owner);
 }
 
 void PrintDataSet(const QString &title, const QString &header, const QString &footer, int headerAlign, int titleAlign,

@@ -42,7 +42,9 @@ PrintFormat GetReportPrintFormat(const QString &shortName, Report &report, QStri
 
 // Shows the preview when the format asks for it, else prints on the default
 // printer with the format's copies (at least one).
-void PrintPrepared(const ReportDocument &doc, const PrintFormat &format, QWidget *owner = nullptr);
+// Returns false when a silent print failed (its reason already shown), so a
+// caller announces "打印完成！" only after a print that happened.
+bool PrintPrepared(const ReportDocument &doc, const PrintFormat &format, QWidget *owner = nullptr);
 
 // A list without a template as a plain table in the preview: title and its
 // alignment (0 left, 1 centre, else right), an optional page header with
