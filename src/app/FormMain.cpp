@@ -8,6 +8,7 @@
 #include "core/MenuWindows.h"
 #include "core/MsgBox.h"
 #include "core/Paths.h"
+#include "core/Rights.h"
 #include "core/SessionState.h"
 #include "core/Shell.h"
 
@@ -45,13 +46,6 @@ QString ApplicationTitle()
     return s.SoftTitle + '[' + s.SoftEdition + ']';
 }
 
-// Kept small on purpose: the shared rights module replaces it once it exists.
-bool MenuRightGranted(const QString &item)
-{
-    const SessionState &s = Session();
-    if (IsAdminLogin(s.LoginName)) return true;
-    return s.MenuRights.contains('\'' + item + '\'');
-}
 
 TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 {
@@ -236,11 +230,8 @@ void TFormMain::RefreshMenuRights()
 {
     // Every item below a top-level menu, submenus included, follows its own
     // right; the top-level menus themselves are never disabled.
-    for (const MainMenuItem &it : MainMenuItems()) {
-        if (it.kind == MenuKind::Top) continue;
-        const QString name = QString::fromLatin1(it.name);
-        m_items.value(name)->setEnabled(MenuRightGranted(name));
-    }
+    for (const MainMenuItem &it : MainMenuItems())
+        if (it.kind == MenuKind::Top) ApplyMenuRights(m_items.value(QString::fromLatin1(it.name)), Session().MenuRights);
 }
 
 int TFormMain::openChildCount() const

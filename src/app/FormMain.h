@@ -98,6 +98,3 @@ extern TFormMain *FormMain;
 
 // The application title: SoftTitle + "[" + SoftEdition + "]".
 QString ApplicationTitle();
-// A menu right is granted to the administrator and to a user whose menu
-// rights hold the item's quoted name.
-bool MenuRightGranted(const QString &item);
