@@ -256,6 +256,7 @@ private slots:
         // A recognised hot key types nothing, whatever the key.
         QVERIFY(EnterToTab(&window, first, Qt::Key_A, 7));
         QVERIFY(!EnterToTab(&window, first, Qt::Key_A, 0));
+        QVERIFY(!EnterToTab(&window, first, Qt::Key_Return, 0, Qt::ControlModifier)); // a line break
 
         // Shift+Tab sent by the program moves the focus back.
         barcode->setFocus();

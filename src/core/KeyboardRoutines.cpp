@@ -39,10 +39,11 @@ void focusNext(QWidget *window, QWidget *from)
 
 void MarkNoEnterToTab(QWidget *control) { control->setProperty(kNoEnterToTab, true); }
 
-bool EnterToTab(QWidget *window, QWidget *activeControl, int key, int hotKeyNo)
+bool EnterToTab(QWidget *window, QWidget *activeControl, int key, int hotKeyNo, Qt::KeyboardModifiers modifiers)
 {
     if (hotKeyNo > 0) return true;
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (modifiers & Qt::ControlModifier) return false;
     if (!activeControl || insideGrid(activeControl, window)) return false;
     for (QWidget *w = activeControl; w && w != window; w = w->parentWidget())
         if (w->property(kNoEnterToTab).toBool()) return false;
@@ -99,5 +100,5 @@ bool WindowKeyHandler::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     const int action = FindHotKey(key, m_table);
     if (action > 0 && m_action) m_action(action);
-    return EnterToTab(m_window, focus ? focus : target, key->key(), action);
+    return EnterToTab(m_window, focus ? focus : target, key->key(), action, key->modifiers());
 }

@@ -16,8 +16,10 @@ void MarkNoEnterToTab(QWidget *control);
 // Decides what a key press does after the hot-key look-up. Returns true
 // when the key is used up: a recognised hot key (hotKeyNo > 0) types
 // nothing; Enter in any control but a grid or a marked one moves the focus
-// to the next control of the window. Otherwise the key passes (false).
-bool EnterToTab(QWidget *window, QWidget *activeControl, int key, int hotKeyNo);
+// to the next control of the window. Otherwise the key passes (false), also
+// Ctrl+Enter, which types a line break where a control takes one.
+bool EnterToTab(QWidget *window, QWidget *activeControl, int key, int hotKeyNo,
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Presses every non-zero key (Qt key codes) in order, then releases them in
 // the same order, on the control that has the focus. Shift and Tab moves
