@@ -4,7 +4,6 @@
 #include "core/SessionState.h"
 #include "core/grid/ColumnLayoutSetup.h"
 #include "core/grid/CustomFields.h"
-#include "core/grid/DecimalText.h"
 #include "core/grid/FieldFormat.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
@@ -102,17 +101,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, decimals);
         QFETCH(QString, shown);
-        QCOMPARE(FormatDecimalValue(value, decimals), shown);
-    }
-
-    void sumsAreExact()
-    {
-        ScaledDecimal sum;
-        for (int i = 0; i < 10; ++i) sum = sum + *ScaledDecimal::parse(QStringLiteral("0.1"));
-        QCOMPARE(sum.compare(*ScaledDecimal::parse(QStringLiteral("1"))), 0);
-        QCOMPARE((*ScaledDecimal::parse(QStringLiteral("0.1")) + *ScaledDecimal::parse(QStringLiteral("0.2")))
-                     .compare(*ScaledDecimal::parse(QStringLiteral("0.3"))),
-                 0);
+        QCOMPARE(FormatNumberValue(value, decimals), shown);
     }
 
     void goodsTermAndAttributeLabels()
@@ -508,6 +497,20 @@ private slots:
         QVERIFY(m.setData(m.index(0, sl), QStringLiteral("3"), Qt::EditRole));
         QCOMPARE(m.value(0, sl).toString(), QStringLiteral("3"));
         QCOMPARE(checked, QStringList({"SL", "SL"}));
+
+        // The shared check: too many decimals are refused with a message
+        // naming the column, the value stays; an accepted text is exact.
+        MsgRecorder msgs;
+        SetBCDOnSetText(m, CheckNumeric());
+        m.columnRef(sl).size = 3;
+        QVERIFY(!m.setData(m.index(0, sl), QStringLiteral("1.2345"), Qt::EditRole));
+        QVERIFY(msgs.sawText(QStringLiteral("数量")));
+        QCOMPARE(m.value(0, sl).toString(), QStringLiteral("3"));
+        QVERIFY(m.setData(m.index(0, sl), QStringLiteral("0.125"), Qt::EditRole));
+        QCOMPARE(NumberValue(m.value(0, sl))->toString(3), QStringLiteral("0.125"));
+        QCOMPARE(m.displayText(0, sl), QStringLiteral("0.13")); // shown with two decimals
+        QVERIFY(m.setData(m.index(0, sl), QString(), Qt::EditRole));
+        QVERIFY(m.value(0, sl).isNull());
     }
 
     void resultSetFields()
@@ -575,7 +578,7 @@ private slots:
         QVERIFY(!m.hasPendingChanges());
         const auto rows = db.rows(QStringLiteral("select XH,SPBM,SL from T_L order by XH"));
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(ScaledDecimal::fromVariant(rows[0].value(QStringLiteral("SL")))->toPlainText(), QStringLiteral("2.0001"));
+        QCOMPARE(NumberValue(rows[0].value(QStringLiteral("SL")))->toPlainString(), QStringLiteral("2.0001"));
         QCOMPARE(rows[1].value(QStringLiteral("XH")).toInt(), 3);
         QCOMPARE(rows[2].text(QStringLiteral("SPBM")), QStringLiteral("O'Neil"));
         QVERIFY(rows[2].value(QStringLiteral("SL")).isNull());

@@ -169,14 +169,21 @@ private slots:
         Db db(QStringLiteral("hkr"));
         OpenFreshAccountSet(db, engine, dir.path(), false);
         MsgRecorder msgs;
-        HotKeyDefinitions defs(db);
-        defs.setRightCheck([](QWidget *, const QString &) { return true; });
+        Session().LoginName = QStringLiteral("zhang");
+        Session().OtherRights = QStringLiteral("'SetupBL'");
+        QWidget window;
+        HotKeyDefinitions defs(db); // the account set's own rights check
         defs.open();
         defs.setScope(QStringLiteral("RKD"));
         defs.rows().setValue(0, QStringLiteral("KEY_VALUE"), 0x70);
-        QVERIFY(!defs.save(nullptr));
+        QVERIFY(!defs.save(&window));
+        QVERIFY(msgs.sawText(QStringLiteral("对不起")));
         QVERIFY(defs.hasUnsavedData());
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from GG_KEY_HOT where KEY_VALUE=?"), {0x70}).toInt(), 0);
+        // Granted later in the same dialog: the save goes through.
+        Session().OtherRights = QStringLiteral("'SetupBL','SetupHotKey'");
+        QVERIFY(defs.save(&window));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from GG_KEY_HOT where KEY_VALUE=?"), {0x70}).toInt(), 1);
     }
 
     void editorWindowAsksBeforeLosingEdits_data() { AddEngineColumn(); }

@@ -1,14 +1,11 @@
 #include "core/HotKeyDefinitions.h"
 
 #include "core/MsgBox.h"
+#include "core/Rights.h"
 #include "core/SessionState.h"
 
 #include <algorithm>
 
-#if __has_include("core/Rights.h")
-#include "core/Rights.h"
-#define KG_HAVE_RIGHTS 1
-#endif
 
 namespace {
 bool isTrue(const QVariant &v) { return v.toString().trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0; }
@@ -16,9 +13,7 @@ bool isTrue(const QVariant &v) { return v.toString().trimmed().compare(QLatin1St
 
 HotKeyDefinitions::HotKeyDefinitions(Db &db) : m_db(db)
 {
-#ifdef KG_HAVE_RIGHTS
     m_rightDenied = [this](QWidget *w, const QString &code) { return CheckOtherRight(m_db, w, code); };
-#endif
     QObject::connect(&m_rows, &GridModel::fieldChanged, [this](int row, const QString &field) {
         static const QStringList sources{QStringLiteral("CTRL"), QStringLiteral("ALT"), QStringLiteral("SHIFT"),
                                          QStringLiteral("KEY_VALUE")};

@@ -1,13 +1,10 @@
 #include "core/grid/ColumnLayoutSetup.h"
 
 #include "core/MsgBox.h"
+#include "core/Rights.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridView.h"
 
-#if __has_include("core/Rights.h")
-#include "core/Rights.h"
-#define KG_HAVE_RIGHTS 1
-#endif
 
 namespace {
 const QString kXH = QStringLiteral("XH");
@@ -43,9 +40,7 @@ ColumnLayoutSetup::ColumnLayoutSetup(Db &db, GridView *grid, const QString &grid
     : m_db(db), m_grid(grid), m_key(gridKey), m_operator(operatorCode)
 {
     m_rows.setColumns(layoutColumns());
-#ifdef KG_HAVE_RIGHTS
     m_rightDenied = [this](QWidget *w, const QString &code) { return CheckOtherRight(m_db, w, code); };
-#endif
 }
 
 void ColumnLayoutSetup::open()

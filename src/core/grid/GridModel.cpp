@@ -1,10 +1,26 @@
 #include "core/grid/GridModel.h"
 
-#include "core/grid/DecimalText.h"
-
 #include <QBrush>
 #include <QDate>
 #include <QDateTime>
+
+std::optional<Decimal> NumberValue(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>();
+    if (v.metaType() == QMetaType::fromType<QString>() && v.toString().trimmed().isEmpty()) return std::nullopt;
+    bool ok = false;
+    const Decimal d = Decimal::fromVariant(v, &ok);
+    if (!ok) return std::nullopt;
+    return d;
+}
+
+QString FormatNumberValue(const QVariant &v, int decimals)
+{
+    if (!v.isValid() || v.isNull()) return QString();
+    if (const auto d = NumberValue(v)) return d->toString(std::max(decimals, 0));
+    return v.toString();
+}
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -176,7 +192,7 @@ void GridModel::applyUpdates(Db &db, const QString &table, const QStringList &ke
     };
     auto bound = [&](int c, const QVariant &v) -> QVariant {
         const GridColumn &col = m_columns[c];
-        if (col.type == FieldType::Decimal && v.toString().trimmed().isEmpty()) return QVariant();
+        if (col.type == FieldType::Decimal && !NumberValue(v)) return QVariant();
         return v;
     };
 
@@ -261,7 +277,7 @@ QString GridModel::displayText(int row, int column) const
     if (c.displayText) return c.displayText(v);
     if (v.isNull()) return QString();
     switch (c.type) {
-    case FieldType::Decimal: return FormatDecimalValue(v, c.displayDecimals);
+    case FieldType::Decimal: return FormatNumberValue(v, c.displayDecimals);
     case FieldType::Date: {
         const QDateTime dt = ParseDbDateTime(v);
         return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd")) : v.toString();
@@ -283,7 +299,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: return displayText(index.row(), index.column());
     case Qt::EditRole:
-        if (c.type == FieldType::Decimal) return FormatDecimalValue(v, std::max(c.displayDecimals, 0));
+        if (c.type == FieldType::Decimal) return FormatNumberValue(v, c.displayDecimals);
         if (c.type == FieldType::Date && !v.isNull()) return ParseDbDateTime(v).date();
         if (c.type == FieldType::DateTime && !v.isNull()) return ParseDbDateTime(v);
         return v;
@@ -309,12 +325,12 @@ QVariant GridModel::userValue(const GridColumn &c, const QVariant &edited, bool 
             return result;
         }
         if (text.isEmpty()) return QVariant();
-        const auto d = ScaledDecimal::parse(text);
+        const auto d = Decimal::parse(text);
         if (!d) {
             *ok = false;
             return {};
         }
-        return d->toText(c.size);
+        return d->round(std::max(c.size, 0)).toVariant();
     }
     if (c.type == FieldType::Integer) {
         const QString text = edited.toString().trimmed();

@@ -4,11 +4,21 @@
 // in one transaction (insert, update and delete by key). Sorting and
 // filtering happen in a proxy above it, so they never touch the edits.
 #include "core/Db.h"
+#include "core/Decimal.h"
 #include "core/grid/GridColumn.h"
 
 #include <QAbstractTableModel>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
+
+// The exact number a grid value holds (a Decimal, or text or a number as
+// the database hands it over); none for null, empty or non-numeric values.
+std::optional<Decimal> NumberValue(const QVariant &v);
+// Display text of a number value with the given decimals (rounded half away
+// from zero); empty for null or empty values, the value's own text when it
+// is no number.
+QString FormatNumberValue(const QVariant &v, int decimals);
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT

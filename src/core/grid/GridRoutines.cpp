@@ -1,5 +1,6 @@
 #include "core/grid/GridRoutines.h"
 
+#include "core/NumberText.h"
 #include "core/grid/GridView.h"
 
 #include <QAbstractButton>
@@ -76,3 +77,10 @@ bool HasUnsavedData(GridView *grid)
 bool HasUnsavedData(const GridModel *model) { return model && model->hasPendingChanges(); }
 
 void SetBCDOnSetText(GridModel &model, GridModel::SetTextHandler handler) { model.setSetTextHandler(std::move(handler)); }
+
+GridModel::SetTextHandler CheckNumeric()
+{
+    return [](const GridColumn &column, const QString &text, QVariant &value) {
+        return SetNumberText(value, column.size, column.title, text);
+    };
+}

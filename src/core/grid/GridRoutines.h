@@ -37,3 +37,6 @@ bool HasUnsavedData(const GridModel *model);
 
 // Installs the window's check of typed numbers on the number columns.
 void SetBCDOnSetText(GridModel &model, GridModel::SetTextHandler handler);
+// The check the document and picker windows install: SetNumberText with the
+// column's decimals, naming the column by its title when it refuses.
+GridModel::SetTextHandler CheckNumeric();

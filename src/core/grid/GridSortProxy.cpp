@@ -1,7 +1,6 @@
 #include "core/grid/GridSortProxy.h"
 
 #include "core/Db.h"
-#include "core/grid/DecimalText.h"
 #include "core/grid/GridModel.h"
 
 GridSortProxy::GridSortProxy(QObject *parent) : QSortFilterProxyModel(parent)
@@ -34,13 +33,15 @@ bool GridSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) 
     const QVariant a = m_model->value(left.row(), left.column());
     const QVariant b = m_model->value(right.row(), right.column());
     // Empty values first, as the engines sort nulls in ascending order here.
-    if (a.isNull() || b.isNull() || a.toString().isEmpty() || b.toString().isEmpty())
-        return (a.isNull() || a.toString().isEmpty()) && !(b.isNull() || b.toString().isEmpty());
+    auto empty = [](const QVariant &v) {
+        return v.isNull() || (v.metaType() == QMetaType::fromType<QString>() && v.toString().isEmpty());
+    };
+    if (empty(a) || empty(b)) return empty(a) && !empty(b);
     switch (c.type) {
     case FieldType::Decimal:
     case FieldType::Integer: {
-        const auto x = ScaledDecimal::fromVariant(a), y = ScaledDecimal::fromVariant(b);
-        if (x && y) return x->compare(*y) < 0;
+        const auto x = NumberValue(a), y = NumberValue(b);
+        if (x && y) return *x < *y;
         break;
     }
     case FieldType::Date:

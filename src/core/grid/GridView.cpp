@@ -1,6 +1,5 @@
 #include "core/grid/GridView.h"
 
-#include "core/grid/DecimalText.h"
 #include "core/grid/GridDelegate.h"
 #include "core/grid/GridFooter.h"
 #include "core/grid/GridModel.h"
@@ -259,12 +258,10 @@ void GridView::refreshFooter()
         } else if (col.type == FieldType::Decimal && !m_sumFields.isEmpty()
                    && m_sumFields.contains(col.field, Qt::CaseInsensitive)) {
             // A plain text search in the sum list, as the window gives it.
-            ScaledDecimal sum;
-            for (int r = 0; r < rows; ++r) {
-                const auto v = ScaledDecimal::fromVariant(m_model->value(sourceRow(r), c));
-                if (v) sum = sum + *v;
-            }
-            texts[c] = sum.toText(col.displayDecimals);
+            Decimal sum;
+            for (int r = 0; r < rows; ++r)
+                if (const auto v = NumberValue(m_model->value(sourceRow(r), c))) sum += *v;
+            texts[c] = sum.toString(std::max(col.displayDecimals, 0));
         }
     }
     m_footer->setTexts(texts);
