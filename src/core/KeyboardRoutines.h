@@ -37,6 +37,8 @@ public:
     ~WindowKeyHandler() override;
     void setHotKeys(const HotKeyTable &table) { m_table = table; }
     const HotKeyTable &hotKeys() const { return m_table; }
+    // For EditHotKeys, which reads the window's table again after editing.
+    HotKeyTable &hotKeys() { return m_table; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
