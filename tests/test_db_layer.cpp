@@ -2,6 +2,7 @@
 // numerics, transactions, case-insensitive lookups; and the ini files.
 #include "core/DataModule.h"
 #include "core/Db.h"
+#include "core/GuardedWrite.h"
 #include "core/IniFile.h"
 #include "core/TextCodec.h"
 #include "support/TestSupport.h"
@@ -57,6 +58,32 @@ private slots:
         }
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_B")).toInt(), 0);
         QVERIFY(!db.inTransaction());
+    }
+
+    // A failed write leaves nothing behind and speaks only after the
+    // transaction is closed; a good one commits and announces itself.
+    void guardedWrite_data() { AddEngineColumn(); }
+    void guardedWrite()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("gw"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_C (ID int not null primary key)"));
+        QList<bool> openAtMessage;
+        SetMsgHook([&](const MsgRequest &r) {
+            openAtMessage << db.inTransaction();
+            return r.defaultButton;
+        });
+        QVERIFY(!GuardedWrite(db, nullptr, QStringLiteral("保存"), [&] {
+            db.exec(QStringLiteral("insert into T_C values(1)"));
+            db.exec(QStringLiteral("insert into T_C values(1)"));
+        }));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_C")).toInt(), 0);
+        QVERIFY(GuardedWrite(db, nullptr, QStringLiteral("保存"), [&] { db.exec(QStringLiteral("insert into T_C values(2)")); }));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_C")).toInt(), 1);
+        QCOMPARE(openAtMessage, (QList<bool>{false, false}));
+        SetMsgHook({});
     }
 
     void errorsCarryTheEngineText()

@@ -1,5 +1,6 @@
 #include "core/HotKeyDefinitions.h"
 
+#include "core/GuardedWrite.h"
 #include "core/MsgBox.h"
 #include "core/Rights.h"
 #include "core/SessionState.h"
@@ -94,18 +95,7 @@ bool HotKeyDefinitions::save(QWidget *window)
         if (m_rightDenied && m_rightDenied(window, QStringLiteral("SetupHotKey"))) return false;
         m_passed = true;
     }
-    QString error;
-    try {
-        DbTransaction tx(m_db);
-        m_rows.applyUpdates(m_db, QStringLiteral("GG_KEY_HOT"), {QStringLiteral("XH")});
-        tx.commit();
-    } catch (const DbError &e) {
-        error = e.text();
-    }
-    if (!error.isEmpty()) {
-        MsgBox(window, QStringLiteral("保存失败！原因：") + error, QStringLiteral("提示："), MsgIcon::Warning);
-        return false;
-    }
+    if (!GuardedWrite(m_db, window, QStringLiteral("保存"), [&] { m_rows.applyUpdates(m_db, QStringLiteral("GG_KEY_HOT"), {QStringLiteral("XH")}); }, false)) return false;
     m_rows.commitCache();
     MsgBox(window, QStringLiteral("保存成功！"), QStringLiteral("提示："));
     return true;

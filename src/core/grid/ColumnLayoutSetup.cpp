@@ -1,5 +1,6 @@
 #include "core/grid/ColumnLayoutSetup.h"
 
+#include "core/GuardedWrite.h"
 #include "core/MsgBox.h"
 #include "core/Rights.h"
 #include "core/grid/GridLayout.h"
@@ -107,18 +108,7 @@ bool ColumnLayoutSetup::save(QWidget *window)
         row.visible = m_rows.value(r, kShow).toString() == QLatin1String("T");
         rows << row;
     }
-    QString error;
-    try {
-        DbTransaction tx(m_db);
-        StoreLayout(m_db, m_operator, m_key, rows, m_frozen);
-        tx.commit();
-    } catch (const DbError &e) {
-        error = e.text();
-    }
-    if (!error.isEmpty()) {
-        MsgBox(window, QStringLiteral("保存失败！原因：") + error, QStringLiteral("提示："), MsgIcon::Warning);
-        return false;
-    }
+    if (!GuardedWrite(m_db, window, QStringLiteral("保存"), [&] { StoreLayout(m_db, m_operator, m_key, rows, m_frozen); }, false)) return false;
     m_rows.commitCache();
     m_frozenStored = true;
     MsgBox(window, QStringLiteral("保存成功！"), QStringLiteral("提示："));
