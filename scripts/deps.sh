@@ -30,8 +30,13 @@ kuguan_install() {
   $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
+# kuguan_build ROOT BUILD [TARGET...]: configures and builds (all targets
+# when none is named).
 kuguan_build() {
   local root=$1 build=$2
+  shift 2
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "$(nproc)"
+  cmake --build "$build" -j "$(nproc)" "${targets[@]}"
 }

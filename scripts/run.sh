@@ -6,7 +6,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/deps.sh"
 kuguan_install "${KUGUAN_PACKAGES[@]}"
 BUILD=${KUGUAN_BUILD_DIR:-$ROOT/build}
-kuguan_build "$ROOT" "$BUILD"
+kuguan_build "$ROOT" "$BUILD" kuguan kuguan-prepare
 export KUGUAN_HOME=${KUGUAN_HOME:-$ROOT}
 mkdir -p "$KUGUAN_HOME"
 if [ ! -f "$KUGUAN_HOME/data/zt.db" ]; then
