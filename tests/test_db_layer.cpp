@@ -86,6 +86,89 @@ private slots:
         SetMsgHook({});
     }
 
+    // A date-time keeps its wall-clock time on both engines, even when the
+    // server's session runs in another time zone than the workstation.
+    void dateTimeKeepsWallClock_data() { AddEngineColumn(); }
+    void dateTimeKeepsWallClock()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("wall"));
+        OpenFreshDb(db, engine, dir.path());
+        const QDateTime when(QDate(2026, 3, 1), QTime(23, 30, 0));
+        if (db.isPostgres()) {
+            const bool farEast = when.offsetFromUtc() == 14 * 3600;
+            db.exec(QStringLiteral("set time zone '") + (farEast ? QStringLiteral("UTC") : QStringLiteral("Pacific/Kiritimati"))
+                    + QStringLiteral("'"));
+        }
+        db.exec(QStringLiteral("create table T_W (ID int not null primary key, RQ timestamp)"));
+        db.exec(QStringLiteral("insert into T_W(ID,RQ) values(?,?)"), {1, when});
+        db.exec(QStringLiteral("insert into T_W(ID,RQ) values(?,?)"), {2, QDate(2026, 3, 2)});
+        QCOMPARE(ParseDbDateTime(db.scalar(QStringLiteral("select RQ from T_W where ID=1"))), when);
+        QCOMPARE(ParseDbDateTime(db.scalar(QStringLiteral("select RQ from T_W where ID=2"))),
+                 QDate(2026, 3, 2).startOfDay());
+        // The day range finds the late entry on its own day only.
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_W where RQ >= ? and RQ < ?"),
+                           {QDate(2026, 3, 1), QDate(2026, 3, 2)}).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_W where RQ >= ?"), {when}).toInt(), 2);
+    }
+
+    // A transaction inside an open one is refused on both engines: it must
+    // never commit the outer one's half-done work.
+    void nestedTransactionRefused_data() { AddEngineColumn(); }
+    void nestedTransactionRefused()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("nest"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_N (ID int not null primary key)"));
+        {
+            DbTransaction outer(db);
+            db.exec(QStringLiteral("insert into T_N values(1)"));
+            bool refused = false;
+            try {
+                DbTransaction inner(db);
+                inner.commit();
+            } catch (const DbError &) {
+                refused = true;
+            }
+            QVERIFY(refused);
+            QVERIFY(db.inTransaction());
+            // outer rolls back here
+        }
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_N")).toInt(), 0);
+    }
+
+    // A statement failed inside a transaction and its error was passed
+    // over: the commit either stores the rest or says it did not, never
+    // reports a save that did not happen.
+    void commitAfterAFailedStatement_data() { AddEngineColumn(); }
+    void commitAfterAFailedStatement()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("aborted"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_C (ID int not null primary key)"));
+        bool committed = false;
+        try {
+            DbTransaction tx(db);
+            db.exec(QStringLiteral("insert into T_C values(1)"));
+            try {
+                db.exec(QStringLiteral("insert into T_C values(1)"));
+            } catch (const DbError &) {
+            }
+            tx.commit();
+            committed = true;
+        } catch (const DbError &) {
+        }
+        QVERIFY(!db.inTransaction());
+        const int stored = db.scalar(QStringLiteral("select count(*) from T_C")).toInt();
+        QCOMPARE(stored, committed ? 1 : 0);
+    }
+
     void errorsCarryTheEngineText()
     {
         QTemporaryDir dir;

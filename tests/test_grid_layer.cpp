@@ -594,6 +594,35 @@ private slots:
         QVERIFY(m.hasPendingChanges());
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_L")).toInt(), 3);
     }
+
+    // An edit of a row that another workstation deleted meanwhile must not
+    // be reported as saved.
+    void editOfARowDeletedElsewhereFails_data() { AddEngineColumn(); }
+    void editOfARowDeletedElsewhereFails()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("gone"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_G (BM varchar(16) not null primary key, MC varchar(30))"));
+        db.exec(QStringLiteral("insert into T_G(BM,MC) values(?,?)"), {QStringLiteral("01"), QStringLiteral("甲")});
+        GridModel m;
+        m.setColumns({GridColumn::text(QStringLiteral("BM")), GridColumn::text(QStringLiteral("MC")).asEditable()});
+        m.loadRows(db.rows(QStringLiteral("select * from T_G")));
+        db.exec(QStringLiteral("delete from T_G")); // elsewhere
+        m.setValue(0, QStringLiteral("MC"), QStringLiteral("乙"));
+        bool failed = false;
+        try {
+            DbTransaction tx(db);
+            m.applyUpdates(db, QStringLiteral("T_G"), {QStringLiteral("BM")});
+            tx.commit();
+        } catch (const DbError &e) {
+            failed = true;
+            QVERIFY(!e.text().isEmpty());
+        }
+        QVERIFY(failed);
+        QVERIFY(m.hasPendingChanges());
+    }
 };
 
 QTEST_MAIN(TestGridLayer)

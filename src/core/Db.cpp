@@ -151,12 +151,15 @@ void Db::openPostgres(const PgParams &p)
 QVariant Db::toDb(const QVariant &v) const
 {
     if (v.metaType() == QMetaType::fromType<Decimal>()) return decimalToDb(v.value<Decimal>());
-    if (m_engine == DbEngine::SQLite) {
-        if (v.typeId() == QMetaType::QDateTime) return DateTimeText(v.toDateTime());
-        if (v.typeId() == QMetaType::QDate) return DateTimeText(v.toDate().startOfDay());
-    } else if (v.typeId() == QMetaType::QDate) {
-        return v.toDate().startOfDay();
-    }
+    // The wall-clock text on both engines. PostgreSQL's driver would send a
+    // date-time as UTC with its offset, which the server turns back into its
+    // session's time zone: a stored time would move by the difference
+    // between the workstation's and the server's zones.
+    // An empty date is a null, not an empty text.
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().isValid() ? QVariant(DateTimeText(v.toDateTime())) : QVariant();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().isValid() ? QVariant(DateTimeText(v.toDate().startOfDay())) : QVariant();
     return v;
 }
 
@@ -226,8 +229,11 @@ QStringList Db::columnNames(const QString &table) const
     return names;
 }
 
+// A second begin would be an error on SQLite but only a warning on
+// PostgreSQL, whose inner commit would then commit the outer work half done.
 void Db::begin()
 {
+    if (m_inTransaction) throw DbError(QStringLiteral("事务已经开始，不能再开始新的事务"));
     if (m_engine == DbEngine::SQLite) exec(QStringLiteral("begin"));
     else exec(QStringLiteral("start transaction"));
     m_inTransaction = true;
@@ -235,6 +241,7 @@ void Db::begin()
 
 void Db::beginWrite()
 {
+    if (m_inTransaction) throw DbError(QStringLiteral("事务已经开始，不能再开始新的事务"));
     if (m_engine == DbEngine::SQLite) exec(QStringLiteral("begin immediate"));
     else exec(QStringLiteral("start transaction"));
     m_inTransaction = true;
@@ -242,6 +249,10 @@ void Db::beginWrite()
 
 void Db::commit()
 {
+    // PostgreSQL answers the commit of a transaction that an earlier error
+    // aborted with a silent rollback. A statement first fails in that state,
+    // so work that was lost is never reported as saved.
+    if (m_engine == DbEngine::PostgreSQL) exec(QStringLiteral("select 1"));
     exec(QStringLiteral("commit"));
     m_inTransaction = false;
 }

@@ -104,7 +104,8 @@ public:
     QDateTime serverNow() const;
 
     // Values as written into the database: dates as "yyyy-MM-dd HH:mm:ss"
-    // text on SQLite, booleans as "T"/"F" are the callers' business.
+    // text on both engines (an invalid date as null); booleans as "T"/"F"
+    // are the callers' business.
     // A Decimal goes as exact text to PostgreSQL and as a number to SQLite.
     QVariant toDb(const QVariant &v) const;
 

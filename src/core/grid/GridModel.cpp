@@ -214,7 +214,12 @@ void GridModel::applyUpdates(Db &db, const QString &table, const QStringList &ke
             }
             if (sets.isEmpty()) continue;
             const QString where = whereKeys(r, params);
-            db.exec(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(','), where), params);
+            // No row matched: another workstation deleted it (or changed its
+            // key) since it was read, and the edit would be lost unseen.
+            if (db.exec(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(','), where), params)
+                    .numRowsAffected()
+                == 0)
+                throw DbError(QStringLiteral("要修改的记录已被其他用户删除或修改，请刷新后重试！"));
         } else if (r.state == RowState::Inserted) {
             QStringList names, marks;
             QVariantList params;
