@@ -255,6 +255,23 @@ private slots:
         QCOMPARE(row->value(QStringLiteral("FileData")).toByteArray(), QByteArray("report"));
         QVERIFY(!row->value(QStringLiteral("AddDate")).isNull());
     }
+
+    // The administrator's save of a format the account set has no row for
+    // stores nothing, and says so instead of reporting success.
+    void administratorSaveOfAMissingFormatFails_data() { AddEngineColumn(); }
+    void administratorSaveOfAMissingFormatFails()
+    {
+        KG_ENGINE(engine);
+        TempHome home;
+        open(engine);
+        Session().LoginName = QStringLiteral("admin");
+        PrintFormatSetup setup(PrintFormatKind::Bill, QStringLiteral("XSD"));
+        setup.fileName = QStringLiteral("x.kgr");
+        QString error;
+        QVERIFY(!setup.save(&error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!m_dm->MainConnection.inTransaction());
+    }
 };
 
 QTEST_MAIN(TestPrintFormatSetup)

@@ -146,7 +146,9 @@ bool PrintFormatSetup::save(QString *error)
         sql += QStringLiteral(" where ShortName=?");
         params << m_shortName;
         DbTransaction tx(db);
-        db.exec(sql, params);
+        // An account set without the format's row would store nothing.
+        if (db.exec(sql, params).numRowsAffected() == 0)
+            throw DbError(QStringLiteral("帐套中没有打印格式[") + m_shortName + QStringLiteral("]"));
         tx.commit();
         return true;
     } catch (const DbError &e) {
