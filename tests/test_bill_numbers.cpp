@@ -225,6 +225,13 @@ private slots:
         addHeader(db, QStringLiteral("RKD_ZB"), no(9999));
         QVERIFY_THROWS_EXCEPTION(DbError, saveDocument(db, no(9999)));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from RKD_ZB")).toInt(), 1);
+        // After serial 9999 the drawn number wraps to serial 0000, which no
+        // save may take either.
+        db.exec(QStringLiteral("delete from GG_LSH"));
+        db.exec(QStringLiteral("insert into GG_LSH(YGBM,DJLX,RQ,LSH) values('0102','RKD',?,9999)"), {TodayStr()});
+        QVERIFY(GetNewBillNo(db, QStringLiteral("RKD")).endsWith(QStringLiteral("0000")));
+        QVERIFY_THROWS_EXCEPTION(DbError, saveDocument(db, GetNewBillNo(db, QStringLiteral("RKD"))));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from RKD_ZB")).toInt(), 1);
         // Outside a save transaction the number is not settled at all.
         QVERIFY_THROWS_EXCEPTION(DbError, SaveBillNo(db, QStringLiteral("RKD"), no(1)));
         // A type that is no code never reaches the SQL.

@@ -117,7 +117,9 @@ SavedBillNo SaveBillNo(Db &db, const QString &billType, const QString &number)
     }
 
     SavedBillNo saved{number, number};
-    if (numberTaken(db, table, number)) {
+    // Serials run from 0001; a drawn number past 9999 wraps to 0000 and is
+    // no free number either.
+    if (serialOf(number) == 0 || numberTaken(db, table, number)) {
         // Saved elsewhere since it was drawn: the next serial after every
         // used one (and after the stored one when the number is today's).
         const QString prefix = number.left(number.size() - kSerialWidth);
