@@ -31,7 +31,9 @@ void CreateListDatabase(const QString &path, const AccountSetCatalog &catalog)
         CreateListTables(db, catalog);
     } catch (const DbError &) {
         db.close();
-        QFile::remove(path);
+        // The journal files beside it would otherwise be taken for a new
+        // file's journal the next time.
+        for (const char *suffix : {"", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
         throw;
     }
     db.close();
