@@ -13,7 +13,11 @@
 #include "core/TextCodec.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QStyle>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
@@ -222,6 +226,53 @@ private slots:
         FormNavigator->followLink(QUrl(QStringLiteral("other.htm")));
         QVERIFY(browser->source().toString().endsWith(QStringLiteral("Navigator/other.htm")));
         FormReceipt->close();
+    }
+
+    // The caption cannot be dragged, yet its close button works, and tab 0
+    // brings the window back.
+    void captionCloseButtonClosesButDragDoesNotMove()
+    {
+        QVERIFY(EnsureNavigatorFiles());
+        TFormMain w;
+        w.resize(1000, 700);
+        w.ShowNavigator();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QMdiSubWindow *sub = MdiSubWindowOf(FormNavigator);
+        QVERIFY(sub);
+        const int captionY = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2;
+        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(at), QPointF(sub->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(sub, &e);
+        };
+
+        const QPoint place = sub->pos();
+        const QPoint middle(sub->width() / 2, captionY);
+        send(QEvent::MouseMove, middle, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, middle + QPoint(60, 80), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, middle + QPoint(60, 80), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(sub->pos(), place);
+        QVERIFY(FormNavigator);
+
+        // The close button sits at the caption's right end. Each try starts
+        // from a mouse release inside the window, so that only the move onto
+        // the button can tell the sub-window what the click is on.
+        const QPoint inside(sub->width() / 2, sub->height() / 2);
+        for (int x = sub->width() - 2; x > sub->width() - 60 && FormNavigator; --x) {
+            send(QEvent::MouseButtonRelease, inside, Qt::LeftButton, Qt::NoButton);
+            const QPoint at(x, captionY);
+            send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+            send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        }
+        QVERIFY(!FormNavigator);
+        QCOMPARE(w.tabBar()->count(), 1);
+
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(w.tabBar()->mapToGlobal(QPoint(5, 5))),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w.tabBar(), &up);
+        QVERIFY(FormNavigator);
     }
 
     void missingPageShowsAMessage()

@@ -263,7 +263,10 @@ bool TMdiSubWindow::eventFilter(QObject *watched, QEvent *event)
 
 void TMdiSubWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_movable) {
+    // Only a drag is stopped: a move without a button pressed must reach the
+    // sub-window, which tracks there which caption button is under the mouse
+    // and otherwise would ignore clicks on the close button and system menu.
+    if (!m_movable && event->buttons() != Qt::NoButton) {
         event->accept();
         return;
     }
