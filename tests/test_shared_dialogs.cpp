@@ -1,10 +1,12 @@
-// The one-line input dialog and the copy into a new file.
+// The one-line input dialog, the message box and the copy into a new file.
 #include "core/FileCopy.h"
+#include "core/MsgBox.h"
 #include "core/TFormInputQuery.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -55,6 +57,38 @@ private slots:
         forced.findChild<QPushButton *>(QStringLiteral("btOK"))->click();
         QVERIFY(!forced.isVisible());
         QCOMPARE(forced.result(), int(QDialog::Accepted));
+    }
+
+    // Questions name their buttons in Chinese ("是-备份；否-不备份；取消-不
+    // 退出"), so the buttons read so too; the default and Esc stay as asked.
+    void messageBoxButtonsReadChinese()
+    {
+        QStringList texts;
+        QString defaultText;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton *b : box->buttons()) texts << b->text();
+            defaultText = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        const int answer = MsgBox(nullptr, QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"),
+                                  QStringLiteral("提示"), MsgIcon::Question, MB_Yes | MB_No | MB_Cancel, MB_No);
+        QCOMPARE(answer, int(MB_Cancel));
+        texts.sort();
+        QStringList expected{QStringLiteral("是(&Y)"), QStringLiteral("否(&N)"), QStringLiteral("取消")};
+        expected.sort();
+        QCOMPARE(texts, expected);
+        QCOMPARE(defaultText, QStringLiteral("否(&N)"));
+
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            texts = {box->buttons().value(0)->text()};
+            box->buttons().value(0)->click();
+        });
+        QCOMPARE(MsgBox(nullptr, QStringLiteral("x"), QStringLiteral("提示"), MsgIcon::Warning, MB_OK), int(MB_OK));
+        QCOMPARE(texts, QStringList{QStringLiteral("确定")});
     }
 
     void inputQueryReturnsTheText()

@@ -1,5 +1,6 @@
 #include "core/MsgBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -63,6 +64,14 @@ int MsgBox(QWidget *owner, const QString &text, const QString &caption, MsgIcon 
     for (int b : {MB_OK, MB_Yes, MB_No, MB_Cancel})
         if (buttons & b) qb |= toQt(b);
     box.setStandardButtons(qb);
+    // The interface is Chinese, and questions name their buttons ("是-备份；
+    // 否-不备份；取消-不退出"): the buttons must read the same, whatever
+    // translations the platform has installed.
+    const struct { QMessageBox::StandardButton button; const char *text; } captions[] = {
+        {QMessageBox::Ok, "确定"}, {QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"},
+        {QMessageBox::Cancel, "取消"}};
+    for (const auto &c : captions)
+        if (QAbstractButton *button = box.button(c.button)) button->setText(QString::fromUtf8(c.text));
     box.setDefaultButton(toQt(req.defaultButton));
     if (buttons & MB_Cancel) box.setEscapeButton(QMessageBox::Cancel);
     else if (buttons & MB_No) box.setEscapeButton(QMessageBox::No);
