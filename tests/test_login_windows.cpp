@@ -4,6 +4,7 @@
 #include "app/FormLockScreen.h"
 #include "app/FormLogin.h"
 #include "app/FormReLogin.h"
+#include "core/DataModule.h"
 #include "core/LoginText.h"
 #include "core/Paths.h"
 #include "core/SessionState.h"
@@ -72,6 +73,26 @@ private slots:
         QCOMPARE(pw->text(), QStringLiteral("917"));
         QVERIFY(child<QCheckBox>(&dlg, "CheckBox_Password")->isChecked());
         QCOMPARE(msgs.count(), 0);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(pw->displayText(), QStringLiteral("***"));
+    }
+
+    // The password shows as "*" also under the program's skin, which is in
+    // place before the dialog is made.
+    void passwordShowsStarsUnderTheSkin()
+    {
+        LoginFixture fx;
+        fx.addAccountSet(QStringLiteral("一号"), DbEngine::SQLite, 0);
+        MsgRecorder msgs;
+        ApplySkin();
+        {
+            TFormLogin dlg;
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QCOMPARE(child<QLineEdit>(&dlg, "Edit_Password")->displayText(), QStringLiteral("***"));
+        }
+        qApp->setStyleSheet(QString());
     }
 
     void loginByClicking_data() { AddEngineColumn(); }
