@@ -651,6 +651,36 @@ private slots:
                  (QStringList{QStringLiteral("进入系统"), QStringLiteral("退出系统(后台)")}));
     }
 
+    // Minimising a child hides its form; that is no closing: the window, its
+    // tab and its unsaved data stay, and the tab brings it back.
+    void minimisedChildStaysOpen()
+    {
+        login(QStringLiteral("admin"), {});
+        TFormMain w;
+        w.ShowNavigator();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTabBar *pc = w.tabBar();
+        w.MenuItemClick(QStringLiteral("CG_RKD"));
+        QMdiSubWindow *sub = MdiSubWindowOf(FormTest1);
+        QVERIFY(sub);
+        sub->showMinimized();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(FormTest1);
+        QCOMPARE(MdiSubWindowOf(FormTest1), sub);
+        QCOMPARE(pc->count(), 2);
+        QCOMPARE(w.openChildCount(), 2);
+
+        pc->setCurrentIndex(0);
+        pc->setCurrentIndex(1);
+        QVERIFY(!sub->isMinimized());
+        QVERIFY(FormTest1->isVisible());
+        QCOMPARE(activeForm(w), static_cast<QWidget *>(FormTest1));
+        FormTest1->close();
+        QVERIFY(!FormTest1);
+        QCOMPARE(pc->count(), 1);
+    }
+
     void childRefusalKeepsProgramOpen()
     {
         login(QStringLiteral("admin"), {});

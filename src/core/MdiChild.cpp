@@ -245,8 +245,9 @@ void TMdiSubWindow::finishClose()
 
 bool TMdiSubWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // A minimised (or shaded) sub-window hides its form too: that is no closing.
     if (watched == m_form && event->type() == QEvent::HideToParent && m_form->isHidden() && !m_inClose
-        && !m_state->closed) {
+        && !m_state->closed && !isMinimized() && !isShaded()) {
         // The window has closed itself and agreed to it already: no second question.
         BusyScope busy;
         finishClose();
