@@ -713,8 +713,11 @@ private slots:
         MsgRecorder rec;
         w.MenuItemClick(QStringLiteral("Help_Help"));
         w.toolAction(QStringLiteral("TB_Calculate"))->trigger();
-        QCOMPARE(started, (QStringList{ProgramDir() + QStringLiteral("库管物资管理系统操作手册-标准版.doc"),
-                                       ProgramDir() + QStringLiteral("Calc.exe")}));
+        // Without a calculator beside the program the desktop's own is tried.
+        QStringList expected{ProgramDir() + QStringLiteral("库管物资管理系统操作手册-标准版.doc"),
+                             ProgramDir() + QStringLiteral("Calc.exe")};
+        if (!DesktopCalculator().isEmpty()) expected << DesktopCalculator();
+        QCOMPARE(started, expected);
         QCOMPARE(rec.count(), 0);
     }
 };

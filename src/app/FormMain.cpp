@@ -379,7 +379,11 @@ void TFormMain::runCommand(const QString &item)
     } else if (item == QLatin1String("XT_Protect")) {
         QProcess::startDetached(QStringLiteral("xdg-screensaver"), {QStringLiteral("activate")});
     } else if (item == QLatin1String("FZ_JSQ")) {
-        ShellOpen(ProgramDir() + QStringLiteral("Calc.exe"));
+        // A calculator placed beside the program, else the desktop's own.
+        if (!ShellOpen(ProgramDir() + QStringLiteral("Calc.exe"))) {
+            const QString calculator = DesktopCalculator();
+            if (!calculator.isEmpty()) ShellOpen(calculator);
+        }
     } else if (item == QLatin1String("Help_Help")) {
         ShellOpen(ProgramDir() + s.SoftTitle + QStringLiteral("操作手册-") + s.SoftEdition + QStringLiteral(".doc"));
     }

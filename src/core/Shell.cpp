@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -21,5 +22,16 @@ bool ShellOpen(const QString &path)
     const QFileInfo fi(path);
     if (fi.isFile() && fi.isExecutable()) return QProcess::startDetached(path, {});
     if (path.contains(QLatin1String("://"))) return QDesktopServices::openUrl(QUrl(path));
+    // The desktop opener would report a start even for a missing file.
+    if (!fi.exists()) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString DesktopCalculator()
+{
+    for (const char *name : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty()) return path;
+    }
+    return {};
 }

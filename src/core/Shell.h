@@ -5,4 +5,6 @@
 #include <functional>
 
 bool ShellOpen(const QString &path);
+// The desktop's own calculator program, or empty when none is installed.
+QString DesktopCalculator();
 void SetShellOpenHook(std::function<bool(const QString &)> hook);
