@@ -4,13 +4,7 @@
 # the cluster. Benchmarks are never part of ctest.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/deps.sh"
-source "$ROOT/scripts/pg_test_cluster.sh"
-kuguan_install "${KUGUAN_PACKAGES[@]}" "${KUGUAN_TEST_PACKAGES[@]}"
-BUILD=${KUGUAN_BUILD_DIR:-$ROOT/build}
-kuguan_build "$ROOT" "$BUILD"
-kuguan_pg_start
-trap kuguan_pg_stop EXIT
+source "$ROOT/scripts/test_env.sh"
 for b in "$BUILD"/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"

@@ -4,13 +4,7 @@
 # Extra arguments go to ctest (for example -R test_login).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/deps.sh"
-source "$ROOT/scripts/pg_test_cluster.sh"
-kuguan_install "${KUGUAN_PACKAGES[@]}" "${KUGUAN_TEST_PACKAGES[@]}"
-BUILD=${KUGUAN_BUILD_DIR:-$ROOT/build}
-kuguan_build "$ROOT" "$BUILD"
-kuguan_pg_start
-trap kuguan_pg_stop EXIT
+source "$ROOT/scripts/test_env.sh"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/kuguan-xdg.XXXXXX)}
 chmod 700 "$XDG_RUNTIME_DIR"
