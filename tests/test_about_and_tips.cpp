@@ -197,6 +197,32 @@ private slots:
         MdiSubWindowOf(t)->close();
         QVERIFY(!FormRjyl);
     }
+
+    void tipsEditOfRowGoneElsewhereIsNoSuccess_data() { AddEngineColumn(); }
+    void tipsEditOfRowGoneElsewhereIsNoSuccess()
+    {
+        KG_ENGINE(engine);
+        openAccountSet(engine);
+        Db &db = m_dm->MainConnection;
+        TFormMain w;
+        w.MenuItemClick(QStringLiteral("Help_Rjyl"));
+        TFormRjyl *t = FormRjyl;
+        MsgRecorder rec;
+        t->First();
+        t->Edit();
+        typeRow(t, QStringLiteral("0001"), QStringLiteral("改过"), QStringLiteral("改过的回答"));
+        // Another workstation removes the tip while it is being edited.
+        db.exec(QStringLiteral("delete from GG_RJYL where ID=?"), {QStringLiteral("0001")});
+        const bool posted = t->Post();
+        // Nothing was stored: the edit must not pass for saved.
+        QVERIFY(!posted);
+        QVERIFY(rec.lastText().startsWith(QStringLiteral("保存失败！")));
+        QCOMPARE(t->state(), TFormRjyl::State::Edit);
+        QCOMPARE(idsIn(db), (QStringList{"0002"}));
+        t->Cancel();
+        MdiSubWindowOf(t)->close();
+        QVERIFY(!FormRjyl);
+    }
 };
 
 QTEST_MAIN(TestAboutAndTips)

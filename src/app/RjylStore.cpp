@@ -28,8 +28,13 @@ void RjylStore::insert(const RjylTip &tip)
 void RjylStore::update(const QString &oldId, const RjylTip &tip)
 {
     DbTransaction tx(m_db);
-    m_db.exec(QStringLiteral("update GG_RJYL set ID=?,QUESTION=?,ANSWER=? where ID=?"),
-              {tip.id, tip.question, tip.answer, oldId});
+    // No row matched: another workstation removed or renumbered the tip
+    // since it was read, and the edit would vanish while shown as stored.
+    if (m_db.exec(QStringLiteral("update GG_RJYL set ID=?,QUESTION=?,ANSWER=? where ID=?"),
+                  {tip.id, tip.question, tip.answer, oldId})
+            .numRowsAffected()
+        == 0)
+        throw DbError(QStringLiteral("要修改的记录已被其他用户删除或修改，请刷新后重试！"));
     tx.commit();
 }
 
