@@ -445,6 +445,30 @@ private slots:
         QVERIFY(HasUnsavedData(&fresh));
     }
 
+    void editInAFrozenColumnIsPosted()
+    {
+        GridModel m;
+        m.setColumns(lineColumns());
+        m.loadRows({line(1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2"))});
+        GridView v;
+        v.setGridModel(&m);
+        v.setFrozenColumns(2); // XH and SPBM stay in sight
+        v.resize(600, 200);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        auto *frozen = v.findChild<QTableView *>(QStringLiteral("frozenColumns"));
+        QVERIFY(frozen);
+        const QModelIndex cell = v.model()->index(0, m.columnIndex(QStringLiteral("SPBM")));
+        frozen->setCurrentIndex(cell);
+        frozen->edit(cell);
+        auto *editor = frozen->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("B"));
+        // The save posts the open editor wherever it sits, as in the rest of the grid.
+        QVERIFY(HasUnsavedData(&v));
+        QCOMPARE(m.value(0, QStringLiteral("SPBM")).toString(), QStringLiteral("B"));
+    }
+
     void auditedDocumentsFreezeBlueColumns()
     {
         GridModel m;

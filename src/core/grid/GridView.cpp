@@ -10,7 +10,24 @@
 
 namespace {
 constexpr int kFooterHeight = 22;
-}
+
+// The frozen columns are a view of their own, and their cells are edited
+// there: a save must post that editor too.
+class FrozenColumnsView : public QTableView {
+public:
+    using QTableView::QTableView;
+    void postPendingEdit()
+    {
+        if (state() != EditingState) return;
+        const auto editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *editor : editors) {
+            if (!editor->isVisible()) continue;
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+};
+} // namespace
 
 GridView::GridView(QWidget *parent) : QTableView(parent)
 {
@@ -114,7 +131,7 @@ void GridView::syncColumns()
 
 void GridView::createFrozenView()
 {
-    m_frozen = new QTableView(this);
+    m_frozen = new FrozenColumnsView(this);
     m_frozen->setObjectName(QStringLiteral("frozenColumns"));
     m_frozen->setModel(model());
     m_frozen->setSelectionModel(selectionModel());
@@ -291,6 +308,7 @@ void GridView::sortByTitle(int column)
 
 void GridView::postPendingEdit()
 {
+    if (m_frozen) static_cast<FrozenColumnsView *>(m_frozen)->postPendingEdit();
     if (state() != EditingState) return;
     const auto editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *editor : editors) {
