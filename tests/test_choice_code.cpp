@@ -201,6 +201,30 @@ private slots:
         QCOMPARE(fx.db().scalar(QStringLiteral("select JP from BM_SX03 where BM='05'")).toString(), QStringLiteral("CC"));
     }
 
+    // The initials rebuild writes the cache too, so it stops at a row
+    // without a name exactly as the save does.
+    void initialsRebuildRefusesAnIncompleteRow_data() { AddEngineColumn(); }
+    void initialsRebuildRefusesAnIncompleteRow()
+    {
+        KG_ENGINE(engine);
+        PickerFixture fx(engine);
+        const int before = fx.count(QStringLiteral("select count(*) from BM_BSYY"));
+        WhenShown<TFormChoiceCode>([&](TFormChoiceCode *dlg) {
+            GridView *grid = gridOf(dlg);
+            click(dlg, "nbInsert");
+            QVERIFY(TypeInto(grid, grid->currentIndex().row(), QStringLiteral("BM"), QStringLiteral("98")));
+            fx.msgs.clear();
+            click(dlg, "tbJP");
+            QCOMPARE(fx.msgs.lastText(), QStringLiteral("当前行的[名称]还没有填呢！"));
+            QCOMPARE(fx.count(QStringLiteral("select count(*) from BM_BSYY")), before);
+            fx.msgs.answer(MB_Yes);
+            click(dlg, "tbExit");
+        });
+        QString code, name;
+        QVERIFY(!ChoiceCode(code, name, QStringLiteral("报损原因"), QStringLiteral("BM_BSYY")));
+        QCOMPARE(fx.count(QStringLiteral("select count(*) from BM_BSYY")), before);
+    }
+
     void failedSaveRollsBack_data() { AddEngineColumn(); }
     void failedSaveRollsBack()
     {

@@ -70,16 +70,21 @@ void TFormChoiceCode::applyFilter()
         grid->setCurrentIndex(grid->model()->index(0, 0));
 }
 
+bool TFormChoiceCode::refuseIncompleteRow()
+{
+    GridView *grid = ui->DBGridEh1;
+    const MissingValue missing = m_editor.findMissing(ShownRowOrder(grid, m_editor.model()));
+    if (!missing.found()) return false;
+    grid->setCurrentCell(missing.row, missing.label == QLatin1String("编码") ? QStringLiteral("BM") : QStringLiteral("MC"));
+    MsgBox(this, MissingValueText(missing.label), QStringLiteral("提示："), MsgIcon::Warning);
+    return true;
+}
+
 bool TFormChoiceCode::tbSaveClick()
 {
     GridView *grid = ui->DBGridEh1;
     grid->postPendingEdit();
-    const MissingValue missing = m_editor.findMissing(ShownRowOrder(grid, m_editor.model()));
-    if (missing.found()) {
-        grid->setCurrentCell(missing.row, missing.label == QLatin1String("编码") ? QStringLiteral("BM") : QStringLiteral("MC"));
-        MsgBox(this, MissingValueText(missing.label), QStringLiteral("提示："), MsgIcon::Warning);
-        return false;
-    }
+    if (refuseIncompleteRow()) return false;
     const QString error = m_editor.save();
     if (!error.isEmpty()) {
         ErrorBox(this, QStringLiteral("保存失败！"), error);
@@ -107,6 +112,8 @@ void TFormChoiceCode::tbJPClick()
 {
     GridView *grid = ui->DBGridEh1;
     grid->postPendingEdit();
+    // The rebuild writes the whole cache: it stops where the save would.
+    if (refuseIncompleteRow()) return;
     ListEditModel &model = m_editor.model();
     const bool saved = RebuildJP(
         m_db, &model, model.columnIndex(QStringLiteral("MC")), model.columnIndex(QStringLiteral("JP")),

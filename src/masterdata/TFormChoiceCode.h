@@ -33,6 +33,8 @@ public slots:
     void done(int result) override; // every way of closing passes here
 
 private:
+    // Shows the first row lacking a required value and says so; true when it did.
+    bool refuseIncompleteRow();
     void applyFilter();
     bool handleKey(QWidget *focus, QKeyEvent *event);
 

@@ -184,16 +184,21 @@ void TFormChoiceGHS::pageSizeEdited()
     ui->Edit_PageSize->setText(QString::number(m_query.pageSize));
 }
 
+bool TFormChoiceGHS::refuseIncompleteRow()
+{
+    GridView *grid = ui->DBGridEh1;
+    const MissingValue missing = m_list.findMissing(ShownRowOrder(grid, m_list.model()));
+    if (!missing.found()) return false;
+    grid->setCurrentCell(missing.row, missing.label == QLatin1String("编码") ? QStringLiteral("BM") : QStringLiteral("LB"));
+    MsgBox(this, MissingValueText(missing.label), QStringLiteral("提示："), MsgIcon::Warning);
+    return true;
+}
+
 bool TFormChoiceGHS::Save(bool silent)
 {
     GridView *grid = ui->DBGridEh1;
     grid->postPendingEdit();
-    const MissingValue missing = m_list.findMissing(ShownRowOrder(grid, m_list.model()));
-    if (missing.found()) {
-        grid->setCurrentCell(missing.row, missing.label == QLatin1String("编码") ? QStringLiteral("BM") : QStringLiteral("LB"));
-        MsgBox(this, MissingValueText(missing.label), QStringLiteral("提示："), MsgIcon::Warning);
-        return false;
-    }
+    if (refuseIncompleteRow()) return false;
     const QString error = m_list.save();
     if (!error.isEmpty()) {
         ErrorBox(this, QStringLiteral("保存失败！"), error);
@@ -222,6 +227,8 @@ void TFormChoiceGHS::tbJPClick()
 {
     GridView *grid = ui->DBGridEh1;
     grid->postPendingEdit();
+    // The rebuild writes the whole cache: it stops where the save would.
+    if (refuseIncompleteRow()) return;
     ListEditModel &model = m_list.model();
     const bool saved = RebuildJP(
         m_db, &model, model.columnIndex(QStringLiteral("MC")), model.columnIndex(QStringLiteral("JP")),

@@ -42,6 +42,8 @@ public slots:
     void done(int result) override; // every way of closing passes here
 
 private:
+    // Shows the first row lacking a required value and says so; true when it did.
+    bool refuseIncompleteRow();
     SupplierList::Query queryShown() const;
     bool reload(const SupplierList::Query &next);
     void showQuery(const SupplierList::Query &q); // the controls, without reloading
