@@ -70,3 +70,11 @@ QString InitialsForColumn(const Db &db, const QString &name, int width)
     }
     return width > 0 ? jp.left(width) : jp;
 }
+
+bool ShowMissingValue(QWidget *owner, GridView *grid, const MissingValue &missing, const QString &otherField)
+{
+    if (!missing.found()) return false;
+    grid->setCurrentCell(missing.row, missing.label == QLatin1String("编码") ? QStringLiteral("BM") : otherField);
+    MsgBox(owner, MissingValueText(missing.label), QStringLiteral("提示："), MsgIcon::Warning);
+    return true;
+}

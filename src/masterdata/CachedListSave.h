@@ -34,6 +34,10 @@ MissingValue FindMissingValue(const GridModel &model, const QVector<int> &order,
 // "当前行的[" + label + "]还没有填呢！"
 QString MissingValueText(const QString &label);
 
+// When a value is missing: puts the cursor on it (the code column for
+// "编码", otherField for any other label), says so, and returns true.
+bool ShowMissingValue(QWidget *owner, GridView *grid, const MissingValue &missing, const QString &otherField);
+
 // Writes the cached changes of model into table (rows keyed by keys) in one
 // transaction; `inside` runs first within it and refuses by throwing
 // DbError. On success the cache is committed and the result is empty;

@@ -73,11 +73,7 @@ void TFormChoiceCode::applyFilter()
 bool TFormChoiceCode::refuseIncompleteRow()
 {
     GridView *grid = ui->DBGridEh1;
-    const MissingValue missing = m_editor.findMissing(ShownRowOrder(grid, m_editor.model()));
-    if (!missing.found()) return false;
-    grid->setCurrentCell(missing.row, missing.label == QLatin1String("编码") ? QStringLiteral("BM") : QStringLiteral("MC"));
-    MsgBox(this, MissingValueText(missing.label), QStringLiteral("提示："), MsgIcon::Warning);
-    return true;
+    return ShowMissingValue(this, grid, m_editor.findMissing(ShownRowOrder(grid, m_editor.model())), QStringLiteral("MC"));
 }
 
 bool TFormChoiceCode::tbSaveClick()

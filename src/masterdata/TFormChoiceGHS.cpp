@@ -187,11 +187,7 @@ void TFormChoiceGHS::pageSizeEdited()
 bool TFormChoiceGHS::refuseIncompleteRow()
 {
     GridView *grid = ui->DBGridEh1;
-    const MissingValue missing = m_list.findMissing(ShownRowOrder(grid, m_list.model()));
-    if (!missing.found()) return false;
-    grid->setCurrentCell(missing.row, missing.label == QLatin1String("编码") ? QStringLiteral("BM") : QStringLiteral("LB"));
-    MsgBox(this, MissingValueText(missing.label), QStringLiteral("提示："), MsgIcon::Warning);
-    return true;
+    return ShowMissingValue(this, grid, m_list.findMissing(ShownRowOrder(grid, m_list.model())), QStringLiteral("LB"));
 }
 
 bool TFormChoiceGHS::Save(bool silent)
