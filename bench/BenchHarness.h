@@ -1,7 +1,7 @@
 #pragma once
 // A small timing harness: each case runs a few times and reports the median
 // in milliseconds beside the bare-SQL counterpart it is compared with.
-#include "core/Db.h"
+#include "core/db/Db.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>

@@ -3,11 +3,11 @@
 // set) on PostgreSQL, each beside the bare SQL of the same work.
 #include "BenchHarness.h"
 
-#include "core/AccountSetCreator.h"
-#include "core/ListPaging.h"
-#include "core/PinyinInitials.h"
-#include "core/SearchConditions.h"
-#include "core/TextCodec.h"
+#include "core/accountset/AccountSetCreator.h"
+#include "core/codes/ListPaging.h"
+#include "core/codes/PinyinInitials.h"
+#include "core/codes/SearchConditions.h"
+#include "core/files/TextCodec.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

@@ -2,10 +2,10 @@
 #include "app/FormAbout.h"
 #include "app/FormMain.h"
 #include "app/FormRjyl.h"
-#include "core/DataModule.h"
-#include "core/MdiChild.h"
-#include "core/SessionState.h"
-#include "core/Shell.h"
+#include "core/session/DataModule.h"
+#include "core/ui/MdiChild.h"
+#include "core/session/SessionState.h"
+#include "core/files/Shell.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The account-set catalogue, its creation on both engines, the list
 // database and the demo account set.
-#include "core/AccountSetCatalog.h"
-#include "core/AccountSetCreator.h"
-#include "core/DemoData.h"
-#include "core/ListDatabase.h"
-#include "core/Resources.h"
-#include "core/TsvFile.h"
+#include "core/accountset/AccountSetCatalog.h"
+#include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/DemoData.h"
+#include "core/accountset/ListDatabase.h"
+#include "core/files/Resources.h"
+#include "core/files/TsvFile.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

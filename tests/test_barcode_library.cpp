@@ -1,9 +1,9 @@
 // The barcode check of the goods windows: a barcode held by another item,
 // and the barcode library filling a new item's row.
-#include "core/BarcodeLibrary.h"
-#include "core/DataModule.h"
-#include "core/Db.h"
-#include "core/Paths.h"
+#include "core/codes/BarcodeLibrary.h"
+#include "core/session/DataModule.h"
+#include "core/db/Db.h"
+#include "core/files/Paths.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

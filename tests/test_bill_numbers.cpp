@@ -1,10 +1,10 @@
 // Document numbers: the daily serial per operator and type, the re-check at
 // save that keeps two workstations from saving the same number, the serial
 // that only grows, and stepping between documents.
-#include "core/BillNo.h"
-#include "core/DataModule.h"
-#include "core/Db.h"
-#include "core/SessionState.h"
+#include "core/numbers/BillNo.h"
+#include "core/session/DataModule.h"
+#include "core/db/Db.h"
+#include "core/session/SessionState.h"
 #include "support/TestSupport.h"
 
 #include <QSemaphore>

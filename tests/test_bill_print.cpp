@@ -1,8 +1,8 @@
 // A document printed through its print format on a whole account set: the
 // global template from the store, filled with the print variables; reports
 // load their template; lists without one print as plain tables.
-#include "core/DataModule.h"
-#include "core/SessionState.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
 #include "core/print/PrintFormat.h"
 #include "core/print/ReportPrinting.h"
 #include "core/report/Report.h"

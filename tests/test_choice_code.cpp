@@ -2,7 +2,7 @@
 // components, input limits from the catalogue, the filter in lower case,
 // new rows with the next code and their initials, the refused save, the
 // closing question, and the chosen code and name.
-#include "core/PickerLaunchers.h"
+#include "core/ui/PickerLaunchers.h"
 #include "core/grid/GridRoutines.h"
 #include "masterdata/TFormChoiceCode.h"
 #include "support/PickerFixture.h"

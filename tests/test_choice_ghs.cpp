@@ -3,8 +3,8 @@
 // case, paging, new rows under a leaf category with the next code and the
 // initials, the refused save, the silent save of a choice, the delete
 // guard, the closing question and the page size kept.
-#include "core/CodeTree.h"
-#include "core/PickerLaunchers.h"
+#include "core/codes/CodeTree.h"
+#include "core/ui/PickerLaunchers.h"
 #include "core/grid/GridRoutines.h"
 #include "masterdata/TFormChoiceGHS.h"
 #include "support/PickerFixture.h"

@@ -1,8 +1,8 @@
 // Guards before a delete (a code used in any table whose catalogue lists the
 // column) and the rebuilding of pinyin initials of a list.
-#include "core/CodeRoutines.h"
-#include "core/Db.h"
-#include "core/RebuildJP.h"
+#include "core/codes/CodeRoutines.h"
+#include "core/db/Db.h"
+#include "core/codes/RebuildJP.h"
 #include "support/TestSupport.h"
 
 #include <QStandardItemModel>

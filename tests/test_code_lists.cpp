@@ -1,8 +1,8 @@
 // Code lists: warehouses by the user's rights with the default warehouse,
 // departments, operators, names indented by level, and combo fillers.
-#include "core/CodeLists.h"
-#include "core/Db.h"
-#include "core/SessionState.h"
+#include "core/codes/CodeLists.h"
+#include "core/db/Db.h"
+#include "core/session/SessionState.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>

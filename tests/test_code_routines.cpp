@@ -1,7 +1,7 @@
 // Next codes, duplicate and used-code guards, and names by code, on both
 // engines.
-#include "core/CodeRoutines.h"
-#include "core/Db.h"
+#include "core/codes/CodeRoutines.h"
+#include "core/db/Db.h"
 #include "support/TestSupport.h"
 
 namespace {

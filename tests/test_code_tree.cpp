@@ -1,7 +1,7 @@
 // Category trees: the loading modes, the first category of an empty table,
 // the orphan categories of the goods tree and the lazily loaded branches.
-#include "core/CodeTree.h"
-#include "core/Db.h"
+#include "core/codes/CodeTree.h"
+#include "core/db/Db.h"
 #include "support/TestSupport.h"
 
 #include <QTreeWidget>

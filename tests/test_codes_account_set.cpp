@@ -1,13 +1,13 @@
 // The code routines on a whole account set of either engine (the real
 // catalogue and the demo organisation).
-#include "core/CodeLists.h"
-#include "core/CodeRoutines.h"
-#include "core/CodeTree.h"
-#include "core/Db.h"
-#include "core/ListPaging.h"
-#include "core/PinyinInitials.h"
-#include "core/SearchConditions.h"
-#include "core/SessionState.h"
+#include "core/codes/CodeLists.h"
+#include "core/codes/CodeRoutines.h"
+#include "core/codes/CodeTree.h"
+#include "core/db/Db.h"
+#include "core/codes/ListPaging.h"
+#include "core/codes/PinyinInitials.h"
+#include "core/codes/SearchConditions.h"
+#include "core/session/SessionState.h"
 #include "support/TestSupport.h"
 
 #include <QTreeWidget>

@@ -1,10 +1,10 @@
 // The database layer on both engines: bound values, date text, exact
 // numerics, transactions, case-insensitive lookups; and the ini files.
-#include "core/DataModule.h"
-#include "core/Db.h"
-#include "core/GuardedWrite.h"
-#include "core/IniFile.h"
-#include "core/TextCodec.h"
+#include "core/session/DataModule.h"
+#include "core/db/Db.h"
+#include "core/db/GuardedWrite.h"
+#include "core/files/IniFile.h"
+#include "core/files/TextCodec.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The exact decimal type: parsing, arithmetic, rounding half away from zero
 // on the exact value, comparison, and the trip through both engines.
-#include "core/Db.h"
-#include "core/Decimal.h"
+#include "core/db/Db.h"
+#include "core/numbers/Decimal.h"
 #include "support/DecimalTestOutput.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // Lists saved as .xlsx and read back: title, column titles, cells, number
 // formats by column type, hidden columns, widths, and the failure paths.
-#include "core/Decimal.h"
-#include "core/FileDialogs.h"
+#include "core/numbers/Decimal.h"
+#include "core/ui/FileDialogs.h"
 #include "core/excel/ExportToExcel.h"
 #include "core/excel/TCovExcel.h"
 #include "support/TestSupport.h"

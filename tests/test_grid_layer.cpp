@@ -1,7 +1,7 @@
 // The shared grid layer: labels and decimals of the account set, the
 // operator's layout round trip (also when custom fields come and go),
 // footers, title sorting that keeps unsaved edits, and cached saves.
-#include "core/SessionState.h"
+#include "core/session/SessionState.h"
 #include "core/grid/ColumnLayoutSetup.h"
 #include "core/grid/CustomFields.h"
 #include "core/grid/FieldFormat.h"

@@ -2,9 +2,9 @@
 // document windows configure it: account-set labels and decimals, custom
 // fields, a footer, the operator's layout saved through the column-setup
 // dialog and restored in a new window, and the window's hot keys.
-#include "core/DataModule.h"
-#include "core/KeyboardRoutines.h"
-#include "core/SessionState.h"
+#include "core/session/DataModule.h"
+#include "core/ui/KeyboardRoutines.h"
+#include "core/session/SessionState.h"
 #include "core/grid/CustomFields.h"
 #include "core/grid/FieldFormat.h"
 #include "core/grid/GridLayout.h"

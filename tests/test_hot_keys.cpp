@@ -1,10 +1,10 @@
 // Hot keys: modifier values, scopes, look-up, the editor's rules and its
 // window; Enter as Tab and synthetic key chords.
-#include "core/HotKeyDefinitions.h"
-#include "core/HotKeys.h"
-#include "core/KeyboardRoutines.h"
-#include "core/SessionState.h"
-#include "core/TFormHotKeyDef.h"
+#include "core/ui/HotKeyDefinitions.h"
+#include "core/ui/HotKeys.h"
+#include "core/ui/KeyboardRoutines.h"
+#include "core/session/SessionState.h"
+#include "core/ui/TFormHotKeyDef.h"
 #include "core/grid/GridView.h"
 #include "support/TestSupport.h"
 

@@ -2,14 +2,14 @@
 // the user check with its messages and counting, the acceptance (login
 // state, remembered logins, Default.ini, settings), the newer-data refusal,
 // the user switch and the lock-screen test.
-#include "core/DataModule.h"
-#include "core/IniFile.h"
-#include "core/LoginController.h"
-#include "core/LoginText.h"
-#include "core/Paths.h"
-#include "core/SessionState.h"
-#include "core/Shell.h"
-#include "core/UserSwitch.h"
+#include "core/session/DataModule.h"
+#include "core/files/IniFile.h"
+#include "core/session/LoginController.h"
+#include "core/session/LoginText.h"
+#include "core/files/Paths.h"
+#include "core/session/SessionState.h"
+#include "core/files/Shell.h"
+#include "core/session/UserSwitch.h"
 #include "support/FakeRelayService.h"
 #include "support/LoginFixture.h"
 

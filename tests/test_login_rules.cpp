@@ -1,11 +1,11 @@
 // The small rules of the login: password hash, remembered-password
 // scrambling, bar replies, the SQLite path rules, the PostgreSQL connection
 // parameters, and the address-relay client against a loopback stand-in.
-#include "core/AccountSetConnector.h"
-#include "core/LoginText.h"
-#include "core/Paths.h"
-#include "core/RelayService.h"
-#include "core/SessionState.h"
+#include "core/accountset/AccountSetConnector.h"
+#include "core/session/LoginText.h"
+#include "core/files/Paths.h"
+#include "core/session/RelayService.h"
+#include "core/session/SessionState.h"
 #include "support/FakeRelayService.h"
 #include "support/TestSupport.h"
 

@@ -4,10 +4,10 @@
 #include "app/FormLockScreen.h"
 #include "app/FormLogin.h"
 #include "app/FormReLogin.h"
-#include "core/DataModule.h"
-#include "core/LoginText.h"
-#include "core/Paths.h"
-#include "core/SessionState.h"
+#include "core/session/DataModule.h"
+#include "core/session/LoginText.h"
+#include "core/files/Paths.h"
+#include "core/session/SessionState.h"
 #include "support/LoginFixture.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // demo account set of either engine: the switch refreshes the menu rights and
 // the operator panel; the lock screen obeys its right.
 #include "app/FormMain.h"
-#include "core/DataModule.h"
-#include "core/SessionState.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // Typed numbers, rounding with its range check, and the line arithmetic of
 // quantity, price and amount.
-#include "core/LineAmount.h"
-#include "core/NumberText.h"
-#include "core/Rounding.h"
+#include "core/numbers/LineAmount.h"
+#include "core/numbers/NumberText.h"
+#include "core/numbers/Rounding.h"
 #include "support/DecimalTestOutput.h"
 #include "support/TestSupport.h"
 

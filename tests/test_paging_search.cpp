@@ -1,11 +1,11 @@
 // Keyset paging, the page bar, the search conditions (typed in lower case,
 // bound, ignoring letter case on both engines) and the SQL-text helpers.
-#include "core/Db.h"
-#include "core/ListPaging.h"
-#include "core/PinyinInitials.h"
-#include "core/SearchConditions.h"
-#include "core/SearchFilterProxy.h"
-#include "core/SessionState.h"
+#include "core/db/Db.h"
+#include "core/codes/ListPaging.h"
+#include "core/codes/PinyinInitials.h"
+#include "core/codes/SearchConditions.h"
+#include "core/codes/SearchFilterProxy.h"
+#include "core/session/SessionState.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>

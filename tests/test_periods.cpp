@@ -1,6 +1,6 @@
 // Named periods around the work date and the widgets they fill.
-#include "core/Periods.h"
-#include "core/SessionState.h"
+#include "core/numbers/Periods.h"
+#include "core/session/SessionState.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // out arguments, nothing changed otherwise; the supplier chooser over the
 // rows a typed code matched, on both engines; and the launchers whose
 // windows come later, which open nothing until they are registered.
-#include "core/PickerLaunchers.h"
-#include "core/SessionState.h"
+#include "core/ui/PickerLaunchers.h"
+#include "core/session/SessionState.h"
 #include "masterdata/TFormShowGHS.h"
 #include "support/PickerFixture.h"
 

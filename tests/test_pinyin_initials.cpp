@@ -1,10 +1,10 @@
 // Pinyin initials: the GB2312 level-1 ranges, the level-2 table, the
 // account set's own GG_HZ table for everything else, and the characters that
 // lie outside every table.
-#include "core/Db.h"
-#include "core/PinyinInitials.h"
-#include "core/PinyinLevel2Table.h"
-#include "core/TextCodec.h"
+#include "core/db/Db.h"
+#include "core/codes/PinyinInitials.h"
+#include "core/codes/PinyinLevel2Table.h"
+#include "core/files/TextCodec.h"
 #include "support/TestSupport.h"
 
 class TestPinyinInitials : public QObject {

@@ -1,7 +1,7 @@
 // Which template a document or report prints with (own file or the account
 // set's global one, cached per account set), and the print variables.
-#include "core/DataModule.h"
-#include "core/SessionState.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
 #include "core/print/FileDate.h"
 #include "core/print/PrintFormat.h"
 #include "core/print/PrintVariables.h"

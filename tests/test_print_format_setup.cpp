@@ -1,7 +1,7 @@
 // The per-format setup dialog: who may open it, what it shows, and where
 // closing it keeps the values (an operator's ini, the administrator's store).
-#include "core/DataModule.h"
-#include "core/SessionState.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
 #include "core/report/ReportDesigner.h"
 #include "core/print/PrintFormat.h"
 #include "core/print/PrintFormatSetup.h"

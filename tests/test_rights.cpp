@@ -1,10 +1,10 @@
 // Rights strings and the checks over them: tokens match only whole, the
 // administrator passes everything, refusals say where the right is granted,
 // warehouse limits travel as bound values.
-#include "core/DataModule.h"
-#include "core/Db.h"
-#include "core/Rights.h"
-#include "core/SessionState.h"
+#include "core/session/DataModule.h"
+#include "core/db/Db.h"
+#include "core/session/Rights.h"
+#include "core/session/SessionState.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The one-line input dialog, the message box and the copy into a new file.
-#include "core/FileCopy.h"
-#include "core/MsgBox.h"
-#include "core/TFormInputQuery.h"
+#include "core/files/FileCopy.h"
+#include "core/ui/MsgBox.h"
+#include "core/ui/TFormInputQuery.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 // Program start and the settings loaded after a login: brand sets, the
 // single-instance guard, the version refusal, decimals, and the log.
-#include "core/DataModule.h"
-#include "core/SessionState.h"
-#include "core/Shell.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
+#include "core/files/Shell.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "app/FormMain.h"
 #include "app/NavigatorPage.h"
 #include "app/VendorInfo.h"
-#include "core/MenuWindows.h"
-#include "core/SessionState.h"
-#include "core/Shell.h"
+#include "core/ui/MenuWindows.h"
+#include "core/session/SessionState.h"
+#include "core/files/Shell.h"
 #include "ui_FormAbout.h"
 
 #include <QMouseEvent>

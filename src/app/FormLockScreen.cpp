@@ -1,7 +1,7 @@
 #include "app/FormLockScreen.h"
 
-#include "core/MsgBox.h"
-#include "core/UserCheck.h"
+#include "core/ui/MsgBox.h"
+#include "core/session/UserCheck.h"
 #include "ui_FormLockScreen.h"
 
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #include "app/FormLogin.h"
 
 #include "app/LoginPicture.h"
-#include "core/ApplicationTitle.h"
-#include "core/DataModule.h"
-#include "core/MsgBox.h"
-#include "core/SessionState.h"
+#include "core/session/ApplicationTitle.h"
+#include "core/session/DataModule.h"
+#include "core/ui/MsgBox.h"
+#include "core/session/SessionState.h"
 #include "ui_FormLogin.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // The login dialog: account set, login name and password. Modal; exec()
 // returns Accepted when a login was accepted (the login state is set and the
 // account set's settings are loaded), Rejected otherwise.
-#include "core/LoginController.h"
+#include "core/session/LoginController.h"
 
 #include <QDialog>
 #include <functional>

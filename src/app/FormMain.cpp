@@ -2,15 +2,15 @@
 
 #include "app/FormNavigator.h"
 #include "app/MainMenuTable.h"
-#include "core/DataModule.h"
-#include "core/LocalServer.h"
-#include "core/MdiChild.h"
-#include "core/MenuWindows.h"
-#include "core/MsgBox.h"
-#include "core/Paths.h"
-#include "core/Rights.h"
-#include "core/SessionState.h"
-#include "core/Shell.h"
+#include "core/session/DataModule.h"
+#include "core/accountset/LocalServer.h"
+#include "core/ui/MdiChild.h"
+#include "core/ui/MenuWindows.h"
+#include "core/ui/MsgBox.h"
+#include "core/files/Paths.h"
+#include "core/session/Rights.h"
+#include "core/session/SessionState.h"
+#include "core/files/Shell.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "app/FormNavigator.h"
 
 #include "app/NavigatorPage.h"
-#include "core/Shell.h"
+#include "core/files/Shell.h"
 
 #include <QFile>
 #include <QTextDocument>

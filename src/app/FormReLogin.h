@@ -2,7 +2,7 @@
 // The user switch: another user logs in inside the running program. Modal;
 // exec() returns Accepted when the switch was accepted, and only then has the
 // login state changed.
-#include "core/UserSwitch.h"
+#include "core/session/UserSwitch.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 #include "app/FormRjyl.h"
 
-#include "core/DataModule.h"
-#include "core/MdiChild.h"
-#include "core/MenuWindows.h"
-#include "core/MsgBox.h"
+#include "core/session/DataModule.h"
+#include "core/ui/MdiChild.h"
+#include "core/ui/MenuWindows.h"
+#include "core/ui/MsgBox.h"
 #include "ui_FormRjyl.h"
 
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "app/NavigatorPage.h"
 
 #include "app/VendorInfo.h"
-#include "core/Paths.h"
-#include "core/SessionState.h"
+#include "core/files/Paths.h"
+#include "core/session/SessionState.h"
 
 #include <QDir>
 #include <QDirIterator>

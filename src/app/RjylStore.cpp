@@ -1,6 +1,6 @@
 #include "app/RjylStore.h"
 
-#include "core/Db.h"
+#include "core/db/Db.h"
 
 QVector<RjylTip> RjylStore::load() const
 {

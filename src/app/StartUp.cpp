@@ -3,8 +3,8 @@
 #include "app/FormLogin.h"
 #include "app/FormMain.h"
 #include "app/NavigatorPage.h"
-#include "core/DataModule.h"
-#include "core/Resources.h"
+#include "core/session/DataModule.h"
+#include "core/files/Resources.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "masterdata/CachedListSave.h"
 
-#include "core/MsgBox.h"
-#include "core/PinyinInitials.h"
+#include "core/ui/MsgBox.h"
+#include "core/codes/PinyinInitials.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridView.h"
 

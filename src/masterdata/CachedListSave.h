@@ -2,7 +2,7 @@
 // The save of the master-data lists: a walk over the rows in the order the
 // grid shows them that stops at the first row lacking a required value, and
 // the write of every cached change in one transaction.
-#include "core/Db.h"
+#include "core/db/Db.h"
 
 #include <QString>
 #include <QVector>

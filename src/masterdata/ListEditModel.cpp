@@ -1,6 +1,6 @@
 #include "masterdata/ListEditModel.h"
 
-#include "core/MsgBox.h"
+#include "core/ui/MsgBox.h"
 
 bool ListEditModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {

@@ -1,9 +1,9 @@
 #include "masterdata/SupplierList.h"
 
-#include "core/CatalogWidths.h"
-#include "core/CodeRoutines.h"
-#include "core/MsgBox.h"
-#include "core/SearchConditions.h"
+#include "core/accountset/CatalogWidths.h"
+#include "core/codes/CodeRoutines.h"
+#include "core/ui/MsgBox.h"
+#include "core/codes/SearchConditions.h"
 
 namespace {
 const QString kTable = QStringLiteral("BM_GHS");

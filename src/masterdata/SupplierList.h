@@ -4,8 +4,8 @@
 // leaf category with the category's next code, the initials kept with the
 // name, the guards on codes that documents use, and the save in one
 // transaction.
-#include "core/Db.h"
-#include "core/ListPaging.h"
+#include "core/db/Db.h"
+#include "core/codes/ListPaging.h"
 #include "masterdata/CachedListSave.h"
 #include "masterdata/ListEditModel.h"
 

@@ -2,11 +2,11 @@
 
 #include "ui_TFormChoiceCode.h"
 
-#include "core/DataModule.h"
-#include "core/KeyboardRoutines.h"
-#include "core/MsgBox.h"
-#include "core/PickerLaunchers.h"
-#include "core/RebuildJP.h"
+#include "core/session/DataModule.h"
+#include "core/ui/KeyboardRoutines.h"
+#include "core/ui/MsgBox.h"
+#include "core/ui/PickerLaunchers.h"
+#include "core/codes/RebuildJP.h"
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridSortProxy.h"
 #include "masterdata/ListNavigator.h"

@@ -2,7 +2,7 @@
 
 #include "ui_TFormShowGHS.h"
 
-#include "core/PickerLaunchers.h"
+#include "core/ui/PickerLaunchers.h"
 #include "masterdata/PickerKeyFilter.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 // Choice of one supplier among the rows a typed code matched: a read-only
 // grid over the caller's rows whose columns fill the window.
-#include "core/Db.h"
+#include "core/db/Db.h"
 #include "core/grid/GridModel.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "masterdata/ValueListEditor.h"
 
-#include "core/CatalogWidths.h"
-#include "core/CodeRoutines.h"
-#include "core/LikeMatch.h"
+#include "core/accountset/CatalogWidths.h"
+#include "core/codes/CodeRoutines.h"
+#include "core/db/LikeMatch.h"
 
 ValueListEditor::ValueListEditor(Db &db, const QString &table) : m_db(db), m_table(table)
 {

@@ -3,7 +3,7 @@
 // JP, QY_FLAG) as the code-list picker edits them: every row, disabled ones
 // too, in code order; a filter over the rows held; new rows with the next
 // code; the initials kept with the name; a save in one transaction.
-#include "core/Db.h"
+#include "core/db/Db.h"
 #include "masterdata/CachedListSave.h"
 #include "masterdata/ListEditModel.h"
 

@@ -1,6 +1,6 @@
 // kuguan-prepare --demo <home>: writes the list database and the demo
 // account set into <home>/data, for a first start of the program.
-#include "core/DemoData.h"
+#include "core/accountset/DemoData.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "core/AccountSetCreator.h"
-#include "core/DemoData.h"
+#include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/DemoData.h"
 
 void OpenFreshAccountSet(Db &db, DbEngine engine, const QString &dir, bool demo)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Lets QCOMPARE print Decimal values when they differ.
-#include "core/Decimal.h"
+#include "core/numbers/Decimal.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 #include "support/LoginFixture.h"
 
-#include "core/AccountSetCreator.h"
-#include "core/ListDatabase.h"
-#include "core/Paths.h"
-#include "core/SessionState.h"
+#include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/ListDatabase.h"
+#include "core/files/Paths.h"
+#include "core/session/SessionState.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A program folder for the login tests: the list database data/zt.db and
 // whole account sets on either engine holding a few employees.
-#include "core/AccountSetConnector.h"
-#include "core/DataModule.h"
+#include "core/accountset/AccountSetConnector.h"
+#include "core/session/DataModule.h"
 #include "support/TestSupport.h"
 
 #include <memory>

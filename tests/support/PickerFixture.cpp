@@ -1,6 +1,6 @@
 #include "support/PickerFixture.h"
 
-#include "core/SessionState.h"
+#include "core/session/SessionState.h"
 #include "core/grid/GridModel.h"
 
 PickerFixture::PickerFixture(DbEngine engine)

@@ -2,7 +2,7 @@
 // Fixture of the picker tests: a demo account set on the engine as the open
 // account set, a private program folder, recorded message boxes, and a way
 // to act inside a modal window that a launcher runs.
-#include "core/DataModule.h"
+#include "core/session/DataModule.h"
 #include "core/grid/GridView.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "core/DataModule.h"
-#include "core/Paths.h"
+#include "core/session/DataModule.h"
+#include "core/files/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 // Fixtures shared by the tests: recorded message boxes, a fresh program
 // folder, and fresh databases on both engines.
-#include "core/Db.h"
-#include "core/MsgBox.h"
+#include "core/db/Db.h"
+#include "core/ui/MsgBox.h"
 
 #include <QList>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "core/excel/ExportToExcel.h"
 
-#include "core/FileDialogs.h"
-#include "core/MsgBox.h"
+#include "core/ui/FileDialogs.h"
+#include "core/ui/MsgBox.h"
 #include "core/excel/TCovExcel.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "core/excel/TCovExcel.h"
 
-#include "core/Db.h"
+#include "core/db/Db.h"
 
 #include <QAbstractItemModel>
 #include <QDir>

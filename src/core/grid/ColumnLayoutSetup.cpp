@@ -1,8 +1,8 @@
 #include "core/grid/ColumnLayoutSetup.h"
 
-#include "core/GuardedWrite.h"
-#include "core/MsgBox.h"
-#include "core/Rights.h"
+#include "core/db/GuardedWrite.h"
+#include "core/ui/MsgBox.h"
+#include "core/session/Rights.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridView.h"
 

@@ -2,7 +2,7 @@
 // The rules of the column-setup dialog: the operator's layout rows of one
 // grid, seeded from the grid when none are stored, saved in one
 // transaction, and applied to the open grid when the dialog closes.
-#include "core/Db.h"
+#include "core/db/Db.h"
 #include "core/grid/GridModel.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "core/grid/CustomFields.h"
 
-#include "core/DataModule.h"
+#include "core/session/DataModule.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridView.h"
 

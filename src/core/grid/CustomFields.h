@@ -1,7 +1,7 @@
 #pragma once
 // The custom line fields of the account set (GG_ZD, DEF1..DEF5): added to
 // a grid at run time, hidden until the operator's layout shows them.
-#include "core/Db.h"
+#include "core/db/Db.h"
 
 #include <QString>
 #include <QVector>

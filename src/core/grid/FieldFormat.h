@@ -2,7 +2,7 @@
 // Labels and number formats of grid fields: the goods term and attribute
 // captions of the account set, and the decimals of each field's group in
 // GG_TB_XS (a field belongs to the group whose FW holds ",FIELD,").
-#include "core/Db.h"
+#include "core/db/Db.h"
 #include "core/grid/GridColumn.h"
 
 #include <QVector>

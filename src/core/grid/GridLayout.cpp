@@ -1,7 +1,7 @@
 #include "core/grid/GridLayout.h"
 
-#include "core/DataModule.h"
-#include "core/SessionState.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
 #include "core/grid/FieldFormat.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridView.h"

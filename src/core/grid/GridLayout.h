@@ -4,7 +4,7 @@
 // per operator and grid key. Stored rows find their column by field name,
 // so a column added or removed (a custom field, a new program column)
 // never moves titles or widths onto a neighbour.
-#include "core/Db.h"
+#include "core/db/Db.h"
 
 #include <QString>
 #include <QVector>

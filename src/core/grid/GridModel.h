@@ -3,8 +3,8 @@
 // rows read from a query and edited in a cache until the window saves them
 // in one transaction (insert, update and delete by key). Sorting and
 // filtering happen in a proxy above it, so they never touch the edits.
-#include "core/Db.h"
-#include "core/Decimal.h"
+#include "core/db/Db.h"
+#include "core/numbers/Decimal.h"
 #include "core/grid/GridColumn.h"
 
 #include <QAbstractTableModel>

@@ -1,6 +1,6 @@
 #include "core/grid/GridSortProxy.h"
 
-#include "core/Db.h"
+#include "core/db/Db.h"
 #include "core/grid/GridModel.h"
 
 GridSortProxy::GridSortProxy(QObject *parent) : QSortFilterProxyModel(parent)

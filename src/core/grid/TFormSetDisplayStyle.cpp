@@ -2,8 +2,8 @@
 
 #include "ui_TFormSetDisplayStyle.h"
 
-#include "core/DataModule.h"
-#include "core/SessionState.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
 #include "core/grid/GridView.h"
 
 TFormSetDisplayStyle::TFormSetDisplayStyle(QWidget *owner, const QString &, const QString &gridKey, GridView *grid,

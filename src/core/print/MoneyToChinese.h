@@ -1,7 +1,7 @@
 #pragma once
 // An amount written in Chinese capitals, as on invoices and receipts:
 // 1005 → 壹仟零伍元整, 100.07 → 壹佰元零柒分, −12.34 → 负壹拾贰元叁角肆分.
-#include "core/Decimal.h"
+#include "core/numbers/Decimal.h"
 
 #include <QString>
 #include <QtGlobal>

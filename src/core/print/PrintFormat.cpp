@@ -1,8 +1,8 @@
 #include "core/print/PrintFormat.h"
 
-#include "core/DataModule.h"
-#include "core/Paths.h"
-#include "core/SessionState.h"
+#include "core/session/DataModule.h"
+#include "core/files/Paths.h"
+#include "core/session/SessionState.h"
 
 #include <QCryptographicHash>
 #include <QDir>

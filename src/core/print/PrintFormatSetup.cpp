@@ -1,8 +1,8 @@
 #include "core/print/PrintFormatSetup.h"
 
-#include "core/DataModule.h"
-#include "core/MsgBox.h"
-#include "core/SessionState.h"
+#include "core/session/DataModule.h"
+#include "core/ui/MsgBox.h"
+#include "core/session/SessionState.h"
 #include "core/print/TFormPrintFormat_ALL.h"
 #include "core/report/ReportDesigner.h"
 #include "core/report/ReportTemplate.h"

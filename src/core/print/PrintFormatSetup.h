@@ -2,7 +2,7 @@
 // The rules of the per-format setup dialog: an operator picks his own
 // template file (kept in PrintFormat.ini), the administrator changes the
 // global one (kept in GG_PZ / GG_BB with the file's bytes).
-#include "core/FileDialogs.h"
+#include "core/ui/FileDialogs.h"
 #include "core/print/PrintFormat.h"
 
 #include <QString>

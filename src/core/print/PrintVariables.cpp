@@ -1,9 +1,9 @@
 #include "core/print/PrintVariables.h"
 
-#include "core/DataModule.h"
-#include "core/Decimal.h"
-#include "core/MsgBox.h"
-#include "core/SessionState.h"
+#include "core/session/DataModule.h"
+#include "core/numbers/Decimal.h"
+#include "core/ui/MsgBox.h"
+#include "core/session/SessionState.h"
 #include "core/print/MoneyToChinese.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // The variables a print template asks for while it is filled: head fields,
 // master-data fields, the amount in capitals, package counts and a few fixed
 // values.
-#include "core/Decimal.h"
+#include "core/numbers/Decimal.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "core/print/TFormPrintFormat_ALL.h"
 
-#include "core/MsgBox.h"
+#include "core/ui/MsgBox.h"
 #include "core/print/PrintFormatSetup.h"
 #include "ui_TFormPrintFormat_ALL.h"
 

@@ -1,6 +1,6 @@
 #include "core/report/ReportData.h"
 
-#include "core/Db.h"
+#include "core/db/Db.h"
 
 #include <QAbstractItemModel>
 

@@ -2,7 +2,7 @@
 
 #include "ui_ReportDesigner.h"
 
-#include "core/MsgBox.h"
+#include "core/ui/MsgBox.h"
 #include "core/report/Report.h"
 #include "core/report/ReportDesignerItems.h"
 #include "core/report/ReportFonts.h"

@@ -1,6 +1,6 @@
 #include "core/report/ReportOutput.h"
 
-#include "core/MsgBox.h"
+#include "core/ui/MsgBox.h"
 #include "core/report/ReportDocument.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "ui_ReportPreview.h"
 
-#include "core/MsgBox.h"
+#include "core/ui/MsgBox.h"
 #include "core/report/ReportOutput.h"
 
 #include <QFileDialog>

@@ -1,0 +1,149 @@
+#include "core/accountset/AccountSetConnector.h"
+
+#include "core/session/DataModule.h"
+#include "core/session/LoginText.h"
+#include "core/ui/MsgBox.h"
+#include "core/files/Paths.h"
+#include "core/session/RelayService.h"
+#include "core/session/SessionState.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+AccountSetEntry AccountSetEntryFromRow(const DbRow &row)
+{
+    AccountSetEntry e;
+    e.xh = row.value(QStringLiteral("XH")).toInt();
+    e.mc = row.text(QStringLiteral("MC"));
+    e.rq = ParseDbDateTime(row.value(QStringLiteral("RQ")));
+    e.dbType = row.value(QStringLiteral("DBType")).toInt();
+    e.dbName1 = row.text(QStringLiteral("DBName1")).trimmed();
+    e.dbName2 = row.text(QStringLiteral("DBName2")).trimmed();
+    e.serverName = row.text(QStringLiteral("ServerName"));
+    e.userId = row.text(QStringLiteral("UserID")).trimmed();
+    e.userPass = row.text(QStringLiteral("UserPass"));
+    e.timeOut = row.value(QStringLiteral("TimeOut")).toInt();
+    e.isDefault = row.value(QStringLiteral("Default")).toInt();
+    e.detail = row.text(QStringLiteral("Detail"));
+    return e;
+}
+
+QVector<AccountSetEntry> ReadAccountSets(const Db &listDb)
+{
+    QVector<AccountSetEntry> sets;
+    for (const DbRow &r : listDb.rows(QStringLiteral("select * from GG_ZT order by RQ")))
+        sets << AccountSetEntryFromRow(r);
+    return sets;
+}
+
+int DefaultAccountSetIndex(const QVector<AccountSetEntry> &sets)
+{
+    int found = -1;
+    for (int i = 0; i < sets.size(); ++i)
+        if (sets[i].isDefault == 1) found = i;
+    return found;
+}
+
+int FindAccountSet(const QVector<AccountSetEntry> &sets, const QString &name)
+{
+    for (int i = 0; i < sets.size(); ++i)
+        if (sets[i].mc.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QString AccountSetConnector::CompleteSqlitePath(const QString &dbName1)
+{
+    QString path = dbName1.trimmed();
+    if (path.isEmpty()) return path;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!path.contains(QLatin1Char('/'))) path = DataDir() + path;
+    else if (QDir::isRelativePath(path)) path = QDir(ProgramDir()).absoluteFilePath(path);
+    // Only the file name decides: a folder with a dot in its name must not
+    // keep a bare file name from getting its extension.
+    if (!QFileInfo(path).fileName().contains(QLatin1Char('.'))) path += QStringLiteral(".db");
+    return path;
+}
+
+PgParams AccountSetConnector::PostgresParams(const AccountSetEntry &set, const QString &server)
+{
+    PgParams p;
+    const QString s = server.trimmed();
+    const int comma = s.indexOf(QLatin1Char(','));
+    const QString host = (comma < 0 ? s : s.left(comma)).trimmed();
+    if (comma >= 0) {
+        const QString portText = s.mid(comma + 1).trimmed();
+        bool ok = false;
+        const int port = portText.toInt(&ok);
+        if (!ok || port <= 0 || port > 65535)
+            throw DbError(QStringLiteral("服务器[") + s + QStringLiteral("]的端口无效"));
+        p.port = port;
+    }
+    p.database = set.dbName2;
+    p.connectTimeout = EffectiveTimeout(set.timeOut);
+    if (set.userId.isEmpty()) {
+        // The operating-system user through the local socket (peer
+        // authentication); a host starting with "/" names the socket folder.
+        if (host.startsWith(QLatin1Char('/'))) p.host = host;
+        return p;
+    }
+    p.host = host;
+    p.user = set.userId;
+    p.password = set.userId.toUpper().contains(QLatin1String("MD5")) ? MD5Hex(set.userPass, 'N') : set.userPass;
+    return p;
+}
+
+bool AccountSetConnector::connect(const AccountSetEntry &set)
+{
+    SessionState &s = Session();
+    s.CurrentZTName = set.mc;
+    if (set.mc.isEmpty()) return false;
+    s.DBType = set.dbType;
+    m_timeout = EffectiveTimeout(set.timeOut);
+    m_target.close();
+
+    const QString instruction =
+        QStringLiteral("\r\r请在当前窗口中点击[帐套]按钮，在弹出的[帐套管理]窗口中选中当前帐套，然后点击[浏览]按钮选择。");
+    PgParams pg;
+    QString path;
+    if (set.dbType != 0) {
+        s.CurrentDBName = set.dbName2;
+        QString server = set.serverName;
+        if (ResolveServerName(server, m_timeout)) return false;
+        try {
+            if (set.dbName2.isEmpty()) throw DbError(QStringLiteral("当前所选帐套没有配置数据库名称"));
+            pg = PostgresParams(set, server);
+        } catch (const DbError &e) {
+            MsgBox(nullptr, QStringLiteral("数据库连接失败！原因：") + e.text(), QStringLiteral("提示："),
+                   MsgIcon::Warning, MB_OK);
+            return false;
+        }
+    } else {
+        s.CurrentDBName = set.dbName1;
+        if (set.dbName1.isEmpty()) {
+            MsgBox(nullptr, QStringLiteral("当前所选帐套没有配置数据库文件！") + instruction, QStringLiteral("提示："),
+                   MsgIcon::Warning, MB_OK);
+            return false;
+        }
+        path = CompleteSqlitePath(set.dbName1);
+        s.CurrentDBName = path;
+        if (!QFileInfo(path).isFile()) {
+            MsgBox(nullptr, QStringLiteral("当前所选帐套配置的数据库文件[") + path + QStringLiteral("]不存在！") + instruction,
+                   QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+            return false;
+        }
+    }
+
+    if (onConnectStart) onConnectStart(m_timeout);
+    try {
+        if (set.dbType != 0) m_target.openPostgres(pg);
+        else m_target.openSqlite(path);
+    } catch (const DbError &e) {
+        if (onConnectEnd) onConnectEnd();
+        MsgBox(nullptr, QStringLiteral("数据库连接失败！原因：") + e.text(), QStringLiteral("提示："), MsgIcon::Warning,
+               MB_OK);
+        return false;
+    }
+    if (onConnectEnd) onConnectEnd();
+    if (FormDM) FormDM->SetQueryTimeouts();
+    return true;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The account sets listed in the list database (GG_ZT) and the connection of
+// MainConnection to one of them, shared by the login dialog and the
+// account-set switch.
+#include "core/db/Db.h"
+#include "core/accountset/ListDatabase.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+// One GG_ZT row as read back.
+AccountSetEntry AccountSetEntryFromRow(const DbRow &row);
+// "select * from GG_ZT order by RQ" on the list database; throws DbError.
+QVector<AccountSetEntry> ReadAccountSets(const Db &listDb);
+// The preselected row: the last one whose "default" is 1, or -1.
+int DefaultAccountSetIndex(const QVector<AccountSetEntry> &sets);
+// The first row whose MC equals the name without letter case, or -1.
+int FindAccountSet(const QVector<AccountSetEntry> &sets, const QString &name);
+
+class AccountSetConnector {
+public:
+    explicit AccountSetConnector(Db &target) : m_target(target) {}
+
+    // Called around the opening itself: the window shows a busy cursor and
+    // the progress, and shows 100% when it ends (successful or not).
+    std::function<void(int timeoutSeconds)> onConnectStart;
+    std::function<void()> onConnectEnd;
+
+    // Connects the target to the account set (ConnectDB). Sets
+    // CurrentZTName, DBType and CurrentDBName; shows the refusal's message
+    // (caption "提示：") and returns false when it does not connect.
+    bool connect(const AccountSetEntry &set);
+    int timeoutSeconds() const { return m_timeout; }
+
+    // TimeOut below 1 means 15 seconds.
+    static int EffectiveTimeout(int timeOut) { return timeOut < 1 ? 15 : timeOut; }
+    // DBName1 completed: a name without a folder lives in DataDir(); a file
+    // name without a "." gets ".db". Empty stays empty.
+    static QString CompleteSqlitePath(const QString &dbName1);
+    // The PostgreSQL connection for a resolved server text "host[,port]".
+    // An empty UserID connects through the local socket as the
+    // operating-system user; the host is then kept only when it names a
+    // socket folder. A UserID holding "MD5" sends MD5Hex(UserPass).
+    // Throws DbError on a port that is not a number.
+    static PgParams PostgresParams(const AccountSetEntry &set, const QString &server);
+
+private:
+    Db &m_target;
+    int m_timeout = 15;
+};

@@ -1,0 +1,181 @@
+#include "core/accountset/AccountSetCreator.h"
+
+#include "core/files/Resources.h"
+#include "core/files/TsvFile.h"
+
+#include <QFile>
+
+namespace {
+bool isEmptyDatabase(const Db &db)
+{
+    if (db.isPostgres())
+        return db.scalar(QStringLiteral("select count(*) from information_schema.tables "
+                                        "where table_schema=current_schema()"))
+                   .toInt() == 0;
+    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' "
+                                    "and name not like 'sqlite_%'"))
+               .toInt() == 0;
+}
+
+QVariant typedValue(const CatalogColumn *col, const QVariant &v)
+{
+    if (!v.isValid()) return {};
+    const QString text = v.toString();
+    if (!col) return text;
+    const QString lx = col->lx.toLower();
+    if (lx == QLatin1String("varchar") || lx == QLatin1String("text")) return text;
+    if (text.trimmed().isEmpty()) return {};
+    if (lx == QLatin1String("int") || lx == QLatin1String("identity")) return text.trimmed().toLongLong();
+    if (lx == QLatin1String("datetime")) {
+        const QDateTime dt = ParseDbDateTime(text);
+        if (!dt.isValid()) throw DbError(QStringLiteral("[%1.%2]的值[%3]不是日期").arg(col->tableName, col->mc, text));
+        return dt;
+    }
+    if (lx == QLatin1String("image")) return QByteArray::fromBase64(text.toLatin1());
+    return text.trimmed(); // numeric: exact text, never through double
+}
+
+void resetIdentity(Db &db, const AccountSetCatalog &catalog, const QString &table)
+{
+    if (!db.isPostgres()) return;
+    for (const CatalogColumn &c : catalog.columnsOf(table)) {
+        if (c.lx.compare(QLatin1String("identity"), Qt::CaseInsensitive) != 0) continue;
+        const QString col = c.mc.toLower();
+        db.exec(QStringLiteral("select setval(pg_get_serial_sequence(?, ?), coalesce((select max(%1) from %2), 0) + 1, "
+                               "false)")
+                    .arg(col, table),
+                {table.toLower(), col});
+    }
+}
+
+// A print format whose template ships with the program (":/templates/<short
+// name>.kgr") starts with that template as its global format.
+void loadShippedTemplates(Db &db)
+{
+    for (const char *table : {"GG_PZ", "GG_BB"}) {
+        const QString t = QString::fromLatin1(table);
+        for (const DbRow &r : db.rows(QStringLiteral("select ShortName from %1 where FileData is null").arg(t))) {
+            const QString shortName = r.text(QStringLiteral("ShortName")).trimmed();
+            QFile f(QStringLiteral(":/templates/") + shortName + QStringLiteral(".kgr"));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            db.exec(QStringLiteral("update %1 set FileName=?, FileData=?, AddDate=%2 where ShortName=?").arg(t, db.nowExpr()),
+                    {shortName + QStringLiteral(".kgr"), f.readAll(), shortName});
+        }
+    }
+}
+} // namespace
+
+QString StandardShareDir() { return QStringLiteral(":/share"); }
+
+int LoadTableRows(Db &db, const AccountSetCatalog &catalog, const QString &table, const QString &tsvPath)
+{
+    const TsvTable data = ReadTsvFile(tsvPath);
+    QStringList names;
+    QList<int> sources;
+    QVector<const CatalogColumn *> cols;
+    for (int i = 0; i < data.header.size(); ++i) {
+        const CatalogColumn *col = catalog.column(table, data.header[i]);
+        if (!col) continue; // a column the table does not have is dropped
+        names << SqlColumnName(col->mc);
+        sources << i;
+        cols << col;
+    }
+    if (names.isEmpty()) return 0;
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+    const QString sql =
+        QStringLiteral("insert into %1(%2) values(%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    for (const QVariantList &row : data.rows) {
+        QVariantList values;
+        for (int i = 0; i < sources.size(); ++i) values << typedValue(cols[i], row[sources[i]]);
+        db.exec(sql, values);
+    }
+    resetIdentity(db, catalog, table);
+    return data.rows.size();
+}
+
+void CreateAccountSet(Db &db, bool demo, const ProgressFn &progress)
+{
+    CreateAccountSet(db, AccountSetCatalog::Standard(), StandardShareDir(), demo, progress);
+}
+
+void CreateAccountSet(Db &db, const AccountSetCatalog &catalog, const QString &shareDir, bool demo,
+                      const ProgressFn &progress)
+{
+    InitCoreResources();
+    if (!db.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
+    catalog.validate();
+    if (!isEmptyDatabase(db)) throw DbError(QStringLiteral("数据库中已经有数据表，只能在空数据库中创建帐套"));
+    if (!catalog.table(QStringLiteral("GG_TB_ZB")) || !catalog.table(QStringLiteral("GG_TB_MX")))
+        throw DbError(QStringLiteral("数据表目录中缺少 GG_TB_ZB 或 GG_TB_MX"));
+
+    const QVector<CatalogTable> tables = catalog.tablesInUse();
+    const int total = tables.size() * 2 + 2;
+    int done = 0;
+    auto step = [&]() {
+        ++done;
+        if (progress) progress(done, total);
+    };
+
+    DbTransaction tx(db);
+    for (const CatalogTable &t : tables) {
+        try {
+            db.exec(catalog.createTableSql(t.tableName, db.engine()));
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("创建系统表") + t.tableName + QStringLiteral("失败！原因：") + e.text());
+        }
+        step();
+    }
+
+    // Indexes of tables this account set does not have are left out.
+    for (const CatalogIndex &ix : catalog.indexes) {
+        const CatalogTable *t = catalog.table(ix.tableName);
+        if (!t || t->isUse != QLatin1String("T") || ix.columns.isEmpty()) continue;
+        QStringList cols;
+        bool ok = true;
+        for (const QString &c : ix.columns) {
+            if (!catalog.column(ix.tableName, c)) ok = false;
+            cols << SqlColumnName(c);
+        }
+        if (!ok) continue;
+        db.exec(QStringLiteral("create index %1 on %2(%3)").arg(ix.name, t->tableName, cols.join(QLatin1Char(','))));
+    }
+    step();
+
+    for (const CatalogTable &t : tables) {
+        const QString name = t.tableName.toUpper();
+        const bool catalogTable = name == QLatin1String("GG_TB_ZB") || name == QLatin1String("GG_TB_MX");
+        const QString path = shareDir + QLatin1Char('/') + t.tableName + QStringLiteral(".tsv");
+        if (!catalogTable && (demo || !IsDemoOnlyTable(t.tableName)) && QFile::exists(path)) {
+            try {
+                LoadTableRows(db, catalog, t.tableName, path);
+            } catch (const DbError &e) {
+                throw DbError(QStringLiteral("导入") + t.tableName + QStringLiteral("失败！原因：") + e.text());
+            }
+        }
+        step();
+    }
+
+    loadShippedTemplates(db);
+
+    // The account set keeps its own copy of the catalogue it was made from.
+    catalog.writeRows(db, QStringLiteral("GG_TB_ZB"), QStringLiteral("GG_TB_MX"));
+    step();
+    tx.commit();
+}
+
+void AddSizeColumns(Db &db, int count)
+{
+    if (count <= 0) return;
+    static const QStringList tables = {"DHD_MX", "RKD_MX", "THD_MX", "XDD_MX", "XSD_MX",  "XTD_MX",   "BHD_MX", "SFD_MX",
+                                       "BSD_MX", "BYD_MX", "DBD_MX", "PDD_MX", "PDD_FB", "QCKCD_MX", "KC_KCDTB"};
+    for (const QString &t : tables) {
+        if (!db.tableExists(t)) continue;
+        QStringList have;
+        for (const QString &c : db.columnNames(t)) have << c.toUpper();
+        if (!have.contains(QStringLiteral("CMFB"))) db.exec(QStringLiteral("alter table %1 add CMFB varchar(200) null").arg(t));
+        for (int k = 1; k <= count; ++k)
+            if (!have.contains(QStringLiteral("C%1").arg(k)))
+                db.exec(QStringLiteral("alter table %1 add C%2 integer null").arg(t).arg(k));
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Creates an account set on an open, empty database of either engine: every
+// catalogue table in use, the indexes, the initial rows and the copy of the
+// catalogue (GG_TB_ZB / GG_TB_MX). The whole creation is one transaction,
+// so a failure leaves the database as empty as it was.
+#include "core/accountset/AccountSetCatalog.h"
+#include "core/db/Db.h"
+
+#include <QString>
+#include <functional>
+
+using ProgressFn = std::function<void(int done, int total)>;
+
+// Initial data compiled into the program.
+QString StandardShareDir(); // ":/share"
+
+// The standard catalogue and initial data. A formal account set (demo false)
+// starts without goods, suppliers and their categories. Throws DbError with
+// a readable text when the database is not empty or a statement fails.
+void CreateAccountSet(Db &db, bool demo, const ProgressFn &progress = {});
+// The same from a given catalogue and folder of initial data (<TABLE>.tsv).
+void CreateAccountSet(Db &db, const AccountSetCatalog &catalog, const QString &shareDir, bool demo,
+                      const ProgressFn &progress = {});
+
+// Loads the rows of a data file into a table: columns matched by name
+// without letter case, columns the table lacks are dropped, values bound
+// as parameters and typed by the catalogue. Returns the number of rows.
+int LoadTableRows(Db &db, const AccountSetCatalog &catalog, const QString &table, const QString &tsvPath);
+
+// Adds the optional size columns (CMFB and C1..Cn) to the tables that carry
+// sizes; tables the account set lacks and columns already there are skipped.
+void AddSizeColumns(Db &db, int count);

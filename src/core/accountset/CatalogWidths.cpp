@@ -1,0 +1,27 @@
+#include "core/accountset/CatalogWidths.h"
+
+#include "core/grid/GridModel.h"
+
+QHash<QString, int> CatalogColumnWidths(const Db &db, const QString &table)
+{
+    QHash<QString, int> widths;
+    const QVector<DbRow> rows = db.rows(
+        QStringLiteral("select MC,KD from GG_TB_MX where %1").arg(db.ciEquals(QStringLiteral("TableName"))), {table});
+    for (const DbRow &r : rows) {
+        const int kd = r.value(QStringLiteral("KD")).toInt();
+        if (kd > 0) widths.insert(r.text(QStringLiteral("MC")).trimmed().toUpper(), kd);
+    }
+    return widths;
+}
+
+void ApplyCatalogWidths(GridModel &model, const Db &db, const QString &table)
+{
+    const QHash<QString, int> widths = CatalogColumnWidths(db, table);
+    for (int c = 0; c < model.columnCount(); ++c) {
+        GridColumn &col = model.columnRef(c);
+        if (col.type != FieldType::Text) continue;
+        const auto it = widths.constFind(col.field.toUpper());
+        if (it != widths.constEnd()) col.size = it.value();
+    }
+    model.columnsChanged();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Codes of the code tables: the next free code, the guards against
+// duplicate and used codes, and the name of a code. Codes are compared
+// without letter case, as the original engines did.
+#include "core/db/Db.h"
+
+class QWidget;
+
+// "column = ?" for a code; codes with letters are matched ignoring case.
+QString CodeEqualsSql(const Db &db, const QString &column, const QString &code);
+// True for a plain SQL identifier (table and column names read from the
+// catalogue are checked before they go into a statement).
+bool IsPlainIdentifier(const QString &name);
+
+// The next code of a table (empty when none can be made). seed is the code
+// of the last row not yet saved, so several new rows get consecutive codes;
+// parent and mode choose the rows that count:
+//   ""     every row                  "fl"   FL = parent (tree children)
+//   "lb"   LB like parent%            "ssbm" SSBM like parent%
+//   "lx", "dwlx"  LX / DWLX = parent as a number
+//   "ck", "dq", "smz", "cmz", "ssks"  that column = parent
+// Children of a tree and goods of a category get parent + serial; the first
+// code is first (under "*" or with no parent) or parent + first.
+QString GetNewCode(const Db &db, const QString &seed, const QString &parent, const QString &first,
+                   const QString &mode, const QString &table);
+
+// The step of GetNewCode after the highest code is known (pure): maximum
+// "" means no row; returns "" when no code can be made.
+QString NextCode(const QString &maximum, const QString &parent, const QString &first);
+
+// True (after "该编码已存在!") when the table has the code.
+bool CodeExists(QWidget *owner, const Db &db, const QString &table, const QString &code);
+// MC of the code, empty for an empty code, a missing row or any error.
+QString GetNameByCode(const Db &db, const QString &table, const QString &code);
+// True (after the message naming the table) when a table whose catalogue
+// lists column holds value in it.
+bool IsCodeUsed(const Db &db, const QString &column, const QString &value, const QString &caption);
+// The same test without a message (inside a transaction): the DisplayName
+// of the first table that holds the value (its name when it has none),
+// empty when none does.
+QString CodeUsedIn(const Db &db, const QString &column, const QString &value);
+// "该[caption]在[display]中已使用，不能删除！"
+QString CodeUsedText(const QString &caption, const QString &display);

@@ -1,0 +1,79 @@
+#include "core/codes/ListPaging.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+SqlCondition BuildPageSql(const Db &db, const PageRequest &r)
+{
+    SqlCondition s;
+    const bool hasCondition = !r.condition.isEmpty();
+    s.sql = QStringLiteral("select ") + r.fields + QStringLiteral(" from ") + r.table;
+    if (hasCondition) {
+        // Bracketed, so that a condition of alternatives ("a or b") cannot
+        // swallow the key limit that follows.
+        s.sql += QStringLiteral(" where (") + r.condition.sql + QStringLiteral(")");
+        s.params += r.condition.params;
+    }
+    if (r.pageSize > 0 && r.page > 1) {
+        s.sql += hasCondition ? QStringLiteral(" and ") : QStringLiteral(" where ");
+        s.sql += QStringLiteral("(%1>(select max(ID) from (select %1 as ID from %2").arg(r.keyField, r.table);
+        if (hasCondition) {
+            s.sql += QStringLiteral(" where (") + r.condition.sql + QStringLiteral(")");
+            s.params += r.condition.params;
+        }
+        s.sql += QStringLiteral(" order by %1%2) as T))").arg(r.keyField, db.limitClause(r.pageSize * (r.page - 1)));
+    }
+    s.sql += QStringLiteral(" order by ") + r.keyField;
+    if (r.pageSize > 0) s.sql += db.limitClause(r.pageSize);
+    return s;
+}
+
+void OpenPage(const Db &db, const PageRequest &r, PageResult &result)
+{
+    const SqlCondition s = BuildPageSql(db, r);
+    result.rows = db.rows(s.sql, s.params);
+    if (result.rows.isEmpty()) {
+        result.recordCount = 0;
+        result.pageCount = 0;
+        return;
+    }
+    if (r.pageSize <= 0) return;
+    QString count = QStringLiteral("select count(*) from ") + r.table;
+    if (!r.condition.isEmpty()) count += QStringLiteral(" where (") + r.condition.sql + QStringLiteral(")");
+    result.recordCount = db.scalar(count, r.condition.params).toInt();
+    result.pageCount = (result.recordCount + r.pageSize - 1) / r.pageSize;
+}
+
+PageResult OpenPage(const Db &db, const PageRequest &request)
+{
+    PageResult result;
+    OpenPage(db, request, result);
+    return result;
+}
+
+void ShowPageInfo(QAbstractButton *first, QAbstractButton *prior, QAbstractButton *next, int recordCount,
+                  int pageCount, int page, int pageSize, QLabel *label, QAbstractButton *last)
+{
+    const auto enable = [](QAbstractButton *b, bool on) {
+        if (b) b->setEnabled(on);
+    };
+    if (pageSize <= 0) {
+        for (QAbstractButton *b : {first, prior, next, last}) enable(b, false);
+        if (label) label->setVisible(false);
+        return;
+    }
+    if (label) {
+        label->setVisible(true);
+        label->setText(QStringLiteral("第%1页 共%2页 记录总数：%3").arg(page).arg(pageCount).arg(recordCount));
+    }
+    if (pageCount <= 1) {
+        for (QAbstractButton *b : {first, prior, next, last}) enable(b, false);
+        return;
+    }
+    const bool atStart = page <= 1;
+    const bool atEnd = page >= pageCount;
+    enable(first, !atStart);
+    enable(prior, !atStart);
+    enable(next, !atEnd);
+    enable(last, !atEnd);
+}

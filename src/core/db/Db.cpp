@@ -1,0 +1,307 @@
+#include "core/db/Db.h"
+
+#include "core/numbers/Decimal.h"
+
+#include <limits>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace {
+QString errorText(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty()) t = e.driverText().trimmed();
+    if (t.isEmpty()) t = e.text().trimmed();
+    return t;
+}
+} // namespace
+
+QVariant DbRow::value(const QString &name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0) return m_values[i];
+    return {};
+}
+
+bool DbRow::contains(const QString &name) const
+{
+    for (const QString &n : m_names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool DbError::retryable() const
+{
+    const QString t = m_text.toLower();
+    return t.contains(QLatin1String("could not serialize")) || t.contains(QLatin1String("deadlock"))
+        || t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("busy"));
+}
+
+QString DateTimeText(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+QDateTime ParseDbDateTime(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
+    const QString s = v.toString().trimmed();
+    for (const char *fmt : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+                            "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(fmt));
+        if (dt.isValid()) return dt;
+    }
+    return {};
+}
+
+// PostgreSQL takes the exact text into numeric columns. SQLite keeps REAL
+// (15 significant digits) or INTEGER in numeric columns; a bound double
+// also compares as a number in expressions, where text would not. Wider
+// values go as text and SQLite keeps what it can.
+QVariant Db::decimalToDb(const Decimal &d) const
+{
+    const Decimal n = d.normalized();
+    if (m_engine == DbEngine::PostgreSQL) return n.toString();
+    if (n.scale() == 0 && n.mantissa() >= std::numeric_limits<qint64>::min()
+        && n.mantissa() <= std::numeric_limits<qint64>::max())
+        return qint64(n.mantissa());
+    const QString text = n.toString();
+    int significant = 0;
+    bool leading = true;
+    for (QChar c : text) {
+        if (!c.isDigit()) continue;
+        if (leading && c == u'0') continue;
+        leading = false;
+        ++significant;
+    }
+    if (significant <= 15) return text.toDouble();
+    return text;
+}
+
+Db::Db(const QString &connectionName) : m_name(connectionName) {}
+
+Db::~Db() { close(); }
+
+QSqlDatabase Db::handle() const { return QSqlDatabase::database(m_name, false); }
+
+bool Db::isOpen() const { return QSqlDatabase::contains(m_name) && handle().isOpen(); }
+
+void Db::close()
+{
+    if (!QSqlDatabase::contains(m_name)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_inTransaction = false;
+}
+
+void Db::openSqlite(const QString &path, bool createIfMissing)
+{
+    close();
+    if (!createIfMissing && !QFileInfo::exists(path))
+        throw DbError(QStringLiteral("数据库文件不存在：") + path);
+    m_engine = DbEngine::SQLite;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            const QString t = errorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw DbError(t);
+        }
+    }
+    try {
+        // A file that is not a database fails here, not at the first query.
+        exec(QStringLiteral("pragma journal_mode=wal"));
+        exec(QStringLiteral("pragma synchronous=normal"));
+        scalar(QStringLiteral("select count(*) from sqlite_master"));
+    } catch (const DbError &) {
+        close();
+        throw;
+    }
+}
+
+void Db::openPostgres(const PgParams &p)
+{
+    close();
+    m_engine = DbEngine::PostgreSQL;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    if (!p.host.isEmpty()) db.setHostName(p.host);
+    if (p.port > 0) db.setPort(p.port);
+    db.setDatabaseName(p.database);
+    if (!p.user.isEmpty()) db.setUserName(p.user);
+    if (!p.password.isEmpty()) db.setPassword(p.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(p.connectTimeout > 0 ? p.connectTimeout : 15));
+    if (!db.open()) {
+        const QString t = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw DbError(t);
+    }
+    exec(QStringLiteral("set client_encoding to 'UTF8'"));
+}
+
+QVariant Db::toDb(const QVariant &v) const
+{
+    if (v.metaType() == QMetaType::fromType<Decimal>()) return decimalToDb(v.value<Decimal>());
+    // The wall-clock text on both engines. PostgreSQL's driver would send a
+    // date-time as UTC with its offset, which the server turns back into its
+    // session's time zone: a stored time would move by the difference
+    // between the workstation's and the server's zones.
+    // An empty date is a null, not an empty text.
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().isValid() ? QVariant(DateTimeText(v.toDateTime())) : QVariant();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().isValid() ? QVariant(DateTimeText(v.toDate().startOfDay())) : QVariant();
+    return v;
+}
+
+QSqlQuery Db::exec(const QString &sql, const QVariantList &params) const
+{
+    QSqlDatabase db = handle();
+    if (!db.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // Exact numerics come back as text, so decimals never pass through double.
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (params.isEmpty()) {
+        if (!q.exec(sql)) throw DbError(errorText(q.lastError()));
+        return q;
+    }
+    if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));
+    for (const QVariant &v : params) q.addBindValue(toDb(v));
+    if (!q.exec()) throw DbError(errorText(q.lastError()));
+    return q;
+}
+
+QVariant Db::scalar(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery q = exec(sql, params);
+    if (q.next()) return q.value(0);
+    return {};
+}
+
+QVector<DbRow> Db::rows(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery q = exec(sql, params);
+    QVector<DbRow> out;
+    while (q.next()) {
+        const QSqlRecord rec = q.record();
+        DbRow row;
+        for (int i = 0; i < rec.count(); ++i) row.append(rec.fieldName(i), q.value(i));
+        out.push_back(row);
+    }
+    return out;
+}
+
+std::optional<DbRow> Db::firstRow(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery q = exec(sql, params);
+    if (!q.next()) return std::nullopt;
+    const QSqlRecord rec = q.record();
+    DbRow row;
+    for (int i = 0; i < rec.count(); ++i) row.append(rec.fieldName(i), q.value(i));
+    return row;
+}
+
+bool Db::tableExists(const QString &table) const
+{
+    if (m_engine == DbEngine::SQLite)
+        return scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"),
+                      {table}).toInt() > 0;
+    return scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema=current_schema() "
+                                 "and lower(table_name)=lower(?)"),
+                  {table}).toInt() > 0;
+}
+
+QStringList Db::columnNames(const QString &table) const
+{
+    QStringList names;
+    const QSqlRecord rec = handle().record(m_engine == DbEngine::PostgreSQL ? table.toLower() : table);
+    for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+    return names;
+}
+
+// A second begin would be an error on SQLite but only a warning on
+// PostgreSQL, whose inner commit would then commit the outer work half done.
+void Db::begin()
+{
+    if (m_inTransaction) throw DbError(QStringLiteral("事务已经开始，不能再开始新的事务"));
+    if (m_engine == DbEngine::SQLite) exec(QStringLiteral("begin"));
+    else exec(QStringLiteral("start transaction"));
+    m_inTransaction = true;
+}
+
+void Db::beginWrite()
+{
+    if (m_inTransaction) throw DbError(QStringLiteral("事务已经开始，不能再开始新的事务"));
+    if (m_engine == DbEngine::SQLite) exec(QStringLiteral("begin immediate"));
+    else exec(QStringLiteral("start transaction"));
+    m_inTransaction = true;
+}
+
+void Db::commit()
+{
+    // PostgreSQL answers the commit of a transaction that an earlier error
+    // aborted with a silent rollback. A statement first fails in that state,
+    // so work that was lost is never reported as saved.
+    if (m_engine == DbEngine::PostgreSQL) exec(QStringLiteral("select 1"));
+    exec(QStringLiteral("commit"));
+    m_inTransaction = false;
+}
+
+void Db::rollback() noexcept
+{
+    if (!m_inTransaction) return;
+    m_inTransaction = false;
+    try {
+        exec(QStringLiteral("rollback"));
+    } catch (...) {
+    }
+}
+
+QString Db::nowExpr() const
+{
+    return m_engine == DbEngine::SQLite ? QStringLiteral("datetime('now','localtime')")
+                                        : QStringLiteral("localtimestamp(0)");
+}
+
+QString Db::limitClause(int n) const { return QStringLiteral(" limit %1").arg(n); }
+
+QString Db::ciEquals(const QString &column) const { return QStringLiteral("lower(%1) = lower(?)").arg(column); }
+
+QString Db::ciLike(const QString &column) const
+{
+    return m_engine == DbEngine::SQLite ? QStringLiteral("%1 like ?").arg(column) // SQLite's like ignores ASCII case
+                                        : QStringLiteral("%1 ilike ?").arg(column);
+}
+
+QString Db::concat(const QStringList &parts) const { return parts.join(QStringLiteral(" || ")); }
+
+QString Db::forUpdate() const { return m_engine == DbEngine::PostgreSQL ? QStringLiteral(" for update") : QString(); }
+
+QDateTime Db::serverNow() const { return ParseDbDateTime(scalar(QStringLiteral("select ") + nowExpr())); }
+
+DbTransaction::DbTransaction(Db &db, bool write) : m_db(db)
+{
+    if (write) m_db.beginWrite();
+    else m_db.begin();
+}
+
+DbTransaction::~DbTransaction()
+{
+    if (!m_done) m_db.rollback();
+}
+
+void DbTransaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}

@@ -1,0 +1,133 @@
+#pragma once
+// One database layer for both engines: an SQLite file (the embedded account
+// set, DBType 0) and a PostgreSQL database (the shared one, DBType 1).
+// Every value is bound as a parameter; the dialect pieces that differ between
+// the engines live here and nowhere else.
+#include "core/numbers/Decimal.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVector>
+#include <optional>
+#include <stdexcept>
+
+enum class DbEngine { SQLite = 0, PostgreSQL = 1 };
+
+// A failed statement or connection; text() is the engine's message.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+    // True for the errors that a retry of the whole transaction may cure
+    // (serialization failure, deadlock, a busy SQLite file).
+    bool retryable() const;
+
+private:
+    QString m_text;
+};
+
+struct PgParams {
+    QString host;      // empty: the local socket (peer authentication)
+    int port = -1;     // -1: the engine's default
+    QString database;
+    QString user;      // empty: the operating-system user
+    QString password;
+    int connectTimeout = 15; // seconds
+};
+
+// One row read back. Column names are matched without letter case, since
+// PostgreSQL folds unquoted names to lower case and SQLite keeps them.
+class DbRow {
+public:
+    void append(const QString &name, const QVariant &value) { m_names << name; m_values << value; }
+    QVariant value(const QString &name) const;
+    QVariant operator[](const QString &name) const { return value(name); }
+    QString text(const QString &name) const { return value(name).toString(); }
+    // A numeric column exactly, rounded to the column's scale (SQLite hands
+    // back REALs); null reads as 0.
+    Decimal decimal(const QString &name, int scale) const { return Decimal::fromVariant(value(name), scale); }
+    bool contains(const QString &name) const;
+    const QStringList &names() const { return m_names; }
+    const QVariantList &values() const { return m_values; }
+
+private:
+    QStringList m_names;
+    QVariantList m_values;
+};
+
+class Db {
+public:
+    // connectionName must be unique in the process.
+    explicit Db(const QString &connectionName);
+    ~Db();
+    Db(const Db &) = delete;
+    Db &operator=(const Db &) = delete;
+
+    void openSqlite(const QString &path, bool createIfMissing = false); // throws DbError
+    void openPostgres(const PgParams &params);                          // throws DbError
+    void close();
+    bool isOpen() const;
+    DbEngine engine() const { return m_engine; }
+    bool isPostgres() const { return m_engine == DbEngine::PostgreSQL; }
+    QString connectionName() const { return m_name; }
+    QSqlDatabase handle() const;
+
+    // Runs one statement with bound values; throws DbError on failure.
+    QSqlQuery exec(const QString &sql, const QVariantList &params = {}) const;
+    // First column of the first row, or an invalid QVariant when none.
+    QVariant scalar(const QString &sql, const QVariantList &params = {}) const;
+    // All rows as column-name → value maps (names as the engine reports them).
+    QVector<DbRow> rows(const QString &sql, const QVariantList &params = {}) const;
+    std::optional<DbRow> firstRow(const QString &sql, const QVariantList &params = {}) const;
+    bool tableExists(const QString &table) const;
+    QStringList columnNames(const QString &table) const;
+
+    // Transactions. beginWrite() takes the write lock at once on SQLite
+    // (BEGIN IMMEDIATE) so that two writers never deadlock halfway.
+    void begin();
+    void beginWrite();
+    void commit();
+    void rollback() noexcept;
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Dialect.
+    QString nowExpr() const;                    // the engine's local clock
+    QString limitClause(int n) const;           // " limit n"
+    QString ciEquals(const QString &column) const; // column = ? ignoring letter case
+    QString ciLike(const QString &column) const;   // column like ? ignoring letter case
+    QString concat(const QStringList &parts) const;
+    QString forUpdate() const;                  // " for update" on PostgreSQL
+    QDateTime serverNow() const;
+
+    // Values as written into the database: dates as "yyyy-MM-dd HH:mm:ss"
+    // text on both engines (an invalid date as null); booleans as "T"/"F"
+    // are the callers' business.
+    // A Decimal goes as exact text to PostgreSQL and as a number to SQLite.
+    QVariant toDb(const QVariant &v) const;
+
+private:
+    QVariant decimalToDb(const Decimal &d) const;
+    QString m_name;
+    DbEngine m_engine = DbEngine::SQLite;
+    bool m_inTransaction = false;
+};
+
+// Rolls back unless commit() was called.
+class DbTransaction {
+public:
+    explicit DbTransaction(Db &db, bool write = true);
+    ~DbTransaction();
+    void commit();
+
+private:
+    Db &m_db;
+    bool m_done = false;
+};
+
+// The one date-time text form of the program ("yyyy-MM-dd HH:mm:ss").
+QString DateTimeText(const QDateTime &dt);
+QDateTime ParseDbDateTime(const QVariant &v);

@@ -1,0 +1,198 @@
+#include "core/numbers/BillNo.h"
+
+#include "core/session/DataModule.h"
+#include "core/db/Db.h"
+#include "core/ui/MsgBox.h"
+#include "core/session/Rights.h"
+#include "core/session/SessionState.h"
+
+#include <QRegularExpression>
+
+namespace {
+constexpr int kSerialWidth = 4;
+constexpr int kMaxSerial = 9999;
+
+// The header table of a type; the type is a program code, checked so that
+// nothing but letters ever reaches the table name.
+QString headerTable(const QString &billType)
+{
+    static const QRegularExpression code(QStringLiteral("^[A-Za-z]{1,10}$"));
+    if (!code.match(billType).hasMatch()) throw DbError(QStringLiteral("单据类型错误：") + billType);
+    return billType + QStringLiteral("_ZB");
+}
+
+QString serialText(int serial) { return QStringLiteral("%1").arg(serial, kSerialWidth, 10, QLatin1Char('0')); }
+
+// The serial at the end of a number; -1 when the last four are not digits.
+int serialOf(const QString &number)
+{
+    if (number.size() < kSerialWidth) return -1;
+    const QString tail = number.right(kSerialWidth);
+    for (QChar c : tail)
+        if (c < u'0' || c > u'9') return -1;
+    return tail.toInt();
+}
+
+// "like" pattern matching prefix + exactly four characters.
+QString likePrefix(const QString &prefix)
+{
+    QString p = prefix;
+    p.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return p + QString(kSerialWidth, u'_');
+}
+
+bool numberTaken(Db &db, const QString &table, const QString &number)
+{
+    return db.scalar(QStringLiteral("select 1 from ") + table + QStringLiteral(" where ID=?") + db.limitClause(1),
+                     {number}).isValid();
+}
+
+// The highest serial any saved document of the prefix carries (0 for none).
+int highestUsedSerial(Db &db, const QString &table, const QString &prefix)
+{
+    int highest = 0;
+    const auto ids = db.rows(QStringLiteral("select ID from ") + table + QStringLiteral(" where ID like ? escape '\\'"),
+                             {likePrefix(prefix)});
+    for (const DbRow &r : ids) {
+        const QString id = r.text(QStringLiteral("ID"));
+        if (id.size() == prefix.size() + kSerialWidth && id.startsWith(prefix)) highest = std::max(highest, serialOf(id));
+    }
+    return highest;
+}
+} // namespace
+
+QString BillNoPrefix()
+{
+    const SessionState &s = Session();
+    return TodayStr().right(6) + s.OperatorCode + s.BillNoInfix;
+}
+
+QString GetNewBillNo(Db &db, const QString &billType)
+{
+    const SessionState &s = Session();
+    const QString day = TodayStr();
+    const QVariant stored = db.scalar(QStringLiteral("select LSH from GG_LSH where YGBM=? and DJLX=? and RQ=?"),
+                                      {s.OperatorCode, billType, day});
+    const int last = stored.isValid() ? stored.toInt() : 0;
+    if (last > 0) return BillNoPrefix() + serialText(last + 1).right(kSerialWidth);
+    if (stored.isValid()) return BillNoPrefix() + serialText(1); // today's row is there
+
+    // One row per operator and type: a new day takes over the row of an
+    // earlier one. Both statements are harmless when another workstation
+    // does the same at the same moment.
+    const bool own = !db.inTransaction();
+    if (own) db.beginWrite();
+    try {
+        db.exec(QStringLiteral("update GG_LSH set RQ=?, LSH=0 where YGBM=? and DJLX=? and RQ<>?"),
+                {day, s.OperatorCode, billType, day});
+        db.exec(QStringLiteral("insert into GG_LSH(YGBM,DJLX,RQ,LSH) values(?,?,?,0) on conflict do nothing"),
+                {s.OperatorCode, billType, day});
+        if (own) db.commit();
+    } catch (...) {
+        if (own) db.rollback();
+        throw;
+    }
+    return BillNoPrefix() + serialText(1);
+}
+
+QString GetNewBillNo(const QString &billType) { return GetNewBillNo(FormDM->MainConnection, billType); }
+
+SavedBillNo SaveBillNo(Db &db, const QString &billType, const QString &number)
+{
+    if (!db.inTransaction()) throw DbError(QStringLiteral("单据号只能在保存单据的事务中登记"));
+    const SessionState &s = Session();
+    const QString table = headerTable(billType);
+    const QString day = TodayStr();
+
+    // The operator's row is the lock that serialises the savers of one
+    // operator and type (SQLite's write transaction already is one).
+    db.exec(QStringLiteral("insert into GG_LSH(YGBM,DJLX,RQ,LSH) values(?,?,?,0) on conflict do nothing"),
+            {s.OperatorCode, billType, day});
+    const auto row = db.firstRow(QStringLiteral("select RQ, LSH from GG_LSH where YGBM=? and DJLX=?") + db.forUpdate(),
+                                 {s.OperatorCode, billType});
+    int stored = row ? row->value(QStringLiteral("LSH")).toInt() : 0;
+    if (row && row->text(QStringLiteral("RQ")) != day) {
+        db.exec(QStringLiteral("update GG_LSH set RQ=?, LSH=0 where YGBM=? and DJLX=?"), {day, s.OperatorCode, billType});
+        stored = 0;
+    }
+
+    SavedBillNo saved{number, number};
+    // Serials run from 0001; a drawn number past 9999 wraps to 0000 and is
+    // no free number either.
+    if (serialOf(number) == 0 || numberTaken(db, table, number)) {
+        // Saved elsewhere since it was drawn: the next serial after every
+        // used one (and after the stored one when the number is today's).
+        const QString prefix = number.left(number.size() - kSerialWidth);
+        int next = highestUsedSerial(db, table, prefix);
+        if (prefix == BillNoPrefix()) next = std::max(next, stored);
+        ++next;
+        if (next > kMaxSerial || numberTaken(db, table, prefix + serialText(next)))
+            throw DbError(QStringLiteral("今天的单据号已经用完（每人每种单据每天最多%1张）！").arg(kMaxSerial));
+        saved.number = prefix + serialText(next);
+    }
+
+    const int serial = serialOf(saved.number);
+    if (serial >= 0)
+        db.exec(QStringLiteral("update GG_LSH set LSH=? where YGBM=? and DJLX=? and RQ=? and (LSH is null or LSH<?)"),
+                {serial, s.OperatorCode, billType, day, serial});
+    return saved;
+}
+
+SavedBillNo SaveBillNo(const QString &billType, const QString &number)
+{
+    return SaveBillNo(FormDM->MainConnection, billType, number);
+}
+
+void ShowBillNoChanged(const SavedBillNo &saved, QWidget *owner)
+{
+    if (!saved.changed()) return;
+    MsgBox(owner,
+           QStringLiteral("单据号[") + saved.requested + QStringLiteral("]已被其他用户使用，本单据已保存为[")
+               + saved.number + QStringLiteral("]！"),
+           QStringLiteral("提示："), MsgIcon::Information, MB_OK);
+}
+
+QString GetNearBillNo(Db &db, const QString &billType, const QString &number, const QString &direction)
+{
+    if (number.isEmpty()) return {};
+    const QString table = headerTable(billType);
+    const bool prior = direction == QLatin1String("prior");
+
+    SqlCondition restriction;
+    // Repair orders carry no maker; the restriction applies where there is one.
+    if (CheckOtherRight(db, nullptr, QStringLiteral("SEE_ALL_DJ"))
+        && db.columnNames(table).contains(QStringLiteral("ZDR"), Qt::CaseInsensitive))
+        restriction += SqlCondition{QStringLiteral(" and ZDR=?"), {Session().OperatorName}};
+    static const QStringList byWarehouse = {QStringLiteral("RKD"), QStringLiteral("THD"), QStringLiteral("CKD"),
+                                            QStringLiteral("TKD"), QStringLiteral("BHD"), QStringLiteral("BSD"),
+                                            QStringLiteral("BYD"), QStringLiteral("PDD")};
+    if (byWarehouse.contains(billType)) restriction += GetWarehouseRightSQL(QStringLiteral("CKBM"), QStringLiteral("and"));
+    else if (billType == QLatin1String("DBD"))
+        restriction += GetWarehouseRightSQL(QStringLiteral("DCCKBM"), QStringLiteral("and"));
+
+    QVariantList params{number};
+    params += restriction.params;
+    const QVariant found = db.scalar(QStringLiteral("select ID from ") + table + QStringLiteral(" where ID")
+                                         + (prior ? QStringLiteral("<?") : QStringLiteral(">?")) + restriction.sql
+                                         + QStringLiteral(" order by ID") + (prior ? QStringLiteral(" desc") : QString())
+                                         + db.limitClause(1),
+                                     params);
+    if (found.isValid()) return found.toString();
+
+    const QString prefix = BillNoPrefix();
+    if (!number.startsWith(prefix)) {
+        if (!prior) return prefix + serialText(1);
+        MsgBox(nullptr, QStringLiteral("不好意思，前面已经没有单据了！"), QStringLiteral("提示"), MsgIcon::None, MB_OK);
+        return number;
+    }
+    int serial = serialOf(number);
+    if (serial < 0) serial = 1;
+    else if (prior) serial = serial <= 1 ? kMaxSerial : serial - 1;
+    else serial = serial >= kMaxSerial ? 1 : serial + 1;
+    return prefix + serialText(serial);
+}
+
+QString GetNearBillNo(const QString &billType, const QString &number, const QString &direction)
+{
+    return GetNearBillNo(FormDM->MainConnection, billType, number, direction);
+}

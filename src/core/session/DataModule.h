@@ -1,0 +1,51 @@
+#pragma once
+// The data module: the two connections every window reaches the database
+// through, the configuration files, and the start-up and login-state
+// routines that stand beside them.
+#include "core/db/Db.h"
+#include "core/files/IniFile.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <memory>
+
+class TFormDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TFormDM(QObject *parent = nullptr);
+    ~TFormDM() override;
+
+    Db MainConnection{QStringLiteral("MainConnection")}; // the open account set
+    Db ZTConnection{QStringLiteral("ZTConnection")};     // the account-set list database
+
+    // Command time-outs: our engines have none by default; kept as the hook
+    // the connection calls after every successful connect.
+    void SetQueryTimeouts() {}
+};
+
+// The single data module (created before the login dialog).
+extern TFormDM *FormDM;
+
+// Configuration files beside the program, open for the whole run.
+IniFile &DefaultIni();
+IniFile &PrintFormatIni();
+// Reopens both files from ProgramDir() (start of the program, tests).
+void OpenConfigFiles();
+
+// Reads the brand set from Default.ini, forms the title and takes the
+// single-instance lock. Returns false when the program must end: an unknown
+// SoftType (silently) or a copy already running (after its message).
+bool InitSoftware();
+// The lock file that keeps a second copy with this title from starting.
+QString SingleInstanceLockPath(const QString &softTitle);
+// Frees the single-instance lock (tests).
+void ReleaseSingleInstance();
+void ApplySkin();
+
+QDateTime GetServerTime(); // throws DbError; sets WorkDate
+QString TodayStr();        // WorkDate as yyyymmdd
+QString DateStr(const QDate &date);
+void LoadSystemSettings();
+void GetHostInfo();
+void WriteLog(const QString &content); // never fails towards the caller
+void CloseDatabase();

@@ -1,0 +1,56 @@
+#pragma once
+// The four rights strings of the logged-in user (menu items, document
+// operations, warehouses, other rights) and the checks every window calls.
+// A rights string is a list of quoted tokens joined by ",": 'CG_RKD','LY_CKD'.
+// The administrator ("admin" in any letter case) passes every check.
+#include "core/db/SqlCondition.h"
+
+#include <QString>
+#include <QStringList>
+
+class Db;
+class QAction;
+class QMenu;
+class QWidget;
+
+// The logged-in user is the built-in administrator.
+bool IsAdmin();
+
+// 'token' with embedded quotes doubled, the form stored in a rights string.
+QString QuoteRightToken(const QString &token);
+// The tokens joined as stored: 'a','b'.
+QString MakeRightsString(const QStringList &tokens);
+// The tokens of a rights string, quotes undone.
+QStringList RightTokens(const QString &rights);
+// True when the quoted token occurs in the string: RKD1 is not granted by
+// 'RKD10', nor 01 by '0102'. An empty string grants nothing.
+bool RightGranted(const QString &rights, const QString &token);
+
+// Document operations and their digits in the document-rights string.
+// Returns true when DENIED, after showing why. The type may be a table name
+// ("RKD_ZB"): only the part before the first "_" counts. Operations are
+// "See", "Add", "Delete", "Export", "Print", "OK" (audit) and "Not OK"
+// (cancel audit); any other text is refused with "权限错误！".
+bool CheckBillRight(const QString &billType, const QString &operation);
+
+// Other rights (GG_QX.ZJF codes). Returns true when DENIED. Silent without a
+// window; with one, names the right (GG_QX.MC, read from db) in its message.
+// Database errors pass to the caller.
+bool CheckOtherRight(Db &db, QWidget *window, const QString &code);
+// The same on the open account set (FormDM->MainConnection).
+bool CheckOtherRight(QWidget *window, const QString &code);
+
+// The condition that limits `field` to the user's warehouses, to append to
+// a where clause: empty for the administrator; " and CKBM in (?,?,?)" with
+// the permitted codes and "%" (the code lookups use for 全部) bound; or
+// " and 1=2 " (nothing) for a user without any warehouse. `field` and
+// `conjunction` are the program's own words, never user text.
+SqlCondition GetWarehouseRightSQL(const QString &field, const QString &conjunction);
+
+// Enables every item below `menu` whose name (objectName) is granted in
+// `rights`, recursively; separators keep their state. A child's state does
+// not depend on its parent's.
+void ApplyMenuRights(QMenu *menu, const QString &rights);
+// The same below a top-level item (an action carrying a menu); the item
+// itself is never disabled.
+void ApplyMenuRights(QAction *item, const QString &rights);
