@@ -160,6 +160,14 @@ private slots:
         QVERIFY(!t->Post());
         QCOMPARE(rec.lastText(), QStringLiteral("当前行[序号]还没有填呢！"));
         QCOMPARE(t->state(), TFormRjyl::State::Insert);
+        {
+            // The cursor waits in the number's cell of the refused row.
+            auto *grid = t->findChild<QTableWidget *>(QStringLiteral("DBGrid1"));
+            grid->setCurrentCell(t->currentRow(), 1);
+            QVERIFY(!t->Post());
+            QCOMPARE(grid->currentRow(), t->currentRow());
+            QCOMPARE(grid->currentColumn(), 0);
+        }
         t->Cancel();
 
         // A pending change is stored when the window closes.

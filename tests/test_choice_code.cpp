@@ -103,9 +103,12 @@ private slots:
             click(dlg, "tbSave");
             QCOMPARE(fx.msgs.lastText(), QStringLiteral("当前行的[名称]还没有填呢！"));
             QCOMPARE(grid->currentIndex().row(), empty);
+            QCOMPARE(grid->currentIndex().column(), grid->gridModel()->columnIndex(QStringLiteral("MC")));
             QVERIFY(TypeInto(grid, empty, QStringLiteral("BM"), QString()));
             click(dlg, "tbSave");
             QCOMPARE(fx.msgs.lastText(), QStringLiteral("当前行的[编码]还没有填呢！"));
+            QCOMPARE(grid->currentIndex().row(), empty);
+            QCOMPARE(grid->currentIndex().column(), grid->gridModel()->columnIndex(QStringLiteral("BM")));
             QCOMPARE(fx.count(QStringLiteral("select count(*) from BM_JLDW")), before);
             click(dlg, "nbDelete");
             click(dlg, "tbSave");

@@ -153,9 +153,14 @@ private slots:
             fx.msgs.clear();
             click(dlg, "tbSave");
             QCOMPARE(fx.msgs.lastText(), QStringLiteral("当前行的[类别]还没有填呢！"));
+            // The cursor waits in the cell the message names.
+            QCOMPARE(grid->currentIndex().row(), second);
+            QCOMPARE(grid->currentIndex().column(), grid->gridModel()->columnIndex(QStringLiteral("LB")));
             QVERIFY(TypeInto(grid, second, QStringLiteral("BM"), QString()));
             click(dlg, "tbSave");
             QCOMPARE(fx.msgs.lastText(), QStringLiteral("当前行的[编码]还没有填呢！"));
+            QCOMPARE(grid->currentIndex().row(), second);
+            QCOMPARE(grid->currentIndex().column(), grid->gridModel()->columnIndex(QStringLiteral("BM")));
             QCOMPARE(fx.count(QStringLiteral("select count(*) from BM_GHS where BM like '0200%' and BM > '02003'")), 0);
             // A choice on the refused row saves silently, fails, stays open.
             const int before = fx.msgs.count();

@@ -245,7 +245,9 @@ private slots:
         }
         QCOMPARE(msgs.count(), 1);
         QCOMPARE(msgs.seen().last().icon, MsgIcon::Warning);
-        QVERIFY(!msgs.lastText().isEmpty());
+        // The library's reason comes after a Chinese sentence saying what failed.
+        QVERIFY2(msgs.lastText().startsWith(QStringLiteral("导出Excel失败！原因：")), qPrintable(msgs.lastText()));
+        QVERIFY(msgs.lastText().size() > QStringLiteral("导出Excel失败！原因：").size());
         QVERIFY(!QFile::exists(bad));
 
         // An existing workbook is replaced whole, and no temporary file stays.

@@ -418,6 +418,48 @@ private slots:
         QVERIFY(m.hasPendingChanges());
     }
 
+    // Title clicks order Chinese names by pinyin, as a clerk looks them up,
+    // while numbers keep their numeric order, decimals and signs included.
+    void titleClicksSortChineseByPinyin()
+    {
+        const QStringList names{QStringLiteral("中国"), QStringLiteral("张三"), QStringLiteral("李四"),
+                                QStringLiteral("王五"), QStringLiteral("白菜"), QStringLiteral("赵六"),
+                                QStringLiteral("阿明"), QStringLiteral("陈明")};
+        const QStringList amounts{QStringLiteral("10"), QStringLiteral("-1.5"), QStringLiteral("2.5"),
+                                  QStringLiteral("0.25"), QStringLiteral("2"), QStringLiteral("100"),
+                                  QStringLiteral("-20"), QStringLiteral("9.99")};
+        QVector<DbRow> rows;
+        for (int i = 0; i < names.size(); ++i) {
+            DbRow r;
+            r.append(QStringLiteral("xh"), i + 1);
+            r.append(QStringLiteral("spbm"), QStringLiteral("B%1").arg(i));
+            r.append(QStringLiteral("spmc"), names[i]);
+            r.append(QStringLiteral("sl"), amounts[i]);
+            rows << r;
+        }
+        GridModel m;
+        m.setColumns(lineColumns());
+        m.loadRows(rows);
+        GridView v;
+        v.setGridModel(&m);
+        auto column = [&](int c) {
+            QStringList shown;
+            for (int r = 0; r < v.model()->rowCount(); ++r) shown << v.model()->index(r, c).data().toString();
+            return shown;
+        };
+        const int mc = m.columnIndex(QStringLiteral("SPMC")), sl = m.columnIndex(QStringLiteral("SL"));
+        const QStringList byPinyin{QStringLiteral("阿明"), QStringLiteral("白菜"), QStringLiteral("陈明"),
+                                   QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("张三"),
+                                   QStringLiteral("赵六"), QStringLiteral("中国")};
+        v.horizontalHeader()->sectionClicked(mc);
+        QCOMPARE(column(mc), byPinyin);
+        v.horizontalHeader()->sectionClicked(mc);
+        QStringList reversed(byPinyin.crbegin(), byPinyin.crend());
+        QCOMPARE(column(mc), reversed);
+        v.horizontalHeader()->sectionClicked(sl);
+        QCOMPARE(column(sl), QStringList({"-20.00", "-1.50", "0.25", "2.00", "2.50", "9.99", "10.00", "100.00"}));
+    }
+
     void openEditorCountsAsUnsaved()
     {
         GridModel m;

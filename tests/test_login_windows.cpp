@@ -251,9 +251,78 @@ private slots:
         name->setEditText(QStringLiteral("ZS"));
         QCOMPARE(pw->text(), QStringLiteral("Ab12"));
         QVERIFY(remember->isChecked());
-        // Typing on past it leaves the password alone.
+        // Typing on past it to a name that is not remembered takes that
+        // login's password and tick away: they belong to it alone.
         name->setEditText(QStringLiteral("ZS1"));
+        QVERIFY(pw->text().isEmpty());
+        QVERIFY(!remember->isChecked());
+        // A password the user typed himself stays when the name changes.
+        name->setEditText(QStringLiteral("zs"));
         QCOMPARE(pw->text(), QStringLiteral("Ab12"));
+        pw->setText(QStringLiteral("own"));
+        name->setEditText(QStringLiteral("zs2"));
+        QCOMPARE(pw->text(), QStringLiteral("own"));
+        QVERIFY(!remember->isChecked());
+    }
+
+    // The login name is taken as typed, in its letter case, also when it
+    // matches a remembered name in another case and Enter is pressed on it.
+    void typedNameKeepsItsLetterCase()
+    {
+        LoginFixture fx;
+        fx.addAccountSet(QStringLiteral("测试帐套"), DbEngine::SQLite);
+        RememberedLogins(fx.listDb())
+            .remember(RememberedLogins::forLogin(QStringLiteral("0101"), QStringLiteral("张三"), QStringLiteral("zs"),
+                                                 QStringLiteral("Ab12"), true));
+        MsgRecorder msgs;
+        TFormLogin dlg;
+        showActive(dlg);
+        auto *name = child<QComboBox>(&dlg, "DBLookupComboboxEh_LoginName");
+        auto *pw = child<QLineEdit>(&dlg, "Edit_Password");
+        name->setFocus();
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("Zs"));
+        QCOMPARE(name->currentText(), QStringLiteral("Zs"));
+        QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+        QCOMPARE(name->currentText(), QStringLiteral("Zs"));
+        QCOMPARE(QApplication::focusWidget(), pw);
+        QCOMPARE(pw->text(), QStringLiteral("Ab12")); // the remembered login, found without letter case
+        QTest::mouseClick(child<QPushButton>(&dlg, "btLogin"), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(Session().LoginName, QStringLiteral("Zs"));
+        QCOMPARE(DefaultIni().readString(QStringLiteral("Public"), QStringLiteral("LoginName")), QStringLiteral("Zs"));
+        QCOMPARE(msgs.count(), 0);
+    }
+
+    // After the list is emptied no remembered password is left in the box.
+    void clearListTakesTheRememberedPassword()
+    {
+        LoginFixture fx;
+        fx.addAccountSet(QStringLiteral("测试帐套"), DbEngine::SQLite);
+        MsgRecorder msgs;
+        msgs.answer(MB_Yes);
+        TFormLogin dlg;
+        auto *pw = child<QLineEdit>(&dlg, "Edit_Password");
+        auto *remember = child<QCheckBox>(&dlg, "CheckBox_Password");
+        QCOMPARE(pw->text(), QStringLiteral("917")); // the offered administrator row
+        QVERIFY(remember->isChecked());
+        QTest::mouseClick(child<QToolButton>(&dlg, "spClearList"), Qt::LeftButton);
+        QCOMPARE(child<QComboBox>(&dlg, "DBLookupComboboxEh_LoginName")->currentText(), QStringLiteral("admin"));
+        QVERIFY(pw->text().isEmpty());
+        QVERIFY(!remember->isChecked());
+    }
+
+    // A name without a remembered password starts with 记住密码 unticked.
+    void rememberStartsUntickedForAnUnknownName()
+    {
+        LoginFixture fx;
+        fx.addAccountSet(QStringLiteral("测试帐套"), DbEngine::SQLite);
+        DefaultIni().writeString(QStringLiteral("Public"), QStringLiteral("LoginName"), QStringLiteral("wang"));
+        MsgRecorder msgs;
+        TFormLogin dlg;
+        QCOMPARE(child<QComboBox>(&dlg, "DBLookupComboboxEh_LoginName")->currentText(), QStringLiteral("wang"));
+        QVERIFY(child<QLineEdit>(&dlg, "Edit_Password")->text().isEmpty());
+        QVERIFY(!child<QCheckBox>(&dlg, "CheckBox_Password")->isChecked());
     }
 
     void clearList_data()

@@ -40,6 +40,39 @@ protected:
         else e->accept();
     }
 };
+// A window with unsaved data: it asks before it closes, through the close
+// query, and counts its questions and its closes.
+class DataChild : public QWidget, public TChildCloseQuery {
+public:
+    DataChild()
+    {
+        setObjectName(QStringLiteral("FormData"));
+        setWindowTitle(QStringLiteral("有数据的窗口"));
+    }
+    ~DataChild() override { ++destroyed; }
+    bool FormCloseQuery() override
+    {
+        ++asked;
+        return AskYesNo(QStringLiteral("数据还没有保存，您确信要退出吗？"));
+    }
+    static inline int asked = 0;
+    static inline int closed = 0;
+    static inline int destroyed = 0;
+    static inline bool refuseInCloseEvent = false;
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (refuseInCloseEvent) {
+            e->ignore();
+            return;
+        }
+        ++closed;
+        e->accept();
+    }
+};
+DataChild *FormData = nullptr;
+
 TestChild<1> *FormTest1 = nullptr;
 TestChild<2> *FormTest2 = nullptr;
 TestChild<3> *FormTest3 = nullptr;
@@ -57,6 +90,7 @@ void registerTestWindows()
     RegisterMenuWindow(QStringLiteral("LY_CKD"), [](QWidget *) { ShowChildForm(FormTest2); return 0; });
     RegisterMenuWindow(QStringLiteral("KC_DBD"), [](QWidget *) { ShowChildForm(FormTest3); return 0; });
     RegisterMenuWindow(QStringLiteral("ZL_BM"), [](QWidget *) { ShowChildForm(FormTest4); return 0; });
+    RegisterMenuWindow(QStringLiteral("KC_BSD"), [](QWidget *) { ShowChildForm(FormData); return 0; });
     RegisterMenuWindow(QStringLiteral("XT_ReLogin"), [](QWidget *) {
         dialogCalls << QStringLiteral("XT_ReLogin");
         Session().OperatorName = QStringLiteral("李四");
@@ -156,6 +190,8 @@ private slots:
         changeZtResult = 0;
         optionAction = nullptr;
         TestChild<1>::refuseClose = false;
+        DataChild::asked = DataChild::closed = DataChild::destroyed = 0;
+        DataChild::refuseInCloseEvent = false;
         SetServerMachineHook({});
         SetShellOpenHook({});
     }
@@ -290,15 +326,50 @@ private slots:
         QVERIFY(!FormTest1);
     }
 
-    void unregisteredItemOpensNothing()
+    // An item whose window is not part of the program yet says so, by every
+    // route; an item the user may not use and an unknown name stay silent.
+    void unregisteredItemSaysSo_data()
     {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("child window") << QStringLiteral("menu:KC_PDD") << QStringLiteral("[盘点单]功能尚未提供！");
+        QTest::newRow("dialog") << QStringLiteral("menu:ZL_ZW") << QStringLiteral("[职务资料]功能尚未提供！");
+        QTest::newRow("accelerator left out")
+            << QStringLiteral("menu:CX_FindDJ") << QStringLiteral("[业务单据查找]功能尚未提供！");
+        QTest::newRow("toolbar") << QStringLiteral("tool:TB_KCCX") << QStringLiteral("[物品库存明细表]功能尚未提供！");
+        QTest::newRow("navigation link")
+            << QStringLiteral("link:ShowForm9105") << QStringLiteral("[物品资料]功能尚未提供！");
+        QTest::newRow("printer setup")
+            << QStringLiteral("tool:TB_PrinterSetup") << QStringLiteral("打印机和纸张在打印时弹出的[打印]窗口中选择。");
+    }
+    void unregisteredItemSaysSo()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, text);
         login(QStringLiteral("admin"), {});
         TFormMain w;
-        w.MenuItemClick(QStringLiteral("KC_PDD"));
-        w.MenuItemClick(QStringLiteral("ZL_ZW"));
-        w.MenuItemClick(QStringLiteral("NO_SUCH_ITEM"));
-        QCOMPARE(w.openChildCount(), 0);
+        w.ShowNavigator();
+        MsgRecorder rec;
+        const QString target = route.section(QLatin1Char(':'), 1);
+        if (route.startsWith(QLatin1String("menu"))) w.menuAction(target)->trigger();
+        else if (route.startsWith(QLatin1String("tool"))) w.toolAction(target)->trigger();
+        else FormNavigator->followLink(QUrl(target));
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.lastText(), text);
+        QCOMPARE(rec.lastCaption(), QStringLiteral("提示"));
+        QCOMPARE(w.openChildCount(), 1); // the navigation window only
         QCOMPARE(w.tabBar()->count(), 1);
+    }
+
+    void unknownOrRefusedItemStaysSilent()
+    {
+        login(QStringLiteral("zhang"), QStringLiteral("'CG_RKD'"));
+        TFormMain w;
+        MsgRecorder rec;
+        w.MenuItemClick(QStringLiteral("KC_PDD")); // not granted
+        w.MenuItemClick(QStringLiteral("NO_SUCH_ITEM"));
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(w.openChildCount(), 0);
     }
 
     void singleInstancePerWindow()
@@ -681,24 +752,112 @@ private slots:
         QCOMPARE(pc->count(), 1);
     }
 
+    // The windows are asked before the exit question and none is closed
+    // before every answer is in: a No anywhere leaves every window, its tab
+    // and its data as they were; once agreed, no window asks twice.
+    void exitAsksWindowsBeforeClosingAny_data()
+    {
+        QTest::addColumn<int>("dataAnswer");
+        QTest::addColumn<int>("exitAnswer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("window says no") << int(MB_No) << 0 << false;
+        QTest::newRow("exit cancelled") << int(MB_Yes) << int(MB_Cancel) << false;
+        QTest::newRow("exit agreed") << int(MB_Yes) << int(MB_No) << true;
+    }
+    void exitAsksWindowsBeforeClosingAny()
+    {
+        QFETCH(int, dataAnswer);
+        QFETCH(int, exitAnswer);
+        QFETCH(bool, closes);
+        login(QStringLiteral("zhang"), QStringLiteral("'XT_Backup','CG_RKD','KC_BSD'"));
+        Session().DBType = 0;
+        TFormMain w;
+        w.ShowNavigator();
+        w.show();
+        w.MenuItemClick(QStringLiteral("CG_RKD"));
+        w.MenuItemClick(QStringLiteral("KC_BSD"));
+        QVERIFY(FormTest1 && FormData);
+        QPointer<QMdiSubWindow> sub1 = MdiSubWindowOf(FormTest1), subData = MdiSubWindowOf(FormData);
+        const int activeTab = w.tabBar()->currentIndex();
+        MsgRecorder rec;
+        rec.answer(dataAnswer);
+        if (exitAnswer) rec.answer(exitAnswer);
+        w.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QStringList questions;
+        for (const MsgRequest &m : rec.seen()) questions << m.text;
+        QStringList expected{QStringLiteral("数据还没有保存，您确信要退出吗？")};
+        if (exitAnswer) expected << QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?");
+        QCOMPARE(questions, expected);
+        QCOMPARE(DataChild::asked, 1); // agreed once: closing asks no second time
+        QCOMPARE(!w.isVisible(), closes);
+        if (closes) {
+            QCOMPARE(DataChild::closed, 1);
+            QVERIFY(!FormTest1 && !FormData);
+            QVERIFY(!m_dm->MainConnection.isOpen());
+            return;
+        }
+        // Nothing closed, nothing hidden, the same tab active.
+        QCOMPARE(DataChild::closed, 0);
+        QCOMPARE(DataChild::destroyed, 0);
+        QVERIFY(FormTest1 && FormData && sub1 && subData);
+        QVERIFY(FormTest1->isVisible() && FormData->isVisible());
+        QCOMPARE(w.tabBar()->count(), 3);
+        QCOMPARE(w.tabBar()->currentIndex(), activeTab);
+        QVERIFY(FormNavigator);
+        QVERIFY(m_dm->MainConnection.isOpen());
+        // The window's own close still asks.
+        rec.answer(MB_Yes);
+        FormData->close();
+        QCOMPARE(DataChild::asked, 2);
+        QVERIFY(!FormData);
+    }
+
     void childRefusalKeepsProgramOpen()
     {
         login(QStringLiteral("admin"), {});
         TFormMain w;
         w.ShowNavigator();
         w.show();
-        w.MenuItemClick(QStringLiteral("CG_RKD"));
-        TestChild<1>::refuseClose = true;
+        w.MenuItemClick(QStringLiteral("KC_BSD"));
         MsgRecorder rec;
+        rec.answer(MB_No);
         w.close();
         QVERIFY(w.isVisible());
-        QCOMPARE(rec.count(), 0); // no exit question before every child agreed
-        QVERIFY(FormTest1);
-        TestChild<1>::refuseClose = false;
+        QCOMPARE(rec.count(), 1); // no exit question before every child agreed
+        QVERIFY(FormData);
+        rec.answer(MB_Yes);
         rec.answer(MB_No);
         w.close();
         QVERIFY(!w.isVisible());
-        QVERIFY(!FormTest1);
+        QVERIFY(!FormData);
+    }
+
+    // A window that refuses only in its own closeEvent, after the exit
+    // question, still keeps the program open: nothing it holds is lost.
+    void lateRefusalKeepsProgramOpen()
+    {
+        login(QStringLiteral("admin"), {});
+        TFormMain w;
+        w.ShowNavigator();
+        w.show();
+        w.MenuItemClick(QStringLiteral("CG_RKD"));
+        w.MenuItemClick(QStringLiteral("KC_BSD"));
+        TestChild<1>::refuseClose = true;
+        MsgRecorder rec;
+        rec.answer(MB_Yes);
+        rec.answer(MB_No);
+        w.close();
+        QVERIFY(w.isVisible());
+        QVERIFY(FormTest1);
+        QVERIFY(m_dm->MainConnection.isOpen());
+        TestChild<1>::refuseClose = false;
+        rec.answer(MB_Yes);
+        rec.answer(MB_No);
+        w.close();
+        QVERIFY(!w.isVisible());
+        QVERIFY(!FormTest1 && !FormData);
     }
 
     void shellStartsOfHelpAndCalculator()

@@ -8,6 +8,7 @@
 #include "support/PickerFixture.h"
 
 #include <QLabel>
+#include <numeric>
 #include <QPushButton>
 
 namespace {
@@ -93,6 +94,45 @@ private slots:
         chosen = DbRow();
         QVERIFY(!ShowGHS({}, chosen));
         QVERIFY(chosen.names().isEmpty());
+    }
+
+    // The chooser's columns share the window's width as their widths say,
+    // once it is shown and after every resize; squeezing the window below
+    // the columns' minimum and back gives the same columns again.
+    void supplierChooserColumnsFillTheWindow()
+    {
+        PickerFixture fx(DbEngine::SQLite);
+        const QVector<DbRow> rows =
+            fx.db().rows(QStringLiteral("select * from BM_GHS where BM like ? order by BM"), {QStringLiteral("0%")});
+        WhenShown<TFormShowGHS>([&](TFormShowGHS *dlg) {
+            GridView *grid = dlg->grid();
+            auto widths = [grid] {
+                QList<int> w;
+                for (int c = 0; c < grid->gridModel()->columnCount(); ++c)
+                    if (!grid->isColumnHidden(c)) w << grid->columnWidth(c);
+                return w;
+            };
+            auto sum = [](const QList<int> &w) { return std::accumulate(w.begin(), w.end(), 0); };
+            QCOMPARE(sum(widths()), grid->viewport()->width());
+            const QList<int> first = widths();
+            QVERIFY(first.at(1) > first.at(0)); // the name gets more room than the code
+            const QSize size = dlg->size();
+            dlg->resize(160, size.height());
+            QCoreApplication::processEvents();
+            dlg->resize(size);
+            QCoreApplication::processEvents();
+            QCOMPARE(widths(), first);
+            const int room = grid->viewport()->width();
+            dlg->resize(size.width() * 2, size.height());
+            QCoreApplication::processEvents();
+            const int wider = grid->viewport()->width();
+            QVERIFY(wider > room);
+            QCOMPARE(sum(widths()), wider);
+            for (int i = 0; i < first.size(); ++i)
+                QVERIFY(std::abs(widths().at(i) - first.at(i) * wider / room) <= int(first.size()));
+        });
+        DbRow chosen;
+        ShowGHS(rows, chosen);
     }
 
     void goodsChooserProtocol()

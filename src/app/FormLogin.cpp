@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -45,6 +46,11 @@ TFormLogin::TFormLogin(QWidget *parent) : QDialog(parent), ui(new Ui::TFormLogin
     ui->DBLookupComboboxEh_LoginName->setModel(m_loginModel);
     ui->DBLookupComboboxEh_LoginName->setView(view);
     ui->DBLookupComboboxEh_LoginName->setModelColumn(0);
+    // The name is taken as typed: completion and Enter must not turn "Zs"
+    // into a remembered "zs" (the remembered login is still found without
+    // letter case, by loginNameEdited).
+    if (QCompleter *completer = ui->DBLookupComboboxEh_LoginName->completer())
+        completer->setCaseSensitivity(Qt::CaseSensitive);
 
     connect(ui->btLogin, &QPushButton::clicked, this, &TFormLogin::btLoginClick);
     connect(ui->btAccount, &QPushButton::clicked, this, &TFormLogin::btAccountClick);
@@ -173,6 +179,7 @@ void TFormLogin::spClearListClick()
     const QString typed = ui->DBLookupComboboxEh_LoginName->currentText();
     fillLoginList();
     ui->DBLookupComboboxEh_LoginName->setEditText(typed);
+    forgetRememberedPassword(); // nothing is remembered any more
 }
 
 void TFormLogin::ComboBox_ZTChange()
@@ -184,11 +191,13 @@ void TFormLogin::ComboBox_ZTChange()
 void TFormLogin::loginNameEdited(const QString &text)
 {
     // Typing or choosing a remembered login name selects that login, as
-    // choosing it in the list does.
+    // choosing it in the list does; typing on past it to a name that is not
+    // remembered takes its password away again.
     const int found = m_login.loginsOpen() ? m_login.findLogin(text.trimmed()) : -1;
     if (found == m_loginKey) return;
     m_loginKey = found;
     if (found >= 0) DBLookupComboboxEh_LoginNameKeyValueChanged();
+    else forgetRememberedPassword();
 }
 
 void TFormLogin::DBLookupComboboxEh_LoginNameKeyValueChanged()
@@ -196,8 +205,21 @@ void TFormLogin::DBLookupComboboxEh_LoginNameKeyValueChanged()
     if (!m_login.loginsOpen() || m_loginKey < 0) return;
     const RememberedLogin &l = m_login.logins()[m_loginKey];
     ui->Edit_Password->clear();
+    m_filledPassword.clear();
     ui->CheckBox_Password->setChecked(l.JZMM);
-    if (l.JZMM) ui->Edit_Password->setText(l.password());
+    if (l.JZMM) {
+        m_filledPassword = l.password();
+        ui->Edit_Password->setText(m_filledPassword);
+    }
+}
+
+void TFormLogin::forgetRememberedPassword()
+{
+    // A password the user typed himself stays; one filled in from a
+    // remembered login belongs to that login only.
+    if (!m_filledPassword.isEmpty() && ui->Edit_Password->text() == m_filledPassword) ui->Edit_Password->clear();
+    m_filledPassword.clear();
+    ui->CheckBox_Password->setChecked(false);
 }
 
 void TFormLogin::Timer1Timer(bool finish)

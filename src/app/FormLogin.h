@@ -46,6 +46,7 @@ private:
     void FormCreate();
     void fillLoginList();
     void loginNameEdited(const QString &text);
+    void forgetRememberedPassword();
 
     Ui::TFormLogin *ui;
     LoginController m_login;
@@ -53,4 +54,5 @@ private:
     QStandardItemModel *m_loginModel;
     int m_progressCount = 0;
     int m_loginKey = -1; // the remembered login the typed name stands for
+    QString m_filledPassword; // the password filled in from that login
 };

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -166,6 +167,13 @@ void TFormMain::buildToolBar()
         action->setObjectName(name);
         action->setToolTip(u(tb.hint));
         if (name == QLatin1String("TB_Exit")) connect(action, &QAction::triggered, this, &QWidget::close);
+        else if (name == QLatin1String("TB_PrinterSetup"))
+            // Every print asks for its printer and paper in the print dialog;
+            // the button says where, instead of doing nothing.
+            connect(action, &QAction::triggered, this, [this] {
+                MsgBox(this, QStringLiteral("打印机和纸张在打印时弹出的[打印]窗口中选择。"), QStringLiteral("提示"),
+                       MsgIcon::Information, MB_OK);
+            });
         else if (!item.isEmpty())
             connect(action, &QAction::triggered, this, [this, item] { MenuItemClick(item); });
         m_toolActions.insert(name, action);
@@ -327,13 +335,16 @@ void TFormMain::MenuItemClick(const QString &item)
     SessionState &s = Session();
 
     if (it->kind == MenuKind::Child) {
-        openWindow(item);
+        if (openWindow(item) < 0) ShowNotProvided(item);
         return;
     }
     if (it->kind == MenuKind::Dialog) {
         const QString termBefore = s.GoodsTerm;
         const int result = openWindow(item);
-        if (result < 0) return; // nothing registered yet
+        if (result < 0) {
+            ShowNotProvided(item);
+            return;
+        }
         if (item == QLatin1String("XT_Option")) {
             LoadSystemSettings();
             RefreshMenuRights();
@@ -351,13 +362,27 @@ void TFormMain::MenuItemClick(const QString &item)
     runCommand(item);
 }
 
+QString NotProvidedText(const QString &item)
+{
+    const MainMenuItem *it = findItem(item);
+    QString caption = it ? u(it->caption) : item;
+    caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+    return QStringLiteral("[") + caption + QStringLiteral("]功能尚未提供！");
+}
+
+void TFormMain::ShowNotProvided(const QString &item)
+{
+    MsgBox(this, NotProvidedText(item), QStringLiteral("提示"), MsgIcon::Information, MB_OK);
+}
+
 void TFormMain::runCommand(const QString &item)
 {
     SessionState &s = Session();
     if (item == QLatin1String("XT_ChangeZT")) {
         if (refuseSwitch(QStringLiteral("[切换帐套]前，请先关闭所有已打开的窗口!"))) return;
         const int result = openWindow(item);
-        if (result == 2) {
+        if (result < 0) ShowNotProvided(item);
+        else if (result == 2) {
             LoadSystemSettings();
             ShowLoginInfo();
             RefreshMenuRights();
@@ -367,7 +392,9 @@ void TFormMain::runCommand(const QString &item)
         }
     } else if (item == QLatin1String("XT_ReLogin")) {
         if (refuseSwitch(QStringLiteral("[切换用户]前，请先关闭所有已打开的窗口!"))) return;
-        if (openWindow(item) == QDialog::Accepted) {
+        const int result = openWindow(item);
+        if (result < 0) ShowNotProvided(item);
+        else if (result == QDialog::Accepted) {
             RefreshMenuRights();
             m_panels[1]->setText(QStringLiteral("操作员:") + s.OperatorName);
         }
@@ -391,12 +418,10 @@ void TFormMain::runCommand(const QString &item)
 
 bool TFormMain::FormCloseQuery()
 {
-    // Every child window may refuse first (unsaved data and the like).
-    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
-        auto *t = qobject_cast<TMdiSubWindow *>(sub);
-        if (t && t->form() == FormNavigator) continue;
-        if (!sub->close()) return false;
-    }
+    // Every child window may refuse first (unsaved data and the like); it is
+    // only asked, not closed, so that a No here or to the exit question
+    // leaves every window as it was.
+    if (!QueryChildrenClose(m_mdi)) return false;
     if (!m_items.value(QStringLiteral("XT_Backup"))->isEnabled()) return true;
     const SessionState &s = Session();
     const bool local = s.DBType == 0
@@ -417,7 +442,7 @@ void TFormMain::FormClose()
 {
     m_closing = true;
     m_timer3->stop();
-    m_mdi->closeAllSubWindows();
+    CloseAgreedChildren(m_mdi, FormNavigator);
     WriteLog(QStringLiteral("退出系统(后台)"));
     CloseDatabase();
     if (m_updateConfirmed) ShellOpen(ProgramDir() + QStringLiteral("AutoUpdate.exe"));
@@ -429,7 +454,8 @@ void TFormMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (!FormCloseQuery()) {
+    // A window that refuses only in its own closeEvent keeps the program open.
+    if (!FormCloseQuery() || !CloseAgreedChildren(m_mdi, FormNavigator)) {
         event->ignore();
         return;
     }

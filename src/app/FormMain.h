@@ -75,6 +75,8 @@ private:
     // no window is registered for it.
     int openWindow(const QString &item);
     void runCommand(const QString &item);
+    // Tells the user that the item's window is not part of the program yet.
+    void ShowNotProvided(const QString &item);
     bool refuseSwitch(const QString &message) const;
     bool FormCloseQuery();
     void FormClose();
@@ -95,6 +97,10 @@ private:
 
 // The single main window (nullptr before the login and after closing).
 extern TFormMain *FormMain;
+
+// The message of an item whose window is not part of the program yet:
+// "[" + its caption without the accelerator + "]功能尚未提供！".
+QString NotProvidedText(const QString &item);
 
 // The application title: SoftTitle + "[" + SoftEdition + "]".
 QString ApplicationTitle();

@@ -6,7 +6,6 @@
 #include "core/ui/MsgBox.h"
 #include "ui_FormRjyl.h"
 
-#include <QCloseEvent>
 #include <QHeaderView>
 
 TFormRjyl *FormRjyl = nullptr;
@@ -180,6 +179,12 @@ bool TFormRjyl::Post()
     const QString problem = RjylStore::check(tip);
     if (!problem.isEmpty()) {
         WarnBox(problem);
+        // The cursor goes to the cell the message names, ready to be filled in.
+        const int column = problem.contains(QLatin1String("[常见问题]")) ? 1 : 0;
+        m_filling = true;
+        ui->DBGrid1->setCurrentCell(m_row, column);
+        m_filling = false;
+        ui->DBGrid1->setFocus();
         return false;
     }
     try {
@@ -210,15 +215,4 @@ void TFormRjyl::Refresh()
 {
     if (m_state != State::Browse && !Post()) return;
     load();
-}
-
-void TFormRjyl::closeEvent(QCloseEvent *event)
-{
-    // A change still open is stored, not dropped; when it cannot be stored
-    // the window stays so that nothing typed is lost.
-    if (!Post()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }

@@ -3,6 +3,7 @@
 // answer of the current one beside them; every change is written to the
 // table at once, as a record navigator does.
 #include "app/RjylStore.h"
+#include "core/ui/MdiChild.h"
 
 #include <QWidget>
 #include <memory>
@@ -11,7 +12,7 @@ namespace Ui {
 class TFormRjyl;
 }
 
-class TFormRjyl : public QWidget {
+class TFormRjyl : public QWidget, public TChildCloseQuery {
     Q_OBJECT
 public:
     explicit TFormRjyl(QWidget *parent = nullptr);
@@ -34,8 +35,9 @@ public:
     void Cancel();
     void Refresh();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
+    // Before the window closes: a change still open is stored, not dropped;
+    // when it cannot be stored the window stays so that nothing typed is lost.
+    bool FormCloseQuery() override { return Post(); }
 
 private:
     void load();

@@ -1,19 +1,30 @@
 #include "app/StartUp.h"
 
+#include "app/AppIcon.h"
 #include "app/FormLogin.h"
 #include "app/FormMain.h"
 #include "app/NavigatorPage.h"
 #include "core/session/DataModule.h"
 #include "core/files/Resources.h"
+#include "core/ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QScreen>
 
+void PrepareApplication(QApplication &app)
+{
+    InitCoreResources();
+    // Qt's own texts (context menus, the MDI system menu, file and print
+    // dialogs) read Chinese as the rest of the program does.
+    InstallQtChineseTranslations(&app);
+    QApplication::setWindowIcon(KuguanIcon());
+}
+
 int RunKuguan(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    InitCoreResources();
+    PrepareApplication(app);
     // Dates are shown and written as yyyy-MM-dd everywhere.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     OpenConfigFiles();

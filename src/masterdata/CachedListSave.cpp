@@ -20,7 +20,7 @@ MissingValue FindMissingValue(const GridModel &model, const QVector<int> &order,
 {
     for (int row : order) {
         for (const RequiredField &f : required) {
-            if (model.value(row, f.field).toString().trimmed().isEmpty()) return {row, f.label};
+            if (model.value(row, f.field).toString().trimmed().isEmpty()) return {row, f.field, f.label};
         }
     }
     return {};
@@ -71,10 +71,13 @@ QString InitialsForColumn(const Db &db, const QString &name, int width)
     return width > 0 ? jp.left(width) : jp;
 }
 
-bool ShowMissingValue(QWidget *owner, GridView *grid, const MissingValue &missing, const QString &otherField)
+bool ShowMissingValue(QWidget *owner, GridView *grid, const MissingValue &missing)
 {
     if (!missing.found()) return false;
-    grid->setCurrentCell(missing.row, missing.label == QLatin1String("编码") ? QStringLiteral("BM") : otherField);
+    if (grid) {
+        grid->setCurrentCell(missing.row, missing.field);
+    }
     MsgBox(owner, MissingValueText(missing.label), QStringLiteral("提示："), MsgIcon::Warning);
+    if (grid) grid->setFocus();
     return true;
 }

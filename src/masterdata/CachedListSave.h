@@ -19,7 +19,8 @@ struct RequiredField {
 
 struct MissingValue {
     int row = -1;  // model row
-    QString label; // label of the missing field
+    QString field; // the missing field
+    QString label; // its label
     bool found() const { return row >= 0; }
 };
 
@@ -34,9 +35,9 @@ MissingValue FindMissingValue(const GridModel &model, const QVector<int> &order,
 // "当前行的[" + label + "]还没有填呢！"
 QString MissingValueText(const QString &label);
 
-// When a value is missing: puts the cursor on it (the code column for
-// "编码", otherField for any other label), says so, and returns true.
-bool ShowMissingValue(QWidget *owner, GridView *grid, const MissingValue &missing, const QString &otherField);
+// When a value is missing: puts the cursor on the cell the message names,
+// says so, and returns true (the grid has the focus afterwards).
+bool ShowMissingValue(QWidget *owner, GridView *grid, const MissingValue &missing);
 
 // Writes the cached changes of model into table (rows keyed by keys) in one
 // transaction; `inside` runs first within it and refuses by throwing

@@ -73,7 +73,7 @@ void TFormChoiceCode::applyFilter()
 bool TFormChoiceCode::refuseIncompleteRow()
 {
     GridView *grid = ui->DBGridEh1;
-    return ShowMissingValue(this, grid, m_editor.findMissing(ShownRowOrder(grid, m_editor.model())), QStringLiteral("MC"));
+    return ShowMissingValue(this, grid, m_editor.findMissing(ShownRowOrder(grid, m_editor.model())));
 }
 
 bool TFormChoiceCode::tbSaveClick()

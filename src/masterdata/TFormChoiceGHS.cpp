@@ -187,7 +187,7 @@ void TFormChoiceGHS::pageSizeEdited()
 bool TFormChoiceGHS::refuseIncompleteRow()
 {
     GridView *grid = ui->DBGridEh1;
-    return ShowMissingValue(this, grid, m_list.findMissing(ShownRowOrder(grid, m_list.model())), QStringLiteral("LB"));
+    return ShowMissingValue(this, grid, m_list.findMissing(ShownRowOrder(grid, m_list.model())));
 }
 
 bool TFormChoiceGHS::Save(bool silent)

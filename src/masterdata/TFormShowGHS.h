@@ -26,7 +26,7 @@ public:
     GridView *grid() const;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -35,4 +35,6 @@ private:
 
     std::unique_ptr<Ui::TFormShowGHS> ui;
     GridModel m_rows;
+    QVector<int> m_shares; // each column's share of the width, 0 for hidden ones
+    bool m_fitting = false;
 };

@@ -65,7 +65,10 @@ bool exportList(const QAbstractItemModel *model, const QString &title, const QSt
         ok = excel.Convert(&error);
         openFailed = excel.openFailed();
     }
-    if (!ok) MsgBox(owner, openFailed ? QStringLiteral("打开Excel失败！") : error, QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+    // The library's own text (English) follows a sentence that says what failed.
+    if (!ok)
+        MsgBox(owner, openFailed ? QStringLiteral("打开Excel失败！") : QStringLiteral("导出Excel失败！原因：") + error,
+               QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
     return ok;
 }
 } // namespace

@@ -3,7 +3,8 @@
 #include "core/db/Db.h"
 #include "core/grid/GridModel.h"
 
-GridSortProxy::GridSortProxy(QObject *parent) : QSortFilterProxyModel(parent)
+GridSortProxy::GridSortProxy(QObject *parent)
+    : QSortFilterProxyModel(parent), m_collator(QLocale(QLocale::Chinese, QLocale::China))
 {
     setSortRole(GridModel::RawValueRole);
     setDynamicSortFilter(false); // a row being edited does not jump away under the cursor
@@ -49,6 +50,8 @@ bool GridSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) 
     default: break;
     }
     if (!c.lookup.isEmpty() || c.displayText)
-        return m_model->displayText(left.row(), left.column()) < m_model->displayText(right.row(), right.column());
-    return a.toString() < b.toString();
+        return m_collator.compare(m_model->displayText(left.row(), left.column()),
+                                  m_model->displayText(right.row(), right.column()))
+            < 0;
+    return m_collator.compare(a.toString(), b.toString()) < 0;
 }

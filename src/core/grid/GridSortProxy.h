@@ -1,6 +1,9 @@
 #pragma once
 // Sorting and filtering of a GridModel for display only: the rows and
 // their unsaved edits stay in the model underneath, in their own order.
+// Numbers and dates sort by value; text sorts as a Chinese reader expects,
+// by pinyin (the Chinese collation of ICU), Latin letters among them.
+#include <QCollator>
 #include <QSortFilterProxyModel>
 #include <functional>
 
@@ -25,4 +28,5 @@ protected:
 private:
     GridModel *m_model = nullptr;
     RowFilter m_filter;
+    QCollator m_collator;
 };

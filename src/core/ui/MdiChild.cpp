@@ -243,8 +243,21 @@ void TMdiSubWindow::finishClose()
     if (m_state->ownsTab) RemoveFormTab(m_form);
 }
 
+bool TMdiSubWindow::queryClose()
+{
+    if (m_state->closed) return true;
+    auto *query = dynamic_cast<TChildCloseQuery *>(m_form);
+    return !query || query->FormCloseQuery();
+}
+
 bool TMdiSubWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Every route to closing the window (its own close(), the sub-window's
+    // close button, the main window) asks the window's question first.
+    if (watched == m_form && event->type() == QEvent::Close && !m_closeAgreed && !queryClose()) {
+        event->ignore();
+        return true;
+    }
     // A minimised (or shaded) sub-window hides its form too: that is no closing.
     if (watched == m_form && event->type() == QEvent::HideToParent && m_form->isHidden() && !m_inClose
         && !m_state->closed && !isMinimized() && !isShaded()) {
@@ -281,6 +294,41 @@ void TMdiSubWindow::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     QMdiSubWindow::mouseDoubleClickEvent(event);
+}
+
+bool QueryChildrenClose(QMdiArea *area)
+{
+    if (!area) return true;
+    for (QMdiSubWindow *sub : area->subWindowList()) {
+        auto *t = qobject_cast<TMdiSubWindow *>(sub);
+        if (t && !t->queryClose()) return false;
+    }
+    return true;
+}
+
+bool CloseAgreedChildren(QMdiArea *area, const QWidget *closeLast)
+{
+    if (!area) return true;
+    QList<QPointer<QMdiSubWindow>> subs;
+    QPointer<QMdiSubWindow> last;
+    for (QMdiSubWindow *sub : area->subWindowList()) {
+        auto *t = qobject_cast<TMdiSubWindow *>(sub);
+        if (closeLast && t && t->form() == closeLast) last = sub;
+        else subs << sub;
+    }
+    if (last) subs << last;
+    for (int i = 0; i < subs.size(); ++i) {
+        QMdiSubWindow *sub = subs[i];
+        if (!sub) continue;
+        auto *t = qobject_cast<TMdiSubWindow *>(sub);
+        if (t) t->setCloseAgreed(true);
+        if (sub->close()) continue;
+        // Refused in its own closeEvent: it and the rest stay as they were.
+        for (int j = i; j < subs.size(); ++j)
+            if (auto *rest = qobject_cast<TMdiSubWindow *>(subs[j].data())) rest->setCloseAgreed(false);
+        return false;
+    }
+    return true;
 }
 
 TMdiSubWindow *OpenMdiChild(QWidget *form, std::function<void()> clearGlobal)

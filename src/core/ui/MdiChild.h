@@ -13,6 +13,11 @@
 // The window is placed to fill the MDI area, gets its own tab, and when it
 // closes (its closeEvent accepted) the global is cleared and its tab removed.
 // A window may close itself with close(), like any widget.
+//
+// A window that can hold unsaved data also derives from TChildCloseQuery and
+// asks its question there, not in its closeEvent: every close of the window
+// asks it first, and the main window asks every child before its exit
+// question without closing any of them.
 #include <QMdiSubWindow>
 #include <QString>
 #include <functional>
@@ -49,6 +54,15 @@ void SetFormOfTab(int index, QWidget *form);
 // Brings the window up in the MDI area (restored when it was minimised).
 void RestoreMdiForm(QWidget *form);
 
+// Asked before a child window closes: the window asks its own questions
+// (unsaved data) and answers whether it may close. It closes nothing, so a
+// later refusal elsewhere leaves the window as it was.
+class TChildCloseQuery {
+public:
+    virtual ~TChildCloseQuery() = default;
+    virtual bool FormCloseQuery() = 0;
+};
+
 // The MDI sub-window that carries a child window.
 class TMdiSubWindow : public QMdiSubWindow {
     Q_OBJECT
@@ -61,6 +75,10 @@ public:
     QWidget *form() const { return m_form; }
     // Closed and waiting to be deleted: no longer an open window.
     bool isClosed() const { return m_state->closed; }
+    // Asks the window whether it may close (TChildCloseQuery), closing nothing.
+    bool queryClose();
+    // The window has agreed already: its next close asks no second question.
+    void setCloseAgreed(bool agreed) { m_closeAgreed = agreed; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -79,6 +97,7 @@ private:
     std::shared_ptr<CloseState> m_state; // outlives the sub-window for the destroyed() path
     bool m_movable = true;
     bool m_inClose = false;
+    bool m_closeAgreed = false;
     void finishClose();
 };
 
@@ -89,6 +108,15 @@ TMdiSubWindow *MdiSubWindowOf(const QWidget *form);
 // area, with its own tab. clearGlobal runs when the window closes or is
 // destroyed. Returns the sub-window.
 TMdiSubWindow *OpenMdiChild(QWidget *form, std::function<void()> clearGlobal);
+
+// Asks every open child window of the area, in order, whether it may close
+// (see TChildCloseQuery), closing none; false at the first refusal.
+bool QueryChildrenClose(QMdiArea *area);
+// Closes every child window of the area after they have agreed, without a
+// second question. A window that still refuses stays open, and so do the
+// ones not yet closed; returns false then. closeLast (the navigation window)
+// is closed after all others.
+bool CloseAgreedChildren(QMdiArea *area, const QWidget *closeLast = nullptr);
 
 // While true, activations inside the MDI area leave the tab bar alone (a
 // window is being closed and its tab decides what comes up next).
