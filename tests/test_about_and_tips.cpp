@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -178,6 +179,32 @@ private slots:
         QVERIFY(!FormRjyl);
         QCOMPARE(w.tabBar()->count(), 1);
         QCOMPARE(answerOf(db, lastId), QStringLiteral("关闭前"));
+    }
+
+    // Leaving the program while a question is still being typed in its
+    // cell stores what was typed.
+    void tipsCellBeingTypedIsStoredAtExit()
+    {
+        openAccountSet(DbEngine::SQLite);
+        Db &db = m_dm->MainConnection;
+        const QString dbPath = db.handle().databaseName();
+        TFormMain w;
+        w.show();
+        w.MenuItemClick(QStringLiteral("Help_Rjyl"));
+        auto *grid = FormRjyl->findChild<QTableWidget *>(QStringLiteral("DBGrid1"));
+        grid->setCurrentCell(0, 1);
+        grid->editItem(grid->item(0, 1));
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("还在输入的问题"));
+        MsgRecorder rec;
+        w.close(); // no backup right: no exit question
+        QVERIFY(!w.isVisible());
+        QVERIFY(!FormRjyl);
+        QCOMPARE(rec.count(), 0);
+        db.openSqlite(dbPath);
+        QCOMPARE(db.scalar(QStringLiteral("select QUESTION from GG_RJYL where ID=?"), {QStringLiteral("0001")}).toString(),
+                 QStringLiteral("还在输入的问题"));
     }
 
     void tipsDuplicateNumberRefused_data() { AddEngineColumn(); }

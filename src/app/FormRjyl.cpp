@@ -172,8 +172,22 @@ void TFormRjyl::Edit()
     updateButtons();
 }
 
+void TFormRjyl::postOpenEditor()
+{
+    // A cell still being typed in counts: its text goes into the row first
+    // (the grid's editor slots are protected, hence the call by name).
+    QTableWidget *grid = ui->DBGrid1;
+    for (QWidget *editor : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible()) continue;
+        QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget *, editor));
+        QMetaObject::invokeMethod(grid, "closeEditor", Q_ARG(QWidget *, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+}
+
 bool TFormRjyl::Post()
 {
+    postOpenEditor();
     if (m_state == State::Browse || m_row < 0) return true;
     const RjylTip tip = typed();
     const QString problem = RjylStore::check(tip);

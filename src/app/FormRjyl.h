@@ -45,6 +45,7 @@ private:
     void showAnswer();
     void moveTo(int row);
     void edited();
+    void postOpenEditor();
     void updateButtons();
     RjylTip typed() const;
 

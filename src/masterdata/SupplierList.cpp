@@ -28,11 +28,13 @@ QVector<GridColumn> SupplierList::Columns()
         return GridColumn::text(QString::fromLatin1(field), QString::fromUtf16(title)).asEditable().withWidth(width);
     };
     GridColumn flag = col("QY_FLAG", u"启用", 40).asCheckBox();
-    return {col("BM", u"编码", 80),       col("MC", u"名称", 200),     col("DZ", u"地址", 200),
-            col("DH", u"电话", 100),      col("SJ", u"手机", 100),     col("CZ", u"传真", 100),
-            col("LXR", u"联系人", 70),    col("KHYH", u"开户银行", 120), col("YHZH", u"银行帐号", 120),
-            col("WEBSITE", u"网址", 120), col("EMAIL", u"邮箱", 120),  col("JP", u"简拼", 90),
-            col("BZ", u"备注", 150),      col("LB", u"类别", 60),      flag};
+    // Wide enough for a full telephone number with its area code, a bank's
+    // branch name and an account number written in groups of four.
+    return {col("BM", u"编码", 80),       col("MC", u"名称", 200),       col("DZ", u"地址", 200),
+            col("DH", u"电话", 120),      col("SJ", u"手机", 110),       col("CZ", u"传真", 120),
+            col("LXR", u"联系人", 70),    col("KHYH", u"开户银行", 190), col("YHZH", u"银行帐号", 210),
+            col("WEBSITE", u"网址", 160), col("EMAIL", u"邮箱", 170),    col("JP", u"简拼", 90),
+            col("BZ", u"备注", 150),      col("LB", u"类别", 60),        flag};
 }
 
 SqlCondition SupplierList::Condition(const Db &db, const Query &q)

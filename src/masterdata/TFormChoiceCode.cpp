@@ -12,6 +12,7 @@
 #include "masterdata/ListNavigator.h"
 #include "masterdata/PickerKeyFilter.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 
 TFormChoiceCode::TFormChoiceCode(QWidget *owner, const QString &caption, const QString &table, const QString &filter,
@@ -27,6 +28,10 @@ TFormChoiceCode::TFormChoiceCode(QWidget *owner, const QString &caption, const Q
     GridView *grid = ui->DBGridEh1;
     grid->setGridModel(&m_editor.model());
     grid->setToolTip(ui->StatusBar1->text());
+    // The few columns of a value list leave room: the name takes it, so a
+    // large or maximised window shows no empty band beside the list.
+    if (const int mc = m_editor.model().columnIndex(QStringLiteral("MC")); mc >= 0)
+        grid->horizontalHeader()->setSectionResizeMode(mc, QHeaderView::Stretch);
     grid->sortProxy()->setRowFilter([this](const GridModel &, int row) {
         return m_editor.rowMatches(row, ui->ComboBox_FilterItems->currentText(), ui->Edit_FilterContent->text());
     });

@@ -42,7 +42,7 @@ bool exportList(const QAbstractItemModel *model, const QString &title, const QSt
     FileDialogRequest req;
     req.title = QStringLiteral("另存为");
     req.defaultSuffix = QStringLiteral("xlsx");
-    req.filter = QStringLiteral("Excel files (*.xlsx)");
+    req.filter = QStringLiteral("Excel文件 (*.xlsx)");
     req.proposedName = proposedName(title);
     QString file = AskSaveFileName(owner, req);
     if (file.isEmpty()) return false;

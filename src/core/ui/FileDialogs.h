@@ -12,7 +12,7 @@ struct FileDialogRequest {
     QString folder;        // initial folder (may be empty)
     QString proposedName;  // proposed file name (save)
     QString defaultSuffix; // without the dot
-    QString filter;        // Qt filter text, e.g. "Excel files (*.xlsx)"
+    QString filter;        // Qt filter text, e.g. "Excel文件 (*.xlsx)"
 };
 
 // The chosen full path, or an empty text when cancelled.

@@ -3,7 +3,8 @@
 // rights, shortcuts, toolbar buttons, navigation codes) is fixed in the main
 // window; each window registers here under its menu item's name, so the
 // menu opens it without knowing its class. An item with no registered
-// window stays in the menu, obeys its right, and opens nothing.
+// window stays in the menu, obeys its right, and says that it is not
+// provided yet (the main window's message).
 //
 // A child window (one instance, its own tab; see core/MdiChild.h):
 //
