@@ -18,7 +18,15 @@ struct ExcelColumn {
     ExcelFieldType type = ExcelFieldType::Auto;
     bool showTime = false;   // a date-time column that shows its time
     bool hidden = false;     // left out of the workbook
+    // The item role the cell value is read from: the exact stored value
+    // for numbers and dates (never the rounded text a grid shows); a
+    // negative role reads the edit role, then the display role. A cell with
+    // a check state writes its mark ("√" or nothing) whatever the role.
+    int valueRole = -1;
 };
+
+// What a checked check-box cell writes.
+inline const QString kExcelCheckMark = QStringLiteral("√");
 
 // The cell number format of a column type (Excel syntax).
 QString ExcelNumberFormat(ExcelFieldType type, bool showTime);

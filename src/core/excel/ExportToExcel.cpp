@@ -1,5 +1,6 @@
 #include "core/excel/ExportToExcel.h"
 
+#include "core/files/SafeFileName.h"
 #include "core/ui/FileDialogs.h"
 #include "core/ui/MsgBox.h"
 #include "core/excel/TCovExcel.h"
@@ -26,13 +27,8 @@ private:
     bool m_gui = false;
 };
 
-QString proposedName(const QString &title)
-{
-    QString name = title.trimmed();
-    for (QChar &c : name)
-        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
-    return name;
-}
+// The title, as a plain file name the dialog proposes in its folder.
+QString proposedName(const QString &title) { return SafeFileName(title, QString()); }
 } // namespace
 
 namespace {

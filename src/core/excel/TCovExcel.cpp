@@ -14,10 +14,12 @@ namespace {
 constexpr int kMinWidth = 6;
 constexpr int kMaxWidth = 60;
 
-QVariant cellValue(const QAbstractItemModel *m, int row, int column)
+QVariant cellValue(const QAbstractItemModel *m, int row, int column, int role = -1)
 {
     const QModelIndex ix = m->index(row, column);
-    QVariant v = m->data(ix, Qt::EditRole);
+    const QVariant check = m->data(ix, Qt::CheckStateRole);
+    if (check.isValid()) return check.toInt() == Qt::Checked ? kExcelCheckMark : QString();
+    QVariant v = role >= 0 ? m->data(ix, role) : m->data(ix, Qt::EditRole);
     if (!v.isValid()) v = m->data(ix, Qt::DisplayRole);
     return v;
 }
@@ -28,10 +30,10 @@ bool isDecimalType(const QVariant &v)
     return name && qstrcmp(name, "Decimal") == 0;
 }
 
-ExcelFieldType guessType(const QAbstractItemModel *m, int column)
+ExcelFieldType guessType(const QAbstractItemModel *m, int column, int role)
 {
     for (int r = 0; r < m->rowCount(); ++r) {
-        const QVariant v = cellValue(m, r, column);
+        const QVariant v = cellValue(m, r, column, role);
         if (!v.isValid() || v.isNull()) continue;
         switch (v.typeId()) {
         case QMetaType::QDate: return ExcelFieldType::Date;
@@ -144,7 +146,7 @@ QList<ExcelColumn> TCovExcel::effectiveColumns() const
     for (ExcelColumn c : source) {
         if (c.hidden || c.column < 0 || c.column >= DataSet->columnCount()) continue;
         if (c.title.isEmpty()) c.title = DataSet->headerData(c.column, Qt::Horizontal, Qt::DisplayRole).toString();
-        if (c.type == ExcelFieldType::Auto) c.type = guessType(DataSet, c.column);
+        if (c.type == ExcelFieldType::Auto) c.type = guessType(DataSet, c.column, c.valueRole);
         out.append(c);
     }
     return out;
@@ -204,7 +206,7 @@ bool TCovExcel::Convert(QString *error)
             const lxw_row_t row = lxw_row_t(r + 2);
             for (int i = 0; i < n; ++i) {
                 const ExcelColumn &c = cols[i];
-                const QVariant v = cellValue(DataSet, r, c.column);
+                const QVariant v = cellValue(DataSet, r, c.column, c.valueRole);
                 const lxw_col_t col = lxw_col_t(i);
                 if (!v.isValid() || v.isNull() || v.toString().isEmpty()) {
                     check(worksheet_write_blank(ws, row, col, formats[i]));

@@ -12,15 +12,21 @@ QList<ExcelColumn> ExcelColumnsOf(const GridModel &model)
         e.title = g.title;
         e.hidden = !g.visible;
         e.showTime = g.showTime;
+        // The value as stored, not the text the grid rounds it to.
+        e.valueRole = GridModel::RawValueRole;
         switch (g.type) {
         case FieldType::Decimal: e.type = ExcelFieldType::Decimal; break;
         case FieldType::Integer: e.type = ExcelFieldType::Integer; break;
         case FieldType::Date: e.type = ExcelFieldType::Date; break;
         case FieldType::DateTime: e.type = ExcelFieldType::DateTime; break;
-        case FieldType::Text:
-            // Check boxes and lists export what they show.
-            e.type = (g.checkBox || !g.lookup.isEmpty() || g.displayText) ? ExcelFieldType::Auto : ExcelFieldType::Text;
-            break;
+        case FieldType::Text: e.type = ExcelFieldType::Text; break;
+        }
+        // Values shown through a list or a display text (key names, the
+        // goods term) export as shown, never as their codes; check boxes
+        // write their mark.
+        if (!g.lookup.isEmpty() || g.displayText) {
+            e.type = ExcelFieldType::Text;
+            e.valueRole = Qt::DisplayRole;
         }
         columns << e;
     }

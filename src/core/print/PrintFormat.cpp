@@ -2,6 +2,7 @@
 
 #include "core/session/DataModule.h"
 #include "core/files/Paths.h"
+#include "core/files/SafeFileName.h"
 #include "core/session/SessionState.h"
 
 #include <QCryptographicHash>
@@ -46,11 +47,9 @@ QString accountSetFolder()
         + QString::number(h.port()) + QLatin1Char('|') + h.databaseName();
     QString name = Session().CurrentZTName.trimmed();
     if (name.isEmpty()) name = QFileInfo(h.databaseName()).completeBaseName();
-    for (QChar &c : name)
-        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(where.toUtf8(), QCryptographicHash::Sha1).toHex().left(10));
-    return name.isEmpty() ? hash : name + QLatin1Char('_') + hash;
+    return SafeFileName(name.isEmpty() ? hash : name + QLatin1Char('_') + hash);
 }
 
 QDateTime toSeconds(const QDateTime &dt)
@@ -129,7 +128,10 @@ PrintFormat resolve(PrintFormatKind kind, const QString &shortName, const QStrin
             QDir().mkpath(dir);
             const QString suffix = QFileInfo(slashes(storedName)).suffix();
             const QString ext = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
-            pf.fileName = dir + pf.fullName + QStringLiteral("打印格式") + pf.attribute + ext;
+            // Every part of the name is stored text: it becomes one plain
+            // name inside the cache folder, which is all refreshCache ever
+            // deletes or writes.
+            pf.fileName = FileInFolder(dir, pf.fullName + QStringLiteral("打印格式") + pf.attribute + ext);
             refreshCache(pf.fileName, addDate, table, shortName);
         }
     } else if (!pf.fileName.isEmpty()) {
@@ -147,7 +149,7 @@ QString PrintFormatRoot(PrintFormatKind kind)
 
 QString OwnTemplateDir(PrintFormatKind kind, const QString &fullName)
 {
-    return PrintFormatRoot(kind) + kOwnFolder + QLatin1Char('/') + fullName + QLatin1Char('/');
+    return PrintFormatRoot(kind) + kOwnFolder + QLatin1Char('/') + SafeFileName(fullName) + QLatin1Char('/');
 }
 
 QString GlobalCacheDir(PrintFormatKind kind)
@@ -157,10 +159,12 @@ QString GlobalCacheDir(PrintFormatKind kind)
 
 QString ResolveOwnTemplate(PrintFormatKind kind, const QString &fullName, const QString &fileName)
 {
+    // A path is the operator's own choice of file and is only read; a bare
+    // name stays inside the format's folders.
     if (isPath(fileName)) return slashes(fileName);
-    const QString own = OwnTemplateDir(kind, fullName) + fileName;
+    const QString own = FileInFolder(OwnTemplateDir(kind, fullName), fileName);
     if (QFileInfo(own).isFile()) return own;
-    return PrintFormatRoot(kind) + fullName + QLatin1Char('/') + fileName;
+    return FileInFolder(PrintFormatRoot(kind) + SafeFileName(fullName), fileName);
 }
 
 PrintFormat GetBillPrintFormat(const QString &shortName, const QString &fileName, bool preview)

@@ -1,6 +1,7 @@
 #include "core/print/PrintFormatSetup.h"
 
 #include "core/session/DataModule.h"
+#include "core/files/SafeFileName.h"
 #include "core/ui/MsgBox.h"
 #include "core/session/SessionState.h"
 #include "core/print/TFormPrintFormat_ALL.h"
@@ -78,7 +79,8 @@ QString PrintFormatSetup::templatePath() const
     if (name.isEmpty()) return {};
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return templateDir() + name;
+    // A bare name is a file of the format's own folder, never above it.
+    return FileInFolder(templateDir(), name);
 }
 
 FileDialogRequest PrintFormatSetup::browseRequest() const

@@ -1,6 +1,7 @@
 #include "core/print/PrintVariables.h"
 
 #include "core/session/DataModule.h"
+#include "core/db/SecretColumns.h"
 #include "core/numbers/Decimal.h"
 #include "core/ui/MsgBox.h"
 #include "core/session/SessionState.h"
@@ -63,6 +64,8 @@ QString fieldReference(const PrintRecords &r, const QString &name)
     QString field = name.mid(point + 1).trimmed();
     if (field.size() >= 2 && field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"')))
         field = field.mid(1, field.size() - 2).trimmed();
+    // Passwords are never printed, whichever table a template names.
+    if (IsSecretColumn(field)) return QString();
     if (prefix == QLatin1String("SQL_MX")) return kPrintEmpty;
     // The field comes from a template file, which operators may choose
     // themselves: only a plain column name ever reaches a statement.

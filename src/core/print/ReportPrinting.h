@@ -15,10 +15,12 @@
 //   PrintPrepared(rep.prepare(), pf, owner);      // preview or print, copies
 #include "core/print/PrintFormat.h"
 #include "core/print/PrintVariables.h"
+#include "core/report/ReportListPrint.h"
 
 #include <QString>
 
 class QAbstractItemModel;
+class QTableView;
 class QWidget;
 class Report;
 class ReportDocument;
@@ -49,6 +51,17 @@ bool PrintPrepared(const ReportDocument &doc, const PrintFormat &format, QWidget
 // A list without a template as a plain table in the preview: title and its
 // alignment (0 left, 1 centre, else right), an optional page header with
 // its alignment, the footer before the page number, orientation (landscape
-// when not 0) and paper (9 A4, 8 A3).
+// when not 0; a list too wide for portrait turns landscape by itself) and
+// paper (9 A4, 8 A3). Columns a grid hides are not printed.
 void PrintDataSet(const QString &title, const QString &header, const QString &footer, int headerAlign, int titleAlign,
                   int landscape, int paper, const QAbstractItemModel *dataSet, QWidget *parent = nullptr);
+// The same for what a grid shows: its visible columns in their shown order.
+void PrintDataSet(const QString &title, const QString &header, const QString &footer, int headerAlign, int titleAlign,
+                  int landscape, int paper, const QTableView *grid, QWidget *parent = nullptr);
+
+// The columns a list prints, each with the kind its grid column gives
+// (check box, number, date, code, or text that may wrap): every column the
+// model's grid descriptors do not hide, or, for a view, the columns it
+// shows in their shown order.
+QList<ListPrintColumn> ListPrintColumnsOf(const QAbstractItemModel *model);
+QList<ListPrintColumn> ListPrintColumnsOf(const QTableView *view);

@@ -3,6 +3,8 @@
 #include "core/report/ReportData.h"
 #include "core/report/ReportExpr.h"
 #include "core/report/ReportFonts.h"
+#include "core/report/ReportText.h"
+#include "core/db/SecretColumns.h"
 
 #include <QDate>
 #include <QDir>
@@ -13,6 +15,10 @@ namespace {
 
 // Stands for the page count until every page is laid out.
 const QString kTotalPagesMark = QString(QChar(0xE000));
+
+constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
+constexpr double kMinMasterHeight = 0.5; // mm
+constexpr double kStretchSlack = 0.3;    // mm
 
 } // namespace
 
@@ -54,11 +60,18 @@ void Report::setLineNotices(FirstLineFn first, NextLineFn next)
     m_nextLine = std::move(next);
 }
 
-int Report::rowsPerPage() const { return m_rowsPerPage > 0 ? m_rowsPerPage : m_template.rowsPerPage; }
+int Report::rowsPerPage() const
+{
+    // The stored setting of a format may hold anything: it is bounded as
+    // a template's own is.
+    const int rows = m_rowsPerPage > 0 ? m_rowsPerPage : m_template.rowsPerPage;
+    return std::clamp(rows, 0, kReportMaxRowsPerPage);
+}
 
 QVariant Report::lineField(const QString &field) const
 {
-    if (!m_lines || m_lines->rowCount() == 0)
+    // Passwords never print, whatever the line rows hold.
+    if (!m_lines || m_lines->rowCount() == 0 || IsSecretColumn(field))
         return {};
     const int row = std::clamp(m_row, 0, m_lines->rowCount() - 1);
     return m_lines->value(row, field);
@@ -67,7 +80,7 @@ QVariant Report::lineField(const QString &field) const
 QString Report::sumOf(const QString &field, ReportBandKind band, const PageState &page) const
 {
     ReportExactSum sum;
-    if (!m_lines)
+    if (!m_lines || IsSecretColumn(field))
         return sum.text();
     int from = 0, to = m_lines->rowCount();
     if (band == ReportBandKind::PageFooter) {
@@ -121,6 +134,12 @@ QString Report::resolveText(const QString &text, int decimals, ReportBandKind ba
         if (decimals >= 0)
             value = ReportFormatDecimals(value, decimals);
         out += value;
+        // No object shows more than a page of text; a longer value from the
+        // data is shortened visibly instead of being laid out whole.
+        if (out.size() > kReportMaxTextLength) {
+            out = out.left(kReportMaxTextLength) + kReportEllipsis;
+            break;
+        }
     }
     return out;
 }
@@ -145,6 +164,11 @@ QImage Report::pictureOf(const ReportObject &o, ReportBandKind band, const PageS
         const QString path = QDir::isAbsolutePath(o.file) || m_templateDir.isEmpty()
                                  ? o.file
                                  : QDir(m_templateDir).filePath(o.file);
+        // A plain file of picture size only: a pipe or device named by a
+        // template would never end.
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() > kMaxPictureBytes)
+            return {};
         return QImage(path);
     }
     return {};
@@ -174,12 +198,35 @@ std::shared_ptr<const ReportItemStyle> Report::styleOf(const ReportObject &o)
     return style;
 }
 
+double Report::stretchedHeight(const ReportBand &band, const PageState &page, double maxHeight)
+{
+    double height = band.height;
+    if (!band.stretch)
+        return height;
+    for (const auto &o : band.objects) {
+        if (o.kind != ReportObjectKind::Text || !o.wordWrap)
+            continue;
+        const auto style = styleOf(o);
+        const QFont font = ReportFont(style->fontFamily, style->fontSize, style->bold, style->italic);
+        // Measured a little narrower than it paints, so a measured text
+        // always fits: the painted one may only need fewer lines.
+        const double width = o.rect.width() - 2 * kReportTextPadding - kStretchSlack;
+        const double need = ReportTextHeightMm(resolveText(o.text, o.decimals, band.kind, page), font, width, true)
+                            + kStretchSlack;
+        if (need > o.rect.height())
+            height = std::max(height, band.height + need - o.rect.height());
+    }
+    return std::max(band.height, std::min(height, maxHeight));
+}
+
 void Report::placeBand(ReportDocument &doc, const ReportBand &band, double x, double y, const PageState &page,
-                       bool framesOnly)
+                       bool framesOnly, double height)
 {
     if (!framesOnly && m_bandNotice)
         m_bandNotice(band.kind, m_row);
     const QPointF origin(m_template.margins.left() + x, m_template.margins.top() + y);
+    // A stretched line: what reaches the band's bottom grows with it.
+    const double grow = height > band.height ? height - band.height : 0;
     auto &items = doc.pages.last().items;
     for (const auto &o : band.objects) {
         if (framesOnly && o.kind != ReportObjectKind::Frame && o.kind != ReportObjectKind::Line &&
@@ -188,6 +235,8 @@ void Report::placeBand(ReportDocument &doc, const ReportBand &band, double x, do
         ReportItem item;
         item.style = styleOf(o);
         item.rect = o.rect.translated(origin);
+        if (grow > 0 && o.rect.bottom() >= band.height - 0.01)
+            item.rect.setHeight(item.rect.height() + grow);
         if (!framesOnly) {
             ReportPrintObject po;
             po.source = &o;
@@ -259,26 +308,32 @@ ReportDocument Report::prepare()
 
     startPage();
     if (master && lineCount > 0) {
-        const int columns = std::max(1, master->columns);
+        const int columns = std::clamp(master->columns, 1, kReportMaxColumns);
         const double columnWidth = pageWidth / columns;
+        const double masterHeight = std::max(master->height, kMinMasterHeight);
+        // A stretching line grows at most to what a page below its headers holds.
+        const double tallest = footerTop - (header ? header->height : 0) - (columnHeader ? columnHeader->height : 0);
+        const bool stretch = master->stretch && columns == 1;
         int column = 0;
         m_row = 0;
         if (m_firstLine)
             m_firstLine(0);
         while (m_row < lineCount) {
+            const double rowHeight =
+                stretch ? std::max(masterHeight, stretchedHeight(*master, page, tallest)) : masterHeight;
             const bool full = perPage > 0 && linesOnPage >= perPage;
-            const bool noRoom = column == 0 && y + master->height > footerTop + 1e-6 && linesOnPage > 0;
+            const bool noRoom = column == 0 && y + rowHeight > footerTop + 1e-6 && linesOnPage > 0;
             if (full || noRoom) {
                 if (column > 0)
-                    y += master->height;
+                    y += masterHeight;
                 column = 0;
                 endPage();
                 startPage();
             }
-            placeBand(doc, *master, column * columnWidth, y, page, false);
+            placeBand(doc, *master, column * columnWidth, y, page, false, rowHeight);
             if (++column >= columns) {
                 column = 0;
-                y += master->height;
+                y += rowHeight;
             }
             ++linesOnPage;
             page.endRow = m_row + 1;
@@ -287,12 +342,12 @@ ReportDocument Report::prepare()
                 m_nextLine(m_row, m_row >= lineCount);
         }
         if (column > 0)
-            y += master->height;
+            y += masterHeight;
         // Empty lines keep a short last page as tall as the full ones.
         if (m_template.padRows && perPage > 0 && columns == 1) {
-            while (linesOnPage < perPage && y + master->height <= footerTop + 1e-6) {
+            while (linesOnPage < perPage && y + masterHeight <= footerTop + 1e-6) {
                 placeBand(doc, *master, 0, y, page, true);
-                y += master->height;
+                y += masterHeight;
                 ++linesOnPage;
             }
         }

@@ -85,8 +85,13 @@ private:
     QImage pictureOf(const ReportObject &o, ReportBandKind band, const PageState &page);
     QString sumOf(const QString &field, ReportBandKind band, const PageState &page) const;
     QVariant lineField(const QString &field) const;
+    // The height of a stretching band for the current line (its own height
+    // when it does not stretch), at most maxHeight.
+    double stretchedHeight(const ReportBand &band, const PageState &page, double maxHeight);
+    // height: the line's stretched height; objects reaching the band's
+    // bottom grow with it.
     void placeBand(ReportDocument &doc, const ReportBand &band, double x, double y, const PageState &page,
-                   bool framesOnly);
+                   bool framesOnly, double height = -1);
 
     std::shared_ptr<const ReportItemStyle> styleOf(const ReportObject &o);
 

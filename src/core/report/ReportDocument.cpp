@@ -1,12 +1,16 @@
 #include "core/report/ReportDocument.h"
 
 #include "core/report/ReportBarcode.h"
+#include "core/report/ReportText.h"
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
-constexpr double kTextPadding = 0.5; // mm between a text and its frame
+// The largest page image the preview paints: about 100 MB.
+constexpr double kMaxImagePixels = 25e6;
 
 QRectF toDevice(const QRectF &mm, double dpmm)
 {
@@ -16,7 +20,7 @@ QRectF toDevice(const QRectF &mm, double dpmm)
 QPen linePen(double widthMm, double dpmm)
 {
     QPen pen(Qt::black);
-    pen.setWidthF(std::max(0.5, widthMm * dpmm));
+    pen.setWidthF(std::max(0.5, std::min(widthMm, kReportMaxLineWidth) * dpmm));
     pen.setCapStyle(Qt::SquareCap);
     return pen;
 }
@@ -34,8 +38,6 @@ int alignmentFlags(const ReportItemStyle &item)
     case ReportVAlign::Middle: flags |= Qt::AlignVCenter; break;
     case ReportVAlign::Bottom: flags |= Qt::AlignBottom; break;
     }
-    if (item.wordWrap)
-        flags |= Qt::TextWordWrap;
     return flags;
 }
 
@@ -47,13 +49,10 @@ void PaintReportItem(QPainter *p, const ReportItem &printed, double dpmm)
     const QRectF r = toDevice(printed.rect, dpmm);
     switch (item.kind) {
     case ReportObjectKind::Text: {
-        QFont font(item.fontFamily);
-        font.setPointSizeF(item.fontSize > 0 ? item.fontSize : 10);
-        font.setBold(item.bold);
-        font.setItalic(item.italic);
-        p->setFont(font);
         p->setPen(Qt::black);
-        p->drawText(r.adjusted(kTextPadding * dpmm, 0, -kTextPadding * dpmm, 0), alignmentFlags(item), printed.text);
+        PaintReportText(p, r.adjusted(kReportTextPadding * dpmm, 0, -kReportTextPadding * dpmm, 0), printed.text,
+                        ReportFont(item.fontFamily, item.fontSize, item.bold, item.italic), alignmentFlags(item),
+                        item.wordWrap);
         if (item.frame != FrameNone) {
             p->setPen(linePen(item.lineWidth, dpmm));
             if (item.frame & FrameLeft)
@@ -118,6 +117,10 @@ void ReportDocument::paintPage(QPainter *painter, int page, double dotsPerMm) co
 
 QImage ReportDocument::pageImage(int page, double dotsPerMm) const
 {
+    // However large the paper and the zoom, the image stays bounded.
+    const double pixels = pageSize.width() * pageSize.height() * dotsPerMm * dotsPerMm;
+    if (!(pixels <= kMaxImagePixels))
+        dotsPerMm = pixels > 0 ? dotsPerMm * std::sqrt(kMaxImagePixels / pixels) : 1;
     const QSize size(qRound(pageSize.width() * dotsPerMm), qRound(pageSize.height() * dotsPerMm));
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dotsPerMm * 1000));

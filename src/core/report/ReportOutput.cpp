@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -26,17 +27,48 @@ QPageSize pageSizeOf(const ReportDocument &doc)
     return QPageSize(s, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
 }
 
-bool paintAll(const ReportDocument &doc, QPagedPaintDevice *device, QPainter *painter, int copies, double dpmm)
+bool paintPages(const ReportDocument &doc, const QList<int> &pages, QPagedPaintDevice *device, QPainter *painter,
+                int copies, double dpmm)
 {
     bool first = true;
     for (int c = 0; c < copies; ++c)
-        for (int i = 0; i < doc.pageCount(); ++i) {
+        for (int i : pages) {
             if (!first && !device->newPage())
                 return false;
             first = false;
             doc.paintPage(painter, i, dpmm);
         }
     return true;
+}
+
+QList<int> allPages(const ReportDocument &doc)
+{
+    QList<int> pages;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        pages << i;
+    return pages;
+}
+
+// The pages the printer was set to: all, a range ("2-3", "1,4-5") or the
+// page shown in the preview; 0-based.
+QList<int> chosenPages(const ReportDocument &doc, const QPrinter &printer, int currentPage)
+{
+    switch (printer.printRange()) {
+    case QPrinter::PageRange: {
+        QList<int> pages;
+        const QPageRanges ranges = printer.pageRanges();
+        for (int i = 0; i < doc.pageCount(); ++i)
+            if (ranges.isEmpty() ? (i + 1 >= printer.fromPage() && (printer.toPage() == 0 || i + 1 <= printer.toPage()))
+                                 : ranges.contains(i + 1))
+                pages << i;
+        return pages;
+    }
+    case QPrinter::CurrentPage:
+        if (currentPage >= 0 && currentPage < doc.pageCount())
+            return {currentPage};
+        return allPages(doc);
+    default: return allPages(doc);
+    }
 }
 
 } // namespace
@@ -55,22 +87,25 @@ bool ExportReportPdf(const ReportDocument &doc, const QString &fileName, QString
             *error = QStringLiteral("文件(%1)无法写入").arg(fileName);
         return false;
     }
-    const bool ok = paintAll(doc, &writer, &painter, 1, writer.resolution() / 25.4);
+    const bool ok = paintPages(doc, allPages(doc), &writer, &painter, 1, writer.resolution() / 25.4);
     painter.end();
     if (!ok && error)
         *error = QStringLiteral("文件(%1)写入失败").arg(fileName);
     return ok;
 }
 
-bool PrintReport(const ReportDocument &doc, QPrinter *printer, int copies, QString *error)
+bool PrintReport(const ReportDocument &doc, QPrinter *printer, int copies, QString *error, int currentPage)
 {
-    copies = std::max(1, copies);
+    // A stored number of copies may hold anything; a print stays bounded.
+    copies = std::clamp(copies, 1, kMaxReportCopies);
     printer->setFullPage(true);
     printer->setPageLayout(QPageLayout(pageSizeOf(doc), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    if (doc.pageCount() == 0) {
+    const QList<int> pages = chosenPages(doc, *printer, currentPage);
+    if (pages.isEmpty()) {
         if (error)
-            *error = QStringLiteral("没有可打印的页");
+            *error = doc.pageCount() == 0 ? QStringLiteral("没有可打印的页")
+                                          : QStringLiteral("所选页码范围内没有可打印的页（共%1页）").arg(doc.pageCount());
         return false;
     }
     // The driver makes the copies when it can; otherwise the pages are sent
@@ -89,7 +124,7 @@ bool PrintReport(const ReportDocument &doc, QPrinter *printer, int copies, QStri
             *error = QStringLiteral("打印机(%1)无法使用").arg(printer->printerName());
         return false;
     }
-    const bool ok = paintAll(doc, printer, &painter, passes, printer->resolution() / 25.4);
+    const bool ok = paintPages(doc, pages, printer, &painter, passes, printer->resolution() / 25.4);
     painter.end();
     if (!ok && error)
         *error = QStringLiteral("打印中断");

@@ -10,8 +10,14 @@ class ReportDocument;
 // Writes every page to a PDF file (replaced when it exists).
 bool ExportReportPdf(const ReportDocument &doc, const QString &fileName, QString *error = nullptr);
 
-// Prints every page on the printer as it is set up, copies times.
-bool PrintReport(const ReportDocument &doc, QPrinter *printer, int copies = 1, QString *error = nullptr);
+// At most this many copies of one print.
+inline constexpr int kMaxReportCopies = 100;
+
+// Prints the pages the printer is set to (all, a page range, or
+// currentPage, 0-based, for "current page") copies times (1 to
+// kMaxReportCopies).
+bool PrintReport(const ReportDocument &doc, QPrinter *printer, int copies = 1, QString *error = nullptr,
+                 int currentPage = -1);
 
 // Prints on the default printer without a dialog; then shows "打印完成！"
 // when announce is set, or the failure and its reason. True when printed.

@@ -2,22 +2,33 @@
 
 #include "ui_ReportPreview.h"
 
+#include "core/files/SafeFileName.h"
+#include "core/ui/FileDialogs.h"
 #include "core/ui/MsgBox.h"
 #include "core/report/ReportOutput.h"
 
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace {
 
 const double kZoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
 
+// Marks the zoom box's entry that shows a fitted zoom between the steps.
+constexpr int kFittedZoomRole = Qt::UserRole + 1;
+
 std::function<void(TReportPreview &)> &previewHook()
 {
     static std::function<void(TReportPreview &)> hook;
+    return hook;
+}
+
+std::function<bool(QPrintDialog &)> &printDialogHook()
+{
+    static std::function<bool(QPrintDialog &)> hook;
     return hook;
 }
 
@@ -111,11 +122,27 @@ void TReportPreview::render()
     m_image = n > 0 ? m_doc.pageImage(m_page, dotsPerMm()) : QImage();
     ui->pageView->setPixmap(QPixmap::fromImage(m_image));
     ui->pageView->resize(m_image.size());
-    const int zi = ui->comboZoom->findData(m_zoom);
-    if (zi >= 0)
-        ui->comboZoom->setCurrentIndex(zi);
-    else
-        ui->comboZoom->setEditText(QStringLiteral("%1%").arg(qRound(m_zoom * 100)));
+    showZoom();
+}
+
+void TReportPreview::showZoom()
+{
+    QComboBox *box = ui->comboZoom;
+    QSignalBlocker block(box);
+    for (int i = box->count() - 1; i >= 0; --i)
+        if (box->itemData(i, kFittedZoomRole).toBool())
+            box->removeItem(i);
+    for (int i = 0; i < box->count(); ++i)
+        if (qAbs(box->itemData(i).toDouble() - m_zoom) < 1e-6)
+            return box->setCurrentIndex(i);
+    // A zoom between the steps (fit width, whole page) shows as its own
+    // entry in order among them.
+    int at = 0;
+    while (at < box->count() && box->itemData(at).toDouble() < m_zoom)
+        ++at;
+    box->insertItem(at, QStringLiteral("%1%").arg(qRound(m_zoom * 100)), m_zoom);
+    box->setItemData(at, true, kFittedZoomRole);
+    box->setCurrentIndex(at);
 }
 
 QImage TReportPreview::shownImage() const { return m_image; }
@@ -132,10 +159,14 @@ bool TReportPreview::exportPdf(const QString &fileName)
 
 void TReportPreview::exportPdfWithDialog()
 {
-    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF文件"),
-                                                      m_doc.title.isEmpty() ? QStringLiteral("报表.pdf")
-                                                                            : m_doc.title + QStringLiteral(".pdf"),
-                                                      QStringLiteral("PDF文件 (*.pdf)"));
+    FileDialogRequest req;
+    req.save = true;
+    req.title = QStringLiteral("导出PDF文件");
+    // The title is text of the report: proposed as a plain name only.
+    req.proposedName = SafeFileName(m_doc.title, QStringLiteral("报表")) + QStringLiteral(".pdf");
+    req.defaultSuffix = QStringLiteral("pdf");
+    req.filter = QStringLiteral("PDF文件 (*.pdf)");
+    const QString name = AskSaveFileName(this, req);
     if (!name.isEmpty())
         exportPdf(name);
 }
@@ -144,11 +175,17 @@ void TReportPreview::printWithDialog()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("打印"));
+    // All pages, a page range or the page shown, copies, or a file.
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    if (dialog.exec() != QDialog::Accepted)
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    dialog.setMinMax(1, std::max(1, pageCount()));
+    const bool accepted = printDialogHook() ? printDialogHook()(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!accepted)
         return;
     QString error;
-    if (!PrintReport(m_doc, &printer, printer.copyCount(), &error))
+    if (!PrintReport(m_doc, &printer, printer.copyCount(), &error, m_page))
         ErrorBox(this, QStringLiteral("打印失败！"), error);
 }
 
@@ -182,3 +219,5 @@ void ShowReportPreview(const ReportDocument &doc, QWidget *parent)
 }
 
 void SetReportPreviewHook(std::function<void(TReportPreview &)> hook) { previewHook() = std::move(hook); }
+
+void SetReportPrintDialogHook(std::function<bool(QPrintDialog &)> hook) { printDialogHook() = std::move(hook); }

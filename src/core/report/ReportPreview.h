@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <functional>
 
+class QPrintDialog;
+
 namespace Ui {
 class TReportPreview;
 }
@@ -44,6 +46,7 @@ protected:
 
 private:
     void render();
+    void showZoom();
     double dotsPerMm() const;
 
     Ui::TReportPreview *ui;
@@ -57,3 +60,7 @@ private:
 // the shown, non-modal window instead and the call returns when it does.
 void ShowReportPreview(const ReportDocument &doc, QWidget *parent = nullptr);
 void SetReportPreviewHook(std::function<void(TReportPreview &)> hook);
+// Lets tests answer the print dialog of the preview: the hook gets the set-up
+// dialog (its printer reachable through printer()) and returns whether it
+// was accepted. Pass an empty function to remove.
+void SetReportPrintDialogHook(std::function<bool(QPrintDialog &)> hook);

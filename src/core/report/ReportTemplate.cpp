@@ -1,12 +1,15 @@
 #include "core/report/ReportTemplate.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -52,6 +55,30 @@ bool valueOf(const NamedKind (&table)[N], const QString &name, int *value)
             return true;
         }
     return false;
+}
+
+// A whole number from the file; a value beyond int is kept beyond every
+// bound (so check() refuses it) instead of silently becoming the default.
+int intOf(const QJsonValue &v, int def)
+{
+    if (!v.isDouble())
+        return def;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (d <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(d);
+}
+
+bool finite(const QRectF &r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+QString objectLabel(const ReportObject &o)
+{
+    return o.name.isEmpty() ? ReportObjectKindName(o.kind) : o.name;
 }
 
 QJsonArray rectToJson(const QRectF &r)
@@ -187,7 +214,7 @@ bool objectFromJson(const QJsonObject &j, ReportObject *o, QString *error)
             o->vAlign = ReportVAlign(v);
         o->wordWrap = j.value(QStringLiteral("wordWrap")).toBool(true);
         o->frame = frameFromText(j.value(QStringLiteral("frame")).toString());
-        o->decimals = j.value(QStringLiteral("decimals")).toInt(-1);
+        o->decimals = intOf(j.value(QStringLiteral("decimals")), -1);
         break;
     }
     case ReportObjectKind::Line:
@@ -329,6 +356,8 @@ QByteArray ReportTemplate::toJson() const
         jb[QStringLiteral("height")] = b.height;
         if (b.kind == ReportBandKind::MasterData && b.columns > 1)
             jb[QStringLiteral("columns")] = b.columns;
+        if (b.kind == ReportBandKind::MasterData && b.stretch)
+            jb[QStringLiteral("stretch")] = true;
         QJsonArray objs;
         for (const auto &o : b.objects)
             objs.append(objectToJson(o));
@@ -341,6 +370,11 @@ QByteArray ReportTemplate::toJson() const
 
 bool ReportTemplate::fromJson(const QByteArray &json, QString *error)
 {
+    if (json.size() > kReportMaxFileSize) {
+        if (error)
+            *error = QStringLiteral("打印格式过大（最大%1字节）").arg(kReportMaxFileSize);
+        return false;
+    }
     QString err;
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
@@ -368,11 +402,13 @@ bool ReportTemplate::fromJson(const QByteArray &json, QString *error)
     const QJsonObject font = root.value(QStringLiteral("font")).toObject();
     t.fontFamily = font.value(QStringLiteral("family")).toString(QString::fromLatin1(kReportDefaultFont));
     t.fontSize = font.value(QStringLiteral("size")).toDouble(10);
-    t.rowsPerPage = std::max(0, root.value(QStringLiteral("rowsPerPage")).toInt(0));
+    t.rowsPerPage = intOf(root.value(QStringLiteral("rowsPerPage")), 0);
     t.padRows = root.value(QStringLiteral("padRows")).toBool(false);
-    if (t.pageSize().width() <= 0 || t.pageSize().height() <= 0)
-        return fail(QStringLiteral("纸张大小无效"));
-    for (const auto &bv : root.value(QStringLiteral("bands")).toArray()) {
+    const QJsonArray bandValues = root.value(QStringLiteral("bands")).toArray();
+    if (bandValues.size() > kReportMaxBands)
+        return fail(QStringLiteral("打印格式的区域过多（%1个，最多%2个）").arg(bandValues.size()).arg(kReportMaxBands));
+    int objectCount = 0;
+    for (const auto &bv : bandValues) {
         const QJsonObject jb = bv.toObject();
         ReportBand b;
         int v = 0;
@@ -382,8 +418,13 @@ bool ReportTemplate::fromJson(const QByteArray &json, QString *error)
         b.height = jb.value(QStringLiteral("height")).toDouble(-1);
         if (b.height < 0)
             return fail(QStringLiteral("区域%1的高度无效").arg(ReportBandKindCaption(b.kind)));
-        b.columns = std::max(1, jb.value(QStringLiteral("columns")).toInt(1));
-        for (const auto &ov : jb.value(QStringLiteral("objects")).toArray()) {
+        b.columns = intOf(jb.value(QStringLiteral("columns")), 1);
+        b.stretch = jb.value(QStringLiteral("stretch")).toBool(false);
+        const QJsonArray objectValues = jb.value(QStringLiteral("objects")).toArray();
+        objectCount += int(objectValues.size());
+        if (objectCount > kReportMaxObjects)
+            return fail(QStringLiteral("打印格式的对象过多（最多%1个）").arg(kReportMaxObjects));
+        for (const auto &ov : objectValues) {
             ReportObject o;
             if (!objectFromJson(ov.toObject(), &o, &err))
                 return fail(err);
@@ -391,19 +432,92 @@ bool ReportTemplate::fromJson(const QByteArray &json, QString *error)
         }
         t.bands << b;
     }
+    if (!t.check(error))
+        return false;
     *this = t;
+    return true;
+}
+
+bool ReportTemplate::check(QString *error) const
+{
+    auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    auto within = [](double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
+    const QString mm = QStringLiteral("毫米");
+    const QSizeF paperSize = pageSize();
+    if (!within(paperSize.width(), kReportMinPaper, kReportMaxPaper)
+        || !within(paperSize.height(), kReportMinPaper, kReportMaxPaper))
+        return fail(QStringLiteral("纸张大小(%1×%2%3)超出范围（%4～%5%3）")
+                        .arg(paperSize.width()).arg(paperSize.height()).arg(mm).arg(kReportMinPaper).arg(kReportMaxPaper));
+    for (double m : {margins.left(), margins.top(), margins.right(), margins.bottom()})
+        if (!within(m, 0, kReportMaxMargin))
+            return fail(QStringLiteral("页边距(%1%2)超出范围（0～%3%2）").arg(m).arg(mm).arg(kReportMaxMargin));
+    if (printableSize().width() < 1 || printableSize().height() < 1)
+        return fail(QStringLiteral("页边距过大，纸张上没有可打印的地方"));
+    if (!within(fontSize, kReportMinFontSize, kReportMaxFontSize))
+        return fail(QStringLiteral("默认字号(%1)超出范围（%2～%3）").arg(fontSize).arg(kReportMinFontSize).arg(kReportMaxFontSize));
+    if (rowsPerPage < 0 || rowsPerPage > kReportMaxRowsPerPage)
+        return fail(QStringLiteral("每页行数(%1)超出范围（0～%2）").arg(rowsPerPage).arg(kReportMaxRowsPerPage));
+    if (bands.size() > kReportMaxBands)
+        return fail(QStringLiteral("打印格式的区域过多（%1个，最多%2个）").arg(bands.size()).arg(kReportMaxBands));
+    int objects = 0;
+    for (const auto &b : bands) {
+        const QString band = ReportBandKindCaption(b.kind);
+        if (!within(b.height, 0, kReportMaxBandHeight))
+            return fail(QStringLiteral("区域[%1]的高度(%2%3)超出范围（0～%4%3）").arg(band).arg(b.height).arg(mm).arg(kReportMaxBandHeight));
+        // Lines of no height would all print on one spot, page after page.
+        if (b.kind == ReportBandKind::MasterData && b.height < 0.5)
+            return fail(QStringLiteral("区域[%1]的高度(%2%3)太小，至少0.5%3").arg(band).arg(b.height).arg(mm));
+        if (b.columns < 1 || b.columns > kReportMaxColumns)
+            return fail(QStringLiteral("区域[%1]的分栏数(%2)超出范围（1～%3）").arg(band).arg(b.columns).arg(kReportMaxColumns));
+        objects += int(b.objects.size());
+        if (objects > kReportMaxObjects)
+            return fail(QStringLiteral("打印格式的对象过多（最多%1个）").arg(kReportMaxObjects));
+        for (const auto &o : b.objects) {
+            const QString name = objectLabel(o);
+            if (!finite(o.rect) || !within(o.rect.x(), 0, kReportMaxLength) || !within(o.rect.y(), 0, kReportMaxLength)
+                || !within(o.rect.width(), 0, kReportMaxLength) || !within(o.rect.height(), 0, kReportMaxLength))
+                return fail(QStringLiteral("对象%1的位置或大小(%2, %3, %4, %5)超出范围（0～%6%7）")
+                                .arg(name).arg(o.rect.x()).arg(o.rect.y()).arg(o.rect.width()).arg(o.rect.height())
+                                .arg(kReportMaxLength).arg(mm));
+            if (o.fontSize != 0 && !within(o.fontSize, kReportMinFontSize, kReportMaxFontSize))
+                return fail(QStringLiteral("对象%1的字号(%2)超出范围（%3～%4）").arg(name).arg(o.fontSize).arg(kReportMinFontSize).arg(kReportMaxFontSize));
+            if (!within(o.lineWidth, 0, kReportMaxLineWidth))
+                return fail(QStringLiteral("对象%1的线宽(%2%3)超出范围（0～%4%3）").arg(name).arg(o.lineWidth).arg(mm).arg(kReportMaxLineWidth));
+            if (o.decimals < -1 || o.decimals > kReportMaxDecimals)
+                return fail(QStringLiteral("对象%1的小数位数(%2)超出范围（0～%3）").arg(name).arg(o.decimals).arg(kReportMaxDecimals));
+            if (o.text.size() > kReportMaxTextLength || o.file.size() > kReportMaxTextLength)
+                return fail(QStringLiteral("对象%1的文字过长（最多%2个字）").arg(name).arg(kReportMaxTextLength));
+        }
+    }
     return true;
 }
 
 bool ReportTemplate::load(const QString &fileName, QString *error)
 {
+    // Only a plain file is read (a pipe or device would never end), and
+    // only up to the size any template needs.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = QStringLiteral("打印格式文件(%1)不是普通文件").arg(fileName);
+        return false;
+    }
+    if (info.size() > kReportMaxFileSize) {
+        if (error)
+            *error = QStringLiteral("打印格式文件(%1)过大（%2字节，最大%3字节）").arg(fileName).arg(info.size()).arg(kReportMaxFileSize);
+        return false;
+    }
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("打印格式文件(%1)打不开：%2").arg(fileName, f.errorString());
         return false;
     }
-    return fromJson(f.readAll(), error);
+    return fromJson(f.read(kReportMaxFileSize + 1), error);
 }
 
 bool ReportTemplate::save(const QString &fileName, QString *error) const

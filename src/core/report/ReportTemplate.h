@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QtGlobal>
 
 class QJsonObject;
 
@@ -16,6 +17,25 @@ inline constexpr const char *kReportTemplateExt = "kgr";
 // The family templates use unless an object names another; it carries the
 // Chinese glyphs.
 inline constexpr const char *kReportDefaultFont = "WenQuanYi Micro Hei";
+
+// Bounds of a template. Templates come from the shared database, so a file
+// with absurd values is refused when it is read rather than bringing every
+// workstation down; the designer's fields keep to the same bounds.
+inline constexpr double kReportMinPaper = 10;       // mm, each side of a custom paper
+inline constexpr double kReportMaxPaper = 2000;
+inline constexpr double kReportMaxMargin = 200;     // mm
+inline constexpr double kReportMaxLength = 2000;    // mm, object positions and sizes
+inline constexpr double kReportMaxBandHeight = 1000; // mm
+inline constexpr double kReportMinFontSize = 1;     // points
+inline constexpr double kReportMaxFontSize = 200;
+inline constexpr double kReportMaxLineWidth = 10;   // mm
+inline constexpr int kReportMaxDecimals = 18;
+inline constexpr int kReportMaxRowsPerPage = 1000;
+inline constexpr int kReportMaxColumns = 20;
+inline constexpr int kReportMaxBands = 32;
+inline constexpr int kReportMaxObjects = 5000;      // all bands together
+inline constexpr int kReportMaxTextLength = 10000;  // characters of one object's text
+inline constexpr qint64 kReportMaxFileSize = 8 * 1024 * 1024;
 
 enum class ReportBandKind { ReportTitle, PageHeader, ColumnHeader, MasterData, PageFooter, ReportSummary };
 enum class ReportObjectKind { Text, Line, Frame, Picture, Barcode };
@@ -52,6 +72,7 @@ struct ReportBand {
     double height = 8;     // mm
     int columns = 1;       // master data only: lines printed side by side (label sheets)
     QList<ReportObject> objects;
+    bool stretch = false;  // master data only: a line grows to show its wrapped texts whole
 };
 
 struct ReportTemplate {
@@ -78,6 +99,10 @@ struct ReportTemplate {
     QList<int> bandOrder() const;
     // The object named so (case-insensitive) anywhere, or nullptr.
     ReportObject *findObject(const QString &name, ReportBand **band = nullptr);
+
+    // False, with the reason in Chinese, when a value lies outside the
+    // bounds above; fromJson and load refuse such templates.
+    bool check(QString *error = nullptr) const;
 
     bool load(const QString &fileName, QString *error = nullptr);
     bool save(const QString &fileName, QString *error = nullptr) const;

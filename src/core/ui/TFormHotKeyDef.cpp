@@ -47,7 +47,7 @@ void TFormHotKeyDef::tbSaveClick()
 void TFormHotKeyDef::tbPrintClick()
 {
     // Title only, left-aligned, portrait A4.
-    PrintDataSet(windowTitle(), QString(), QString(), 0, 0, 0, 9, ui->DBGridEh1->model(), this);
+    PrintDataSet(windowTitle(), QString(), QString(), 0, 0, 0, 9, ui->DBGridEh1, this);
 }
 
 void TFormHotKeyDef::tbDCClick()
