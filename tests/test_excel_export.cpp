@@ -4,6 +4,11 @@
 #include "core/ui/FileDialogs.h"
 #include "core/excel/ExportToExcel.h"
 #include "core/excel/TCovExcel.h"
+#include "core/grid/GridExport.h"
+#include "core/grid/GridModel.h"
+#include "core/grid/GridView.h"
+#include "core/session/SessionState.h"
+#include "core/ui/TFormHotKeyDef.h"
 #include "support/TestSupport.h"
 #include "support/XlsxReadBack.h"
 
@@ -11,6 +16,7 @@
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 QStandardItem *item(const QVariant &v)
@@ -223,6 +229,118 @@ private slots:
         QCOMPARE(one.cell(QStringLiteral("A1")).text, QStringLiteral("单列"));
         QCOMPARE(one.cell(QStringLiteral("A3")).text, QStringLiteral("0012"));
         QVERIFY(!one.cells.contains(QStringLiteral("B2")));
+    }
+
+    // A grid shows numbers rounded to its decimals and names for codes; the
+    // workbook holds the exact stored numbers and dates under the column's
+    // number format, and the names, as the grid shows them.
+    void gridsExportTheStoredValues()
+    {
+        QTemporaryDir dir;
+        GridModel model;
+        GridColumn key = GridColumn::integer(QStringLiteral("JS"), QStringLiteral("键"));
+        key.lookup << qMakePair(QVariant(116), QStringLiteral("F5"));
+        GridColumn item = GridColumn::text(QStringLiteral("ITEM"), QStringLiteral("命令"));
+        item.displayText = [](const QVariant &v) { return v.toString().replace(QStringLiteral("物品"), QStringLiteral("物料")); };
+        model.setColumns({GridColumn::text(QStringLiteral("BM"), QStringLiteral("编码")),
+                          GridColumn::decimal(QStringLiteral("SL"), QStringLiteral("数量"), 2),
+                          GridColumn::decimal(QStringLiteral("JE"), QStringLiteral("金额"), 0),
+                          GridColumn::integer(QStringLiteral("XH"), QStringLiteral("序号")),
+                          GridColumn::date(QStringLiteral("RQ"), QStringLiteral("日期")),
+                          GridColumn::date(QStringLiteral("SJ"), QStringLiteral("时间"), true),
+                          key, item, GridColumn::text(QStringLiteral("QY"), QStringLiteral("启用"), 1).asCheckBox(),
+                          GridColumn::text(QStringLiteral("NB"), QStringLiteral("内部码")).asHidden()});
+        model.appendRow({{QStringLiteral("BM"), QStringLiteral("0012")}, {QStringLiteral("SL"), QStringLiteral("1234.5678")},
+                         {QStringLiteral("JE"), QVariant::fromValue(Decimal::fromString(u"98765.4321"))},
+                         {QStringLiteral("XH"), 7}, {QStringLiteral("RQ"), QStringLiteral("2026-03-01 00:00:00")},
+                         {QStringLiteral("SJ"), QDateTime(QDate(2026, 3, 1), QTime(8, 5, 9))}, {QStringLiteral("JS"), 116},
+                         {QStringLiteral("ITEM"), QStringLiteral("选择物品")}, {QStringLiteral("QY"), QStringLiteral("T")},
+                         {QStringLiteral("NB"), QStringLiteral("x")}});
+        model.appendRow({{QStringLiteral("BM"), QStringLiteral("0013")}, {QStringLiteral("SL"), 0.125},
+                         {QStringLiteral("QY"), QStringLiteral("F")}});
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("1234.57")); // what the grid shows
+        GridView view;
+        view.setGridModel(&model);
+        SaveAnswer answer(dir.path() + QStringLiteral("/grid.xlsx"));
+        QVERIFY(ExportToExcel(&view, QStringLiteral("清单"), QStringLiteral("黑体"), 18, ExcelColumnsOf(model)));
+        const XlsxSheet s = ReadXlsxSheet(answer.path);
+        QVERIFY(s.ok);
+        QCOMPARE(s.merged, QStringList{QStringLiteral("A1:I1")});
+        struct Expect { const char *ref; QString text; QString format; bool number; };
+        const QList<Expect> cells{
+            {"A3", QStringLiteral("0012"), QStringLiteral("@"), false},
+            {"B3", QStringLiteral("1234.5678"), QStringLiteral("0.00"), true},
+            {"C3", QStringLiteral("98765.4321"), QStringLiteral("0.00"), true},
+            {"D3", QStringLiteral("7"), QStringLiteral("0_ "), true},
+            {"E3", QStringLiteral("46082"), QStringLiteral("yyyy-mm-dd"), true},
+            {"F3", QString(), QStringLiteral("yyyy-mm-dd hh:mm:ss"), true},
+            {"G3", QStringLiteral("F5"), QStringLiteral("@"), false},
+            {"H3", QStringLiteral("选择物料"), QStringLiteral("@"), false},
+            {"I3", QStringLiteral("√"), QStringLiteral("@"), false},
+            {"B4", QStringLiteral("0.125"), QStringLiteral("0.00"), true},
+        };
+        for (const Expect &e : cells) {
+            const XlsxCell c = s.cell(QString::fromLatin1(e.ref));
+            QVERIFY2(s.cells.contains(QString::fromLatin1(e.ref)), e.ref);
+            // A number is the same number however many digits write it.
+            if (!e.text.isEmpty() && e.number) QCOMPARE(c.text.toDouble(), e.text.toDouble());
+            else if (!e.text.isEmpty()) QCOMPARE(c.text, e.text);
+            QCOMPARE(c.format, e.format);
+            QCOMPARE(c.type == QLatin1String("s"), !e.number);
+        }
+        QVERIFY(qAbs(s.cell(QStringLiteral("F3")).text.toDouble() - (46082 + 29109.0 / 86400)) < 1e-6);
+        QVERIFY(s.cell(QStringLiteral("I4")).text.isEmpty()); // unchecked
+        QVERIFY(!s.cells.contains(QStringLiteral("J2")));
+    }
+
+    // The hot-key list exports its key names and the goods term, never the
+    // key codes, and leaves its hidden column out.
+    void hotKeyListExportsKeyNames_data() { AddEngineColumn(); }
+    void hotKeyListExportsKeyNames()
+    {
+        KG_ENGINE(engine);
+        ResetSession();
+        Session().GoodsTerm = QStringLiteral("物料");
+        QTemporaryDir dir;
+        Db db(QStringLiteral("hotkeyexport"));
+        OpenFreshAccountSet(db, engine, dir.path(), false);
+        TFormHotKeyDef dlg(nullptr, QStringLiteral("%"), db);
+        SaveAnswer answer(dir.path() + QStringLiteral("/hotkeys.xlsx"));
+        dlg.findChild<QToolButton *>(QStringLiteral("tbDC"))->click();
+        const XlsxSheet s = ReadXlsxSheet(answer.path);
+        QVERIFY(s.ok);
+        QCOMPARE(s.cell(QStringLiteral("A1")).text, QStringLiteral("热键(快捷键)定义"));
+        QStringList labels;
+        for (const QString &c : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                                 QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("H")})
+            labels << s.cell(c + QStringLiteral("2")).text;
+        QCOMPARE(labels, (QStringList{QStringLiteral("序号"), QStringLiteral("命令"), QStringLiteral("Ctrl"), QStringLiteral("Alt"),
+                                      QStringLiteral("Shift"), QStringLiteral("键"), QStringLiteral("热键"), QString()}));
+        int row = 3;
+        while (s.cells.contains(QStringLiteral("A%1").arg(row)) && s.cell(QStringLiteral("A%1").arg(row)).text != QLatin1String("404")) ++row;
+        QCOMPARE(s.cell(QStringLiteral("A%1").arg(row)).text, QStringLiteral("404"));
+        QCOMPARE(s.cell(QStringLiteral("B%1").arg(row)).text, QStringLiteral("弹出<<物料搜索>>窗口"));
+        QCOMPARE(s.cell(QStringLiteral("F%1").arg(row)).text, QStringLiteral("F4"));
+        QCOMPARE(s.cell(QStringLiteral("G%1").arg(row)).text, QStringLiteral("F4"));
+        QVERIFY(s.cell(QStringLiteral("C%1").arg(row)).text.isEmpty());
+        while (s.cell(QStringLiteral("A%1").arg(row)).text != QLatin1String("701")) ++row;
+        QCOMPARE(s.cell(QStringLiteral("C%1").arg(row)).text, QStringLiteral("√"));
+        QCOMPARE(s.cell(QStringLiteral("F%1").arg(row)).text, QStringLiteral("PageUp"));
+        QCOMPARE(s.cell(QStringLiteral("G%1").arg(row)).text, QStringLiteral("Ctrl+PageUp"));
+    }
+
+    // The title is proposed as a plain file name, in the folder the user
+    // picks: never a path into another folder.
+    void theProposedNameIsAPlainName()
+    {
+        QTemporaryDir dir;
+        QStandardItemModel m;
+        fill(m);
+        SaveAnswer answer{QString()};
+        QVERIFY(!ExportToExcel(&m, QStringLiteral("../../etc/某某公司\\物品资料")));
+        QVERIFY(!answer.seen.proposedName.contains('/') && !answer.seen.proposedName.contains('\\'));
+        QVERIFY(!answer.seen.proposedName.startsWith('.'));
+        QVERIFY(answer.seen.proposedName.endsWith(QStringLiteral("某某公司_物品资料")));
     }
 
     void cancelAndFailuresWriteNothing()

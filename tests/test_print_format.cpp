@@ -5,9 +5,14 @@
 #include "core/print/FileDate.h"
 #include "core/print/PrintFormat.h"
 #include "core/print/PrintVariables.h"
+#include "core/print/ReportPrinting.h"
+#include "core/files/SafeFileName.h"
+#include "core/report/Report.h"
+#include "core/report/ReportData.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 namespace {
@@ -354,6 +359,181 @@ private slots:
         const PackageSplit p = SplitPackages(first, 0);
         QCOMPARE(p.whole, Decimal(2));
         QCOMPARE(p.loose, Decimal(6));
+    }
+
+    void safeFileNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral("采购入库单打印格式A.kgr") << QStringLiteral("采购入库单打印格式A.kgr");
+        QTest::newRow("parent folders") << QStringLiteral("../../x") << QStringLiteral("___.._x");
+        QTest::newRow("dot dot") << QStringLiteral("..") << QStringLiteral("__");
+        QTest::newRow("dot") << QStringLiteral(".") << QStringLiteral("_");
+        QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << QStringLiteral("_etc_passwd");
+        QTest::newRow("backslashes") << QStringLiteral("..\\..\\win.ini") << QStringLiteral("___.._win.ini");
+        QTest::newRow("drive") << QStringLiteral("C:\\a") << QStringLiteral("C__a");
+        QTest::newRow("control") << QStringLiteral("a\nb\tc") << QStringLiteral("a_b_c");
+        QTest::newRow("blank") << QStringLiteral("   ") << QStringLiteral("_");
+    }
+    void safeFileNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QCOMPARE(SafeFileName(text), name);
+        // A name of any length stays a name a file system takes, extension kept.
+        const QString longName = SafeFileName(QString(300, QChar(0x5355)) + QStringLiteral(".kgr"));
+        QVERIFY(longName.toUtf8().size() <= 255);
+        QVERIFY(longName.endsWith(QStringLiteral(".kgr")));
+        QVERIFY(IsInsideFolder(QStringLiteral("/tmp/a"), FileInFolder(QStringLiteral("/tmp/a"), text)));
+        QVERIFY(!IsInsideFolder(QStringLiteral("/tmp/a"), QStringLiteral("/tmp/a/../b")));
+    }
+
+    // Names stored in the account set (a format's name and variant, the
+    // stored file name, the account set's name) decide the cache file's
+    // name: whatever they hold, the copy is written, and an old one deleted,
+    // only directly inside the account set's cache folder.
+    void storedNamesNeverLeaveTheCacheFolder_data()
+    {
+        QTest::addColumn<int>("engineNo");
+        QTest::addColumn<QString>("fullName");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("ztName");
+        const QList<QPair<const char *, int>> engines{{"sqlite", int(DbEngine::SQLite)}, {"postgres", int(DbEngine::PostgreSQL)}};
+        for (const auto &e : engines) {
+            auto row = [&](const char *name) { return &QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(e.first), QString::fromUtf8(name)))); };
+            *row("parent folders") << e.second << QStringLiteral("../../../victim") << QString() << QStringLiteral("a.kgr") << QStringLiteral("演示帐套");
+            *row("absolute") << e.second << QStringLiteral("/tmp/victim") << QString() << QStringLiteral("a.kgr") << QStringLiteral("演示帐套");
+            *row("backslashes") << e.second << QStringLiteral("..\\..\\..\\victim") << QString() << QStringLiteral("a.kgr") << QStringLiteral("演示帐套");
+            *row("variant") << e.second << QStringLiteral("采购入库单") << QStringLiteral("/../../../../victim") << QStringLiteral("a.kgr") << QStringLiteral("演示帐套");
+            *row("extension") << e.second << QStringLiteral("采购入库单") << QString() << QStringLiteral("x/../../a.kgr/../b") << QStringLiteral("演示帐套");
+            *row("account set") << e.second << QStringLiteral("采购入库单") << QString() << QStringLiteral("a.kgr") << QStringLiteral("../../..");
+            *row("long") << e.second << QString(200, QChar(0x5355)) << QString(200, QChar(0x5355)) << QStringLiteral("a.kgr") << QString(200, QChar(0x5355));
+        }
+    }
+    void storedNamesNeverLeaveTheCacheFolder()
+    {
+        QFETCH(int, engineNo);
+        QFETCH(QString, fullName);
+        QFETCH(QString, attribute);
+        QFETCH(QString, fileName);
+        QFETCH(QString, ztName);
+        const DbEngine engine = DbEngine(engineNo);
+        if (engine == DbEngine::PostgreSQL && !PostgresAvailable())
+            QSKIP("no PostgreSQL test server (scripts/test.sh starts one)");
+        TempHome home;
+        openAccountSet(engine, ztName);
+        Db &db = m_dm->MainConnection;
+        if (db.isPostgres())
+            db.exec(QStringLiteral("alter table GG_PZ alter column FullName type varchar(250), "
+                                   "alter column Attribute type varchar(250)"));
+        login(QStringLiteral("admin"), QStringLiteral("000"));
+        // Files where the names would lead without cleaning, older than the
+        // stored template so that a careless cache would replace them.
+        const QStringList victims{home.path() + QStringLiteral("victim打印格式.kgr"), home.path() + QStringLiteral("victim.kgr")};
+        for (const QString &v : victims) {
+            writeFile(v, "keep me");
+            QFile f(v);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(kLoaded.addYears(-1), QFileDevice::FileModificationTime));
+        }
+        storeBill(db, QStringLiteral("RKD"), fullName, attribute, fileName, "stored template", kLoaded);
+
+        const QString cacheDir = GlobalCacheDir(PrintFormatKind::Bill);
+        const QString root = home.path() + QStringLiteral("PrintFormatDJ/全局打印格式/");
+        QCOMPARE(QDir(cacheDir + QStringLiteral("..")).absolutePath() + QLatin1Char('/'), root);
+        const PrintFormat pf = GetBillPrintFormat(QStringLiteral("RKD"));
+        QVERIFY(!pf.fileName.isEmpty());
+        QCOMPARE(QFileInfo(pf.fileName).absolutePath() + QLatin1Char('/'), QDir(cacheDir).absolutePath() + QLatin1Char('/'));
+        QCOMPARE(readAll(pf.fileName), QByteArray("stored template"));
+        // A second print after a new load deletes and rewrites the same copy.
+        storeBill(db, QStringLiteral("RKD"), fullName, attribute, fileName, "newer template", kLoaded.addDays(1));
+        QCOMPARE(GetBillPrintFormat(QStringLiteral("RKD")).fileName, pf.fileName);
+        QCOMPARE(readAll(pf.fileName), QByteArray("newer template"));
+        for (const QString &v : victims) {
+            QCOMPARE(readAll(v), QByteArray("keep me"));
+            QFile::remove(v);
+        }
+        // Only the cache folder holds files.
+        QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (f.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive)) continue;
+            QVERIFY2(f.startsWith(QDir(cacheDir).absolutePath() + QLatin1Char('/')), qPrintable(f));
+        }
+        // The format's own folders are single folders below their roots too.
+        for (PrintFormatKind kind : {PrintFormatKind::Bill, PrintFormatKind::Report}) {
+            const QString own = OwnTemplateDir(kind, fullName);
+            QCOMPARE(QDir(own + QStringLiteral("..")).absolutePath() + QLatin1Char('/'),
+                     PrintFormatRoot(kind) + QStringLiteral("自定义打印格式/"));
+            const QString bare = ResolveOwnTemplate(kind, fullName, QStringLiteral(".."));
+            QCOMPARE(QDir(QFileInfo(bare).absolutePath() + QStringLiteral("/..")).absolutePath() + QLatin1Char('/'),
+                     PrintFormatRoot(kind));
+        }
+    }
+
+    // A template stored in the account set is read with the same distrust
+    // as any file: an absurd one is refused with the reason, nothing prints.
+    void aStoredTemplateOutOfBoundsIsRefused_data() { AddEngineColumn(); }
+    void aStoredTemplateOutOfBoundsIsRefused()
+    {
+        KG_ENGINE(engine);
+        TempHome home;
+        openAccountSet(engine, QStringLiteral("演示帐套"));
+        ReportTemplate t;
+        t.rowsPerPage = 2000000000;
+        t.bands << ReportBand {ReportBandKind::MasterData, 8, 1, {}};
+        m_dm->MainConnection.exec(QStringLiteral("insert into GG_BB(ID,ShortName,FullName,FileName,FileData,Preview,AddDate) "
+                                                 "values(1,'KC001','库存明细表','kc.kgr',?,'T',?)"),
+                                  {t.toJson(), kLoaded});
+        login(QStringLiteral("admin"), QStringLiteral("000"));
+        Report report;
+        QString error;
+        const PrintFormat pf = GetReportPrintFormat(QStringLiteral("KC001"), report, &error);
+        QVERIFY(pf.fileName.isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("每页行数(2000000000)超出范围")), qPrintable(error));
+    }
+
+    // No print variable reads a password: not the administrator's in
+    // GG_XTBL, not an employee's, not one a head or line row carries.
+    void passwordsAreNeverPrinted_data() { AddEngineColumn(); }
+    void passwordsAreNeverPrinted()
+    {
+        KG_ENGINE(engine);
+        TempHome home;
+        openAccountSet(engine, QStringLiteral("演示帐套"));
+        Db &db = m_dm->MainConnection;
+        db.exec(QStringLiteral("alter table GG_XTBL add AdminPassword varchar(20)"));
+        db.exec(QStringLiteral("update GG_XTBL set AdminPassword='sekrit917'"));
+        db.exec(QStringLiteral("alter table BM_SP add MM varchar(20)"));
+        db.exec(QStringLiteral("update BM_SP set MM='sekrit917'"));
+        const QVariantMap head{{QStringLiteral("CKBM"), QStringLiteral("01")}, {QStringLiteral("MM"), QStringLiteral("sekrit917")},
+                               {QStringLiteral("UserPass"), QStringLiteral("sekrit917")}};
+        const QList<QVariantMap> lines{{{QStringLiteral("SPBM"), QStringLiteral("010001")}, {QStringLiteral("MM"), QStringLiteral("sekrit917")}}};
+        const PrintRecords r = records(head, lines, 0);
+        for (const char *name : {"GG_XTBL.\"AdminPassword\"", "gg_xtbl.\"adminpassword\"", "GG_XTBL.\"ADMINPASSWORD\"",
+                                 "BM_SP.\"MM\"", "SQL_ZB.\"MM\"", "SQL_ZB.\"UserPass\"", "SQL_MX.\"MM\"", "BM_CK.\"PWD\"",
+                                 "BM_GHS.\"LoginPassword\""}) {
+            const QString v = GetPrintValue(r, QString::fromLatin1(name), QStringLiteral("0"), QString());
+            QVERIFY2(v.isEmpty(), name);
+        }
+        QCOMPARE(GetPrintValue(r, QStringLiteral("GG_XTBL.\"DWMC\""), QStringLiteral("0"), QString()), QStringLiteral("某某公司"));
+
+        // Filled into a report, a password field of the lines prints nothing either.
+        ReportTemplate t;
+        ReportObject o;
+        o.rect = QRectF(0, 0, 190, 8);
+        o.text = QStringLiteral("<[MM]|[SQL_MX.\"MM\"]|[GG_XTBL.\"AdminPassword\"]|[SQL_ZB.\"MM\"]|[SPBM]>");
+        t.bands << ReportBand {ReportBandKind::MasterData, 8, 1, {o}};
+        Report rep(t);
+        TableRowSource headRows({QStringLiteral("CKBM"), QStringLiteral("MM")});
+        headRows.addRow({QStringLiteral("01"), QStringLiteral("sekrit917")});
+        TableRowSource lineRows({QStringLiteral("SPBM"), QStringLiteral("MM")});
+        lineRows.addRow({QStringLiteral("010001"), QStringLiteral("sekrit917")});
+        rep.setLines(&lineRows);
+        UsePrintValues(rep, &headRows, &lineRows, QStringLiteral("0"), QString());
+        const ReportDocument doc = rep.prepare();
+        QCOMPARE(doc.pageText(0), QStringLiteral("<||||010001>"));
     }
 
     void printReadyNeedsTheUnitsDetails()

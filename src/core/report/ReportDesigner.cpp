@@ -327,6 +327,8 @@ void TReportDesigner::loadBandProps()
     if (has) {
         const ReportBand &b = m_template.bands[m_band];
         ui->labelBandKind->setText(ReportBandKindCaption(b.kind));
+        // Lines need a height, as a template's check wants.
+        ui->spinBandHeight->setMinimum(b.kind == ReportBandKind::MasterData ? 0.5 : 0);
         ui->spinBandHeight->setValue(b.height);
         ui->spinColumns->setValue(b.columns);
         ui->spinColumns->setEnabled(b.kind == ReportBandKind::MasterData);

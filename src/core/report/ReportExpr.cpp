@@ -159,6 +159,10 @@ QString ReportFormatDecimals(const QString &text, int decimals)
     int scale = 0;
     if (decimals < 0 || decimals > kMaxScale || !parseDecimal(text, &m, &scale))
         return text;
+    // 36 digits and 18 more decimals would pass the 128-bit range.
+    const __int128 limit = pow10(37);
+    if (scale < decimals && (m >= limit / pow10(decimals - scale) || -m >= limit / pow10(decimals - scale)))
+        return text;
     if (scale < decimals) {
         m *= pow10(decimals - scale);
     } else if (scale > decimals) {

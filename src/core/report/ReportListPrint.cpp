@@ -301,9 +301,16 @@ ReportTemplate listTemplate(const QList<ColumnInfo> &cols, const ListPrintOption
     }
     if (!fitted) {
         t.landscape = true;
+        const double room = t.printableSize().width();
         for (size = kEasySize; size > kSmallestSize + 1e-9; size -= kSizeStep)
-            if (leastTotal(widthsAt(cols, size, glyph)) <= t.printableSize().width())
+            if (leastTotal(widthsAt(cols, size, glyph)) <= room)
                 break;
+        // More columns than the smallest easy font holds: the font that
+        // lets every value stand whole, however small.
+        const double atBody = leastTotal(widthsAt(cols, kBodySize, glyph));
+        const double padding = leastTotal(widthsAt(cols, 0, glyph));
+        if (leastTotal(widthsAt(cols, size, glyph)) > room && atBody > padding && room > padding)
+            size = std::max(kReportMinFontSize, kBodySize * (room - padding) / (atBody - padding) - 0.05);
     }
     const double width = t.printableSize().width();
     const Widths w = widthsAt(cols, size, glyph);
