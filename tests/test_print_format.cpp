@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QFile>
 
 namespace {
@@ -534,6 +536,56 @@ private slots:
         UsePrintValues(rep, &headRows, &lineRows, QStringLiteral("0"), QString());
         const ReportDocument doc = rep.prepare();
         QCOMPARE(doc.pageText(0), QStringLiteral("<||||010001>"));
+    }
+
+    // Every template in data/templates ships in the program, reads within
+    // the bounds, belongs to a print format of the account set and is that
+    // format's global template in a new account set and the demo one. Every
+    // print name a window asks for has its template.
+    void shippedTemplatesAreTheFormatsOfNewAccountSets_data() { AddEngineColumn(); }
+    void shippedTemplatesAreTheFormatsOfNewAccountSets()
+    {
+        KG_ENGINE(engine);
+        const QString source = qEnvironmentVariable("KUGUAN_SOURCE_DIR", QStringLiteral(KUGUAN_SOURCE_DIR));
+        const QStringList shipped =
+            QDir(source + QStringLiteral("/data/templates")).entryList({QStringLiteral("*.kgr")}, QDir::Files, QDir::Name);
+        QCOMPARE(QDir(QStringLiteral(":/templates")).entryList({QStringLiteral("*.kgr")}, QDir::Files, QDir::Name), shipped);
+
+        // Print names the windows pass to the resolvers.
+        QSet<QString> used;
+        static const QRegularExpression call(
+            QStringLiteral("Get(?:Bill|Report)PrintFormat\\(\\s*QStringLiteral\\(\"([A-Za-z0-9_]+)\"\\)"));
+        QDirIterator it(source + QStringLiteral("/src"), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (file.contains(QLatin1String("/src/core/print/"))) continue;
+            for (const auto &m : call.globalMatch(QString::fromUtf8(readAll(file)))) used.insert(m.captured(1));
+        }
+        for (const QString &name : used)
+            QVERIFY2(shipped.contains(name + QStringLiteral(".kgr")), qPrintable(name));
+
+        for (const bool demo : {false, true}) {
+            QTemporaryDir dir;
+            Db db(QStringLiteral("shipped"));
+            OpenFreshAccountSet(db, engine, dir.path(), demo);
+            for (const QString &file : shipped) {
+                const QByteArray bytes = readAll(source + QStringLiteral("/data/templates/") + file);
+                ReportTemplate t;
+                QString error;
+                QVERIFY2(t.fromJson(bytes, &error), qPrintable(file + QStringLiteral(": ") + error));
+                const QString shortName = QFileInfo(file).completeBaseName();
+                std::optional<DbRow> row;
+                for (const char *table : {"GG_PZ", "GG_BB"})
+                    if (!row)
+                        row = db.firstRow(QStringLiteral("select FileName,FileData,AddDate from %1 where ShortName=?")
+                                              .arg(QString::fromLatin1(table)),
+                                          {shortName});
+                QVERIFY2(row, qPrintable(shortName));
+                QCOMPARE(row->text(QStringLiteral("FileName")), file);
+                QCOMPARE(row->value(QStringLiteral("FileData")).toByteArray(), bytes);
+                QVERIFY(!row->value(QStringLiteral("AddDate")).isNull());
+            }
+        }
     }
 
     void printReadyNeedsTheUnitsDetails()

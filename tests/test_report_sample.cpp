@@ -10,7 +10,11 @@
 #include "support/ReportTestTools.h"
 #include "support/TestSupport.h"
 
+#include "core/ui/FileDialogs.h"
+
+#include <QComboBox>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QToolButton>
 
@@ -163,6 +167,103 @@ private slots:
         ShowReportPreview(print.report.prepare());
         SetReportPreviewHook({});
         QCOMPARE(seenPages, 3);
+    }
+
+    // Fitting the page or its width shows the zoom it came to in the zoom
+    // box; the steps show again when chosen.
+    void zoomBoxFollowsTheFit()
+    {
+        ReceiptPrint print(16);
+        SetReportPreviewHook([&](TReportPreview &preview) {
+            auto *box = preview.findChild<QComboBox *>(QStringLiteral("comboZoom"));
+            QVERIFY(box);
+            QCOMPARE(box->currentText(), QStringLiteral("100%"));
+            const int steps = box->count();
+            preview.resize(700, 500);
+            preview.findChild<QToolButton *>(QStringLiteral("tbWholePage"))->click();
+            QVERIFY(preview.zoom() < 1);
+            const QString fitted = QStringLiteral("%1%").arg(qRound(preview.zoom() * 100));
+            QCOMPARE(box->currentText(), fitted);
+            QCOMPARE(box->count(), steps + 1);
+            // Entries stay in order of zoom.
+            for (int i = 1; i < box->count(); ++i)
+                QVERIFY(box->itemData(i).toDouble() > box->itemData(i - 1).toDouble());
+            preview.findChild<QToolButton *>(QStringLiteral("tbFitWidth"))->click();
+            QCOMPARE(box->currentText(), QStringLiteral("%1%").arg(qRound(preview.zoom() * 100)));
+            QCOMPARE(box->count(), steps + 1); // one fitted entry at a time
+            preview.findChild<QToolButton *>(QStringLiteral("tbZoomIn"))->click();
+            QCOMPARE(box->count(), steps);
+            QCOMPARE(qRound(box->currentData().toDouble() * 100), qRound(preview.zoom() * 100));
+            // Choosing a step from the box zooms to it.
+            box->setCurrentIndex(box->findText(QStringLiteral("50%")));
+            emit box->activated(box->currentIndex());
+            QCOMPARE(preview.zoom(), 0.5);
+        });
+        ShowReportPreview(print.report.prepare());
+        SetReportPreviewHook({});
+    }
+
+    // The print dialog offers all pages, a page range and the shown page;
+    // the chosen pages are the ones printed.
+    void printDialogOffersAPageRange()
+    {
+        KG_NEED_PDF_TOOLS();
+        ReceiptPrint print(16);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("range.pdf"));
+        const ReportDocument doc = print.report.prepare();
+        QCOMPARE(doc.pageCount(), 3);
+        struct Choice { QPrinter::PrintRange range; int from, to; QList<int> pages; };
+        const QList<Choice> choices{{QPrinter::PageRange, 2, 3, {2, 3}},
+                                    {QPrinter::PageRange, 3, 9, {3}},
+                                    {QPrinter::CurrentPage, 0, 0, {2}},
+                                    {QPrinter::AllPages, 0, 0, {1, 2, 3}}};
+        for (const Choice &choice : choices) {
+            QFile::remove(out);
+            bool offered = false;
+            SetReportPrintDialogHook([&](QPrintDialog &dialog) {
+                offered = dialog.testOption(QAbstractPrintDialog::PrintPageRange)
+                          && dialog.testOption(QAbstractPrintDialog::PrintCurrentPage) && dialog.minPage() == 1
+                          && dialog.maxPage() == 3;
+                QPrinter *printer = dialog.printer();
+                printer->setOutputFormat(QPrinter::PdfFormat);
+                printer->setOutputFileName(out);
+                printer->setPrintRange(choice.range);
+                if (choice.range == QPrinter::PageRange) printer->setFromTo(choice.from, choice.to);
+                return true;
+            });
+            SetReportPreviewHook([&](TReportPreview &preview) {
+                preview.setPage(1);
+                preview.findChild<QToolButton *>(QStringLiteral("tbPrint"))->click();
+            });
+            ShowReportPreview(doc);
+            QVERIFY(offered);
+            QCOMPARE(PdfPageCount(out), int(choice.pages.size()));
+            for (int i = 0; i < choice.pages.size(); ++i)
+                QVERIFY(PdfText(out, i + 1).contains(QStringLiteral("第%1页").arg(choice.pages[i])));
+        }
+        SetReportPreviewHook({});
+        SetReportPrintDialogHook({});
+    }
+
+    // The PDF export proposes the report's title as a plain file name.
+    void pdfExportProposesAPlainName()
+    {
+        ReceiptPrint print(3);
+        ReportDocument doc = print.report.prepare();
+        doc.title = QStringLiteral("../../某某/入库单");
+        FileDialogRequest seen;
+        SetFileDialogHook([&](const FileDialogRequest &r) {
+            seen = r;
+            return QString();
+        });
+        SetReportPreviewHook([&](TReportPreview &preview) { preview.findChild<QToolButton *>(QStringLiteral("tbPdf"))->click(); });
+        ShowReportPreview(doc);
+        SetReportPreviewHook({});
+        SetFileDialogHook({});
+        QVERIFY(seen.save);
+        QVERIFY(!seen.proposedName.contains('/') && !seen.proposedName.startsWith('.'));
+        QVERIFY(seen.proposedName.endsWith(QStringLiteral("某某_入库单.pdf")));
     }
 
     void silentPrintWithCopiesAnnouncesDone()
