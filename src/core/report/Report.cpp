@@ -22,6 +22,14 @@ constexpr double kStretchSlack = 0.3;    // mm
 
 } // namespace
 
+QImage ReadReportPicture(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxPictureBytes)
+        return {};
+    return QImage(path);
+}
+
 struct Report::PageState {
     int pageNo = 0;
     int firstRow = 0; // lines printed on this page: [firstRow, endRow)
@@ -164,12 +172,7 @@ QImage Report::pictureOf(const ReportObject &o, ReportBandKind band, const PageS
         const QString path = QDir::isAbsolutePath(o.file) || m_templateDir.isEmpty()
                                  ? o.file
                                  : QDir(m_templateDir).filePath(o.file);
-        // A plain file of picture size only: a pipe or device named by a
-        // template would never end.
-        const QFileInfo info(path);
-        if (!info.isFile() || info.size() > kMaxPictureBytes)
-            return {};
-        return QImage(path);
+        return ReadReportPicture(path);
     }
     return {};
 }

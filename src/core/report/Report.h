@@ -28,6 +28,10 @@
 
 class ReportRowSource;
 
+// A picture file a template names: read only when it is a plain file of
+// picture size (a pipe or device would never end); a null image otherwise.
+QImage ReadReportPicture(const QString &path);
+
 // The callback's answer for a name it leaves to the report.
 inline const QString kReportEmpty = QStringLiteral("empty");
 

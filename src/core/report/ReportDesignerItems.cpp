@@ -1,5 +1,6 @@
 #include "core/report/ReportDesignerItems.h"
 
+#include "core/report/Report.h"
 #include "core/report/ReportDocument.h"
 
 #include <QCursor>
@@ -185,9 +186,9 @@ void DesignObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *
     printed.rect = QRectF(QPointF(0, 0), m_size);
     printed.text = m_data.kind == ReportObjectKind::Barcode ? sampleBarcodeData(m_data) : m_data.text;
     if (m_data.kind == ReportObjectKind::Picture && !m_data.file.isEmpty())
-        printed.image = QImage(QDir::isAbsolutePath(m_data.file) || m_templateDir.isEmpty()
-                                ? m_data.file
-                                : QDir(m_templateDir).filePath(m_data.file));
+        printed.image = ReadReportPicture(QDir::isAbsolutePath(m_data.file) || m_templateDir.isEmpty()
+                                              ? m_data.file
+                                              : QDir(m_templateDir).filePath(m_data.file));
 
     painter->save();
     const double perMm = painter->device()->logicalDpiY() / 25.4;

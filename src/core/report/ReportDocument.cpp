@@ -52,7 +52,7 @@ void PaintReportItem(QPainter *p, const ReportItem &printed, double dpmm)
         p->setPen(Qt::black);
         PaintReportText(p, r.adjusted(kReportTextPadding * dpmm, 0, -kReportTextPadding * dpmm, 0), printed.text,
                         ReportFont(item.fontFamily, item.fontSize, item.bold, item.italic), alignmentFlags(item),
-                        item.wordWrap);
+                        item.wordWrap, dpmm);
         if (item.frame != FrameNone) {
             p->setPen(linePen(item.lineWidth, dpmm));
             if (item.frame & FrameLeft)

@@ -68,16 +68,14 @@ QFont ReportFont(const QString &family, double points, bool bold, bool italic)
     return font;
 }
 
-QStringList ReportTextLines(const QString &text, const QFont &font, double width, bool wrap, QPaintDevice *device)
+QStringList ReportTextLines(const QString &text, const QFont &font, double widthMm, bool wrap)
 {
-    QPaintDevice *dev = device ? device : measureDevice();
-    const double w = device ? width : width * kMeasureDotsPerMm;
     QStringList lines;
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString &paragraph : plain.split(QLatin1Char('\n'))) {
         if (wrap)
-            wrapParagraph(paragraph, font, w, dev, lines);
+            wrapParagraph(paragraph, font, widthMm * kMeasureDotsPerMm, measureDevice(), lines);
         else
             lines << paragraph;
     }
@@ -104,48 +102,60 @@ double ReportTextHeightMm(const QString &text, const QFont &font, double widthMm
 }
 
 void PaintReportText(QPainter *painter, const QRectF &rect, const QString &text, const QFont &font, int alignment,
-                     bool wrap)
+                     bool wrap, double dotsPerMm)
 {
-    if (text.isEmpty() || rect.width() <= 0)
+    if (text.isEmpty() || rect.width() <= 0 || dotsPerMm <= 0)
         return;
-    painter->setFont(font);
     QPaintDevice *device = painter->device();
-    const QFontMetricsF fm(font, device);
-    QStringList lines = ReportTextLines(text, font, rect.width(), wrap, device);
-    const double lineHeight = fm.lineSpacing();
+    const double widthMm = rect.width() / dotsPerMm;
+    const QFontMetricsF design(font, measureDevice());
+    const double designWidth = widthMm * kMeasureDotsPerMm;
+    QStringList lines = ReportTextLines(text, font, widthMm, wrap);
+    const double lineHeight = ReportLineHeightMm(font) * dotsPerMm;
     // Lines that fit below each other; at least one, which the clip cuts.
     const int fit = std::max(1, int(std::floor((rect.height() + 0.01 * lineHeight) / lineHeight)));
     if (lines.size() > fit) {
         lines = lines.mid(0, fit);
         QString last = withoutTrailingBlanks(lines.last());
-        while (!last.isEmpty() && fm.horizontalAdvance(last + kReportEllipsis) > rect.width())
+        while (!last.isEmpty() && design.horizontalAdvance(last + kReportEllipsis) > designWidth)
             last.chop(last.size() > 1 && last.back().isLowSurrogate() ? 2 : 1);
         lines.last() = last + kReportEllipsis;
     }
     for (QString &line : lines) {
         if (wrap)
             line = withoutTrailingBlanks(line);
-        if (fm.horizontalAdvance(line) > rect.width())
-            line = fm.elidedText(line, Qt::ElideRight, rect.width());
+        if (design.horizontalAdvance(line) > designWidth)
+            line = design.elidedText(line, Qt::ElideRight, designWidth);
     }
 
+    painter->setFont(font);
+    const QFontMetricsF fm(font, device);
     const double total = lines.size() * lineHeight;
     double y = rect.top();
     if (alignment & Qt::AlignVCenter)
         y = rect.top() + (rect.height() - total) / 2;
     else if (alignment & Qt::AlignBottom)
         y = rect.bottom() - total;
+    const double ascent = fm.ascent() + (lineHeight - fm.lineSpacing()) / 2;
     painter->save();
     painter->setClipRect(rect.adjusted(0, -0.5, 0, 0.5), Qt::IntersectClip);
     for (const QString &line : lines) {
-        const QString &shown = line;
-        const double w = fm.horizontalAdvance(shown);
+        const double w = fm.horizontalAdvance(line);
+        const double shown = std::min(w, rect.width());
         double x = rect.left();
         if (alignment & Qt::AlignHCenter)
-            x = rect.left() + (rect.width() - w) / 2;
+            x = rect.left() + (rect.width() - shown) / 2;
         else if (alignment & Qt::AlignRight)
-            x = rect.right() - w;
-        painter->drawText(QPointF(x, y + fm.ascent()), shown);
+            x = rect.right() - shown;
+        if (w > rect.width()) {
+            painter->save();
+            painter->translate(x, y + ascent);
+            painter->scale(rect.width() / w, 1);
+            painter->drawText(QPointF(0, 0), line);
+            painter->restore();
+        } else {
+            painter->drawText(QPointF(x, y + ascent), line);
+        }
         y += lineHeight;
     }
     painter->restore();

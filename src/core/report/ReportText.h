@@ -10,7 +10,6 @@
 #include <QStringList>
 
 class QPainter;
-class QPaintDevice;
 
 // Space between a text and the left and right edges of its object, mm.
 inline constexpr double kReportTextPadding = 0.5;
@@ -21,10 +20,10 @@ inline const QString kReportEllipsis = QStringLiteral("…");
 // without hinting so that widths scale alike on screen, PDF and printer.
 QFont ReportFont(const QString &family, double points, bool bold = false, bool italic = false);
 
-// The lines of text inside width (device units of device, or mm when device
-// is null): the paragraphs of the text, each wrapped when wrap is set.
-QStringList ReportTextLines(const QString &text, const QFont &font, double width, bool wrap,
-                            QPaintDevice *device = nullptr);
+// The lines of text inside widthMm: the paragraphs of the text, each
+// wrapped when wrap is set. Lines are always broken by the font's design
+// widths, so screen, PDF and printer break a text at the same places.
+QStringList ReportTextLines(const QString &text, const QFont &font, double widthMm, bool wrap);
 
 // Width of a single line of text and the height of one line, in mm.
 double ReportTextWidthMm(const QString &text, const QFont &font);
@@ -32,8 +31,11 @@ double ReportLineHeightMm(const QFont &font);
 // Height of the text wrapped (or not) inside widthMm, in mm.
 double ReportTextHeightMm(const QString &text, const QFont &font, double widthMm, bool wrap);
 
-// Paints text inside rect (device units): wrapped as above, aligned by
+// Paints text inside rect (device units, dotsPerMm of them a millimetre): wrapped as above, aligned by
 // flags (Qt::Align*); lines that do not fit are left out and the last
 // shown one ends in "…", a line wider than the rect is shortened with "…".
+// Whether a text fits is decided by design widths; where a device draws a
+// fitting line a little wider (rounded glyph widths on a coarse screen),
+// the line is drawn narrower rather than shortened.
 void PaintReportText(QPainter *painter, const QRectF &rect, const QString &text, const QFont &font, int alignment,
-                     bool wrap);
+                     bool wrap, double dotsPerMm);
