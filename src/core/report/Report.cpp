@@ -19,6 +19,7 @@ const QString kTotalPagesMark = QString(QChar(0xE000));
 constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
 constexpr double kMinMasterHeight = 0.5; // mm
 constexpr double kStretchSlack = 0.3;    // mm
+constexpr double kStretchMargin = 1.2;   // mm
 
 } // namespace
 
@@ -214,8 +215,9 @@ double Report::stretchedHeight(const ReportBand &band, const PageState &page, do
         // Measured a little narrower than it paints, so a measured text
         // always fits: the painted one may only need fewer lines.
         const double width = o.rect.width() - 2 * kReportTextPadding - kStretchSlack;
+        // Wrapped lines keep the room above and below that one line has.
         const double need = ReportTextHeightMm(resolveText(o.text, o.decimals, band.kind, page), font, width, true)
-                            + kStretchSlack;
+                            + kStretchMargin;
         if (need > o.rect.height())
             height = std::max(height, band.height + need - o.rect.height());
     }
