@@ -5,6 +5,7 @@
 #include "core/session/DataModule.h"
 #include "core/ui/MsgBox.h"
 #include "core/session/SessionState.h"
+#include "maintenance/TFormZT_Setup.h"
 #include "ui_FormLogin.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@
 namespace {
 std::function<void(QWidget *)> &accountSetManager()
 {
-    static std::function<void(QWidget *)> open;
+    static std::function<void(QWidget *)> open = OpenAccountSetManager;
     return open;
 }
 } // namespace

@@ -351,7 +351,14 @@ void TFormMain::MenuItemClick(const QString &item)
             FormCaption();
             if (s.GoodsTerm != termBefore) ShowNavigator();
         } else if (item == QLatin1String("XT_Restore")) {
+            s.LoginRefused = false;
             LoadSystemSettings();
+            // Data marked by a later program is not worked on.
+            if (s.LoginRefused) {
+                m_items.value(QStringLiteral("XT_Backup"))->setEnabled(false);
+                close();
+                return;
+            }
             ShowLoginInfo();
             RefreshMenuRights();
         } else if (item == QLatin1String("XT_UpdateDB")) {
@@ -380,10 +387,15 @@ void TFormMain::runCommand(const QString &item)
     SessionState &s = Session();
     if (item == QLatin1String("XT_ChangeZT")) {
         if (refuseSwitch(QStringLiteral("[切换帐套]前，请先关闭所有已打开的窗口!"))) return;
-        const int result = openWindow(item);
+        int result = openWindow(item);
         if (result < 0) ShowNotProvided(item);
         else if (result == 2) {
+            s.LoginRefused = false;
             LoadSystemSettings();
+            // An account set marked by a later program is not worked on.
+            if (s.LoginRefused) result = 1;
+        }
+        if (result == 2) {
             ShowLoginInfo();
             RefreshMenuRights();
         } else if (result == 1) {

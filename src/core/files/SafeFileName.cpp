@@ -1,6 +1,7 @@
 #include "core/files/SafeFileName.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 // Bytes a file name may take on the file systems we write to (255), less
@@ -51,4 +52,9 @@ bool IsInsideFolder(const QString &folder, const QString &path)
     const QString base = QDir::cleanPath(QDir(folder).absolutePath());
     const QString full = QDir::cleanPath(QDir(folder).absoluteFilePath(path));
     return full == base || full.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
+}
+
+void MakeOwnerOnly(const QString &path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -16,3 +16,6 @@ QString FileInFolder(const QString &folder, const QString &name);
 
 // True when path, cleaned of "." and "..", lies inside folder (or is it).
 bool IsInsideFolder(const QString &folder, const QString &path);
+
+// Restricts a file or folder to its owner (data and backups).
+void MakeOwnerOnly(const QString &path);

@@ -152,11 +152,8 @@ void LoadSystemSettings()
         s.UnitAddress = x->text(QStringLiteral("DZ"));
         s.UnitPhone = x->text(QStringLiteral("DH"));
         const QString dataVersion = x->text(QStringLiteral("SoftVersion"));
-        if (dataVersion.contains(QLatin1String("Ver")) && QString::fromLatin1(kSoftVersion) < dataVersion) {
-            MsgBox(nullptr,
-                   QStringLiteral("当前软件版本过低！\r为了保证数据的一致性，请您升级到最新版本。"),
-                   QStringLiteral("升级提示"), MsgIcon::Warning, MB_OK);
-            ShellOpen(ProgramDir() + QStringLiteral("AutoUpdate.exe"));
+        if (IsNewerDataVersion(dataVersion)) {
+            ShowSoftwareTooOld();
             s.LoginRefused = true;
             return;
         }
@@ -184,6 +181,18 @@ void LoadSystemSettings()
     } catch (const DbError &) {
         // A missing table or column ends the loading quietly.
     }
+}
+
+bool IsNewerDataVersion(const QString &dataVersion)
+{
+    return dataVersion.contains(QLatin1String("Ver")) && QString::fromLatin1(kSoftVersion) < dataVersion;
+}
+
+void ShowSoftwareTooOld()
+{
+    MsgBox(nullptr, QStringLiteral("当前软件版本过低！\r为了保证数据的一致性，请您升级到最新版本。"),
+           QStringLiteral("升级提示"), MsgIcon::Warning, MB_OK);
+    ShellOpen(ProgramDir() + QStringLiteral("AutoUpdate.exe"));
 }
 
 void GetHostInfo()

@@ -46,6 +46,11 @@ QDateTime GetServerTime(); // throws DbError; sets WorkDate
 QString TodayStr();        // WorkDate as yyyymmdd
 QString DateStr(const QDate &date);
 void LoadSystemSettings();
+// An account set marked by a later program (GG_XTBL.SoftVersion above the
+// program's own mark) must not be used by this one.
+bool IsNewerDataVersion(const QString &dataVersion);
+// Says so ("当前软件版本过低！") and starts the updater beside the program.
+void ShowSoftwareTooOld();
 void GetHostInfo();
 void WriteLog(const QString &content); // never fails towards the caller
 void CloseDatabase();

@@ -38,11 +38,15 @@ UserCheckResult UserCheck::check(const Db &db, const QString &loginName, const Q
         } else {
             // The login name or the employee code, without letter case; an
             // employee whose login name matches goes before a code match.
-            const auto row = db.firstRow(
-                QStringLiteral("select * from BM_YG where ") + db.ciEquals(QStringLiteral("DLMC")) + QStringLiteral(" or ")
-                    + db.ciEquals(QStringLiteral("BM")) + QStringLiteral(" order by case when ")
-                    + db.ciEquals(QStringLiteral("DLMC")) + QStringLiteral(" then 0 else 1 end, BM"),
-                {name, name, name});
+            const auto row = m_rules.acceptEmployeeCode
+                ? db.firstRow(QStringLiteral("select * from BM_YG where ") + db.ciEquals(QStringLiteral("DLMC"))
+                                  + QStringLiteral(" or ") + db.ciEquals(QStringLiteral("BM"))
+                                  + QStringLiteral(" order by case when ") + db.ciEquals(QStringLiteral("DLMC"))
+                                  + QStringLiteral(" then 0 else 1 end, BM"),
+                              {name, name, name})
+                : db.firstRow(QStringLiteral("select * from BM_YG where ") + db.ciEquals(QStringLiteral("DLMC"))
+                                  + QStringLiteral(" order by BM"),
+                              {name});
             if (!row) {
                 refuse(QStringLiteral("[登录名称]不存在,请重新填写!"));
                 return UserCheckResult::UnknownName;
@@ -67,7 +71,7 @@ UserCheckResult UserCheck::check(const Db &db, const QString &loginName, const Q
     }
 
     if (stored != password) {
-        if (++m_wrongPasswords >= kMaxWrongPasswords) return UserCheckResult::ThirdWrongPassword;
+        if (++m_wrongPasswords >= m_rules.maxWrongPasswords) return UserCheckResult::ThirdWrongPassword;
         refuse(QStringLiteral("[登录密码]不正确,请重新填写!"));
         return UserCheckResult::WrongPassword;
     }

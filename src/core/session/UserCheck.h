@@ -20,13 +20,23 @@ enum class UserCheckResult {
     UnknownName,
     DisabledEmployee,
     WrongPassword,       // the first and second in a row: the dialog stays
-    ThirdWrongPassword,  // no message: the dialog gives up
+    ThirdWrongPassword,  // the last wrong password allowed, no message: the dialog gives up
     Error,               // the check could not run; nothing changes
+};
+
+// How a dialog checks: the login accepts the employee code besides the
+// login name and gives up at the third wrong password; the account-set
+// switch takes the login name only and gives up at the fourth.
+struct UserCheckRules {
+    bool acceptEmployeeCode = true;
+    int maxWrongPasswords = 3;
 };
 
 class UserCheck {
 public:
     static constexpr int kMaxWrongPasswords = 3;
+
+    explicit UserCheck(UserCheckRules rules = {}) : m_rules(rules) {}
 
     // Checks on db and shows the refusal's message (caption "提示").
     UserCheckResult check(const Db &db, const QString &loginName, const QString &password);
@@ -34,6 +44,7 @@ public:
     int wrongPasswords() const { return m_wrongPasswords; }
 
 private:
+    UserCheckRules m_rules;
     LoginCandidate m_candidate;
     int m_wrongPasswords = 0;
 };

@@ -42,4 +42,14 @@ QString ask(QWidget *owner, FileDialogRequest request, bool save)
 
 QString AskSaveFileName(QWidget *owner, const FileDialogRequest &request) { return ask(owner, request, true); }
 QString AskOpenFileName(QWidget *owner, const FileDialogRequest &request) { return ask(owner, request, false); }
+QString AskFolderName(QWidget *owner, const QString &title, const QString &folder)
+{
+    FileDialogRequest request;
+    request.title = title;
+    request.folder = folder;
+    request.folderOnly = true;
+    if (hookRef()) return hookRef()(request);
+    return QFileDialog::getExistingDirectory(owner, title, folder);
+}
+
 void SetFileDialogHook(FileDialogHook hook) { hookRef() = std::move(hook); }
