@@ -255,7 +255,7 @@ private slots:
             QVERIFY2(msgs.sawText(QStringLiteral("已存在，您确信要重新创建吗?")), c.tag);
             QCOMPARE(msgs.seen()[yesCount - 1].defaultButton, int(MB_No));
             QCOMPARE(pw.prompts.size(), c.answer == MB_Yes ? 1 : 0);
-            if (!pw.prompts.isEmpty()) QVERIFY(pw.prompts.first().contains(QStringLiteral("[在用]")));
+            if (!pw.prompts.isEmpty()) QCOMPARE(pw.prompts.first(), QStringLiteral("请输入原帐套的管理员密码："));
             if (QByteArray(c.tag) == "wrong password")
                 QCOMPARE(msgs.lastText(), QStringLiteral("[管理员密码]不正确，不能重新创建数据库！"));
             QCOMPARE(documents(), c.replaced ? 0 : 1);
@@ -477,6 +477,13 @@ private slots:
         QVERIFY(child<QWidget>(&w, "TabAccess")->isAncestorOf(child<QWidget>(&w, "Panel_Button")));
         QVERIFY(!child<QPushButton>(&w, "btUpdate")->isVisible());
         QVERIFY(!child<QPushButton>(&w, "btUserManager")->isVisible());
+
+        // An edit in another row makes that row current; leaving it writes it.
+        grid->model()->setData(grid->model()->index(1, 6), QStringLiteral("网络说明"));
+        QCOMPARE(w.currentRow(), 1);
+        w.setCurrentRow(0);
+        QCOMPARE(fx.listDb().scalar(QStringLiteral("select Detail from GG_ZT where XH=2")).toString(),
+                 QStringLiteral("网络说明"));
 
         w.setCurrentRow(1);
         QCOMPARE(pc->tabText(1), QStringLiteral("请配置[网络]数据库"));

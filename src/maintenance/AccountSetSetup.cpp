@@ -120,7 +120,7 @@ bool AccountSetSetup::connectPg(const AccountSetEntry &row, int mode)
     return true;
 }
 
-bool AccountSetSetup::confirmReplace(const AccountSetEntry &row, const QString &what, Db &existing)
+bool AccountSetSetup::confirmReplace(const QString &what, Db &existing)
 {
     QString stored;
     try {
@@ -137,7 +137,7 @@ bool AccountSetSetup::confirmReplace(const AccountSetEntry &row, const QString &
     if (IsAdminLogin(Session().LoginName)) return true;
     if (stored.isEmpty()) stored = QString::fromLatin1(kDefaultAdminPassword);
     QString typed;
-    if (!InputQueryDlg(QStringLiteral("提示："), QStringLiteral("请输入帐套[") + row.mc + QStringLiteral("]的管理员密码："), 1,
+    if (!InputQueryDlg(QStringLiteral("提示："), QStringLiteral("请输入原帐套的管理员密码："), 1,
                        typed, m_owner))
         return false;
     if (typed != stored) {
@@ -163,7 +163,7 @@ bool AccountSetSetup::createSqlite(const AccountSetEntry &row, bool demo)
             warn(m_owner, QStringLiteral("创建数据库失败！原因：") + path + QStringLiteral("不是帐套数据库：") + e.text());
             return false;
         }
-        const bool ok = confirmReplace(row, path, existing);
+        const bool ok = confirmReplace(path, existing);
         existing.close();
         if (!ok) return false;
     }
@@ -209,7 +209,7 @@ bool AccountSetSetup::createPg(const AccountSetEntry &row, bool demo)
             warn(m_owner, QStringLiteral("数据库连接失败！原因：") + e.text());
             return false;
         }
-        const bool ok = confirmReplace(row, QStringLiteral("数据库") + name, existing);
+        const bool ok = confirmReplace(QStringLiteral("数据库") + name, existing);
         existing.close();
         if (!ok) return false;
     }

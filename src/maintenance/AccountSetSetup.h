@@ -54,7 +54,7 @@ public:
 
 private:
     bool resolvePg(const AccountSetEntry &row, const QString &database, PgParams &params);
-    bool confirmReplace(const AccountSetEntry &row, const QString &what, Db &existing);
+    bool confirmReplace(const QString &what, Db &existing);
     bool createSqlite(const AccountSetEntry &row, bool demo);
     bool createPg(const AccountSetEntry &row, bool demo);
 

@@ -33,9 +33,10 @@ TFormZT_Restore::TFormZT_Restore(QWidget *parent) : QDialog(parent), ui(new Ui::
     grid->verticalHeader()->hide();
     grid->setColumnWidth(0, 50);
     grid->setColumnWidth(1, 130);
-    grid->setColumnWidth(2, 330);
     grid->setColumnWidth(3, 110);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setColumnWidth(4, 80);
+    // The file takes what the other columns leave.
+    grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     connect(m_model, &QStandardItemModel::itemChanged, this, &TFormZT_Restore::SQL_ZBXZChange);
     connect(grid, &QTableView::doubleClicked, this, &TFormZT_Restore::DBGridEh1DblClick);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TFormZT_Restore::BitBtn1Click);

@@ -82,6 +82,12 @@ TFormZT_Setup::TFormZT_Setup(QWidget *parent)
             [this](const QModelIndex &, const QModelIndex &previous) { currentRowChanged(previous.row()); });
     connect(m_model, &AccountSetListModel::dbTypeChanged, this, [this] { ShowDatabase(); });
     connect(m_model, &AccountSetListModel::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &br) {
+        // A tick in another row makes that row the current one, as typing
+        // into it would.
+        if (tl.row() == br.row() && tl.row() != currentRow() && m_list->isDirty(tl.row())) {
+            setCurrentRow(tl.row());
+            return;
+        }
         if (tl.column() <= AccountSetListModel::ColMC && br.column() >= AccountSetListModel::ColMC) ShowDatabase();
     });
     connect(m_model, &AccountSetListModel::writeFailed, this, [this](const QString &text) {
@@ -353,13 +359,13 @@ void TFormZT_Setup::finish()
 {
     if (m_finished) return;
     m_finished = true;
-    // The row being edited is written; an error here is of no further use.
+    // The rows being edited are written; an error here is of no further use.
     // An open cell editor hands its text over when it loses the focus.
     if (ui->DBGridEh1->isPersistentEditorOpen(ui->DBGridEh1->currentIndex()) || ui->DBGridEh1->hasFocus()
         || ui->DBGridEh1->isAncestorOf(focusWidget()))
         ui->BitBtn1->setFocus();
-    const int row = currentRow();
-    if (row >= 0 && m_list->isDirty(row)) {
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (!m_list->isDirty(row)) continue;
         try {
             m_list->saveRow(row);
         } catch (const DbError &) {

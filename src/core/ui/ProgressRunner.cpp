@@ -30,7 +30,7 @@ public:
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         setModal(true);
         auto *layout = new QVBoxLayout(this);
-        m_label = new QLabel(QStringLiteral("正在处理，请稍候……"), this);
+        m_label = new QLabel(title + QStringLiteral("：正在处理，请稍候……"), this);
         m_label->setObjectName(QStringLiteral("lbProgress"));
         m_label->setMinimumWidth(360);
         m_label->setWordWrap(true);
