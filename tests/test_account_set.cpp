@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -595,6 +596,8 @@ private slots:
         const QString path = dir.path() + QStringLiteral("/data/zt.db");
         CreateListDatabase(path);
         QVERIFY_THROWS_EXCEPTION(DbError, CreateListDatabase(path)); // never overwritten
+        // It keeps the server logins' passwords: for its owner only.
+        QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         Db db(QStringLiteral("list"));
         db.openSqlite(path);
         AccountSetEntry e;
@@ -630,6 +633,8 @@ private slots:
         QVERIFY(ParseDbDateTime(zt[0].value(QStringLiteral("RQ"))).isValid());
         // The bare name resolves to data/ + name + ".db".
         const QString file = home.path() + QStringLiteral("data/") + zt[0].text(QStringLiteral("DBName1")) + QStringLiteral(".db");
+        for (const QString &f : {file, home.path() + QStringLiteral("data/zt.db")})
+            QCOMPARE(QFileInfo(f).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         Db set(QStringLiteral("demo_set"));
         set.openSqlite(file);
         QCOMPARE(set.scalar(QStringLiteral("select AdminPassword from GG_XTBL")).toString(), QString());

@@ -4,6 +4,7 @@
 #include "core/accountset/AccountSetCreator.h"
 #include "core/accountset/ListDatabase.h"
 #include "core/files/Resources.h"
+#include "core/files/SafeFileName.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -42,6 +43,7 @@ void PrepareDemo(const QString &home)
     if (!QFileInfo::exists(setPath)) {
         Db set(QStringLiteral("demo_set_") + suffix);
         set.openSqlite(setPath, true);
+        MakeOwnerOnly(setPath);
         try {
             CreateAccountSet(set, true);
             ApplyDemoOrganisation(set);

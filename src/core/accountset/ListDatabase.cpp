@@ -1,5 +1,7 @@
 #include "core/accountset/ListDatabase.h"
 
+#include "core/files/SafeFileName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,8 @@ void CreateListDatabase(const QString &path, const AccountSetCatalog &catalog)
     QDir().mkpath(QFileInfo(path).absolutePath());
     Db db(QStringLiteral("create_list_") + QUuid::createUuid().toString(QUuid::Id128));
     db.openSqlite(path, true);
+    // It holds the server logins' passwords.
+    MakeOwnerOnly(path);
     try {
         CreateListTables(db, catalog);
     } catch (const DbError &) {
