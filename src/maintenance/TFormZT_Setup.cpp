@@ -136,10 +136,7 @@ void TFormZT_Setup::FormCreate()
                MB_OK);
     }
     m_model->reload();
-    int start = -1;
-    for (int i = 0; i < m_list->count(); ++i)
-        if (m_list->row(i).isDefault) start = i;
-    setCurrentRow(start >= 0 ? start : 0);
+    setCurrentRow(0);
     ShowDatabase();
 }
 
