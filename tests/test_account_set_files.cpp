@@ -107,12 +107,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, CompactSqliteFile(where.sqlitePath));
         QCOMPARE(DocumentCount(set), kept);
         set.close();
-        const QStringList before = filesIn(dir.path());
         const qint64 sizeBefore = QFileInfo(where.sqlitePath).size();
         CompactSqliteFile(where.sqlitePath);
         QVERIFY(QFileInfo(where.sqlitePath).size() < sizeBefore);
         QCOMPARE(filesIn(dir.path()), QStringList{QFileInfo(where.sqlitePath).fileName()});
-        Q_UNUSED(before);
         set.openSqlite(where.sqlitePath);
         QCOMPARE(DocumentCount(set), kept);
         QCOMPARE(InconsistentDocuments(set), 0);

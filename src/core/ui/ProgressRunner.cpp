@@ -1,7 +1,5 @@
 #include "core/ui/ProgressRunner.h"
 
-#include "core/db/Db.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
