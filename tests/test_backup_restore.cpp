@@ -113,7 +113,7 @@ private slots:
         // tries to leave it.
         QDir().mkpath(ProgramDir() + QStringLiteral("elsewhere"));
         const QString second = backupWith(QStringLiteral("../escape.bak"), ProgramDir() + QStringLiteral("elsewhere"));
-        QCOMPARE(second, ProgramDir() + QStringLiteral("elsewhere/.._escape.bak"));
+        QCOMPARE(second, ProgramDir() + QStringLiteral("elsewhere/___escape.bak"));
         QVERIFY(QFileInfo(second).isFile());
 
         const QVector<BackupLogRow> log = BackupLog(f.db()).rows();

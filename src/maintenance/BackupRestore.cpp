@@ -116,7 +116,7 @@ QString RunBackup(QWidget *owner, const BackupRequest &req)
         warn(owner, QStringLiteral("备份文件存放位置[") + folder + QStringLiteral("]不存在。"));
         return {};
     }
-    const QString file = folder + SafeFileName(req.fileName);
+    const QString file = FileInFolder(folder, req.fileName);
     Db &db = FormDM->MainConnection;
     try {
         const AccountSetLocation where = LocationOf(db);
