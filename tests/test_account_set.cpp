@@ -515,16 +515,31 @@ private slots:
             QVERIFY2(e.text().contains(QLatin1String("GG_RJYL")), qPrintable(e.text()));
         }
         QCOMPARE(tableCount(db), 0);
-        // A type the engine does not know fails at its table; nothing stays.
-        const AccountSetCatalog badType = editedCatalog(QStringLiteral("GG_RJYL\t3\tANSWER\ttext"),
-                                                        QStringLiteral("GG_RJYL\t3\tANSWER\ttext)"));
+        // A type word that is no plain name would become part of the
+        // statement: it is refused before anything is made.
+        const AccountSetCatalog craftedType = editedCatalog(QStringLiteral("GG_RJYL\t3\tANSWER\ttext"),
+                                                            QStringLiteral("GG_RJYL\t3\tANSWER\ttext)"));
         try {
-            CreateAccountSet(db, badType, StandardShareDir(), true);
-            QFAIL("an unknown type must fail");
+            CreateAccountSet(db, craftedType, StandardShareDir(), true);
+            QFAIL("a crafted type must be refused");
         } catch (const DbError &e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("创建系统表GG_RJYL失败！原因：")), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QLatin1String("GG_RJYL")) && e.text().contains(QLatin1String("ANSWER")),
+                     qPrintable(e.text()));
         }
         QCOMPARE(tableCount(db), 0);
+        // A type the engine does not know fails at its table; nothing stays
+        // (SQLite takes any type name).
+        if (engine == DbEngine::PostgreSQL) {
+            const AccountSetCatalog badType = editedCatalog(QStringLiteral("GG_RJYL\t3\tANSWER\ttext"),
+                                                            QStringLiteral("GG_RJYL\t3\tANSWER\ttextual"));
+            try {
+                CreateAccountSet(db, badType, StandardShareDir(), true);
+                QFAIL("an unknown type must fail");
+            } catch (const DbError &e) {
+                QVERIFY2(e.text().startsWith(QStringLiteral("创建系统表GG_RJYL失败！原因：")), qPrintable(e.text()));
+            }
+            QCOMPARE(tableCount(db), 0);
+        }
         // A data row that does not fit its column fails naming the table.
         QTemporaryDir share;
         QFile f(share.path() + QStringLiteral("/GG_RJYL.tsv"));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUuid>
+#include <sys/stat.h>
 
 MsgRecorder::MsgRecorder()
 {
@@ -90,4 +91,11 @@ void OpenFreshDb(Db &db, DbEngine engine, const QString &dir)
     } else {
         db.openPostgres(TestPgParams(CreateTestPgDatabase()));
     }
+}
+
+int FileModeBits(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 0777);
 }

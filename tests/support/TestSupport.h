@@ -65,3 +65,7 @@ void OpenFreshAccountSet(Db &db, DbEngine engine, const QString &dir, bool demo 
 // Writes a complete demo program folder: home/data/zt.db listing one account
 // set "演示帐套" and home/data/demo.db. Use with TempHome().path().
 void PrepareDemoHome(const QString &home);
+
+// The permission bits of a file or folder as the system keeps them (0600,
+// 0700, ...); -1 when it does not exist.
+int FileModeBits(const QString &path);
