@@ -261,6 +261,36 @@ private slots:
         QVERIFY(code.isEmpty());
     }
 
+    // Another workstation renamed a unit after the picker read it: the
+    // picker's save and its initials rebuild both fail and write nothing.
+    void unitChangedElsewhereIsNotOverwritten_data() { AddEngineColumn(); }
+    void unitChangedElsewhereIsNotOverwritten()
+    {
+        KG_ENGINE(engine);
+        PickerFixture fx(engine);
+        Db other(QStringLiteral("other_workstation"));
+        OpenSecondConnection(other, fx.db());
+        WhenShown<TFormChoiceCode>([&](TFormChoiceCode *dlg) {
+            GridView *grid = gridOf(dlg);
+            QCOMPARE(ShownText(grid, 0, QStringLiteral("BM")), QStringLiteral("01"));
+            QVERIFY(TypeInto(grid, 0, QStringLiteral("MC"), QStringLiteral("只")));
+            other.exec(QStringLiteral("update BM_JLDW set MC='枚' where BM='01'"));
+            click(dlg, "tbSave");
+            QVERIFY2(fx.msgs.lastText().startsWith(QStringLiteral("保存失败！原因：要修改的记录[01]已被其他用户修改或删除")),
+                     qPrintable(fx.msgs.lastText()));
+            fx.msgs.answer(MB_Yes);
+            click(dlg, "tbJP");
+            QVERIFY2(fx.msgs.lastText().startsWith(QStringLiteral("生成简拼失败！原因：要修改的记录[01]")),
+                     qPrintable(fx.msgs.lastText()));
+            QCOMPARE(other.scalar(QStringLiteral("select MC from BM_JLDW where BM='01'")).toString(), QStringLiteral("枚"));
+            QCOMPARE(ShownText(grid, 0, QStringLiteral("MC")), QStringLiteral("只"));
+            fx.msgs.answer(MB_Yes);
+            click(dlg, "tbExit");
+        });
+        QString code, name;
+        QVERIFY(!ChoiceCode(code, name, QStringLiteral("计量单位"), QStringLiteral("BM_JLDW")));
+    }
+
     void databaseFailureReported_data() { AddEngineColumn(); }
     void databaseFailureReported()
     {

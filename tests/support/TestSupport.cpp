@@ -93,6 +93,12 @@ void OpenFreshDb(Db &db, DbEngine engine, const QString &dir)
     }
 }
 
+void OpenSecondConnection(Db &other, const Db &db)
+{
+    if (db.isPostgres()) other.openPostgres(TestPgParams(db.handle().databaseName()));
+    else other.openSqlite(db.handle().databaseName());
+}
+
 int FileModeBits(const QString &path)
 {
     struct stat st {};

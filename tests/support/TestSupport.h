@@ -50,6 +50,8 @@ PgParams TestPgParams(const QString &database);
 QString CreateTestPgDatabase();
 // Opens db on a fresh empty database of the engine (an SQLite file in dir).
 void OpenFreshDb(Db &db, DbEngine engine, const QString &dir);
+// Opens other on the database db is open on, as a second workstation would.
+void OpenSecondConnection(Db &other, const Db &db);
 
 // In a data-driven test function: the engine of the current row, skipping
 // the PostgreSQL row when no test server runs.
