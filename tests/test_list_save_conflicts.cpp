@@ -142,7 +142,7 @@ private slots:
         QVERIFY(!cell(b, QStringLiteral("BM"), QStringLiteral("03")).isValid());
         QCOMPARE(b.scalar(QStringLiteral("select count(*) from T_C")).toInt(),
                  elsewhere.startsWith(QLatin1String("delete")) ? 1 : 2);
-        if (elsewhere.contains(QLatin1String("MC='丙'"))) QCOMPARE(cell(b, QStringLiteral("MC"), QStringLiteral("02")).toString(), QStringLiteral("丙"));
+        if (elsewhere.contains(QStringLiteral("MC='丙'"))) QCOMPARE(cell(b, QStringLiteral("MC"), QStringLiteral("02")).toString(), QStringLiteral("丙"));
         // The edits are kept for another try.
         QVERIFY(m.hasPendingChanges());
         QCOMPARE(m.value(rowOf(m, QStringLiteral("01")), QStringLiteral("MC")).toString(), QStringLiteral("甲二"));
