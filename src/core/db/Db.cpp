@@ -14,11 +14,13 @@
 #include <QSqlRecord>
 
 namespace {
-bool hasSqliteHeader(const QString &path)
+// Throws unless the file begins as every SQLite database does.
+void requireSqliteHeader(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("无法读取数据库文件：") + path + QStringLiteral("（") + f.errorString() + QStringLiteral("）"));
+    if (f.read(16) != QByteArray("SQLite format 3\0", 16)) throw DbError(QStringLiteral("不是SQLite数据库文件：") + path);
 }
 
 QString errorText(const QSqlError &e)
@@ -130,12 +132,16 @@ void Db::openSqliteFile(const QString &path, SqliteMode mode)
         if (!CreatePrivateFile(path, &error))
             throw DbError(QStringLiteral("无法创建数据库文件：") + path + QStringLiteral("（") + error + QStringLiteral("）"));
         created = true;
-    } else if (!info.isFile() || !hasSqliteHeader(path)) {
+    } else if (!info.isFile()) {
         throw DbError(QStringLiteral("不是SQLite数据库文件：") + path);
+    } else {
+        requireSqliteHeader(path);
     }
     m_engine = DbEngine::SQLite;
+    // A file made here for a database that then failed to open goes again.
     const auto fail = [&](const QString &text) {
-        if (created) QFile::remove(path);
+        if (created)
+            for (const char *suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
         throw DbError(text);
     };
     {
