@@ -499,6 +499,62 @@ private slots:
         QVERIFY(demo.scalar(QStringLiteral("select count(*) from BM_SP")).toInt() > 0);
     }
 
+    // Names and clauses of a catalogue (a list database's TB_ZB/TB_MX can be
+    // edited by hand) go into the statements that make an account set: only
+    // plain names, known or plain type words and plain defaults pass.
+    void craftedCatalogueIsRefused_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("defaultClause");
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        QTest::newRow("plain") << "T_A" << "ID" << "varchar" << "default 'x'" << "IX_T_A" << "";
+        QTest::newRow("plain number default") << "T_A" << "ID" << "varchar" << "default -1.5" << "IX_T_A" << "";
+        QTest::newRow("table") << "T_A(ID int); drop table GG_ZT; --" << "ID" << "varchar" << "" << "IX_T_A" << "的表名无效";
+        QTest::newRow("column") << "T_A" << "ID varchar(5), X" << "varchar" << "" << "IX_T_A" << "的列名无效";
+        QTest::newRow("type") << "T_A" << "ID" << "varchar(5) check (1=1)" << "" << "IX_T_A" << "的类型无效";
+        QTest::newRow("default") << "T_A" << "ID" << "varchar" << "default 'a'); drop table GG_ZT; --" << "IX_T_A"
+                                 << "的默认值无效";
+        QTest::newRow("default expression") << "T_A" << "ID" << "varchar" << "default (select 1)" << "IX_T_A" << "的默认值无效";
+        QTest::newRow("index") << "T_A" << "ID" << "varchar" << "" << "IX on GG_ZT(MC); --" << "的名称无效";
+    }
+    void craftedCatalogueIsRefused()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, type);
+        QFETCH(QString, defaultClause);
+        QFETCH(QString, index);
+        QFETCH(QString, refusal);
+        const QString zb = QStringLiteral("ID\tTableName\tDisplayName\tIsType\tIsUse\tIsExecute\tIsEnd\tUpDownFlag\tBillName\n"
+                                          "1\t%1\t表\t9\tT\t\t\t\t\n").arg(table);
+        const QString mx = QStringLiteral("TableName\tXH\tMC\tLX\tKD\tXSW\tAllowNull\tMR\tSM\n"
+                                          "%1\t1\t%2\t%3\t10\t\tF\t\t\n"
+                                          "%1\t2\tMC\tvarchar\t20\t\tT\t%4\t\n")
+                               .arg(table, column, type, defaultClause);
+        const QString ix = QStringLiteral("Name\tTableName\tColumns\n%1\t%2\tMC\n").arg(index, table);
+        const AccountSetCatalog c = AccountSetCatalog::FromTsv(zb, mx, ix);
+        if (refusal.isEmpty()) {
+            c.validate();
+            QTemporaryDir dir;
+            Db db(QStringLiteral("plain_catalogue"));
+            OpenFreshDb(db, DbEngine::SQLite, dir.path());
+            db.exec(c.createTableSql(table, DbEngine::SQLite));
+            QVERIFY(db.tableExists(table));
+            return;
+        }
+        try {
+            c.validate();
+            QFAIL("a crafted catalogue must be refused");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("数据表目录中的")) && e.text().endsWith(refusal), qPrintable(e.text()));
+        }
+        if (refusal != QStringLiteral("的名称无效"))
+            QVERIFY_THROWS_EXCEPTION(DbError, c.createTableSql(table, DbEngine::PostgreSQL));
+    }
+
     void refusesWhatItCannotDoCleanly_data() { AddEngineColumn(); }
     void refusesWhatItCannotDoCleanly()
     {
@@ -516,16 +572,31 @@ private slots:
             QVERIFY2(e.text().contains(QLatin1String("GG_RJYL")), qPrintable(e.text()));
         }
         QCOMPARE(tableCount(db), 0);
-        // A type the engine does not know fails at its table; nothing stays.
-        const AccountSetCatalog badType = editedCatalog(QStringLiteral("GG_RJYL\t3\tANSWER\ttext"),
-                                                        QStringLiteral("GG_RJYL\t3\tANSWER\ttext)"));
+        // A type word that is no plain name would become part of the
+        // statement: it is refused before anything is made.
+        const AccountSetCatalog craftedType = editedCatalog(QStringLiteral("GG_RJYL\t3\tANSWER\ttext"),
+                                                            QStringLiteral("GG_RJYL\t3\tANSWER\ttext)"));
         try {
-            CreateAccountSet(db, badType, StandardShareDir(), true);
-            QFAIL("an unknown type must fail");
+            CreateAccountSet(db, craftedType, StandardShareDir(), true);
+            QFAIL("a crafted type must be refused");
         } catch (const DbError &e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("创建系统表GG_RJYL失败！原因：")), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QLatin1String("GG_RJYL")) && e.text().contains(QLatin1String("ANSWER")),
+                     qPrintable(e.text()));
         }
         QCOMPARE(tableCount(db), 0);
+        // A type the engine does not know fails at its table; nothing stays
+        // (SQLite takes any type name).
+        if (engine == DbEngine::PostgreSQL) {
+            const AccountSetCatalog badType = editedCatalog(QStringLiteral("GG_RJYL\t3\tANSWER\ttext"),
+                                                            QStringLiteral("GG_RJYL\t3\tANSWER\ttextual"));
+            try {
+                CreateAccountSet(db, badType, StandardShareDir(), true);
+                QFAIL("an unknown type must fail");
+            } catch (const DbError &e) {
+                QVERIFY2(e.text().startsWith(QStringLiteral("创建系统表GG_RJYL失败！原因：")), qPrintable(e.text()));
+            }
+            QCOMPARE(tableCount(db), 0);
+        }
         // A data row that does not fit its column fails naming the table.
         QTemporaryDir share;
         QFile f(share.path() + QStringLiteral("/GG_RJYL.tsv"));

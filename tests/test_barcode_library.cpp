@@ -116,6 +116,51 @@ private slots:
         QVERIFY(!CheckBarcode(db, third, sp, QStringLiteral("6901234567892")));
         QVERIFY(third.value("MC").toString().isEmpty());
     }
+
+    // The library is only looked up: reading it leaves the file byte for
+    // byte as it was, in the journal mode it had, with no journal files
+    // beside it; an empty file stays empty and counts as no library.
+    void libraryIsOpenedReadOnly()
+    {
+        TempHome home;
+        QTemporaryDir dir;
+        Db db(QStringLiteral("goods_ro"));
+        OpenFreshDb(db, DbEngine::SQLite, dir.path());
+        db.exec(QStringLiteral("create table BM_SP (BM varchar(20) not null primary key, MC varchar(50), TM varchar(50), LB varchar(10))"));
+        const QString path = BarcodeLibraryPath();
+        makeLibrary(path);
+        {
+            Db lib(QStringLiteral("rollback_journal"));
+            lib.openSqlite(path);
+            lib.exec(QStringLiteral("pragma journal_mode=delete"));
+        }
+        const auto bytes = [](const QString &p) {
+            QFile f(p);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes(path);
+        QCOMPARE(before.at(18), char(1)); // rollback journal, not WAL
+        MsgRecorder rec;
+        QSqlRecord row = goodsRow(QStringLiteral("01010002"));
+        QVERIFY(CheckBarcode(db, row, QStringLiteral("BM_SP"), QStringLiteral("6901234567892")));
+        QCOMPARE(row.value("MC").toString(), QStringLiteral("可乐"));
+        QCOMPARE(bytes(path), before);
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            QVERIFY2(!QFileInfo::exists(path + QLatin1String(suffix)), suffix);
+        // A read-only connection refuses every write.
+        Db lib(QStringLiteral("read_only"));
+        lib.openSqliteReadOnly(path);
+        QVERIFY_THROWS_EXCEPTION(DbError, lib.exec(QStringLiteral("delete from CodeBar")));
+        QCOMPARE(lib.scalar(QStringLiteral("pragma journal_mode")).toString(), QStringLiteral("delete"));
+        lib.close();
+
+        QFile empty(path);
+        QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        empty.close();
+        QSqlRecord other = goodsRow(QStringLiteral("01010003"));
+        QVERIFY(!CheckBarcode(db, other, QStringLiteral("BM_SP"), QStringLiteral("6901234567892")));
+        QCOMPARE(QFileInfo(path).size(), 0);
+    }
 };
 
 QTEST_MAIN(TestBarcodeLibrary)

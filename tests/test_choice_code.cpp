@@ -77,8 +77,16 @@ private slots:
             QCOMPARE(ShownRows(grid), before);
             filterOf(dlg)->setText(QStringLiteral("1"));
             for (int r = 0; r < ShownRows(grid); ++r) QVERIFY(ShownText(grid, r, QStringLiteral("BM")).startsWith('1'));
+            // A chosen field looks in that column alone.
+            filterOf(dlg)->setText(QStringLiteral("千"));
+            QCOMPARE(ShownRows(grid), 0);
             field->setCurrentText(QStringLiteral("名称"));
             filterOf(dlg)->setText(QStringLiteral("克"));
+            QCOMPARE(ShownRows(grid), 1);
+            filterOf(dlg)->setText(QStringLiteral("qk"));
+            QCOMPARE(ShownRows(grid), 0);
+            field->setCurrentText(QStringLiteral("简拼"));
+            filterOf(dlg)->setText(QStringLiteral("qk"));
             QCOMPARE(ShownRows(grid), 1);
             field->setCurrentIndex(0);
 
@@ -259,6 +267,36 @@ private slots:
         QString code, name;
         QVERIFY(!ChoiceCode(code, name, QStringLiteral("报损原因"), QStringLiteral("BM_BSYY")));
         QVERIFY(code.isEmpty());
+    }
+
+    // Another workstation renamed a unit after the picker read it: the
+    // picker's save and its initials rebuild both fail and write nothing.
+    void unitChangedElsewhereIsNotOverwritten_data() { AddEngineColumn(); }
+    void unitChangedElsewhereIsNotOverwritten()
+    {
+        KG_ENGINE(engine);
+        PickerFixture fx(engine);
+        Db other(QStringLiteral("other_workstation"));
+        OpenSecondConnection(other, fx.db());
+        WhenShown<TFormChoiceCode>([&](TFormChoiceCode *dlg) {
+            GridView *grid = gridOf(dlg);
+            QCOMPARE(ShownText(grid, 0, QStringLiteral("BM")), QStringLiteral("01"));
+            QVERIFY(TypeInto(grid, 0, QStringLiteral("MC"), QStringLiteral("只")));
+            other.exec(QStringLiteral("update BM_JLDW set MC='枚' where BM='01'"));
+            click(dlg, "tbSave");
+            QVERIFY2(fx.msgs.lastText().startsWith(QStringLiteral("保存失败！原因：要修改的记录[01]已被其他用户修改或删除")),
+                     qPrintable(fx.msgs.lastText()));
+            fx.msgs.answer(MB_Yes);
+            click(dlg, "tbJP");
+            QVERIFY2(fx.msgs.lastText().startsWith(QStringLiteral("生成简拼失败！原因：要修改的记录[01]")),
+                     qPrintable(fx.msgs.lastText()));
+            QCOMPARE(other.scalar(QStringLiteral("select MC from BM_JLDW where BM='01'")).toString(), QStringLiteral("枚"));
+            QCOMPARE(ShownText(grid, 0, QStringLiteral("MC")), QStringLiteral("只"));
+            fx.msgs.answer(MB_Yes);
+            click(dlg, "tbExit");
+        });
+        QString code, name;
+        QVERIFY(!ChoiceCode(code, name, QStringLiteral("计量单位"), QStringLiteral("BM_JLDW")));
     }
 
     void databaseFailureReported_data() { AddEngineColumn(); }

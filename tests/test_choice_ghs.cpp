@@ -284,6 +284,39 @@ private slots:
         QCOMPARE(code, QStringLiteral("x"));
         QCOMPARE(name, QStringLiteral("y"));
     }
+
+    // Another workstation changed a supplier after the picker read it: the
+    // picker's save and its initials rebuild both fail naming it, write
+    // nothing and keep the typed value.
+    void supplierChangedElsewhereIsNotOverwritten_data() { AddEngineColumn(); }
+    void supplierChangedElsewhereIsNotOverwritten()
+    {
+        KG_ENGINE(engine);
+        PickerFixture fx(engine);
+        Db other(QStringLiteral("other_workstation"));
+        OpenSecondConnection(other, fx.db());
+        WhenShown<TFormChoiceGHS>([&](TFormChoiceGHS *dlg) {
+            GridView *grid = gridOf(dlg);
+            const int row = findShown(grid, QStringLiteral("01001"));
+            QVERIFY(TypeInto(grid, row, QStringLiteral("DH"), QStringLiteral("021-11111111")));
+            other.exec(QStringLiteral("update BM_GHS set DH='021-22222222' where BM='01001'"));
+            click(dlg, "tbSave");
+            QVERIFY2(fx.msgs.lastText().startsWith(QStringLiteral("保存失败！原因：要修改的记录[01001]已被其他用户修改或删除")),
+                     qPrintable(fx.msgs.lastText()));
+            fx.msgs.answer(MB_Yes);
+            click(dlg, "tbJP");
+            QVERIFY2(fx.msgs.lastText().startsWith(QStringLiteral("生成简拼失败！原因：要修改的记录[01001]")),
+                     qPrintable(fx.msgs.lastText()));
+            QCOMPARE(other.scalar(QStringLiteral("select DH from BM_GHS where BM='01001'")).toString(),
+                     QStringLiteral("021-22222222"));
+            QVERIFY(HasUnsavedData(&dlg->list().model()));
+            QCOMPARE(ShownText(grid, row, QStringLiteral("DH")), QStringLiteral("021-11111111"));
+            fx.msgs.answer(MB_Yes);
+            click(dlg, "tbExit");
+        });
+        QString code, name;
+        QVERIFY(!ChoiceGHS(code, name));
+    }
 };
 
 QTEST_MAIN(TestChoiceGHS)

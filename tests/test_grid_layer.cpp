@@ -689,6 +689,53 @@ private slots:
         QVERIFY(failed);
         QVERIFY(m.hasPendingChanges());
     }
+
+    // Names that become part of statements: a custom field whose name is no
+    // plain identifier is left out, and a save names a crafted table or
+    // column as invalid before any statement runs.
+    void craftedNamesNeverReachStatements_data() { AddEngineColumn(); }
+    void craftedNamesNeverReachStatements()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("crafted"));
+        OpenFreshAccountSet(db, engine, dir.path(), false);
+        db.exec(QStringLiteral("delete from GG_ZD"));
+        const QStringList names = {QStringLiteral("DEF1"), QStringLiteral("DEF2=DEF2,MC"),
+                                   QStringLiteral("DEF3 from BM_SP;--"), QStringLiteral("2DEF"), QStringLiteral("\"DEF4\"")};
+        for (int i = 0; i < names.size(); ++i)
+            db.exec(QStringLiteral("insert into GG_ZD(XH,MC,LX,KD,XSW,SM) values(?,?,?,?,?,?)"),
+                    {i + 1, names[i], QStringLiteral("字符型"), 20, 0, QStringLiteral("自定义")});
+        const QVector<CustomField> fields = LoadCustomFields(db);
+        QCOMPARE(fields.size(), 1);
+        QCOMPARE(fields.first().name, QStringLiteral("DEF1"));
+        Window w(db);
+        QVERIFY(w.model.hasColumn(QStringLiteral("DEF1")));
+        QCOMPARE(w.model.columnCount(), lineColumns().size() + 1);
+
+        db.exec(QStringLiteral("create table T_N (BM varchar(16) not null primary key, MC varchar(30))"));
+        db.exec(QStringLiteral("insert into T_N(BM,MC) values('01','甲')"));
+        const auto saveWith = [&](const QString &table, const QString &column) {
+            GridModel m;
+            m.setColumns({GridColumn::text(QStringLiteral("BM")), GridColumn::text(column).asEditable()});
+            m.appendRow({{QStringLiteral("BM"), QStringLiteral("02")}, {column, QStringLiteral("乙")}});
+            try {
+                DbTransaction tx(db);
+                m.applyUpdates(db, table, {QStringLiteral("BM")});
+                tx.commit();
+                return QString();
+            } catch (const DbError &e) {
+                return e.text();
+            }
+        };
+        QCOMPARE(saveWith(QStringLiteral("T_N"), QStringLiteral("MC) select '03','x' --")),
+                 QStringLiteral("无效的列名：MC) select '03','x' --"));
+        QCOMPARE(saveWith(QStringLiteral("T_N(BM,MC) values('09','x');--"), QStringLiteral("MC")),
+                 QStringLiteral("无效的表名：T_N(BM,MC) values('09','x');--"));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_N")).toInt(), 1);
+        QVERIFY(saveWith(QStringLiteral("T_N"), QStringLiteral("MC")).isEmpty());
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_N")).toInt(), 2);
+    }
 };
 
 QTEST_MAIN(TestGridLayer)

@@ -55,21 +55,36 @@ class TestLogin : public QObject {
 private slots:
     void listDatabaseUnreadable_data()
     {
+        QTest::addColumn<bool>("exists");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("not a database") << QByteArray("this is no database file, just text ......");
+        QTest::newRow("missing") << false << QByteArray();
+        QTest::newRow("empty") << true << QByteArray();
+        QTest::newRow("not a database") << true << QByteArray("this is no database file, just text ......").repeated(200);
     }
+    // The list database is only read: a file that is missing, empty or no
+    // database is reported and left exactly as it was.
     void listDatabaseUnreadable()
     {
+        QFETCH(bool, exists);
         QFETCH(QByteArray, content);
         TempHome home;
         TFormDM dm;
         QDir().mkpath(DataDir());
-        if (!content.isEmpty()) {
-            QFile f(DataDir() + QStringLiteral("zt.db"));
+        const QString path = DataDir() + QStringLiteral("zt.db");
+        if (exists) {
+            QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content.repeated(200));
+            f.write(content);
         }
+        const auto unchanged = [&] {
+            QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+            QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+            QCOMPARE(QFileInfo::exists(path), exists);
+            if (!exists) return;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        };
         MsgRecorder msgs;
         LoginController c;
         QVERIFY(!c.openLists());
@@ -79,6 +94,7 @@ private slots:
         QCOMPARE(msgs.lastCaption(), QStringLiteral("提示："));
         QVERIFY(c.accountSets().isEmpty());
         QVERIFY(!c.loginsOpen());
+        unchanged();
     }
 
     void connectionRefusals_data()
@@ -94,6 +110,8 @@ private slots:
                                       << QStringLiteral("当前所选帐套配置的数据库文件[@data/nofile.db]不存在！")
                 + kInstruction;
         QTest::newRow("file is no database") << false << "junk.db" << "" << "" << "数据库连接失败！原因：…";
+        QTest::newRow("file is empty") << false << "empty.db" << "" << ""
+                                       << QStringLiteral("数据库连接失败！原因：不是SQLite数据库文件：@data/empty.db");
         QTest::newRow("server refuses") << true << "" << "127.0.0.1,CLOSED" << "" << "数据库连接失败！原因：…";
         QTest::newRow("no such database") << true << "" << "127.0.0.1,PORT" << "" << "数据库连接失败！原因：…";
         QTest::newRow("relay refuses") << true << "" << "db1.kgrelay.net,PORT" << "error|该账号已过期"
@@ -117,6 +135,9 @@ private slots:
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray("not a database ").repeated(300));
         junk.close();
+        QFile empty(DataDir() + QStringLiteral("empty.db"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
 
         AccountSetEntry e;
         e.mc = QStringLiteral("坏帐套");
@@ -153,6 +174,11 @@ private slots:
         // Each further attempt connects again.
         QCOMPARE(c.login(0, QStringLiteral("admin"), QStringLiteral("917"), true), LoginOutcome::Stay);
         QCOMPARE(msgs.count(), 2);
+        // A failed open leaves the files as they were: none made, none
+        // turned into a database.
+        QVERIFY(!QFileInfo::exists(DataDir() + QStringLiteral("nofile.db")));
+        QCOMPARE(QFileInfo(DataDir() + QStringLiteral("empty.db")).size(), 0);
+        QCOMPARE(QFileInfo(DataDir() + QStringLiteral("junk.db")).size(), 15 * 300);
     }
 
     void refusedLogins_data()

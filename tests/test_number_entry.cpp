@@ -157,6 +157,14 @@ private slots:
         QTest::newRow("11 digits no point") << Dec("12345678901") << "0.00" << "[金额]的值[12345678901]超出允许范围！";
         QTest::newRow("sign counts") << Dec("-123456789.12") << "0.00" << "[金额]的值[-123456789.12]超出允许范围！";
         QTest::newRow("rounding makes it long") << Dec("9999999999.999") << "0.00" << "[金额]的值[10000000000]超出允许范围！";
+        // Two more decimals no longer fit the decimal type: the same message, no exception.
+        const QString huge = QStringLiteral("1") + QString(37, u'0');
+        QVERIFY(Decimal::parse(huge));
+        QTest::newRow("beyond the decimal type") << *Decimal::parse(huge) << "0.00" << "[金额]的值[" + huge + "]超出允许范围！";
+        const QString wide = QStringLiteral("-1") + QString(36, u'0') + QStringLiteral(".5"); // 38 digits: fits
+        QVERIFY(Decimal::parse(wide));
+        QTest::newRow("beyond the decimal type, negative") << *Decimal::parse(wide) << "0.00"
+                                                           << "[金额]的值[" + wide + "]超出允许范围！";
     }
     void round2()
     {
@@ -180,6 +188,13 @@ private slots:
         QCOMPARE(msgs.count(), 0);
         QCOMPARE(RoundDec(2, QStringLiteral("成本"), Dec("12345678901")), Decimal());
         QCOMPARE(msgs.lastText(), QStringLiteral("[成本]的值[12345678901]超出允许范围！"));
+        // Beyond the decimal type at the asked scale: the message, never an exception.
+        const QString huge = QStringLiteral("9") + QString(32, u'0');
+        QCOMPARE(RoundDec(6, QStringLiteral("成本"), *Decimal::parse(huge)), Decimal());
+        QCOMPARE(msgs.lastText(), QStringLiteral("[成本]的值[") + huge + QStringLiteral("]超出允许范围！"));
+        msgs.clear();
+        QCOMPARE(RoundDec(6, QString(), *Decimal::parse(huge)), Decimal());
+        QCOMPARE(msgs.count(), 0);
     }
 
     void lineAmount_data()

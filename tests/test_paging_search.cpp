@@ -1,6 +1,7 @@
 // Keyset paging, the page bar, the search conditions (typed in lower case,
 // bound, ignoring letter case on both engines) and the SQL-text helpers.
 #include "core/db/Db.h"
+#include "core/db/LikeMatch.h"
 #include "core/codes/ListPaging.h"
 #include "core/codes/PinyinInitials.h"
 #include "core/codes/SearchConditions.h"
@@ -198,6 +199,63 @@ private slots:
         QCOMPARE(found.size(), 50);
         QCOMPARE(found.first().text("BM"), QStringLiteral("090000"));
         QCOMPARE(SearchGoods(db, QStringLiteral("全部"), QString()).size(), 50);
+    }
+
+    // Typed text with a backslash, "%" or "_" finds the same rows on both
+    // engines and in the rows a list holds: the backslash stands for
+    // itself, "%" and "_" are the wildcards of every search.
+    void searchTextWithBackslashes_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        const struct {
+            const char *text;
+            QStringList found;
+        } cases[] = {
+            {"\\", {"1", "2", "6", "7"}},
+            {"\\\\", {"7"}},
+            {"\\仓", {"1"}},
+            {"c:\\仓库\\a", {"1"}},
+            {"a\\b", {"2"}},
+            {"\\%", {"1", "2", "6", "7"}},
+            {"\\%b", {"2", "6"}},
+            {"a_b", {"2", "4", "5"}},
+            {"50%", {"3"}},
+            {"%", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+            {"_", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+            {"\\_", {"1", "2", "6", "7"}},
+            {"'", {}},
+        };
+        for (int engine : {int(DbEngine::SQLite), int(DbEngine::PostgreSQL)})
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2")
+                                             .arg(engine == int(DbEngine::SQLite) ? QStringLiteral("sqlite")
+                                                                                   : QStringLiteral("postgres"),
+                                                  QString::fromUtf8(c.text))))
+                    << engine << QString::fromUtf8(c.text) << c.found;
+    }
+    void searchTextWithBackslashes()
+    {
+        KG_ENGINE(engine);
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("backslash"));
+        OpenFreshDb(db, engine, dir.path());
+        makeGoods(db);
+        db.exec(QStringLiteral("delete from BM_SP"));
+        const QStringList names = {QStringLiteral("C:\\仓库\\A1"), QStringLiteral("A\\B"), QStringLiteral("50%折扣"),
+                                   QStringLiteral("A_B"), QStringLiteral("AXB"), QStringLiteral("a\\%b"),
+                                   QStringLiteral("反斜杠\\\\"), QStringLiteral("plain")};
+        for (int i = 0; i < names.size(); ++i)
+            db.exec(QStringLiteral("insert into BM_SP(BM,MC) values(?,?)"), {QString::number(i + 1), names[i]});
+        QCOMPARE(goodsWhere(db, QStringLiteral("名称"), text), found);
+        // The rows a list already holds are filtered the same way.
+        QStringList held;
+        for (int i = 0; i < names.size(); ++i)
+            if (LikeMatches(names[i], QLatin1Char('%') + text + QLatin1Char('%'))) held << QString::number(i + 1);
+        QCOMPARE(held, found);
     }
 
     void partnerSearch_data() { AddEngineColumn(); }

@@ -145,6 +145,39 @@ private slots:
         QCOMPARE(msgs.count(), 0);
     }
 
+    // An operator's values that cannot be written are a failure the dialog
+    // reports, naming the file; the values in use stay those of the file.
+    void operatorSaveThatCannotBeWrittenIsReported()
+    {
+        TempHome home;
+        open(DbEngine::SQLite);
+        MsgRecorder msgs;
+        Session().LoginName = QStringLiteral("张三");
+        Session().OperatorCode = QStringLiteral("0101");
+        IniFile &ini = PrintFormatIni();
+        QVERIFY(ini.writeString(QStringLiteral("RKD"), QStringLiteral("FileName"), QStringLiteral("mine.kgr")));
+        // The file is replaced by a folder of the same name: no write can succeed.
+        QVERIFY(QFile::remove(ini.fileName()));
+        QVERIFY(QDir().mkpath(ini.fileName()));
+
+        PrintFormatSetup setup(PrintFormatKind::Bill, QStringLiteral("RKD"));
+        setup.fileName = QStringLiteral("other.kgr");
+        QString error;
+        QVERIFY(!setup.save(&error));
+        QVERIFY2(error.startsWith(QStringLiteral("打印格式设置文件[") + ini.fileName() + QStringLiteral("]无法写入：")),
+                 qPrintable(error));
+        QCOMPARE(ini.readString(QStringLiteral("RKD"), QStringLiteral("FileName")), QStringLiteral("mine.kgr"));
+
+        // The dialog shows it when it closes.
+        TFormPrintFormat_ALL dlg(nullptr, QStringLiteral("RKD"), PrintFormatKind::Bill);
+        child<QLineEdit>(dlg, "EditFileName")->setText(QStringLiteral("third.kgr"));
+        dlg.accept();
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY2(msgs.lastText().startsWith(QStringLiteral("保存失败！原因：打印格式设置文件[")), qPrintable(msgs.lastText()));
+        QCOMPARE(msgs.seen().last().icon, MsgIcon::Warning);
+        QVERIFY(QFileInfo(ini.fileName()).isDir());
+    }
+
     void designerOpensExistingTemplatesOnly_data() { AddEngineColumn(); }
     void designerOpensExistingTemplatesOnly()
     {

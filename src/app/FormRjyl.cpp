@@ -194,7 +194,7 @@ bool TFormRjyl::Post()
     if (!problem.isEmpty()) {
         WarnBox(problem);
         // The cursor goes to the cell the message names, ready to be filled in.
-        const int column = problem.contains(QLatin1String("[常见问题]")) ? 1 : 0;
+        const int column = problem.contains(QStringLiteral("[常见问题]")) ? 1 : 0;
         m_filling = true;
         ui->DBGrid1->setCurrentCell(m_row, column);
         m_filling = false;

@@ -4,6 +4,7 @@
 #include "core/files/FileCopy.h"
 #include "core/files/IniFile.h"
 #include "core/files/Paths.h"
+#include "core/files/PrivateFiles.h"
 #include "core/files/SafeFileName.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"

@@ -42,9 +42,9 @@ bool ValueListEditor::rowMatches(int row, const QString &field, const QString &t
     const auto like = [&](const char *column, const QString &pattern) {
         return LikeMatches(m_model.value(row, QString::fromLatin1(column)).toString(), pattern);
     };
-    if (field == QLatin1String("编码")) return like("BM", prefix);
-    if (field == QLatin1String("名称")) return like("MC", inside);
-    if (field == QLatin1String("简拼")) return like("JP", inside);
+    if (field == QStringLiteral("编码")) return like("BM", prefix);
+    if (field == QStringLiteral("名称")) return like("MC", inside);
+    if (field == QStringLiteral("简拼")) return like("JP", inside);
     return like("BM", prefix) || like("MC", inside) || like("JP", inside);
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUuid>
+#include <sys/stat.h>
 
 MsgRecorder::MsgRecorder()
 {
@@ -90,4 +91,17 @@ void OpenFreshDb(Db &db, DbEngine engine, const QString &dir)
     } else {
         db.openPostgres(TestPgParams(CreateTestPgDatabase()));
     }
+}
+
+void OpenSecondConnection(Db &other, const Db &db)
+{
+    if (db.isPostgres()) other.openPostgres(TestPgParams(db.handle().databaseName()));
+    else other.openSqlite(db.handle().databaseName());
+}
+
+int FileModeBits(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 0777);
 }

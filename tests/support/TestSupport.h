@@ -50,6 +50,8 @@ PgParams TestPgParams(const QString &database);
 QString CreateTestPgDatabase();
 // Opens db on a fresh empty database of the engine (an SQLite file in dir).
 void OpenFreshDb(Db &db, DbEngine engine, const QString &dir);
+// Opens other on the database db is open on, as a second workstation would.
+void OpenSecondConnection(Db &other, const Db &db);
 
 // In a data-driven test function: the engine of the current row, skipping
 // the PostgreSQL row when no test server runs.
@@ -65,3 +67,7 @@ void OpenFreshAccountSet(Db &db, DbEngine engine, const QString &dir, bool demo 
 // Writes a complete demo program folder: home/data/zt.db listing one account
 // set "演示帐套" and home/data/demo.db. Use with TempHome().path().
 void PrepareDemoHome(const QString &home);
+
+// The permission bits of a file or folder as the system keeps them (0600,
+// 0700, ...); -1 when it does not exist.
+int FileModeBits(const QString &path);

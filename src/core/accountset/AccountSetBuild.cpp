@@ -2,6 +2,7 @@
 
 #include "core/accountset/PgServer.h"
 #include "core/accountset/SqliteFiles.h"
+#include "core/files/PrivateFiles.h"
 #include "core/files/SafeFileName.h"
 
 #include <QDateTime>

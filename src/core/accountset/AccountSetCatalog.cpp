@@ -1,9 +1,11 @@
 #include "core/accountset/AccountSetCatalog.h"
 
+#include "core/db/SqlIdentifier.h"
 #include "core/files/Resources.h"
 #include "core/files/TsvFile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -95,6 +97,13 @@ const QStringList &CatalogTypeWords()
     return words;
 }
 
+bool IsPlainDefault(const QString &mr)
+{
+    static const QRegularExpression re(QStringLiteral("^(|@@datetime|default\\s+('[^']*'|[+-]?[0-9]+(\\.[0-9]+)?|null))$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(mr.trimmed()).hasMatch();
+}
+
 bool IsReservedColumnName(const QString &name) { return reservedWords().contains(name.trimmed().toUpper()); }
 
 QString SqlColumnName(const QString &name)
@@ -171,6 +180,8 @@ AccountSetCatalog AccountSetCatalog::FromDatabase(const Db &db, const QString &z
 {
     AccountSetCatalog c;
     // Table names come from the program, never from input.
+    RequireTableName(zbTable);
+    RequireTableName(mxTable);
     for (const DbRow &r : db.rows(QStringLiteral("select * from %1 order by ID").arg(zbTable))) {
         auto f = [&](const char *n) { return r.text(QString::fromLatin1(n)); };
         c.tables << tableFrom(f("ID"), f("TableName"), f("DisplayName"), f("IsType"), f("IsUse"), f("IsExecute"),
@@ -228,6 +239,9 @@ QVector<CatalogTable> AccountSetCatalog::tablesInUse() const
 void AccountSetCatalog::validateTable(const QString &table) const
 {
     const QString prefix = QStringLiteral("数据表目录中的表[%1]").arg(table);
+    // Names and clauses of the catalogue go into statements as they stand:
+    // only plain names and plain defaults are taken.
+    if (!IsPlainIdentifier(table)) throw DbError(prefix + QStringLiteral("的表名无效"));
     const QVector<CatalogColumn> cols = columnsOf(table);
     if (cols.isEmpty()) throw DbError(prefix + QStringLiteral("没有任何列"));
     QSet<QString> seen;
@@ -236,10 +250,13 @@ void AccountSetCatalog::validateTable(const QString &table) const
     for (const CatalogColumn &c : cols) {
         const QString where = prefix + QStringLiteral("的列[%1]").arg(c.mc);
         if (c.mc.isEmpty()) throw DbError(prefix + QStringLiteral("有一列没有列名"));
+        if (!IsPlainIdentifier(c.mc)) throw DbError(where + QStringLiteral("的列名无效"));
         if (seen.contains(c.mc.toUpper())) throw DbError(where + QStringLiteral("重复"));
         seen.insert(c.mc.toUpper());
         const QString lx = c.lx.toLower();
         if (lx.isEmpty()) throw DbError(where + QStringLiteral("没有类型"));
+        if (!IsPlainIdentifier(c.lx.trimmed())) throw DbError(where + QStringLiteral("的类型无效"));
+        if (!IsPlainDefault(c.mr)) throw DbError(where + QStringLiteral("的默认值无效"));
         if (lx == QLatin1String("varchar") && c.kd <= 0) throw DbError(where + QStringLiteral("没有宽度"));
         if (lx == QLatin1String("numeric") && (c.kd <= 0 || c.xsw < 0 || c.xsw > c.kd))
             throw DbError(where + QStringLiteral("的精度或小数位不对"));
@@ -266,12 +283,18 @@ void AccountSetCatalog::validate() const
         names.insert(t.tableName.toUpper());
         if (t.isUse == QLatin1String("T")) validateTable(t.tableName);
     }
+    for (const CatalogIndex &ix : indexes) {
+        bool plain = IsPlainIdentifier(ix.name) && IsPlainIdentifier(ix.tableName);
+        for (const QString &c : ix.columns) plain = plain && IsPlainIdentifier(c);
+        if (!plain) throw DbError(QStringLiteral("数据表目录中的索引[%1]的名称无效").arg(ix.name));
+    }
 }
 
 QString AccountSetCatalog::createTableSql(const QString &table, DbEngine engine, const QString &asName) const
 {
     validateTable(table);
     const QString name = asName.isEmpty() ? table : asName;
+    RequireTableName(name);
     const bool pg = engine == DbEngine::PostgreSQL;
     QStringList parts, keys;
     bool rowidKey = false;
@@ -301,6 +324,8 @@ QString AccountSetCatalog::createTableSql(const QString &table, DbEngine engine,
 
 void AccountSetCatalog::writeRows(Db &db, const QString &zbTable, const QString &mxTable) const
 {
+    RequireTableName(zbTable);
+    RequireTableName(mxTable);
     for (const CatalogTable &t : tables)
         db.exec(QStringLiteral("insert into ") + zbTable
                     + QStringLiteral("(ID,TableName,DisplayName,IsType,IsUse,IsExecute,IsEnd,UpDownFlag,BillName) "

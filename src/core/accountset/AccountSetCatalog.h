@@ -87,6 +87,9 @@ const QStringList &CatalogTypeWords();
 // the program always writes it as "default" in double quotes, which both
 // engines accept (SQLite compares names without letter case).
 bool IsReservedColumnName(const QString &name);
+// A column default the catalogue may give: none, "@@datetime" (the
+// engine's clock) or "default" with a number, a quoted text or null.
+bool IsPlainDefault(const QString &mr);
 // The name as it goes into a statement: quoted in lower case when reserved.
 QString SqlColumnName(const QString &name);
 

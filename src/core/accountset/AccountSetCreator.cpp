@@ -1,5 +1,6 @@
 #include "core/accountset/AccountSetCreator.h"
 
+#include "core/db/SqlIdentifier.h"
 #include "core/files/Resources.h"
 #include "core/files/TsvFile.h"
 
@@ -69,6 +70,7 @@ QString StandardShareDir() { return QStringLiteral(":/share"); }
 
 int LoadTableRows(Db &db, const AccountSetCatalog &catalog, const QString &table, const QString &tsvPath)
 {
+    RequireTableName(table);
     const TsvTable data = ReadTsvFile(tsvPath);
     QStringList names;
     QList<int> sources;

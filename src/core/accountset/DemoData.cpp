@@ -3,6 +3,8 @@
 #include "core/accountset/AccountSetCatalog.h"
 #include "core/accountset/AccountSetCreator.h"
 #include "core/accountset/ListDatabase.h"
+#include "core/db/SqlIdentifier.h"
+#include "core/files/PrivateFiles.h"
 #include "core/files/Resources.h"
 #include "core/files/SafeFileName.h"
 
@@ -21,6 +23,7 @@ void ApplyDemoOrganisation(Db &db)
     for (const CatalogTable &t : catalog.tablesInUse()) {
         const QString path = dir + QLatin1Char('/') + t.tableName + QStringLiteral(".tsv");
         if (!QFile::exists(path)) continue;
+        RequireTableName(t.tableName);
         db.exec(QStringLiteral("delete from ") + t.tableName);
         try {
             LoadTableRows(db, catalog, t.tableName, path);
@@ -37,7 +40,7 @@ void PrepareDemo(const QString &home)
     const QString listPath = dataDir + QStringLiteral("/zt.db");
     const QString setPath = dataDir + QStringLiteral("/demo.db");
     if (QFileInfo::exists(listPath)) throw DbError(QStringLiteral("帐套列表数据库已存在：") + listPath);
-    if (!QDir().mkpath(dataDir)) throw DbError(QStringLiteral("无法创建文件夹：") + dataDir);
+    if (!MakePrivateDirs(dataDir)) throw DbError(QStringLiteral("无法创建文件夹：") + dataDir);
 
     const QString suffix = QUuid::createUuid().toString(QUuid::Id128);
     if (!QFileInfo::exists(setPath)) {

@@ -1,5 +1,6 @@
 #include "core/accountset/ListDatabase.h"
 
+#include "core/files/PrivateFiles.h"
 #include "core/files/SafeFileName.h"
 
 #include <QDir>
@@ -26,7 +27,8 @@ void CreateListTables(Db &db, const AccountSetCatalog &catalog)
 void CreateListDatabase(const QString &path, const AccountSetCatalog &catalog)
 {
     if (QFileInfo::exists(path)) throw DbError(QStringLiteral("帐套列表数据库已存在：") + path);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!MakePrivateDirs(folder)) throw DbError(QStringLiteral("无法创建文件夹：") + folder);
     Db db(QStringLiteral("create_list_") + QUuid::createUuid().toString(QUuid::Id128));
     db.openSqlite(path, true);
     // It holds the server logins' passwords.

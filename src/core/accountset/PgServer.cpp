@@ -71,7 +71,7 @@ QByteArray runTool(const QString &program, const QStringList &args, const PgPara
                 if (progress) progress(qMin(done, tableCount), tableCount, line);
             } else if (!line.contains(QLatin1String(": ")) || line.contains(QLatin1String("error"), Qt::CaseInsensitive)
                        || line.contains(QLatin1String("fatal"), Qt::CaseInsensitive)
-                       || line.contains(QLatin1String("错误")) || line.contains(QLatin1String("致命"))) {
+                       || line.contains(QStringLiteral("错误")) || line.contains(QStringLiteral("致命"))) {
                 err += line.toUtf8() + '\n';
             }
         }

@@ -1,5 +1,6 @@
 #include "core/accountset/SqliteFiles.h"
 
+#include "core/files/PrivateFiles.h"
 #include "core/files/SafeFileName.h"
 
 #include <QDir>

@@ -52,7 +52,7 @@ bool CheckBarcode(const Db &db, QSqlRecord &row, const QString &table, const QSt
     if (path.isEmpty() || !QFileInfo::exists(path)) return false;
     Db library(QStringLiteral("CodeBar_") + QUuid::createUuid().toString(QUuid::Id128));
     try {
-        library.openSqlite(path);
+        library.openSqliteReadOnly(path); // a look-up: never written, journal mode untouched
         const auto found = library.firstRow(
             QStringLiteral("select * from CodeBar where %1").arg(CodeEqualsSql(library, QStringLiteral("TM"), barcode)),
             {barcode});

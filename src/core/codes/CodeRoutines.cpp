@@ -54,12 +54,6 @@ QString CodeEqualsSql(const Db &db, const QString &column, const QString &code)
     return db.ciEquals(column);
 }
 
-bool IsPlainIdentifier(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
-}
-
 QString NextCode(const QString &maximum, const QString &parent, const QString &first)
 {
     if (maximum.isEmpty()) return parent == QLatin1String("*") || parent.isEmpty() ? first : parent + first;
@@ -90,7 +84,7 @@ QString GetNewCode(const Db &db, const QString &seed, const QString &parent, con
         sql += QStringLiteral(" where %1 = ?").arg(m.toUpper());
         params << number;
     } else if (m == QLatin1String("ssbm") || m == QLatin1String("lb")) {
-        sql += QStringLiteral(" where %1 like ?").arg(m.toUpper());
+        sql += QStringLiteral(" where ") + db.ciLike(m.toUpper());
         params << parent + QLatin1Char('%');
     }
     QString maximum = db.scalar(sql, params).toString();

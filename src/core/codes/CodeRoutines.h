@@ -3,14 +3,12 @@
 // duplicate and used codes, and the name of a code. Codes are compared
 // without letter case, as the original engines did.
 #include "core/db/Db.h"
+#include "core/db/SqlIdentifier.h"
 
 class QWidget;
 
 // "column = ?" for a code; codes with letters are matched ignoring case.
 QString CodeEqualsSql(const Db &db, const QString &column, const QString &code);
-// True for a plain SQL identifier (table and column names read from the
-// catalogue are checked before they go into a statement).
-bool IsPlainIdentifier(const QString &name);
 
 // The next code of a table (empty when none can be made). seed is the code
 // of the last row not yet saved, so several new rows get consecutive codes;

@@ -1,10 +1,16 @@
 #include "core/codes/ListPaging.h"
 
+#include "core/db/SqlIdentifier.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 
 SqlCondition BuildPageSql(const Db &db, const PageRequest &r)
 {
+    RequireTableName(r.table);
+    RequireColumnName(r.keyField);
+    if (r.fields.trimmed() != QLatin1String("*"))
+        for (const QString &f : r.fields.split(QLatin1Char(','))) RequireColumnName(f.trimmed());
     SqlCondition s;
     const bool hasCondition = !r.condition.isEmpty();
     s.sql = QStringLiteral("select ") + r.fields + QStringLiteral(" from ") + r.table;

@@ -10,6 +10,8 @@
 class QAbstractButton;
 class QLabel;
 
+// Table, key and fields (a comma list of columns, or "*") must be plain
+// identifiers: the statement builders throw DbError otherwise.
 struct PageRequest {
     QString table;
     QString keyField;

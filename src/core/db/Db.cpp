@@ -1,10 +1,12 @@
 #include "core/db/Db.h"
 
+#include "core/files/PrivateFiles.h"
 #include "core/numbers/Decimal.h"
 
 #include <limits>
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -12,6 +14,15 @@
 #include <QSqlRecord>
 
 namespace {
+// Throws unless the file begins as every SQLite database does.
+void requireSqliteHeader(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("无法读取数据库文件：") + path + QStringLiteral("（") + f.errorString() + QStringLiteral("）"));
+    if (f.read(16) != QByteArray("SQLite format 3\0", 16)) throw DbError(QStringLiteral("不是SQLite数据库文件：") + path);
+}
+
 QString errorText(const QSqlError &e)
 {
     QString t = e.databaseText().trimmed();
@@ -102,29 +113,60 @@ void Db::close()
 
 void Db::openSqlite(const QString &path, bool createIfMissing)
 {
+    openSqliteFile(path, createIfMissing ? SqliteMode::Create : SqliteMode::ReadWrite);
+}
+
+void Db::openSqliteReadOnly(const QString &path) { openSqliteFile(path, SqliteMode::ReadOnly); }
+
+// SQLite makes a new database of any file it opens that is empty, and of a
+// missing one it creates; both are checked here first, so that a wrong
+// path never leaves a new file behind and a damaged one stays as it is.
+void Db::openSqliteFile(const QString &path, SqliteMode mode)
+{
     close();
-    if (!createIfMissing && !QFileInfo::exists(path))
-        throw DbError(QStringLiteral("数据库文件不存在：") + path);
+    const QFileInfo info(path);
+    bool created = false;
+    if (!info.exists()) {
+        if (mode != SqliteMode::Create) throw DbError(QStringLiteral("数据库文件不存在：") + path);
+        QString error;
+        if (!CreatePrivateFile(path, &error))
+            throw DbError(QStringLiteral("无法创建数据库文件：") + path + QStringLiteral("（") + error + QStringLiteral("）"));
+        created = true;
+    } else if (!info.isFile()) {
+        throw DbError(QStringLiteral("不是SQLite数据库文件：") + path);
+    } else {
+        requireSqliteHeader(path);
+    }
     m_engine = DbEngine::SQLite;
+    // A file made here for a database that then failed to open goes again.
+    const auto fail = [&](const QString &text) {
+        if (created)
+            for (const char *suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+        throw DbError(text);
+    };
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+        if (mode == SqliteMode::ReadOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
         if (!db.open()) {
             const QString t = errorText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
-            throw DbError(t);
+            fail(t);
         }
     }
     try {
-        // A file that is not a database fails here, not at the first query.
-        exec(QStringLiteral("pragma journal_mode=wal"));
-        exec(QStringLiteral("pragma synchronous=normal"));
+        if (mode != SqliteMode::ReadOnly) {
+            exec(QStringLiteral("pragma journal_mode=wal"));
+            exec(QStringLiteral("pragma synchronous=normal"));
+        }
+        // A damaged file fails here, not at the first query.
         scalar(QStringLiteral("select count(*) from sqlite_master"));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         close();
-        throw;
+        fail(e.text());
     }
 }
 
@@ -277,10 +319,19 @@ QString Db::limitClause(int n) const { return QStringLiteral(" limit %1").arg(n)
 
 QString Db::ciEquals(const QString &column) const { return QStringLiteral("lower(%1) = lower(?)").arg(column); }
 
+QString Db::sameValue(const QString &column) const
+{
+    return m_engine == DbEngine::SQLite ? QStringLiteral("%1 is ?").arg(column)
+                                        : QStringLiteral("%1 is not distinct from ?").arg(column);
+}
+
+// SQLite's like ignores ASCII letter case and has no escape character
+// unless one is named; PostgreSQL's takes a backslash as one by default, which
+// "escape ''" switches off.
 QString Db::ciLike(const QString &column) const
 {
-    return m_engine == DbEngine::SQLite ? QStringLiteral("%1 like ?").arg(column) // SQLite's like ignores ASCII case
-                                        : QStringLiteral("%1 ilike ?").arg(column);
+    return m_engine == DbEngine::SQLite ? QStringLiteral("%1 like ?").arg(column)
+                                        : QStringLiteral("%1 ilike ? escape ''").arg(column);
 }
 
 QString Db::concat(const QStringList &parts) const { return parts.join(QStringLiteral(" || ")); }

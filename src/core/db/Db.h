@@ -67,7 +67,14 @@ public:
     Db(const Db &) = delete;
     Db &operator=(const Db &) = delete;
 
-    void openSqlite(const QString &path, bool createIfMissing = false); // throws DbError
+    // Opens an SQLite file; throws DbError. A file that exists must be an
+    // SQLite database (by its header): an empty or foreign file is refused
+    // rather than made into a new database. A missing file is refused, or
+    // with createIfMissing created readable by its owner only (its journal
+    // files get the same rights).
+    void openSqlite(const QString &path, bool createIfMissing = false);
+    // A look-up file: opened read-only, its journal mode left as it is.
+    void openSqliteReadOnly(const QString &path);
     void openPostgres(const PgParams &params);                          // throws DbError
     void close();
     bool isOpen() const;
@@ -98,7 +105,12 @@ public:
     QString nowExpr() const;                    // the engine's local clock
     QString limitClause(int n) const;           // " limit n"
     QString ciEquals(const QString &column) const; // column = ? ignoring letter case
-    QString ciLike(const QString &column) const;   // column like ? ignoring letter case
+    // column = ? where null equals null (the check that a row still holds
+    // what was read); a value is compared as the column's type.
+    QString sameValue(const QString &column) const;
+    // column like ? ignoring letter case: "%" and "_" are the wildcards and
+    // every other character, a backslash too, stands for itself on both engines.
+    QString ciLike(const QString &column) const;
     QString concat(const QStringList &parts) const;
     QString forUpdate() const;                  // " for update" on PostgreSQL
     QDateTime serverNow() const;
@@ -110,6 +122,8 @@ public:
     QVariant toDb(const QVariant &v) const;
 
 private:
+    enum class SqliteMode { ReadWrite, Create, ReadOnly };
+    void openSqliteFile(const QString &path, SqliteMode mode);
     QVariant decimalToDb(const Decimal &d) const;
     QString m_name;
     DbEngine m_engine = DbEngine::SQLite;

@@ -54,7 +54,3 @@ bool IsInsideFolder(const QString &folder, const QString &path)
     return full == base || full.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
 }
 
-void MakeOwnerOnly(const QString &path)
-{
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}

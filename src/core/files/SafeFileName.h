@@ -17,5 +17,3 @@ QString FileInFolder(const QString &folder, const QString &name);
 // True when path, cleaned of "." and "..", lies inside folder (or is it).
 bool IsInsideFolder(const QString &folder, const QString &path);
 
-// Restricts a file or folder to its owner (data and backups).
-void MakeOwnerOnly(const QString &path);

@@ -1,5 +1,6 @@
 #include "core/grid/CustomFields.h"
 
+#include "core/db/SqlIdentifier.h"
 #include "core/session/DataModule.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridView.h"
@@ -15,7 +16,9 @@ QVector<CustomField> LoadCustomFields(Db &db)
         f.width = r.value(QStringLiteral("KD")).toInt();
         f.decimals = r.value(QStringLiteral("XSW")).toInt();
         f.label = r.text(QStringLiteral("SM"));
-        if (!f.name.isEmpty()) fields << f;
+        // The name becomes a column of statements: a field whose name is no
+        // plain identifier is left out.
+        if (IsPlainIdentifier(f.name)) fields << f;
     }
     return fields;
 }

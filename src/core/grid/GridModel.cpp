@@ -1,5 +1,7 @@
 #include "core/grid/GridModel.h"
 
+#include "core/db/SqlIdentifier.h"
+
 #include <QBrush>
 #include <QDate>
 #include <QDateTime>
@@ -176,12 +178,16 @@ bool GridModel::hasPendingChanges() const
 
 void GridModel::applyUpdates(Db &db, const QString &table, const QStringList &keyFields) const
 {
+    RequireTableName(table);
     QVector<int> keys;
     for (const QString &k : keyFields) {
         const int c = columnIndex(k);
         if (c < 0) throw DbError(QStringLiteral("表格缺少关键字段 ") + k);
         keys << c;
     }
+    for (const GridColumn &c : m_columns)
+        if (!c.calculated) RequireColumnName(c.field);
+
     auto whereKeys = [&](const Row &r, QVariantList &params) {
         QStringList parts;
         for (int c : keys) {
@@ -195,6 +201,11 @@ void GridModel::applyUpdates(Db &db, const QString &table, const QStringList &ke
         if (col.type == FieldType::Decimal && !NumberValue(v)) return QVariant();
         return v;
     };
+    auto keyText = [&](const Row &r) {
+        QStringList parts;
+        for (int c : keys) parts << r.original[c].toString();
+        return parts.join(QLatin1Char(','));
+    };
 
     for (const Row &r : m_deleted) {
         QVariantList params;
@@ -203,23 +214,31 @@ void GridModel::applyUpdates(Db &db, const QString &table, const QStringList &ke
     }
     for (const Row &r : m_rows) {
         if (r.state == RowState::Modified) {
-            QStringList sets;
-            QVariantList params;
+            QStringList sets, unchanged;
+            QVariantList params, originals;
             for (int c = 0; c < m_columns.size(); ++c) {
                 if (m_columns[c].calculated) continue;
                 const QVariant &v = r.values[c], &o = r.original[c];
                 if (v.isNull() == o.isNull() && v == o) continue;
                 sets << m_columns[c].field + QStringLiteral("=?");
                 params << bound(c, v);
+                // The value as it was read, exactly as the engine handed it
+                // over, so that it compares equal to what the row holds.
+                unchanged << db.sameValue(m_columns[c].field);
+                originals << o;
             }
             if (sets.isEmpty()) continue;
-            const QString where = whereKeys(r, params);
-            // No row matched: another workstation deleted it (or changed its
-            // key) since it was read, and the edit would be lost unseen.
+            QString where = whereKeys(r, params);
+            for (const QString &u : unchanged) where += QStringLiteral(" and ") + u;
+            params += originals;
+            // No row matched: another workstation deleted the row, changed
+            // its key or changed one of the edited values since it was read.
+            // Writing over it would lose that change unseen.
             if (db.exec(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(','), where), params)
                     .numRowsAffected()
                 == 0)
-                throw DbError(QStringLiteral("要修改的记录已被其他用户删除或修改，请刷新后重试！"));
+                throw DbError(QStringLiteral("要修改的记录[") + keyText(r)
+                              + QStringLiteral("]已被其他用户修改或删除，本次保存没有写入任何修改，请刷新后重新修改！"));
         } else if (r.state == RowState::Inserted) {
             QStringList names, marks;
             QVariantList params;

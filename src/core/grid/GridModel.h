@@ -64,8 +64,12 @@ public:
     // Cached changes.
     bool hasPendingChanges() const;
     // Writes the cached changes into `table` (rows keyed by keyFields), with
-    // every value bound. The caller holds the transaction; on success it
-    // commits and then calls commitCache().
+    // every value bound. An edited row is updated only while it still holds
+    // the edited columns' values as read; a row changed or deleted elsewhere
+    // meanwhile throws DbError naming it. The caller holds the transaction
+    // (so nothing of a failed save stays written); on success it commits and
+    // then calls commitCache(). The table and column names must be plain
+    // identifiers.
     void applyUpdates(Db &db, const QString &table, const QStringList &keyFields) const;
     void commitCache();
     void cancelUpdates();

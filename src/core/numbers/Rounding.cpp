@@ -2,18 +2,26 @@
 
 #include "core/ui/MsgBox.h"
 
+#include <algorithm>
+
 namespace {
 bool textInRange(const QString &text) { return text.size() <= (text.contains(u'.') ? 12 : 10); }
 
 Decimal roundChecked(int decimals, const QString &label, const Decimal &value, bool silentWithoutLabel)
 {
-    const Decimal r = value.round(decimals);
-    const QString text = r.toPlainString();
-    if (textInRange(text)) return r;
+    QString text;
+    try {
+        const Decimal r = value.round(decimals);
+        text = r.toPlainString();
+        if (textInRange(text)) return r;
+    } catch (const DecimalOverflow &) {
+        // Too wide for the decimal type at that scale: out of range as well.
+        text = value.toPlainString();
+    }
     if (!(silentWithoutLabel && label.isEmpty()))
         MsgBox(nullptr, QStringLiteral("[%1]的值[%2]超出允许范围！").arg(label, text), QStringLiteral("提示："),
                MsgIcon::None, MB_OK);
-    return Decimal(0).round(decimals < 0 ? 0 : decimals);
+    return Decimal(0).round(std::clamp(decimals, 0, Decimal::kMaxScale));
 }
 } // namespace
 

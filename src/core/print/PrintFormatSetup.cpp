@@ -119,10 +119,19 @@ bool PrintFormatSetup::save(QString *error)
 {
     if (!m_admin) {
         IniFile &ini = PrintFormatIni();
-        ini.writeString(m_shortName, QStringLiteral("FileName"), fileName.trimmed());
-        ini.writeBool(m_shortName, QStringLiteral("Preview"), preview);
-        if (m_showsRows) ini.writeString(m_shortName, QStringLiteral("AllRows"), allRows.trimmed());
-        if (m_showsCopies) ini.writeString(m_shortName, QStringLiteral("AllCopies"), allCopies.trimmed());
+        QVector<std::pair<QString, QString>> values{
+            {QStringLiteral("FileName"), fileName.trimmed()},
+            {QStringLiteral("Preview"), preview ? QStringLiteral("1") : QStringLiteral("0")}};
+        if (m_showsRows) values.push_back({QStringLiteral("AllRows"), allRows.trimmed()});
+        if (m_showsCopies) values.push_back({QStringLiteral("AllCopies"), allCopies.trimmed()});
+        // One save of the file for all values; a file that cannot be
+        // written is a failure, not a setting kept only until the exit.
+        if (!ini.writeStrings(m_shortName, values)) {
+            if (error)
+                *error = QStringLiteral("打印格式设置文件[") + ini.fileName() + QStringLiteral("]无法写入：")
+                         + ini.lastError();
+            return false;
+        }
         return true;
     }
     Db &db = FormDM->MainConnection;

@@ -41,7 +41,8 @@ public:
     // Keeps the values: an operator's in the ini, the administrator's in the
     // store, the template's bytes and a new load time with them when the
     // file exists (one transaction). False with the reason on a database
-    // error, the store then unchanged.
+    // error, the store then unchanged, or when the ini file cannot be
+    // written, the values it had then kept.
     bool save(QString *error = nullptr);
 
 private:
