@@ -338,6 +338,11 @@ QString Db::concat(const QStringList &parts) const { return parts.join(QStringLi
 
 QString Db::forUpdate() const { return m_engine == DbEngine::PostgreSQL ? QStringLiteral(" for update") : QString(); }
 
+QString Db::byteOrder(const QString &column) const
+{
+    return m_engine == DbEngine::PostgreSQL ? column + QStringLiteral(" collate \"C\"") : column;
+}
+
 QDateTime Db::serverNow() const { return ParseDbDateTime(scalar(QStringLiteral("select ") + nowExpr())); }
 
 DbTransaction::DbTransaction(Db &db, bool write) : m_db(db)

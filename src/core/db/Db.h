@@ -113,6 +113,10 @@ public:
     QString ciLike(const QString &column) const;
     QString concat(const QStringList &parts) const;
     QString forUpdate() const;                  // " for update" on PostgreSQL
+    // The column ordered by its UTF-8 bytes on both engines (SQLite's own
+    // order; PostgreSQL's "C" collation), so that rows locked one after the
+    // other come in the same order as keys sorted by the program.
+    QString byteOrder(const QString &column) const;
     QDateTime serverNow() const;
 
     // Values as written into the database: dates as "yyyy-MM-dd HH:mm:ss"

@@ -7,6 +7,11 @@
 namespace {
 bool textInRange(const QString &text) { return text.size() <= (text.contains(u'.') ? 12 : 10); }
 
+QString outOfRangeText(const QString &label, const QString &text)
+{
+    return QStringLiteral("[%1]的值[%2]超出允许范围！").arg(label, text);
+}
+
 Decimal roundChecked(int decimals, const QString &label, const Decimal &value, bool silentWithoutLabel)
 {
     QString text;
@@ -19,11 +24,17 @@ Decimal roundChecked(int decimals, const QString &label, const Decimal &value, b
         text = value.toPlainString();
     }
     if (!(silentWithoutLabel && label.isEmpty()))
-        MsgBox(nullptr, QStringLiteral("[%1]的值[%2]超出允许范围！").arg(label, text), QStringLiteral("提示："),
-               MsgIcon::None, MB_OK);
+        MsgBox(nullptr, outOfRangeText(label, text), QStringLiteral("提示："), MsgIcon::None, MB_OK);
     return Decimal(0).round(std::clamp(decimals, 0, Decimal::kMaxScale));
 }
 } // namespace
+
+QString RoundOutOfRangeText(const QString &label, const Decimal &rounded)
+{
+    return outOfRangeText(label, rounded.toPlainString());
+}
+
+bool RoundedInRange(const Decimal &rounded) { return textInRange(rounded.toPlainString()); }
 
 Decimal Round2(const QString &label, const Decimal &value) { return roundChecked(2, label, value, false); }
 

@@ -12,3 +12,9 @@ Decimal Round2(const QString &label, const Decimal &value);
 // The same to `decimals` digits; the message is shown only when the label is
 // not empty (0 is returned either way).
 Decimal RoundDec(int decimals, const QString &label, const Decimal &value);
+// The refusal both show: "[label]的值[text]超出允许范围！". Work that may not
+// show a message (inside a transaction) rounds silently and reports this
+// text afterwards.
+QString RoundOutOfRangeText(const QString &label, const Decimal &rounded);
+// Whether a rounded value fits the written-out limits above.
+bool RoundedInRange(const Decimal &rounded);

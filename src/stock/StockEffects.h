@@ -1,0 +1,37 @@
+#pragma once
+// What the audit of each document kind does to the stock table KC_KCDTB.
+// The posting service reads this table and nothing else to decide a kind's
+// sign, warehouses and extras; a cancel does the same with the sign turned.
+#include <QString>
+#include <QVector>
+
+// One stock row a line moves: the header column naming the warehouse, the
+// sign of the audit, and the words of the refusal when the row would go
+// below zero ("%1" stands for the goods term).
+struct StockLeg {
+    QString warehouseColumn;
+    int sign = 1;
+    QString refusalPlace;
+};
+
+struct StockEffect {
+    QString code;      // document code, also the table prefix
+    QString headTable; // <code>_ZB
+    QString lineTable; // <code>_MX
+    // Rows moved per line, in the order they are posted. Empty: the audit
+    // only sets the flag.
+    QVector<StockLeg> legs;
+    bool goodsPrice = false;    // the line price becomes BM_SP.DJ (audit only)
+    bool orderLines = false;    // ID_DHD names a purchase order whose lines receive the quantities
+    bool customFields = false;  // DEF1..DEF5 of the line go into the stock row
+    bool bookCheck = false;     // may verify the book quantity ZMSL before each line
+    bool loanLink = false;      // may write its number into the returned issue's ID_TKD
+    bool referencedGuard = false; // cancel refused while a receipt names the document
+
+    bool flagOnly() const { return legs.isEmpty(); }
+};
+
+// Every document code with an audit.
+const QVector<StockEffect> &StockEffects();
+// nullptr for a code without an audit.
+const StockEffect *FindStockEffect(const QString &code);

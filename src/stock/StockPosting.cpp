@@ -1,0 +1,333 @@
+#include "stock/StockPosting.h"
+
+#include "core/numbers/Rounding.h"
+#include "core/session/SessionState.h"
+#include "stock/StockEffects.h"
+#include "stock/StockRows.h"
+#include "stock/StockScales.h"
+
+#include <QMap>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QThread>
+#include <optional>
+
+namespace {
+// A deadlock or serialization failure is retried this often, then reported.
+constexpr int kMaxAttempts = 5;
+
+const QString kStateChanged = QStringLiteral("该单状态已被其他用户改变，请重新打开该单！");
+
+struct Line {
+    int xh = 0;
+    QString goods;
+    Decimal quantity; // SL, signed for a stocktake
+    Decimal amount;   // JE
+    QVariant price;   // DJ as stored (null stays null)
+    Decimal book;     // ZMSL
+};
+
+struct Stop {
+    PostingStatus status = PostingStatus::Refused;
+    QString reason;
+    bool standsAlone = false;
+    int xh = 0;
+    QString goods;
+};
+
+class Posting {
+public:
+    Posting(Db &db, const StockEffect &effect, const QString &id, PostDirection direction, const QString &operatorName,
+            const PostingOptions &options, const PostingSettings &settings)
+        : m_db(db), m_effect(effect), m_id(id), m_audit(direction == PostDirection::Audit),
+          m_operation(PostingOperationName(direction)), m_operator(operatorName), m_options(options),
+          m_settings(settings)
+    {
+    }
+
+    // Inside the caller's write transaction; a Stop leaves it to be rolled back.
+    std::optional<Stop> run()
+    {
+        if (!claimHeader()) return Stop{PostingStatus::Conflict, kStateChanged};
+        if (m_effect.flagOnly()) return guardReferences();
+
+        const DbRow head = readHeader();
+        const QVector<Line> lines = readLines();
+
+        QVector<StockKey> keys;
+        for (const Line &line : lines)
+            for (const StockLeg &leg : m_effect.legs) keys.append(StockKey(head.text(leg.warehouseColumn), line.goods));
+        StockRows rows = LockStockRows(m_db, keys);
+
+        // Last line first: a goods on several lines ends with the price and
+        // the custom fields of its first line.
+        QMap<QString, QVariant> prices;
+        QMap<QString, Decimal> ordered;
+        const int turn = m_audit ? 1 : -1;
+        for (const Line &line : lines) {
+            for (int l = 0; l < m_effect.legs.size(); ++l) {
+                const StockLeg &leg = m_effect.legs[l];
+                StockRow &row = rows.at(StockKey(head.text(leg.warehouseColumn), line.goods));
+                if (m_effect.bookCheck && m_options.verifyBookQuantity && m_audit && line.book != row.quantity)
+                    return Stop{PostingStatus::Refused, bookChangedText(row.quantity), false, line.xh, line.goods};
+                const Decimal before = row.quantity;
+                const int sign = leg.sign * turn;
+                row.quantity += sign > 0 ? line.quantity : -line.quantity;
+                row.amount += sign > 0 ? line.amount : -line.amount;
+                if (row.quantity > Decimal(0)) row.cost = averageCost(row);
+                if (!m_settings.allowNegativeStock && row.quantity < Decimal(0))
+                    return Stop{PostingStatus::Refused, negativeText(leg, before), false, line.xh, line.goods};
+                if (m_effect.customFields) row.customFieldsLine = line.xh;
+                row.changed = true;
+            }
+            if (m_effect.goodsPrice && m_audit) prices[line.goods] = line.price;
+            if (m_effect.orderLines) ordered[line.goods] += turn > 0 ? line.quantity : -line.quantity;
+        }
+
+        WriteStockRows(m_db, rows, m_effect.customFields ? m_effect.lineTable : QString(), m_id);
+        writePrices(prices);
+        if (m_effect.orderLines) moveOrderLines(head.text(QStringLiteral("ID_DHD")).trimmed(), ordered);
+        if (m_effect.loanLink && !m_options.loanIssueNo.isEmpty() && !writeLoanLink())
+            return Stop{PostingStatus::Conflict, kStateChanged};
+        return std::nullopt;
+    }
+
+    QStringList notices;
+
+private:
+    // The first statement: the flag moves only from the state the window
+    // showed, so a second audit (or cancel) of the same document finds
+    // nothing to do and posts nothing. On PostgreSQL the header row stays
+    // locked to the end, so a concurrent one waits and then finds the flag moved.
+    bool claimHeader()
+    {
+        const QString sql = QStringLiteral("update ") + m_effect.headTable + QStringLiteral(" set SH=?, SHR=? where ID=? and ")
+            + (m_audit ? QStringLiteral("(SH is null or SH<>'T')") : QStringLiteral("SH='T'"));
+        QSqlQuery q = m_db.exec(sql, {m_audit ? QStringLiteral("T") : QStringLiteral("F"), m_operator, m_id});
+        return q.numRowsAffected() == 1;
+    }
+
+    // A purchase order stays audited while a receipt names it.
+    std::optional<Stop> guardReferences()
+    {
+        if (!m_effect.referencedGuard || m_audit) return std::nullopt;
+        const QVariant receipt = m_db.scalar(
+            QStringLiteral("select ID from RKD_ZB where ID_DHD=? order by ID") + m_db.limitClause(1), {m_id});
+        if (!receipt.isValid() || receipt.isNull()) return std::nullopt;
+        return Stop{PostingStatus::Refused,
+                    QStringLiteral("该单已被采购入库单(") + receipt.toString() + QStringLiteral(")引用，不能取消审核！"),
+                    true};
+    }
+
+    DbRow readHeader()
+    {
+        QStringList columns;
+        for (const StockLeg &leg : m_effect.legs) columns << leg.warehouseColumn;
+        if (m_effect.orderLines) columns << QStringLiteral("ID_DHD");
+        const auto head = m_db.firstRow(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ")
+                                            + m_effect.headTable + QStringLiteral(" where ID=?"),
+                                        {m_id});
+        return head ? *head : DbRow();
+    }
+
+    // The lines as stored, last first.
+    QVector<Line> readLines()
+    {
+        QString columns = QStringLiteral("XH,SPBM,SL,JE");
+        if (m_effect.goodsPrice) columns += QStringLiteral(",DJ");
+        if (m_effect.bookCheck) columns += QStringLiteral(",ZMSL");
+        QSqlQuery q = m_db.exec(QStringLiteral("select ") + columns + QStringLiteral(" from ") + m_effect.lineTable
+                                    + QStringLiteral(" where ID=? order by XH desc"),
+                                {m_id});
+        QVector<Line> lines;
+        while (q.next()) {
+            Line line;
+            line.xh = q.value(0).toInt();
+            line.goods = q.value(1).toString();
+            // A line without goods posts nothing (the save never stores one).
+            if (line.goods.isEmpty()) continue;
+            line.quantity = Decimal::fromVariant(q.value(2), StockScale::Quantity);
+            line.amount = Decimal::fromVariant(q.value(3), StockScale::Amount);
+            int next = 4;
+            if (m_effect.goodsPrice) {
+                const QVariant dj = q.value(next++);
+                line.price = dj.isNull() ? QVariant() : Decimal::fromVariant(dj, StockScale::Price).toVariant();
+            }
+            if (m_effect.bookCheck) line.book = Decimal::fromVariant(q.value(next++), StockScale::Quantity);
+            lines.append(line);
+        }
+        return lines;
+    }
+
+    // KCJE / KCSL to the price decimals, half away from zero on the exact
+    // quotient. A value too long for the number format is stored as 0 and
+    // reported once the transaction is over.
+    Decimal averageCost(const StockRow &row)
+    {
+        const Decimal cost = row.amount.divided(row.quantity, m_settings.priceDecimals);
+        if (RoundedInRange(cost)) return cost;
+        notices << RoundOutOfRangeText(QStringLiteral("成本均价"), cost);
+        return Decimal(0);
+    }
+
+    QString negativeText(const StockLeg &leg, const Decimal &before) const
+    {
+        return m_operation + QStringLiteral("后，") + QString(leg.refusalPlace).replace(QStringLiteral("%1"), m_settings.goodsTerm)
+            + QStringLiteral("的库存数量(") + before.toPlainString() + QStringLiteral(")将为负数！");
+    }
+
+    QString bookChangedText(const Decimal &current) const
+    {
+        const QString &term = m_settings.goodsTerm;
+        return QStringLiteral("当前行") + term + QStringLiteral("的[帐面数量]发生变化，其值(即当前库存数量)为")
+            + current.toPlainString() + QStringLiteral("。\n\n建议在该盘点单中取消选择该") + term
+            + QStringLiteral("或重新生成盘点单。");
+    }
+
+    // The receipt's price becomes the goods' reference price (audit only; a
+    // cancel leaves it). Goods rows are locked in code order like stock rows.
+    void writePrices(const QMap<QString, QVariant> &prices)
+    {
+        if (prices.isEmpty()) return;
+        QVector<StockKey> sorted;
+        for (auto it = prices.cbegin(); it != prices.cend(); ++it) sorted.append(StockKey(QString(), it.key()));
+        std::sort(sorted.begin(), sorted.end());
+        constexpr int chunk = 400;
+        for (int start = 0; start < sorted.size(); start += chunk) {
+            const int n = std::min<int>(chunk, sorted.size() - start);
+            QStringList marks, values;
+            QVariantList codes, params;
+            for (int i = start; i < start + n; ++i) {
+                const QString &code = sorted[i].goods;
+                marks << QStringLiteral("?");
+                values << QStringLiteral("(cast(? as varchar(30)),cast(? as numeric(18,4)))");
+                codes << code;
+                params << code << prices.value(code);
+            }
+            if (m_db.isPostgres())
+                m_db.exec(QStringLiteral("select BM from BM_SP where BM in (") + marks.join(QLatin1Char(','))
+                              + QStringLiteral(") order by ") + m_db.byteOrder(QStringLiteral("BM")) + m_db.forUpdate(),
+                          codes);
+            m_db.exec(QStringLiteral("with v(bm,dj) as (values ") + values.join(QLatin1Char(','))
+                          + QStringLiteral(") update BM_SP set DJ=v.dj from v where BM_SP.BM=v.bm"),
+                      params);
+        }
+    }
+
+    // The order named by the receipt: each goods moves its quantity into the
+    // first order line of that goods, by relative updates so that two
+    // receipts of one order never overwrite each other. Goods without an
+    // order line are left out.
+    void moveOrderLines(const QString &order, const QMap<QString, Decimal> &moved)
+    {
+        if (order.isEmpty() || moved.isEmpty()) return;
+        QMap<QString, int> firstLine;
+        QSqlQuery q = m_db.exec(QStringLiteral("select SPBM,XH from DHD_MX where ID=? order by SPBM,XH"), {order});
+        while (q.next()) {
+            const QString goods = q.value(0).toString();
+            if (!firstLine.contains(goods)) firstLine.insert(goods, q.value(1).toInt());
+        }
+        QMap<int, Decimal> byLine;
+        for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+            if (firstLine.contains(it.key())) byLine[firstLine.value(it.key())] += it.value();
+        for (auto it = byLine.cbegin(); it != byLine.cend(); ++it) {
+            if (it.value().isZero()) continue;
+            m_db.exec(QStringLiteral("update DHD_MX set YDSL=round(coalesce(YDSL,0)+?,4), WDSL=round(coalesce(WDSL,0)-?,4) "
+                                     "where ID=? and XH=?"),
+                      {it.value().toVariant(), it.value().toVariant(), order, it.key()});
+        }
+    }
+
+    // The issue the lent goods came back for carries the return's number
+    // while the return is audited.
+    bool writeLoanLink()
+    {
+        QSqlQuery q = m_db.exec(QStringLiteral("update CKD_ZB set ID_TKD=? where ID=?"),
+                                {m_audit ? m_id : QStringLiteral(""), m_options.loanIssueNo});
+        return q.numRowsAffected() == 1;
+    }
+
+    Db &m_db;
+    const StockEffect &m_effect;
+    QString m_id;
+    bool m_audit;
+    QString m_operation;
+    QString m_operator;
+    PostingOptions m_options;
+    PostingSettings m_settings;
+};
+
+void pauseBeforeRetry(int attempt)
+{
+    QThread::msleep(10 * attempt + QRandomGenerator::global()->bounded(20 * attempt));
+}
+} // namespace
+
+PostingSettings PostingSettings::fromSession()
+{
+    const SessionState &s = Session();
+    PostingSettings p;
+    p.allowNegativeStock = s.AllowNegativeStock;
+    p.priceDecimals = s.PriceDecimals;
+    if (!s.GoodsTerm.isEmpty()) p.goodsTerm = s.GoodsTerm;
+    return p;
+}
+
+QString PostingOperationName(PostDirection direction)
+{
+    return direction == PostDirection::Audit ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
+}
+
+QString PostingResult::message() const
+{
+    if (ok()) return operation + QStringLiteral("成功！");
+    if (reasonStandsAlone) return reason;
+    return operation + QStringLiteral("失败！原因：") + reason;
+}
+
+PostingResult PostDocument(Db &db, const QString &code, const QString &documentId, PostDirection direction,
+                           const QString &operatorName, const PostingOptions &options, const PostingSettings &settings)
+{
+    PostingResult result;
+    result.operation = PostingOperationName(direction);
+    const StockEffect *effect = FindStockEffect(code);
+    if (!effect) {
+        result.reason = QStringLiteral("单据类型[%1]没有审核！").arg(code);
+        return result;
+    }
+    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+        result.attempts = attempt;
+        Posting posting(db, *effect, documentId, direction, operatorName, options, settings);
+        try {
+            DbTransaction tx(db);
+            const std::optional<Stop> stop = posting.run();
+            if (stop) {
+                // Rolled back by the transaction's end; nothing of it remains.
+                result.status = stop->status;
+                result.reason = stop->reason;
+                result.reasonStandsAlone = stop->standsAlone;
+                result.lineXh = stop->xh;
+                result.goodsCode = stop->goods;
+                result.notices = posting.notices;
+                return result;
+            }
+            tx.commit();
+            result.status = PostingStatus::Posted;
+            result.notices = posting.notices;
+            return result;
+        } catch (const DbError &e) {
+            if (e.retryable() && attempt < kMaxAttempts && !db.inTransaction()) {
+                pauseBeforeRetry(attempt);
+                continue;
+            }
+            result.status = PostingStatus::Failed;
+            result.reason = e.text();
+            return result;
+        } catch (const std::exception &e) {
+            result.status = PostingStatus::Failed;
+            result.reason = QString::fromLocal8Bit(e.what());
+            return result;
+        }
+    }
+    return result;
+}
