@@ -17,13 +17,15 @@ namespace {
 constexpr int kMaxAttempts = 5;
 
 const QString kStateChanged = QStringLiteral("该单状态已被其他用户改变，请重新打开该单！");
+// The lines changed between reading them and locking their rows (a save
+// that did not wait for the audit flag): nothing is posted.
+const QString kLinesChanged = QStringLiteral("该单明细已被其他用户改变，请重新打开该单！");
 
 struct Line {
     int xh = 0;
     QString goods;
     Decimal quantity; // SL, signed for a stocktake
     Decimal amount;   // JE
-    QVariant price;   // DJ as stored (null stays null)
     Decimal book;     // ZMSL
 };
 
@@ -54,20 +56,21 @@ public:
         const DbRow head = readHeader();
         const QVector<Line> lines = readLines();
 
-        QVector<StockKey> keys;
-        for (const Line &line : lines)
-            for (const StockLeg &leg : m_effect.legs) keys.append(StockKey(head.text(leg.warehouseColumn), line.goods));
-        StockRows rows = LockStockRows(m_db, keys);
+        QStringList warehouses, goods;
+        for (const StockLeg &leg : m_effect.legs) warehouses << head.text(leg.warehouseColumn);
+        for (const Line &line : lines) goods << line.goods;
+        StockRows rows = LockStockRows(m_db, warehouses, m_effect.lineTable, m_id, goods);
 
-        // Last line first: a goods on several lines ends with the price and
-        // the custom fields of its first line.
-        QMap<QString, QVariant> prices;
+        // Last line first: a goods on several lines ends with the custom
+        // fields of its first line.
         QMap<QString, Decimal> ordered;
         const int turn = m_audit ? 1 : -1;
         for (const Line &line : lines) {
             for (int l = 0; l < m_effect.legs.size(); ++l) {
                 const StockLeg &leg = m_effect.legs[l];
-                StockRow &row = rows.at(StockKey(head.text(leg.warehouseColumn), line.goods));
+                const auto found = rows.find(StockKey(head.text(leg.warehouseColumn), line.goods));
+                if (found == rows.end()) throw DbError(kLinesChanged);
+                StockRow &row = found->second;
                 if (m_effect.bookCheck && m_options.verifyBookQuantity && m_audit && line.book != row.quantity)
                     return Stop{PostingStatus::Refused, bookChangedText(row.quantity), false, line.xh, line.goods};
                 const Decimal before = row.quantity;
@@ -80,12 +83,10 @@ public:
                 if (m_effect.customFields) row.customFieldsLine = line.xh;
                 row.changed = true;
             }
-            if (m_effect.goodsPrice && m_audit) prices[line.goods] = line.price;
             if (m_effect.orderLines) ordered[line.goods] += turn > 0 ? line.quantity : -line.quantity;
         }
-
         WriteStockRows(m_db, rows, m_effect.customFields ? m_effect.lineTable : QString(), m_id);
-        writePrices(prices);
+        if (m_effect.goodsPrice && m_audit) writePrices();
         if (m_effect.orderLines) moveOrderLines(head.text(QStringLiteral("ID_DHD")).trimmed(), ordered);
         if (m_effect.loanLink && !m_options.loanIssueNo.isEmpty() && !writeLoanLink())
             return Stop{PostingStatus::Conflict, kStateChanged};
@@ -134,7 +135,6 @@ private:
     QVector<Line> readLines()
     {
         QString columns = QStringLiteral("XH,SPBM,SL,JE");
-        if (m_effect.goodsPrice) columns += QStringLiteral(",DJ");
         if (m_effect.bookCheck) columns += QStringLiteral(",ZMSL");
         QSqlQuery q = m_db.exec(QStringLiteral("select ") + columns + QStringLiteral(" from ") + m_effect.lineTable
                                     + QStringLiteral(" where ID=? order by XH desc"),
@@ -148,12 +148,7 @@ private:
             if (line.goods.isEmpty()) continue;
             line.quantity = Decimal::fromVariant(q.value(2), StockScale::Quantity);
             line.amount = Decimal::fromVariant(q.value(3), StockScale::Amount);
-            int next = 4;
-            if (m_effect.goodsPrice) {
-                const QVariant dj = q.value(next++);
-                line.price = dj.isNull() ? QVariant() : Decimal::fromVariant(dj, StockScale::Price).toVariant();
-            }
-            if (m_effect.bookCheck) line.book = Decimal::fromVariant(q.value(next++), StockScale::Quantity);
+            if (m_effect.bookCheck) line.book = Decimal::fromVariant(q.value(4), StockScale::Quantity);
             lines.append(line);
         }
         return lines;
@@ -185,33 +180,19 @@ private:
     }
 
     // The receipt's price becomes the goods' reference price (audit only; a
-    // cancel leaves it). Goods rows are locked in code order like stock rows.
-    void writePrices(const QMap<QString, QVariant> &prices)
+    // cancel leaves it): each goods takes the price of its first line, as
+    // stored. Goods rows are locked in code order like stock rows.
+    void writePrices()
     {
-        if (prices.isEmpty()) return;
-        QVector<StockKey> sorted;
-        for (auto it = prices.cbegin(); it != prices.cend(); ++it) sorted.append(StockKey(QString(), it.key()));
-        std::sort(sorted.begin(), sorted.end());
-        constexpr int chunk = 400;
-        for (int start = 0; start < sorted.size(); start += chunk) {
-            const int n = std::min<int>(chunk, sorted.size() - start);
-            QStringList marks, values;
-            QVariantList codes, params;
-            for (int i = start; i < start + n; ++i) {
-                const QString &code = sorted[i].goods;
-                marks << QStringLiteral("?");
-                values << QStringLiteral("(cast(? as varchar(30)),cast(? as numeric(18,4)))");
-                codes << code;
-                params << code << prices.value(code);
-            }
-            if (m_db.isPostgres())
-                m_db.exec(QStringLiteral("select BM from BM_SP where BM in (") + marks.join(QLatin1Char(','))
-                              + QStringLiteral(") order by ") + m_db.byteOrder(QStringLiteral("BM")) + m_db.forUpdate(),
-                          codes);
-            m_db.exec(QStringLiteral("with v(bm,dj) as (values ") + values.join(QLatin1Char(','))
-                          + QStringLiteral(") update BM_SP set DJ=v.dj from v where BM_SP.BM=v.bm"),
-                      params);
-        }
+        const QString goodsOfLines = QStringLiteral("select SPBM from ") + m_effect.lineTable + QStringLiteral(" where ID=?");
+        if (m_db.isPostgres())
+            m_db.exec(QStringLiteral("select BM from BM_SP where BM in (") + goodsOfLines + QStringLiteral(") order by ")
+                          + m_db.byteOrder(QStringLiteral("BM")) + m_db.forUpdate(),
+                      {m_id});
+        m_db.exec(QStringLiteral("update BM_SP set DJ=(select M.DJ from ") + m_effect.lineTable
+                      + QStringLiteral(" M where M.ID=? and M.SPBM=BM_SP.BM order by M.XH") + m_db.limitClause(1)
+                      + QStringLiteral(") where BM in (") + goodsOfLines + QStringLiteral(")"),
+                  {m_id, m_id});
     }
 
     // The order named by the receipt: each goods moves its quantity into the

@@ -3,28 +3,16 @@
 #include "stock/StockScales.h"
 
 #include <QSqlQuery>
-#include <QStringList>
 #include <algorithm>
+#include <memory>
 
 namespace {
-// Rows per statement: far below both engines' limits on bound values.
-constexpr int kChunk = 400;
-
 QString marks(int n, const QString &one)
 {
     QStringList all;
     all.reserve(n);
     for (int i = 0; i < n; ++i) all << one;
     return all.join(QLatin1Char(','));
-}
-
-QVector<StockKey> sortedUnique(QVector<StockKey> keys)
-{
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end(),
-                           [](const StockKey &a, const StockKey &b) { return a.order == b.order; }),
-               keys.end());
-    return keys;
 }
 } // namespace
 
@@ -35,85 +23,110 @@ StockKey::StockKey(const QString &w, const QString &g) : warehouse(w), goods(g)
     order.append(g.toUtf8());
 }
 
-StockRows LockStockRows(Db &db, const QVector<StockKey> &wanted)
+namespace {
+void readRows(QSqlQuery &q, const QString &warehouse, StockRows &rows)
 {
-    const QVector<StockKey> keys = sortedUnique(wanted);
+    while (q.next()) {
+        StockRow row;
+        row.quantity = Decimal::fromVariant(q.value(1), StockScale::Quantity);
+        row.amount = Decimal::fromVariant(q.value(2), StockScale::Amount);
+        row.cost = Decimal::fromVariant(q.value(3), StockScale::Cost);
+        rows.emplace(StockKey(warehouse, q.value(0).toString()), row);
+    }
+}
+} // namespace
+
+StockRows LockStockRows(Db &db, QStringList warehouses, const QString &lineTable, const QString &documentId,
+                        const QStringList &goods)
+{
+    std::sort(warehouses.begin(), warehouses.end(),
+              [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+    warehouses.removeDuplicates();
+    QStringList sortedGoods = goods;
+    sortedGoods.removeAll(QString());
+    std::sort(sortedGoods.begin(), sortedGoods.end(),
+              [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+    sortedGoods.removeDuplicates();
+
+    const QString columns = QStringLiteral("select SPBM,KCSL,KCJE,CBJJ from KC_KCDTB where CKBM=? and SPBM in (");
+    const QString ordered = QStringLiteral(") order by ") + db.byteOrder(QStringLiteral("SPBM")) + db.forUpdate();
     StockRows rows;
-    if (keys.isEmpty()) return rows;
+    for (const QString &warehouse : std::as_const(warehouses)) {
+        // The rows there are, in key order, the goods named by the stored
+        // lines themselves.
+        QSqlQuery q = db.exec(columns + QStringLiteral("select SPBM from ") + lineTable + QStringLiteral(" where ID=?") + ordered,
+                              {warehouse, documentId});
+        readRows(q, warehouse, rows);
 
-    // Missing rows first: on PostgreSQL a row must exist to be locked, and a
-    // second posting creating the same row waits here for the first.
-    for (int start = 0; start < keys.size(); start += kChunk) {
-        const int n = std::min<int>(kChunk, keys.size() - start);
-        QVariantList params;
-        params.reserve(2 * n);
-        for (int i = start; i < start + n; ++i) params << keys[i].warehouse << keys[i].goods;
-        db.exec(QStringLiteral("insert into KC_KCDTB(CKBM,SPBM,KCSL,KCJE,CBJJ) values ")
-                    + marks(n, QStringLiteral("(?,?,0,0,0)"))
-                    + QStringLiteral(" on conflict (CKBM,SPBM) do nothing"),
-                params);
-    }
-
-    // Then every row, one warehouse at a time, goods in byte order: the
-    // rows are locked in the same global order as the keys are sorted.
-    int start = 0;
-    while (start < keys.size()) {
-        int end = start;
-        while (end < keys.size() && end - start < kChunk && keys[end].warehouse == keys[start].warehouse) ++end;
-        QVariantList params{keys[start].warehouse};
-        for (int i = start; i < end; ++i) params << keys[i].goods;
-        QSqlQuery q = db.exec(QStringLiteral("select CKBM,SPBM,KCSL,KCJE,CBJJ from KC_KCDTB where CKBM=? and SPBM in (")
-                                  + marks(end - start, QStringLiteral("?")) + QStringLiteral(") order by ")
-                                  + db.byteOrder(QStringLiteral("SPBM")) + db.forUpdate(),
-                              params);
-        while (q.next()) {
-            StockRow row;
-            row.quantity = Decimal::fromVariant(q.value(2), StockScale::Quantity);
-            row.amount = Decimal::fromVariant(q.value(3), StockScale::Amount);
-            row.cost = Decimal::fromVariant(q.value(4), StockScale::Cost);
-            rows.emplace(StockKey(q.value(0).toString(), q.value(1).toString()), row);
+        // The first posting of a goods into the warehouse creates its row;
+        // on PostgreSQL a second posting creating the same row waits here
+        // for the first, then reads what it left.
+        QStringList missing;
+        for (const QString &g : std::as_const(sortedGoods))
+            if (!rows.count(StockKey(warehouse, g))) missing << g;
+        for (int start = 0; start < missing.size(); start += kRowsPerStatement) {
+            const int n = std::min<int>(kRowsPerStatement, missing.size() - start);
+            QVariantList params, codes{warehouse};
+            for (int i = start; i < start + n; ++i) {
+                params << warehouse << missing[i];
+                codes << missing[i];
+            }
+            db.exec(QStringLiteral("insert into KC_KCDTB(CKBM,SPBM,KCSL,KCJE,CBJJ) values ")
+                        + marks(n, QStringLiteral("(?,?,0,0,0)")) + QStringLiteral(" on conflict (CKBM,SPBM) do nothing"),
+                    params);
+            QSqlQuery added = db.exec(columns + marks(n, QStringLiteral("?")) + ordered, codes);
+            readRows(added, warehouse, rows);
         }
-        start = end;
     }
-    if (rows.size() != size_t(keys.size()))
-        throw DbError(QStringLiteral("库存记录读取不完整，请重试！"));
     return rows;
 }
 
 void WriteStockRows(Db &db, const StockRows &rows, const QString &lineTable, const QString &documentId)
 {
-    QVector<std::pair<const StockKey *, const StockRow *>> changed;
-    for (const auto &[key, row] : rows)
-        if (row.changed) changed.append({&key, &row});
+    // Changed rows per warehouse, in key order.
+    QVector<std::pair<QString, QVector<std::pair<const QString *, const StockRow *>>>> byWarehouse;
+    for (const auto &[key, row] : rows) {
+        if (!row.changed) continue;
+        if (byWarehouse.isEmpty() || byWarehouse.last().first != key.warehouse) byWarehouse.append({key.warehouse, {}});
+        byWarehouse.last().second.append({&key.goods, &row});
+    }
     const bool withFields = !lineTable.isEmpty();
+    const QString one = QStringLiteral("(cast(? as varchar(30)),cast(? as numeric(18,4)),cast(? as numeric(18,2)),"
+                                       "cast(? as numeric(18,6))")
+        + (withFields ? QStringLiteral(",cast(? as integer))") : QStringLiteral(")"));
 
-    const QString one = withFields
-        ? QStringLiteral("(cast(? as varchar(30)),cast(? as varchar(60)),cast(? as numeric(18,4)),"
-                         "cast(? as numeric(18,2)),cast(? as numeric(18,6)),cast(? as integer))")
-        : QStringLiteral("(cast(? as varchar(30)),cast(? as varchar(60)),cast(? as numeric(18,4)),"
-                         "cast(? as numeric(18,2)),cast(? as numeric(18,6)))");
-    for (int start = 0; start < changed.size(); start += kChunk) {
-        const int n = std::min<int>(kChunk, changed.size() - start);
-        QVariantList params;
-        for (int i = start; i < start + n; ++i) {
-            const StockKey &k = *changed[i].first;
-            const StockRow &r = *changed[i].second;
-            params << k.warehouse << k.goods << r.quantity.toVariant() << r.amount.toVariant() << r.cost.toVariant();
-            if (withFields) params << r.customFieldsLine;
-        }
-        QString sql = QStringLiteral("with v(ckbm,spbm,kcsl,kcje,cbjj%1) as (values ").arg(withFields ? QStringLiteral(",xh") : QString())
+    auto statementFor = [&](int n) {
+        QString sql = QStringLiteral("with v(spbm,kcsl,kcje,cbjj%1) as (values ").arg(withFields ? QStringLiteral(",xh") : QString())
             + marks(n, one) + QStringLiteral(") update KC_KCDTB set KCSL=v.kcsl,KCJE=v.kcje,CBJJ=v.cbjj");
-        if (!withFields) {
-            sql += QStringLiteral(" from v where KC_KCDTB.CKBM=v.ckbm and KC_KCDTB.SPBM=v.spbm");
-            db.exec(sql, params);
-            continue;
+        if (withFields) {
+            for (int d = 1; d <= 5; ++d) sql += QStringLiteral(",DEF%1=M.DEF%1").arg(d);
+            sql += QStringLiteral(" from v join ") + lineTable + QStringLiteral(" M on M.ID=? and M.XH=v.xh");
+        } else {
+            sql += QStringLiteral(" from v");
         }
-        // A row that takes no line's fields joins no line and keeps its own.
-        for (int d = 1; d <= 5; ++d)
-            sql += QStringLiteral(",DEF%1=case when v.xh>0 then M.DEF%1 else KC_KCDTB.DEF%1 end").arg(d);
-        sql += QStringLiteral(" from v left join ") + lineTable
-            + QStringLiteral(" M on M.ID=? and M.XH=v.xh where KC_KCDTB.CKBM=v.ckbm and KC_KCDTB.SPBM=v.spbm");
-        params << documentId;
-        db.exec(sql, params);
+        sql += QStringLiteral(" where KC_KCDTB.CKBM=? and KC_KCDTB.SPBM=v.spbm");
+        return std::make_unique<DbStatement>(db, sql);
+    };
+
+    // Full chunks share one prepared statement; a shorter one is prepared for its size.
+    std::map<int, std::unique_ptr<DbStatement>> statements;
+    for (const auto &[warehouse, changed] : byWarehouse) {
+        for (int start = 0; start < changed.size(); start += kRowsPerStatement) {
+            const int n = std::min<int>(kRowsPerStatement, changed.size() - start);
+            std::unique_ptr<DbStatement> &statement = statements[n];
+            if (!statement) statement = statementFor(n);
+            QVariantList params;
+            params.reserve(n * 5 + 2);
+            for (int i = start; i < start + n; ++i) {
+                const StockRow &r = *changed[i].second;
+                params << *changed[i].first << r.quantity.toVariant() << r.amount.toVariant() << r.cost.toVariant();
+                if (withFields) params << r.customFieldsLine;
+            }
+            if (withFields) params << documentId;
+            params << warehouse;
+            const int written = statement->exec(params).numRowsAffected();
+            if (written != n)
+                throw DbError(QStringLiteral("库存记录写入不完整（%1/%2），请重试！").arg(written).arg(n));
+        }
     }
 }

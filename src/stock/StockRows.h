@@ -7,7 +7,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <map>
+
+// Rows written by one statement. SQLite looks each bound value up by a
+// linear search, so a statement costs about the square of its values: a few
+// dozen rows per statement keep that small while PostgreSQL still saves
+// most of its round trips.
+inline constexpr int kRowsPerStatement = 32;
 
 // (warehouse, goods), ordered by the UTF-8 bytes of both codes: the order
 // in which every posting locks rows, so two postings never wait on each
@@ -31,10 +38,13 @@ struct StockRow {
 
 using StockRows = std::map<StockKey, StockRow>;
 
-// Inside a write transaction: creates the missing rows (quantity, amount and
-// cost 0), then reads every row of the keys, locking each on PostgreSQL
-// (SQLite's write transaction already holds the whole file), all in key order.
-StockRows LockStockRows(Db &db, const QVector<StockKey> &keys);
+// Inside a write transaction: the rows of the given warehouses for every
+// goods on the stored lines of the document, read and, on PostgreSQL,
+// locked (SQLite's write transaction already holds the whole file) in key
+// order. Rows the document's goods lack are then created (quantity, amount
+// and cost 0) and read the same way; `goods` names the goods of the lines.
+StockRows LockStockRows(Db &db, QStringList warehouses, const QString &lineTable, const QString &documentId,
+                        const QStringList &goods);
 
 // Writes the quantity, amount and cost of every changed row; a row with
 // customFieldsLine also takes DEF1..DEF5 of that line of `lineTable`

@@ -345,6 +345,21 @@ QString Db::byteOrder(const QString &column) const
 
 QDateTime Db::serverNow() const { return ParseDbDateTime(scalar(QStringLiteral("select ") + nowExpr())); }
 
+DbStatement::DbStatement(const Db &db, const QString &sql) : m_db(db), m_query(db.handle())
+{
+    if (!db.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
+    m_query.setForwardOnly(true);
+    m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!m_query.prepare(sql)) throw DbError(errorText(m_query.lastError()));
+}
+
+QSqlQuery &DbStatement::exec(const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i) m_query.bindValue(i, m_db.toDb(params[i]));
+    if (!m_query.exec()) throw DbError(errorText(m_query.lastError()));
+    return m_query;
+}
+
 DbTransaction::DbTransaction(Db &db, bool write) : m_db(db)
 {
     if (write) m_db.beginWrite();

@@ -134,6 +134,20 @@ private:
     bool m_inTransaction = false;
 };
 
+// One statement prepared once and run many times with new values: a
+// statement carrying many rows of values costs more to prepare than to run.
+// Lives no longer than its connection.
+class DbStatement {
+public:
+    DbStatement(const Db &db, const QString &sql); // throws DbError
+    // Binds the values in order and runs; throws DbError.
+    QSqlQuery &exec(const QVariantList &params);
+
+private:
+    const Db &m_db;
+    QSqlQuery m_query;
+};
+
 // Rolls back unless commit() was called.
 class DbTransaction {
 public:

@@ -1,0 +1,200 @@
+// Auditing a 1,000-line purchase receipt through the posting service, beside
+// the bare SQL that writes the same stock rows, on an account set of 100,000
+// goods and 10 warehouses with 1,000,000 audited receipt lines: first with a
+// small stock table (10,000 rows), then with the stock table grown to
+// 1,000,000 rows, so the two figures show whether the audit grows with it.
+//
+//     bench_posting [posting-audit-1000]
+#include "BenchHarness.h"
+
+#include "core/accountset/AccountSetCreator.h"
+#include "stock/StockPosting.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+constexpr int kGoods = 100000;
+constexpr int kWarehouses = 10;
+constexpr int kHistoryDocuments = 1000; // × 1,000 lines
+constexpr int kLines = 1000;
+constexpr int kRuns = 9;
+const QString kName = QStringLiteral("posting-audit-1000");
+
+QString goods(int n) { return QStringLiteral("SP%1").arg(n, 6, 10, QLatin1Char('0')); }
+QString warehouse(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// Rows 1..n of a counter, in the engine's own words.
+QString series(const Db &db, const QString &name, int n)
+{
+    if (db.isPostgres()) return QStringLiteral("generate_series(1,%1) as %2(n)").arg(n).arg(name);
+    return QStringLiteral("(with recursive c(n) as (select 1 union all select n+1 from c where n<%1) select n from c) as %2")
+        .arg(n).arg(name);
+}
+
+QString padded(const Db &db, const QString &expr, int width)
+{
+    if (db.isPostgres()) return QStringLiteral("lpad(cast(%1 as text),%2,'0')").arg(expr).arg(width);
+    return QStringLiteral("substr('0000000000'||%1,-%2,%2)").arg(expr).arg(width);
+}
+
+void generateAccountSet(Db &db)
+{
+    CreateAccountSet(db, false);
+    DbTransaction tx(db);
+    db.exec(QStringLiteral("insert into BM_SP(BM,MC,DJ,QY_FLAG,LB) select 'SP'||%1,'物品'||%1,2.5,'T','01' from %2")
+                .arg(padded(db, QStringLiteral("g.n"), 6), series(db, QStringLiteral("g"), kGoods)));
+    // A million audited receipt lines as history: 1,000 documents of 1,000 lines.
+    db.exec(QStringLiteral("insert into RKD_ZB(ID,RQ,CKBM,ZDR,SHR,SH) select 'H'||%1,'2026-01-01 08:00:00','01','甲','甲','T' from %2")
+                .arg(padded(db, QStringLiteral("d.n"), 6), series(db, QStringLiteral("d"), kHistoryDocuments)));
+    db.exec(QStringLiteral("insert into RKD_MX(ID,XH,SPBM,SL,DJ,JE) select 'H'||%1,l.n,'SP'||%2,1,2.5,2.5 from %3 cross join %4")
+                .arg(padded(db, QStringLiteral("d.n"), 6), padded(db, QStringLiteral("(d.n*7919+l.n*104729)%100000+1"), 6),
+                     series(db, QStringLiteral("d"), kHistoryDocuments), series(db, QStringLiteral("l"), kLines)));
+    tx.commit();
+}
+
+// Stock rows for the first `goodsCount` goods in every warehouse.
+void growStock(Db &db, int goodsCount)
+{
+    DbTransaction tx(db);
+    db.exec(QStringLiteral("delete from KC_KCDTB"));
+    db.exec(QStringLiteral("insert into KC_KCDTB(CKBM,SPBM,KCSL,KCJE,CBJJ) select %1,'SP'||%2,10,25,2.5 from %3 cross join %4")
+                .arg(padded(db, QStringLiteral("w.n"), 2), padded(db, QStringLiteral("g.n"), 6),
+                     series(db, QStringLiteral("w"), kWarehouses), series(db, QStringLiteral("g"), goodsCount / kWarehouses)));
+    tx.commit();
+    db.exec(QStringLiteral("analyze"));
+}
+
+struct Receipt {
+    QString id;
+    QStringList goods;
+};
+
+// A fresh receipt of distinct goods among the first `goodsCount`.
+Receipt writeReceipt(Db &db, int serial, int goodsCount)
+{
+    Receipt r{QStringLiteral("B%1").arg(serial, 6, 10, QLatin1Char('0')), {}};
+    QRandomGenerator rng(serial);
+    QSet<int> used;
+    while (used.size() < kLines) used.insert(1 + int(rng.bounded(goodsCount / kWarehouses)));
+    DbTransaction tx(db);
+    db.exec(QStringLiteral("insert into RKD_ZB(ID,RQ,CKBM,ZDR,SH) values (?,'2026-12-12 09:00:00','01','乙','F')"), {r.id});
+    QStringList marks;
+    QVariantList params;
+    int xh = 0;
+    for (int g : std::as_const(used)) {
+        r.goods << goods(g);
+        marks << QStringLiteral("(?,?,?,2,1.25,2.5)");
+        params << r.id << ++xh << goods(g);
+        if (marks.size() == 200) {
+            db.exec(QStringLiteral("insert into RKD_MX(ID,XH,SPBM,SL,DJ,JE) values ") + marks.join(QLatin1Char(',')), params);
+            marks.clear();
+            params.clear();
+        }
+    }
+    if (!marks.isEmpty())
+        db.exec(QStringLiteral("insert into RKD_MX(ID,XH,SPBM,SL,DJ,JE) values ") + marks.join(QLatin1Char(',')), params);
+    tx.commit();
+    return r;
+}
+
+// SQLite moves its journal into the file at the first commit that finds
+// it over 1,000 pages: whichever side happens to cross that line would pay
+// for both. The bench moves it itself between the timings instead.
+void checkpoint(Db &db)
+{
+    if (db.isPostgres()) return;
+    db.exec(QStringLiteral("pragma wal_autocheckpoint=0"));
+    db.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+}
+
+// The same stock rows written by hand: per line one prepared update that
+// adds the quantity and amount and recomputes the average cost, in SQL.
+void bareWrite(Db &db, const QStringList &codes)
+{
+    db.beginWrite();
+    QSqlQuery q(db.handle());
+    q.prepare(QStringLiteral("update KC_KCDTB set KCSL=KCSL+?, KCJE=KCJE+?, "
+                             "CBJJ=case when KCSL+?>0 then round((KCJE+?)/(KCSL+?),2) else CBJJ end "
+                             "where CKBM=? and SPBM=?"));
+    for (const QString &code : codes) {
+        for (const QVariant &v : {QVariant(2), QVariant(2.5), QVariant(2), QVariant(2.5), QVariant(2)})
+            q.addBindValue(db.toDb(v));
+        q.addBindValue(QStringLiteral("01"));
+        q.addBindValue(code);
+        if (!q.exec()) qFatal("bare update failed");
+    }
+    db.commit();
+}
+
+void measure(Db &db, const QString &engine, const QString &name, int goodsCount, int &serial)
+{
+    PostingSettings settings;
+    settings.priceDecimals = 2;
+    std::vector<double> ours, bare;
+    for (int run = 0; run < kRuns; ++run) {
+        const Receipt r = writeReceipt(db, ++serial, goodsCount);
+        checkpoint(db);
+        QElapsedTimer t;
+        t.start();
+        const PostingResult result = PostDocument(db, QStringLiteral("RKD"), r.id, PostDirection::Audit, QStringLiteral("乙"), {}, settings);
+        ours.push_back(t.nsecsElapsed() / 1e9);
+        if (!result.ok()) qFatal("audit failed: %s", qPrintable(result.message()));
+        checkpoint(db);
+        t.restart();
+        bareWrite(db, r.goods);
+        bare.push_back(t.nsecsElapsed() / 1e9);
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(bare.begin(), bare.end());
+    const double o = ours[ours.size() / 2], b = bare[bare.size() / 2];
+    bench::out() << QStringLiteral("bench: %1 engine=%2 ours=%3 bare=%4 ratio=%5\n")
+                        .arg(name, engine)
+                        .arg(o, 0, 'f', 4)
+                        .arg(b, 0, 'f', 4)
+                        .arg(o / b, 0, 'f', 2);
+    bench::out().flush();
+}
+
+void runEngine(Db &db, const QString &engine)
+{
+    QElapsedTimer t;
+    t.start();
+    generateAccountSet(db);
+    int serial = 0;
+    growStock(db, 10000);
+    bench::out() << QStringLiteral("# %1: account set generated in %2 s\n").arg(engine).arg(t.elapsed() / 1000.0, 0, 'f', 1);
+    measure(db, engine, kName + QStringLiteral("-stock10k"), 10000, serial);
+    growStock(db, kGoods * kWarehouses);
+    measure(db, engine, kName, kGoods * kWarehouses, serial);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList wanted = app.arguments().mid(1);
+    if (!wanted.isEmpty() && !wanted.contains(kName)) return 0;
+
+    QTemporaryDir dir;
+    {
+        Db db(QStringLiteral("bench_sqlite"));
+        db.openSqlite(dir.path() + QStringLiteral("/bench.db"), true);
+        runEngine(db, QStringLiteral("sqlite"));
+    }
+    if (bench::postgresAvailable()) {
+        const QString name = bench::createPgDatabase();
+        {
+            Db db(QStringLiteral("bench_pg"));
+            db.openPostgres(bench::pgParams(name));
+            runEngine(db, QStringLiteral("postgres"));
+        }
+        bench::dropPgDatabase(name);
+    } else {
+        bench::out() << "postgres  skipped (no KUGUAN_TEST_PGPORT; bench/run_bench.sh starts a server)\n";
+    }
+    return 0;
+}

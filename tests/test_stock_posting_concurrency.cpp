@@ -1,0 +1,234 @@
+// Several workstations posting into the same stock rows of a PostgreSQL
+// account set at once: every stock row ends as the exact sum of the audited
+// documents, no document is posted twice, and nothing fails except by the
+// negative-stock refusal.
+#include "stock/StockPosting.h"
+#include "support/DecimalTestOutput.h"
+#include "support/StockDocuments.h"
+#include "support/TestSupport.h"
+
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QSemaphore>
+#include <atomic>
+#include <map>
+#include <thread>
+
+namespace {
+constexpr int kWorkers = 8;
+constexpr int kRounds = 200;
+const QString kOrder = QStringLiteral("ORDER-1");
+const QStringList kGoods = {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3")};
+
+PostingSettings settings()
+{
+    PostingSettings s;
+    s.priceDecimals = 4;
+    s.allowNegativeStock = false;
+    return s;
+}
+
+struct Doc {
+    QString code, id;
+    QVariantMap head;
+    QVector<DocLine> lines;
+};
+
+// Every worker's own documents: a receipt naming the shared order, an issue
+// that often finds too little stock, a transfer between the two warehouses.
+QVector<Doc> documentsOf(int worker)
+{
+    const QString w = QString::number(worker);
+    auto line = [](const QString &goods, int qty, const char *amount) {
+        DocLine l;
+        l.goods = goods;
+        l.quantity = Decimal(qty);
+        l.amount = *Decimal::parse(QString::fromLatin1(amount));
+        return l;
+    };
+    return {
+        {QStringLiteral("RKD"), QStringLiteral("R") + w,
+         {{QStringLiteral("CKBM"), QStringLiteral("01")}, {QStringLiteral("ID_DHD"), kOrder}},
+         {line(QStringLiteral("G1"), 3, "0.10"), line(QStringLiteral("G2"), 2 + worker % 3, "0.20"),
+          line(QStringLiteral("G1"), 1, "0.30"), line(QStringLiteral("G3"), 1, "1.01")}},
+        {QStringLiteral("CKD"), QStringLiteral("C") + w, {{QStringLiteral("CKBM"), QStringLiteral("01")}},
+         {line(QStringLiteral("G3"), 4, "0.70"), line(QStringLiteral("G1"), 6, "0.10"), line(QStringLiteral("G2"), 5, "0.30")}},
+        {QStringLiteral("DBD"), QStringLiteral("D") + w,
+         {{QStringLiteral("DCCKBM"), QStringLiteral("01")}, {QStringLiteral("DRCKBM"), QStringLiteral("02")}},
+         {line(QStringLiteral("G2"), 2, "0.20"), line(QStringLiteral("G1"), 1, "0.10")}},
+    };
+}
+
+// What the audit of a document adds to each stock row.
+void addEffect(const Doc &doc, std::map<std::pair<QString, QString>, std::pair<Decimal, Decimal>> &sum)
+{
+    for (const DocLine &l : doc.lines) {
+        if (doc.code == QLatin1String("DBD")) {
+            auto &src = sum[{QStringLiteral("01"), l.goods}];
+            src.first -= l.quantity;
+            src.second -= l.amount;
+            auto &dst = sum[{QStringLiteral("02"), l.goods}];
+            dst.first += l.quantity;
+            dst.second += l.amount;
+            continue;
+        }
+        const int sign = doc.code == QLatin1String("CKD") ? -1 : 1;
+        auto &row = sum[{QStringLiteral("01"), l.goods}];
+        row.first += sign > 0 ? l.quantity : -l.quantity;
+        row.second += sign > 0 ? l.amount : -l.amount;
+    }
+}
+
+struct Tally {
+    QMutex mutex;
+    QStringList failures; // anything but a posting or a negative-stock refusal
+    int posted = 0, refused = 0, retried = 0;
+};
+} // namespace
+
+class TestStockPostingConcurrency : public QObject {
+    Q_OBJECT
+
+private:
+    Db m_db{QStringLiteral("concurrency_main")};
+    QTemporaryDir m_dir;
+    QString m_database;
+
+    PgParams params() const { return TestPgParams(m_database); }
+
+private slots:
+    void initTestCase()
+    {
+        if (!PostgresAvailable()) QSKIP("no PostgreSQL test server (scripts/test.sh starts one)");
+        OpenFreshAccountSet(m_db, DbEngine::PostgreSQL, m_dir.path(), false);
+        m_database = m_db.handle().databaseName();
+        // Opening stock of the few shared rows and the order every receipt names.
+        QVector<DocLine> opening;
+        for (const QString &g : kGoods) opening << Line(g, "12", "1.25");
+        InsertDocument(m_db, QStringLiteral("QCKCD"), QStringLiteral("Q1"), {{QStringLiteral("CKBM"), QStringLiteral("01")}}, opening);
+        QVERIFY(PostDocument(m_db, QStringLiteral("QCKCD"), QStringLiteral("Q1"), PostDirection::Audit, QStringLiteral("管理员"), {},
+                             settings())
+                    .ok());
+        DocLine o1 = Line(QStringLiteral("G1"), "100000", "1");
+        o1.extra = {{QStringLiteral("WDSL"), 100000}};
+        DocLine o2 = Line(QStringLiteral("G2"), "100000", "1");
+        o2.extra = {{QStringLiteral("WDSL"), 100000}};
+        InsertDocument(m_db, QStringLiteral("DHD"), kOrder, {}, {o1, o2});
+        for (int w = 0; w < kWorkers; ++w)
+            for (const Doc &doc : documentsOf(w)) InsertDocument(m_db, doc.code, doc.id, doc.head, doc.lines);
+    }
+
+    // Eight connections, each auditing and cancelling its own documents.
+    void eightWorkstations()
+    {
+        Tally tally;
+        std::vector<std::thread> threads;
+        QSemaphore start;
+        for (int w = 0; w < kWorkers; ++w) {
+            threads.emplace_back([&, w] {
+                Db db(QStringLiteral("worker_%1").arg(w));
+                try {
+                    db.openPostgres(params());
+                } catch (const DbError &e) {
+                    QMutexLocker lock(&tally.mutex);
+                    tally.failures << e.text();
+                    return;
+                }
+                const QVector<Doc> docs = documentsOf(w);
+                QVector<bool> audited(docs.size(), false);
+                QRandomGenerator rng(1000 + w);
+                start.acquire();
+                for (int round = 0; round < kRounds; ++round) {
+                    const int i = rng.bounded(docs.size());
+                    const PostDirection dir = audited[i] ? PostDirection::Cancel : PostDirection::Audit;
+                    const PostingResult r = PostDocument(db, docs[i].code, docs[i].id, dir, QStringLiteral("W%1").arg(w), {}, settings());
+                    QMutexLocker lock(&tally.mutex);
+                    if (r.attempts > 1) ++tally.retried;
+                    if (r.ok()) {
+                        audited[i] = !audited[i];
+                        ++tally.posted;
+                    } else if (r.status == PostingStatus::Refused && r.reason.endsWith(QStringLiteral("将为负数！"))) {
+                        ++tally.refused;
+                    } else {
+                        tally.failures << docs[i].id + QStringLiteral(": ") + r.message();
+                    }
+                }
+            });
+        }
+        start.release(kWorkers);
+        for (auto &t : threads) t.join();
+        qInfo("posted %d, refused for negative stock %d, retried after deadlock %d", tally.posted, tally.refused,
+              tally.retried);
+        QVERIFY2(tally.failures.isEmpty(), qPrintable(tally.failures.join(QLatin1Char('\n'))));
+        QVERIFY(tally.posted > kWorkers * kRounds / 2);
+
+        // Every stock row is the opening stock plus what the audited documents add.
+        std::map<std::pair<QString, QString>, std::pair<Decimal, Decimal>> expected;
+        for (const QString &g : kGoods) expected[{QStringLiteral("01"), g}] = {Decimal(12), Dec("15.00")};
+        Decimal receivedG1, receivedG2;
+        for (int w = 0; w < kWorkers; ++w)
+            for (const Doc &doc : documentsOf(w)) {
+                if (AuditFlag(m_db, doc.code, doc.id) != QLatin1String("T")) continue;
+                addEffect(doc, expected);
+                if (doc.code != QLatin1String("RKD")) continue;
+                for (const DocLine &l : doc.lines) {
+                    if (l.goods == QLatin1String("G1")) receivedG1 += l.quantity;
+                    if (l.goods == QLatin1String("G2")) receivedG2 += l.quantity;
+                }
+            }
+        for (const DbRow &r : m_db.rows(QStringLiteral("select CKBM,SPBM from KC_KCDTB")))
+            expected.try_emplace({r.text(QStringLiteral("CKBM")), r.text(QStringLiteral("SPBM"))}); // rows left at 0
+        for (const auto &[key, sums] : expected) {
+            const auto row = ReadStock(m_db, key.first, key.second);
+            const QByteArray where = (key.first + QLatin1Char('/') + key.second).toUtf8();
+            QVERIFY2(row, where.constData());
+            QVERIFY2(row->quantity == sums.first, where.constData());
+            QVERIFY2(row->amount == sums.second, where.constData());
+            QVERIFY2(!row->quantity.isNegative(), where.constData());
+            if (row->quantity > Decimal(0)) QCOMPARE(row->cost, row->amount.divided(row->quantity, 4));
+        }
+        // The order's lines moved by exactly what the audited receipts hold.
+        auto orderLine = [&](int xh) { return *m_db.firstRow(QStringLiteral("select YDSL,WDSL from DHD_MX where ID=? and XH=?"), {kOrder, xh}); };
+        QCOMPARE(orderLine(1).decimal(QStringLiteral("YDSL"), 4), receivedG1);
+        QCOMPARE(orderLine(1).decimal(QStringLiteral("WDSL"), 4), Decimal(100000) - receivedG1);
+        QCOMPARE(orderLine(2).decimal(QStringLiteral("YDSL"), 4), receivedG2);
+    }
+
+    // Eight connections press 审核通过 on the same document at the same
+    // moment, then 取消审核: exactly one of each posts.
+    void sameDocumentAtOnce()
+    {
+        InsertDocument(m_db, QStringLiteral("RKD"), QStringLiteral("SAME"), {{QStringLiteral("CKBM"), QStringLiteral("03")}},
+                       {Line(QStringLiteral("G1"), "7", "0.11"), Line(QStringLiteral("G2"), "1", "0.13")});
+        for (int round = 0; round < 10; ++round) {
+            const PostDirection dir = round % 2 ? PostDirection::Cancel : PostDirection::Audit;
+            std::atomic<int> posted{0}, conflicts{0}, other{0};
+            QSemaphore ready, go;
+            std::vector<std::thread> threads;
+            for (int w = 0; w < kWorkers; ++w) {
+                threads.emplace_back([&, w] {
+                    Db db(QStringLiteral("same_%1_%2").arg(round).arg(w));
+                    db.openPostgres(params());
+                    ready.release();
+                    go.acquire();
+                    const PostingResult r = PostDocument(db, QStringLiteral("RKD"), QStringLiteral("SAME"), dir, QStringLiteral("W"), {}, settings());
+                    if (r.ok()) ++posted;
+                    else if (r.status == PostingStatus::Conflict) ++conflicts;
+                    else ++other;
+                });
+            }
+            ready.acquire(kWorkers);
+            go.release(kWorkers);
+            for (auto &t : threads) t.join();
+            QCOMPARE(posted.load(), 1);
+            QCOMPARE(conflicts.load(), kWorkers - 1);
+            QCOMPARE(other.load(), 0);
+            const auto row = ReadStock(m_db, QStringLiteral("03"), QStringLiteral("G1"));
+            QCOMPARE(row->quantity, dir == PostDirection::Audit ? Decimal(7) : Decimal(0));
+            QCOMPARE(row->amount, dir == PostDirection::Audit ? Dec("0.77") : Decimal(0));
+        }
+    }
+};
+
+QTEST_MAIN(TestStockPostingConcurrency)
+#include "test_stock_posting_concurrency.moc"
