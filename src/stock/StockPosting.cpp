@@ -189,9 +189,10 @@ private:
             m_db.exec(QStringLiteral("select BM from BM_SP where BM in (") + goodsOfLines + QStringLiteral(") order by ")
                           + m_db.byteOrder(QStringLiteral("BM")) + m_db.forUpdate(),
                       {m_id});
-        m_db.exec(QStringLiteral("update BM_SP set DJ=(select M.DJ from ") + m_effect.lineTable
-                      + QStringLiteral(" M where M.ID=? and M.SPBM=BM_SP.BM order by M.XH") + m_db.limitClause(1)
-                      + QStringLiteral(") where BM in (") + goodsOfLines + QStringLiteral(")"),
+        // Each goods' first line, found among the document's own lines.
+        m_db.exec(QStringLiteral("update BM_SP set DJ=L.DJ from (select SPBM,DJ from ") + m_effect.lineTable
+                      + QStringLiteral(" where ID=? and XH in (select min(XH) from ") + m_effect.lineTable
+                      + QStringLiteral(" where ID=? group by SPBM)) L where BM_SP.BM=L.SPBM"),
                   {m_id, m_id});
     }
 
