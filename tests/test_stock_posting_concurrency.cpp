@@ -1,7 +1,7 @@
 // Several workstations posting into the same stock rows of a PostgreSQL
 // account set at once: every stock row ends as the exact sum of the audited
 // documents, no document is posted twice, and nothing fails except by the
-// negative-stock refusal.
+// negative-stock refusal; a deadlock with another transaction is retried.
 #include "stock/StockPosting.h"
 #include "support/DecimalTestOutput.h"
 #include "support/StockDocuments.h"
@@ -227,6 +227,43 @@ private slots:
             QCOMPARE(row->quantity, dir == PostDirection::Audit ? Decimal(7) : Decimal(0));
             QCOMPARE(row->amount, dir == PostDirection::Audit ? Dec("0.77") : Decimal(0));
         }
+    }
+
+    // A deadlock with another workstation's transaction is retried: the
+    // audit is chosen as the victim, waits for the other to end, then posts.
+    void deadlockIsRetried()
+    {
+        InsertDocument(m_db, QStringLiteral("RKD"), QStringLiteral("DL"), {{QStringLiteral("CKBM"), QStringLiteral("04")}},
+                       {Line(QStringLiteral("G1"), "1", "1"), Line(QStringLiteral("G2"), "1", "1")});
+        m_db.exec(QStringLiteral("insert into KC_KCDTB(CKBM,SPBM,KCSL,KCJE,CBJJ) values ('04','G1',0,0,0),('04','G2',0,0,0)"));
+        Db other(QStringLiteral("deadlock_other"));
+        other.openPostgres(params());
+        // The other side waits long before it looks for a deadlock, so the
+        // audit is the one that finds it and gives way.
+        other.exec(QStringLiteral("set deadlock_timeout = '20s'"));
+        other.begin();
+        other.exec(QStringLiteral("select KCSL from KC_KCDTB where CKBM='04' and SPBM='G2' for update"));
+        PostingResult result;
+        std::thread audit([&] {
+            Db db(QStringLiteral("deadlock_audit"));
+            db.openPostgres(params());
+            db.exec(QStringLiteral("set deadlock_timeout = '200ms'"));
+            result = PostDocument(db, QStringLiteral("RKD"), QStringLiteral("DL"), PostDirection::Audit, QStringLiteral("W"), {}, settings());
+        });
+        // Until the audit holds G1 and waits for G2.
+        for (int i = 0; i < 500; ++i) {
+            if (m_db.scalar(QStringLiteral("select count(*) from pg_stat_activity where datname=current_database() "
+                                           "and wait_event_type='Lock'")).toInt() > 0)
+                break;
+            QTest::qWait(20);
+        }
+        other.exec(QStringLiteral("select KCSL from KC_KCDTB where CKBM='04' and SPBM='G1' for update"));
+        other.rollback();
+        audit.join();
+        QVERIFY2(result.ok(), qPrintable(result.message()));
+        QVERIFY(result.attempts >= 2);
+        QCOMPARE(ReadStock(m_db, QStringLiteral("04"), QStringLiteral("G1"))->quantity, Decimal(1));
+        QCOMPARE(ReadStock(m_db, QStringLiteral("04"), QStringLiteral("G2"))->quantity, Decimal(1));
     }
 };
 
