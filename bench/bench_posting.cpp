@@ -56,14 +56,19 @@ void generateAccountSet(Db &db)
     tx.commit();
 }
 
-// Stock rows for the first `goodsCount` goods in every warehouse.
-void growStock(Db &db, int goodsCount)
+// Goods k (from 0) of a stock table of `rows` rows: spread evenly over all
+// goods, so that a small table and a large one hold goods alike.
+int stockedGoods(int k, int rows) { return 1 + k * (kGoods / (rows / kWarehouses)); }
+
+// A stock table of `rows` rows: the same goods in every warehouse.
+void growStock(Db &db, int rows)
 {
+    const int stride = kGoods / (rows / kWarehouses);
     DbTransaction tx(db);
     db.exec(QStringLiteral("delete from KC_KCDTB"));
     db.exec(QStringLiteral("insert into KC_KCDTB(CKBM,SPBM,KCSL,KCJE,CBJJ) select %1,'SP'||%2,10,25,2.5 from %3 cross join %4")
-                .arg(padded(db, QStringLiteral("w.n"), 2), padded(db, QStringLiteral("g.n"), 6),
-                     series(db, QStringLiteral("w"), kWarehouses), series(db, QStringLiteral("g"), goodsCount / kWarehouses)));
+                .arg(padded(db, QStringLiteral("w.n"), 2), padded(db, QStringLiteral("((g.n-1)*%1+1)").arg(stride), 6),
+                     series(db, QStringLiteral("w"), kWarehouses), series(db, QStringLiteral("g"), rows / kWarehouses)));
     tx.commit();
     db.exec(QStringLiteral("analyze"));
 }
@@ -73,13 +78,13 @@ struct Receipt {
     QStringList goods;
 };
 
-// A fresh receipt of distinct goods among the first `goodsCount`.
-Receipt writeReceipt(Db &db, int serial, int goodsCount)
+// A fresh receipt of distinct goods held by a stock table of `stockRows` rows.
+Receipt writeReceipt(Db &db, int serial, int stockRows)
 {
     Receipt r{QStringLiteral("B%1").arg(serial, 6, 10, QLatin1Char('0')), {}};
     QRandomGenerator rng(serial);
     QSet<int> used;
-    while (used.size() < kLines) used.insert(1 + int(rng.bounded(goodsCount / kWarehouses)));
+    while (used.size() < kLines) used.insert(stockedGoods(int(rng.bounded(stockRows / kWarehouses)), stockRows));
     DbTransaction tx(db);
     db.exec(QStringLiteral("insert into RKD_ZB(ID,RQ,CKBM,ZDR,SH) values (?,'2026-12-12 09:00:00','01','乙','F')"), {r.id});
     QStringList marks;
@@ -130,13 +135,13 @@ void bareWrite(Db &db, const QStringList &codes)
     db.commit();
 }
 
-void measure(Db &db, const QString &engine, const QString &name, int goodsCount, int &serial)
+void measure(Db &db, const QString &engine, const QString &name, int stockRows, int &serial)
 {
     PostingSettings settings;
     settings.priceDecimals = 2;
     std::vector<double> ours, bare;
     for (int run = 0; run < kRuns; ++run) {
-        const Receipt r = writeReceipt(db, ++serial, goodsCount);
+        const Receipt r = writeReceipt(db, ++serial, stockRows);
         checkpoint(db);
         QElapsedTimer t;
         t.start();
