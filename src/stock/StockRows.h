@@ -10,10 +10,10 @@
 #include <QStringList>
 #include <map>
 
-// Rows written by one statement. SQLite looks each bound value up by a
-// linear search, so a statement costs about the square of its values: a few
-// dozen rows per statement keep that small while PostgreSQL still saves
-// most of its round trips.
+// Rows written by one statement. On SQLite the cost of preparing and
+// binding a statement grows faster than its number of values (profiles show
+// a linear search per value): a few dozen rows per statement keep that
+// small while PostgreSQL still saves most of its round trips.
 inline constexpr int kRowsPerStatement = 32;
 
 // (warehouse, goods), ordered by the UTF-8 bytes of both codes: the order
