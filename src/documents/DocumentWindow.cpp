@@ -559,9 +559,13 @@ bool DocumentWindow::settleNumberBox()
 
 void DocumentWindow::openNumber(const QString &number)
 {
+    // Asked before the box shows the other number.
+    if (m_model.isOpen() && number != m_model.billNo() && !mayDropUnsaved()) return;
+    m_dropAgreed = true;
     m_editId->setText(number); // sets the changed-marker
     m_idChanged = true;
     Edit_IDExit();
+    m_dropAgreed = false;
 }
 
 void DocumentWindow::Edit_IDExit()
@@ -580,7 +584,7 @@ void DocumentWindow::Edit_IDExit()
     } done{m_inIdExit};
 
     // Another number drops what is shown: only with the user's consent.
-    if (!mayDropUnsaved()) {
+    if (!m_dropAgreed && !mayDropUnsaved()) {
         setNumberBoxText(m_model.billNo());
         return;
     }
@@ -610,6 +614,7 @@ void DocumentWindow::Edit_IDExit()
         if (head) {
             m_model.load(number);
             refreshHeader();
+            if (m_model.lineCount() > 0) m_grid->setCurrentCell(0, QStringLiteral("SPBM"));
         } else {
             QVariantMap values = newDocumentValues();
             for (const HeaderField &f : m_kind.headerFields) {
@@ -655,8 +660,11 @@ void DocumentWindow::SetState()
 {
     const bool open = m_model.isOpen();
     const bool audited = m_model.isAudited();
-    m_btOK->setEnabled(!audited);
-    m_btNotOK->setEnabled(audited);
+    m_btOK->setEnabled(open && !audited);
+    m_btNotOK->setEnabled(open && audited);
+    // Without a document the document actions have nothing to act on.
+    for (const char *name : {"tbSave", "tbDelete", "tbDC", "tbPrint"})
+        if (auto *b = findChild<QToolButton *>(QString::fromLatin1(name))) b->setEnabled(open);
     EnableEditControls(this, open && !audited);
     SetEditColumnsReadOnly(m_grid, audited || !open);
     if (m_memo) m_memo->setEnabled(open);

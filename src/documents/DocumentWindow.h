@@ -164,4 +164,5 @@ private:
     bool m_settingId = false;
     bool m_filling = false;   // the program writes the editors
     bool m_inIdExit = false;
+    bool m_dropAgreed = false; // the question was asked before the number was put into the box
 };
