@@ -111,6 +111,18 @@ private slots:
         OpenDJ(QStringLiteral("XYZ"), kFirst);
         QCOMPARE(window->BillNo(), kSecond);
         QCOMPARE(f.msgs.count(), 0);
+
+        // Closing the window in the main window asks once about unsaved edits.
+        window->model().setHeaderValue(QStringLiteral("BZ"), QStringLiteral("再改"));
+        f.msgs.answer(MB_No);
+        QVERIFY(!MdiSubWindowOf(window)->close());
+        QCOMPARE(f.msgs.count(), 1);
+        QCOMPARE(FormCG_RKD, window);
+        f.msgs.answer(MB_Yes);
+        QVERIFY(MdiSubWindowOf(window)->close());
+        QCOMPARE(f.msgs.count(), 2);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        QVERIFY(!FormCG_RKD);
     }
 
     void kindsNotBuiltAnswerWithAMessage()

@@ -793,11 +793,16 @@ bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
 
 void DocumentWindow::tbExitClick() { close(); }
 
-void DocumentWindow::closeEvent(QCloseEvent *event)
+bool DocumentWindow::FormCloseQuery()
 {
     m_grid->postPendingEdit();
-    // Unsaved edits are asked about, also the remark of an audited document.
-    if (m_model.hasUnsavedData() && !AskYesNo(QStringLiteral("数据还没有保存，您确信要退出吗？"))) {
+    return !m_model.hasUnsavedData() || AskYesNo(QStringLiteral("数据还没有保存，您确信要退出吗？"));
+}
+
+void DocumentWindow::closeEvent(QCloseEvent *event)
+{
+    // In the main window the sub-window has asked already.
+    if (!MdiSubWindowOf(this) && !FormCloseQuery()) {
         event->ignore();
         return;
     }

@@ -11,6 +11,7 @@
 // close) first asks before unsaved edits are dropped.
 #include "core/print/PrintFormat.h"
 #include "core/ui/HotKeys.h"
+#include "core/ui/MdiChild.h"
 #include "documents/DocumentKind.h"
 #include "documents/DocumentModel.h"
 
@@ -30,7 +31,7 @@ class QToolBar;
 class QToolButton;
 class WindowKeyHandler;
 
-class DocumentWindow : public QWidget {
+class DocumentWindow : public QWidget, public TChildCloseQuery {
     Q_OBJECT
 public:
     // db: the connection the window works on (the open account set when null).
@@ -51,6 +52,10 @@ public:
     // Shows the document of that number (asking first when the shown one has
     // unsaved edits), as typing it into the number box and leaving it does.
     void openNumber(const QString &number);
+
+    // Asked before the window closes: unsaved edits, also the remark of an
+    // audited document, ask "数据还没有保存，您确信要退出吗？".
+    bool FormCloseQuery() override;
 
 public slots:
     // The shared methods of every document window.
