@@ -257,6 +257,32 @@ private slots:
         QCOMPARE(f.msgs.lastText(), QStringLiteral("无符合条件的供货商！"));
     }
 
+    // With the price box ticked a change of supplier re-prices every line
+    // at that supplier's last receipt price; the amount follows the price,
+    // and the price is never derived back from the rounded amount.
+    void supplierChangeRepricesLines()
+    {
+        DocumentFixture f(DbEngine::SQLite);
+        StoreReceipt(f.db(), QStringLiteral("OLD1"), QStringLiteral("张伟"), true,
+                     {{QStringLiteral("01010001"), QStringLiteral("1"), QStringLiteral("0.15")}}, QStringLiteral("01002"));
+        Receipt r;
+        r.w->tbADDClick();
+        r.w->FillSP(QStringLiteral("01010001"), 1);
+        r.w->FillSP(QStringLiteral("01010002"), 3);
+        r.m().lines().setValue(0, QStringLiteral("SL"), Dec("0.7").toVariant());
+        QCOMPARE(r.lineNumber(0, "DJ"), Dec("5.2"));
+        r.w->priceBox()->setChecked(true);
+        r.typeSupplier(QStringLiteral("01002"));
+        QCOMPARE(r.lineNumber(0, "DJ"), Dec("0.15"));
+        QCOMPARE(r.lineNumber(0, "JE"), Dec("0.11"));
+        QCOMPARE(r.lineNumber(1, "DJ"), Dec("5.15")); // no receipt from 01002: the goods' price
+        QCOMPARE(NumberValue(r.m().headerValue(QStringLiteral("ZJE"))).value(), Dec("5.26"));
+        // Unticked, a change of supplier leaves the prices alone.
+        r.w->priceBox()->setChecked(false);
+        r.typeSupplier(QStringLiteral("01001"));
+        QCOMPARE(r.lineNumber(0, "DJ"), Dec("0.15"));
+    }
+
     void headerCheckOrder()
     {
         DocumentFixture f(DbEngine::SQLite);
