@@ -390,6 +390,11 @@ private slots:
         r.w->grid()->setCurrentCell(plain, QStringLiteral("SPBM"));
         r.w->FillSP(QStringLiteral("01010004"), 1);
         QCOMPARE(r.lineNumber(plain, "DJ"), Dec("38.5"));
+
+        // The lines keep their order: a title click sorts nothing.
+        r.w->grid()->sortByTitle(r.m().lines().columnIndex(QStringLiteral("SPMC")));
+        QCOMPARE(r.w->grid()->sortColumn(), -1);
+        QCOMPARE(r.w->grid()->sourceRow(0), 0);
     }
 
     // Another number, prior/next and closing ask before unsaved edits go.

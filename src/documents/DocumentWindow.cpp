@@ -188,7 +188,7 @@ void DocumentWindow::buildWindow()
     m_grid = new GridView(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     // Lines stay in their order: the titles do not sort them.
-    disconnect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, m_grid, &GridView::sortByTitle);
+    m_grid->setTitleSorting(false);
     m_grid->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         const int row = currentLine();
