@@ -8,6 +8,7 @@
 #include "documents/kinds/TFormCG_RKD.h"
 #include "support/DocumentFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -86,10 +87,18 @@ private slots:
         StoreReceipt(f.db(), kFirst, QStringLiteral("张伟"), false, {{QStringLiteral("01010001"), QStringLiteral("1"), QStringLiteral("1")}});
         StoreReceipt(f.db(), kSecond, QStringLiteral("张伟"), false, {{QStringLiteral("01010002"), QStringLiteral("1"), QStringLiteral("1")}});
 
+        parts.main.resize(900, 600);
+        parts.area->resize(900, 560);
+        parts.main.show();
+        QApplication::setActiveWindow(&parts.main);
+        QVERIFY(QTest::qWaitForWindowActive(&parts.main));
         OpenDJ(QStringLiteral("采购入库单"), kFirst);
         QVERIFY(FormCG_RKD);
         QCOMPARE(FormCG_RKD->BillNo(), kFirst);
         QCOMPARE(FormTabIndex(FormCG_RKD), 1);
+        // The focus is in the new window, which keeps it the active one.
+        QTRY_VERIFY(FormCG_RKD->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(parts.area->activeSubWindow(), MdiSubWindowOf(FormCG_RKD));
         QCOMPARE(f.msgs.count(), 0);
 
         // The open window is reused; its unsaved edits are asked about.

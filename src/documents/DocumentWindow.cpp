@@ -793,6 +793,17 @@ bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
 
 void DocumentWindow::tbExitClick() { close(); }
 
+void DocumentWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A new window starts in its number box, so that the focus, and with
+    // it the active window, is this one.
+    if (m_firstShow) {
+        m_firstShow = false;
+        m_editId->setFocus();
+    }
+}
+
 bool DocumentWindow::FormCloseQuery()
 {
     m_grid->postPendingEdit();

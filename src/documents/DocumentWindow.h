@@ -121,6 +121,7 @@ protected:
     int currentLine() const;
 
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -169,5 +170,6 @@ private:
     bool m_settingId = false;
     bool m_filling = false;   // the program writes the editors
     bool m_inIdExit = false;
+    bool m_firstShow = true;
     bool m_dropAgreed = false; // the question was asked before the number was put into the box
 };
