@@ -288,6 +288,7 @@ void GridView::refreshFooter()
 
 void GridView::sortByTitle(int column)
 {
+    if (!m_titleSorting) return;
     if (!m_model || column < 0 || column >= m_model->columnCount()) return;
     postPendingEdit();
     m_sortOrder = (m_sortColumn == column && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder

@@ -44,6 +44,8 @@ public:
 
     // Title-click sorting: ascending first, then descending, then ascending.
     void sortByTitle(int column);
+    // Off for grids whose rows keep their own order (document lines).
+    void setTitleSorting(bool on) { m_titleSorting = on; }
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
@@ -71,5 +73,6 @@ private:
     QString m_countField, m_sumFields;
     QMap<QString, QString> m_footerOwn; // field (upper case) -> text
     int m_sortColumn = -1;
+    bool m_titleSorting = true;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

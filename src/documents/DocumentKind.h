@@ -1,0 +1,95 @@
+#pragma once
+// What makes one kind of stock document: its code and tables, the header
+// fields its window shows and checks, its line columns and line rule, and
+// what its audit does to stock. The document model and the window base read
+// this description; a kind's own unit (src/documents/kinds/) fills it in and
+// adds only the rules no other kind has.
+//
+// The code is at once the table prefix (RKD_ZB, RKD_MX), the document type
+// of its numbers (GG_LSH.DJLX), the prefix of its rights tokens (RKD1..RKD7),
+// the hot-key scope, the grid-layout key and the print short name.
+#include "core/grid/GridColumn.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// One field of the header panel.
+struct HeaderField {
+    enum class Editor {
+        Date,      // the document date (RQ), a date picker written by the header check
+        CodeList,  // a drop-down of codes (warehouses, employees, departments) with its name beside it
+        CodeBox,   // a typed code with a picker button and its name beside it; the kind handles the entry
+        Memo,      // the remark, editable also while the document is audited
+    };
+    enum class List { None, Warehouses, Employees, Departments };
+    enum class Default { None, DefaultWarehouse, Operator };
+
+    Editor editor = Editor::CodeList;
+    QString field;          // the code column ("CKBM"); RQ for the date, BZ for the memo
+    QString nameField;      // the name column written with it ("CKMC"); empty when none
+    QString label;          // "仓库": the caption "仓库：" and the check's "还没有填写[仓库]呢！"
+    QString editorName;     // objectName of the editor ("DBLookupComboboxEh_CK")
+    QString nameEditorName; // objectName of the read-only name box
+    QString buttonName;     // objectName of a CodeBox's picker button
+    List list = List::None;
+    Default defaultValue = Default::None;
+    int focusAction = 0;          // hot-key action that puts the focus here (0: none)
+    int pickAction = 0;           // hot-key action that opens a CodeBox's picker
+    bool setsDefaultWarehouse = false; // choosing here changes the session's DefaultCK
+    bool fullRow = false;         // takes a row of the panel of its own
+
+    static HeaderField date(const QString &editorName, int focusAction);
+    static HeaderField codeList(const QString &field, const QString &nameField, const QString &label, List list,
+                                const QString &editorName, const QString &nameEditorName, int focusAction);
+    static HeaderField codeBox(const QString &field, const QString &nameField, const QString &label,
+                               const QString &editorName, const QString &nameEditorName, const QString &buttonName,
+                               int focusAction, int pickAction);
+    static HeaderField memo(const QString &editorName, int focusAction);
+};
+
+// What the audit of a kind does to stock; the posting service reads it.
+struct StockEffect {
+    enum class Sign {
+        None,       // the audit sets the flag only
+        Add,        // quantity and amount added at the warehouse
+        Subtract,   // taken away
+        Transfer,   // taken from the first warehouse column, added at the second
+        SignedCount // the line quantity is a signed difference (stocktake)
+    };
+    Sign sign = Sign::None;
+    QStringList warehouseFields; // header columns naming the warehouse(s)
+};
+
+// The line check's rule for quantities.
+enum class QuantityRule { NonZero, Positive };
+
+struct DocumentKind {
+    QString code;         // "RKD"
+    QString caption;      // "采购入库单": window caption, print title, export title
+    QString windowName;   // the window's class name and objectName ("TFormCG_RKD")
+    QString menuItem;     // the main menu item that opens it ("CG_RKD")
+
+    QVector<HeaderField> headerFields;
+    QStringList headerChecks; // fields the header check requires, in the order it tests them
+
+    // Line columns in grid order; the columns of the line table not named
+    // here travel with the lines unseen.
+    QVector<GridColumn> lineColumns;
+    bool customFields = true; // the account set's DEF1..DEF5 columns, editable
+    QuantityRule quantityRule = QuantityRule::NonZero;
+
+    bool checkPrintReady = true; // printing first asks for the organisation's data
+    bool answersDeleteLine = false; // hot-key action 801 deletes the current line
+    bool barcodeBox = true;         // the code-or-barcode box under the grid
+
+    StockEffect stock;
+
+    QString headerTable() const { return code + QStringLiteral("_ZB"); }
+    QString lineTable() const { return code + QStringLiteral("_MX"); }
+    const HeaderField *headerField(const QString &field) const;
+};
+
+// The line columns every kind starts from: XH, the goods columns, SL, DJ,
+// JE (goods code, quantity, price and amount editable).
+QVector<GridColumn> StandardLineColumns();

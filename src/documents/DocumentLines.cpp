@@ -1,0 +1,15 @@
+#include "documents/DocumentLines.h"
+
+bool DocumentLines::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (index.isValid() && role == Qt::EditRole && index.column() < columnCount()
+        && column(index.column()).field.compare(QLatin1String("SPBM"), Qt::CaseInsensitive) == 0) {
+        if (!column(index.column()).isEditableNow()) return false;
+        const QString text = value.toString().trimmed();
+        // An empty text changes nothing: the code cannot be cleared by typing.
+        if (!text.isEmpty() && text != this->value(index.row(), index.column()).toString())
+            emit goodsCodeTyped(index.row(), text);
+        return true;
+    }
+    return GridModel::setData(index, value, role);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The lines of a document as the grid edits them. A goods code typed into
+// its cell is not stored as typed: it is handed to the window's goods entry,
+// which fills the line from the goods record (or leaves it as it was).
+#include "core/grid/GridModel.h"
+
+class DocumentLines : public GridModel {
+    Q_OBJECT
+public:
+    explicit DocumentLines(QObject *parent = nullptr) : GridModel(parent) {}
+
+    // While off, lines may be neither added nor removed (audited document).
+    void setLinesEditable(bool on) { m_linesEditable = on; }
+    bool linesEditable() const { return m_linesEditable; }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+signals:
+    // A non-empty text typed into the goods-code cell of the line.
+    void goodsCodeTyped(int row, const QString &text);
+
+private:
+    bool m_linesEditable = true;
+};

@@ -1,0 +1,404 @@
+#include "documents/DocumentModel.h"
+
+#include "core/codes/CodeRoutines.h"
+#include "core/numbers/LineAmount.h"
+#include "core/numbers/Rounding.h"
+#include "core/session/SessionState.h"
+
+namespace {
+const QString kSL = QStringLiteral("SL");
+const QString kDJ = QStringLiteral("DJ");
+const QString kJE = QStringLiteral("JE");
+const QString kID = QStringLiteral("ID");
+const QString kXH = QStringLiteral("XH");
+const QString kSH = QStringLiteral("SH");
+
+bool isAmountField(const QString &field)
+{
+    return field.compare(kSL, Qt::CaseInsensitive) == 0 || field.compare(kDJ, Qt::CaseInsensitive) == 0
+        || field.compare(kJE, Qt::CaseInsensitive) == 0;
+}
+
+bool isBlank(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+// One line as the shared line arithmetic reads and writes it.
+class LineOfModel : public LineFields {
+public:
+    LineOfModel(GridModel &lines, int row) : m_lines(lines), m_row(row) {}
+    Decimal fieldValue(const QString &name) const override
+    {
+        return NumberValue(m_lines.value(m_row, name)).value_or(Decimal());
+    }
+    void setFieldValue(const QString &name, const Decimal &value) override
+    {
+        m_lines.setValue(m_row, name, value.toVariant());
+    }
+
+private:
+    GridModel &m_lines;
+    int m_row;
+};
+
+void checkIdentifier(const QString &name)
+{
+    if (!IsPlainIdentifier(name)) throw DbError(QStringLiteral("字段名称不正确：") + name);
+}
+} // namespace
+
+DocumentModel::DocumentModel(Db &db, const DocumentKind &kind, QObject *parent)
+    : QObject(parent), m_db(db), m_kind(kind)
+{
+    if (!IsPlainIdentifier(m_kind.code)) qFatal("document code is no identifier");
+    m_lines.setColumns(m_kind.lineColumns);
+    connect(&m_lines, &GridModel::fieldChanged, this, &DocumentModel::onLineFieldChanged);
+    connect(&m_lines, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (m_calcEnabled) calculate();
+    });
+}
+
+// The line table's columns that the kind does not show travel with the
+// lines: a save writes every line back whole.
+void DocumentModel::completeLineColumns()
+{
+    if (m_columnsComplete) return;
+    m_columnsComplete = true;
+    for (const QString &name : m_db.columnNames(m_kind.lineTable())) {
+        if (m_lines.hasColumn(name) || !IsPlainIdentifier(name)) continue;
+        GridColumn c = GridColumn::text(name.toUpper());
+        c.visible = false;
+        c.leftOutOfLayout = true;
+        m_lines.addColumn(c);
+    }
+}
+
+DocumentModel::State DocumentModel::state() const
+{
+    if (!isOpen()) return State::None;
+    if (m_isNew) return State::New;
+    return isAudited() ? State::Audited : State::Saved;
+}
+
+bool DocumentModel::isAudited() const { return isOpen() && m_header.text(kSH) == QLatin1String("T"); }
+
+std::optional<DbRow> DocumentModel::findHeader(const QString &number) const
+{
+    return m_db.firstRow(QStringLiteral("select * from ") + m_kind.headerTable() + QStringLiteral(" where ID=?"),
+                         {number});
+}
+
+bool DocumentModel::load(const QString &number)
+{
+    completeLineColumns();
+    const auto head = findHeader(number);
+    if (!head) return false;
+    const auto rows = m_db.rows(QStringLiteral("select * from ") + m_kind.lineTable()
+                                    + QStringLiteral(" where ID=? order by XH"),
+                                {number});
+    m_header.load(*head);
+    m_billNo = number;
+    m_isNew = false;
+    m_lines.loadRows(rows);
+    m_lines.setLinesEditable(!isAudited());
+    if (lineCount() > 0) calculate();
+    emit documentChanged();
+    return true;
+}
+
+void DocumentModel::createNew(const QString &number, const QVariantMap &values)
+{
+    completeLineColumns();
+    QVariantMap v = values;
+    v.insert(kID, number);
+    v.insert(QStringLiteral("ZDR"), Session().OperatorName);
+    v.insert(QStringLiteral("BZ"), QString());
+    v.insert(kSH, QStringLiteral("F"));
+    m_header.create(m_db.columnNames(m_kind.headerTable()), v);
+    m_billNo = number;
+    m_isNew = true;
+    m_lines.clear();
+    m_lines.setLinesEditable(true);
+    m_sumSL = m_sumJE = Decimal();
+    appendLine();
+    emit documentChanged();
+}
+
+void DocumentModel::close()
+{
+    m_header.clear();
+    m_billNo.clear();
+    m_isNew = false;
+    m_lines.clear();
+    m_lines.setLinesEditable(true);
+    m_sumSL = m_sumJE = Decimal();
+    emit documentChanged();
+}
+
+bool DocumentModel::hasUnsavedData() const
+{
+    return isOpen() && (m_isNew || m_header.isChanged() || m_lines.hasPendingChanges());
+}
+
+void DocumentModel::setHeaderValue(const QString &field, const QVariant &value)
+{
+    if (m_header.setValue(field, value)) emit headerValueChanged(field);
+}
+
+int DocumentModel::appendLine(const QVariantMap &values) { return insertLine(lineCount(), values); }
+
+int DocumentModel::insertLine(int row, const QVariantMap &values)
+{
+    if (!isOpen() || isAudited()) return -1;
+    QVariantMap v = values;
+    v.insert(kXH, lineCount() + 1);
+    return m_lines.insertRowAt(row, v);
+}
+
+bool DocumentModel::removeLine(int row)
+{
+    if (!isOpen() || isAudited() || row < 0 || row >= lineCount()) return false;
+    m_lines.removeRowAt(row);
+    return true;
+}
+
+void DocumentModel::assignLineValue(int row, const QString &field, const QVariant &value)
+{
+    if (row < 0 || row >= lineCount()) return;
+    const QVariant before = m_lines.value(row, field);
+    m_lines.setValue(row, field, value);
+    // An unchanged value raises no change notice; the arithmetic must still run.
+    const QVariant after = m_lines.value(row, field);
+    if (isAmountField(field) && before.isNull() == after.isNull() && before == after
+        && before.typeId() == after.typeId())
+        runLineArithmetic(row, field);
+}
+
+void DocumentModel::onLineFieldChanged(int row, const QString &field)
+{
+    if (isAmountField(field)) runLineArithmetic(row, field);
+}
+
+void DocumentModel::runLineArithmetic(int row, const QString &field)
+{
+    LineOfModel line(m_lines, row);
+    CalcLineAmount(field, line, m_calcEnabled);
+    if (m_calcEnabled) calculate();
+}
+
+void DocumentModel::calculate()
+{
+    if (!m_calcEnabled || !isOpen()) return;
+    Decimal sl, je;
+    for (int r = 0; r < lineCount(); ++r) {
+        sl += NumberValue(m_lines.value(r, kSL)).value_or(Decimal());
+        je += NumberValue(m_lines.value(r, kJE)).value_or(Decimal());
+    }
+    m_sumSL = sl;
+    m_sumJE = je;
+    setHeaderValue(QStringLiteral("ZSL"), Round2(QStringLiteral("总数量"), sl).toVariant());
+    setHeaderValue(QStringLiteral("ZJE"), Round2(QStringLiteral("总金额"), je).toVariant());
+    emit totalsChanged();
+}
+
+DocumentModel::LineCheck DocumentModel::checkLines()
+{
+    LineCheck result;
+    if (!isOpen()) return {false, -1, QString()};
+    const bool audited = isAudited();
+    int r = 0;
+    while (r < lineCount()) {
+        if (m_lines.value(r, QStringLiteral("SPBM")).toString().trimmed().isEmpty()) {
+            if (!removeLine(r)) ++r; // an audited document keeps its lines as stored
+            continue;
+        }
+        if (NumberValue(m_lines.value(r, kSL)).value_or(Decimal()).isZero())
+            return {false, r, QStringLiteral("当前行的[") + QStringLiteral("数量") + QStringLiteral("]还没有填写呢！")};
+        if (!audited) {
+            m_lines.setValue(r, kXH, r + 1);
+            m_lines.setValue(r, kID, m_billNo);
+        }
+        ++r;
+    }
+    if (lineCount() == 0)
+        return {false, -1, QStringLiteral("还没有填写") + Session().GoodsTerm + QStringLiteral("明细呢！")};
+    return result;
+}
+
+template <class Work> void DocumentModel::inWriteTransaction(Work work)
+{
+    // A serialization failure or deadlock between workstations is worth a
+    // second try of the whole transaction; anything else is reported.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            DbTransaction tx(m_db);
+            work();
+            tx.commit();
+            return;
+        } catch (const DbError &e) {
+            if (!e.retryable() || attempt >= 3) throw;
+        }
+    }
+}
+
+void DocumentModel::insertHeader(const QString &number)
+{
+    QStringList names, marks;
+    QVariantList params;
+    for (const QString &f : m_header.fields()) {
+        const QVariant v = f.compare(kID, Qt::CaseInsensitive) == 0 ? QVariant(number) : m_header.value(f);
+        if (!v.isValid() || v.isNull()) continue;
+        checkIdentifier(f);
+        names << f;
+        marks << QStringLiteral("?");
+        params << v;
+    }
+    // A plain insert: a number that another workstation saved meanwhile
+    // fails on the key instead of overwriting that document.
+    m_db.exec(QStringLiteral("insert into %1(%2) values(%3)")
+                  .arg(m_kind.headerTable(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+              params);
+}
+
+void DocumentModel::updateHeader()
+{
+    QStringList sets;
+    QVariantList params;
+    for (const QString &f : m_header.changedFields()) {
+        if (f.compare(kID, Qt::CaseInsensitive) == 0) continue;
+        checkIdentifier(f);
+        sets << f + QStringLiteral("=?");
+        params << m_header.value(f);
+    }
+    if (sets.isEmpty()) return;
+    params << m_billNo;
+    const int hit = m_db.exec(QStringLiteral("update %1 set %2 where ID=?")
+                                  .arg(m_kind.headerTable(), sets.join(QLatin1Char(','))),
+                              params)
+                        .numRowsAffected();
+    if (hit != 1) throw DbError(QStringLiteral("该单已被其他用户删除，不能保存！"));
+}
+
+void DocumentModel::insertLines(const QString &number)
+{
+    for (int r = 0; r < lineCount(); ++r) {
+        QStringList names, marks;
+        QVariantList params;
+        for (int c = 0; c < m_lines.columnCount(); ++c) {
+            const GridColumn &col = m_lines.column(c);
+            if (col.calculated) continue;
+            QVariant v = m_lines.value(r, c);
+            if (col.field.compare(kID, Qt::CaseInsensitive) == 0) v = number;
+            else if (col.field.compare(kXH, Qt::CaseInsensitive) == 0) v = r + 1;
+            else if (col.type == FieldType::Decimal && !NumberValue(v)) continue;
+            // Columns the kind does not describe may be numbers: an empty
+            // text is stored as nothing.
+            if (isBlank(v) && (col.leftOutOfLayout || col.type != FieldType::Text)) continue;
+            if (!v.isValid() || v.isNull()) continue;
+            checkIdentifier(col.field);
+            names << col.field;
+            marks << QStringLiteral("?");
+            params << v;
+        }
+        m_db.exec(QStringLiteral("insert into %1(%2) values(%3)")
+                      .arg(m_kind.lineTable(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                  params);
+    }
+}
+
+DocumentModel::SaveResult DocumentModel::save()
+{
+    SaveResult result;
+    if (!isOpen()) {
+        result.error = QStringLiteral("没有打开的单据");
+        return result;
+    }
+    const bool audited = m_header.original(kSH).toString() == QLatin1String("T");
+    SavedBillNo settled{m_billNo, m_billNo};
+    try {
+        inWriteTransaction([&] {
+            settled = SavedBillNo{m_billNo, m_billNo};
+            if (m_isNew) {
+                settled = SaveBillNo(m_db, m_kind.code, m_billNo);
+                insertHeader(settled.number);
+                insertLines(settled.number);
+                return;
+            }
+            // What another workstation did since the document was read:
+            // deleted it, or audited it (or cancelled the audit).
+            const auto stored = m_db.firstRow(QStringLiteral("select SH from ") + m_kind.headerTable()
+                                                  + QStringLiteral(" where ID=?") + m_db.forUpdate(),
+                                              {m_billNo});
+            if (!stored) throw DbError(QStringLiteral("该单已被其他用户删除，不能保存！"));
+            if ((stored->text(kSH) == QLatin1String("T")) != audited)
+                throw DbError(QStringLiteral("该单的审核状态已被其他用户改变，请重新打开该单！"));
+            updateHeader();
+            if (audited) {
+                if (m_lines.hasPendingChanges()) throw DbError(QStringLiteral("该单已审核通过，明细不能修改！"));
+                return;
+            }
+            // Delete, then insert: renumbered lines never collide on the key.
+            m_db.exec(QStringLiteral("delete from ") + m_kind.lineTable() + QStringLiteral(" where ID=?"), {m_billNo});
+            insertLines(m_billNo);
+        });
+    } catch (const DbError &e) {
+        result.error = e.text();
+        return result;
+    }
+    if (settled.changed()) {
+        m_billNo = settled.number;
+        m_header.setValue(kID, settled.number);
+    }
+    for (int r = 0; r < lineCount() && !audited; ++r) {
+        m_lines.setValue(r, kID, m_billNo);
+        m_lines.setValue(r, kXH, r + 1);
+    }
+    m_header.accept();
+    m_lines.commitCache();
+    m_isNew = false;
+    result.ok = true;
+    result.number = settled;
+    emit documentChanged();
+    return result;
+}
+
+QString DocumentModel::remove()
+{
+    if (!isOpen()) return QStringLiteral("没有打开的单据");
+    if (!m_isNew) {
+        try {
+            inWriteTransaction([&] {
+                const auto stored = m_db.firstRow(QStringLiteral("select SH from ") + m_kind.headerTable()
+                                                      + QStringLiteral(" where ID=?") + m_db.forUpdate(),
+                                                  {m_billNo});
+                if (!stored) throw DbError(QStringLiteral("该单已被其他用户删除！"));
+                if (stored->text(kSH) == QLatin1String("T")) throw DbError(QStringLiteral("该单已审核通过，不能删除！"));
+                m_db.exec(QStringLiteral("delete from ") + m_kind.lineTable() + QStringLiteral(" where ID=?"),
+                          {m_billNo});
+                const int hit = m_db.exec(QStringLiteral("delete from ") + m_kind.headerTable()
+                                              + QStringLiteral(" where ID=? and (SH is null or SH<>'T')"),
+                                          {m_billNo})
+                                    .numRowsAffected();
+                if (hit != 1) throw DbError(QStringLiteral("该单已被其他用户修改，不能删除！"));
+            });
+        } catch (const DbError &e) {
+            return e.text();
+        }
+    }
+    close();
+    return {};
+}
+
+void DocumentModel::reloadAuditState()
+{
+    if (!isOpen() || m_isNew) return;
+    const auto stored = m_db.firstRow(QStringLiteral("select SH, SHR from ") + m_kind.headerTable()
+                                          + QStringLiteral(" where ID=?"),
+                                      {m_billNo});
+    if (!stored) return;
+    m_header.setStored(kSH, stored->value(kSH));
+    m_header.setStored(QStringLiteral("SHR"), stored->value(QStringLiteral("SHR")));
+    m_lines.setLinesEditable(!isAudited());
+    emit auditStateChanged();
+}

@@ -1,0 +1,175 @@
+#pragma once
+// The window every stock document is edited in, configured by its kind: the
+// number box, the header panel built from the kind's header fields, the line
+// grid with its footer, the code-or-barcode box, maker and auditor with the
+// two audit buttons, the document toolbar and the line toolbar. A kind's
+// window derives from it and adds only its own rules through the virtual
+// hooks below.
+//
+// Every action first settles a number typed into the number box, and any
+// change of the shown document (another number, prior/next, the opener, a
+// close) first asks before unsaved edits are dropped.
+#include "core/print/PrintFormat.h"
+#include "core/ui/HotKeys.h"
+#include "core/ui/MdiChild.h"
+#include "documents/DocumentKind.h"
+#include "documents/DocumentModel.h"
+
+#include <QHash>
+#include <QWidget>
+
+class GridView;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+class WindowKeyHandler;
+
+class DocumentWindow : public QWidget, public TChildCloseQuery {
+    Q_OBJECT
+public:
+    // db: the connection the window works on (the open account set when null).
+    DocumentWindow(const DocumentKind &kind, QWidget *parent = nullptr, Db *db = nullptr);
+    ~DocumentWindow() override;
+
+    const DocumentKind &kind() const { return m_kind; }
+    DocumentModel &model() { return m_model; }
+    Db &db() const { return m_db; }
+    GridView *grid() const { return m_grid; }
+
+    // Window state of the shared shape.
+    QString BillNo() const { return m_model.billNo(); }
+    bool IsNewBill() const { return m_model.isNew(); }
+    bool AccumulateScans = true; // [Public] LJ
+    const PrintFormat &printFormat() const { return m_printFormat; }
+
+    // Shows the document of that number (asking first when the shown one has
+    // unsaved edits), as typing it into the number box and leaving it does.
+    void openNumber(const QString &number);
+
+    // Asked before the window closes: unsaved edits, also the remark of an
+    // audited document, ask "数据还没有保存，您确信要退出吗？".
+    bool FormCloseQuery() override;
+
+public slots:
+    // The shared methods of every document window.
+    void Edit_IDExit();
+    void SetState();
+    bool CheckZB();
+    bool CheckMX();
+    bool Save(int flag); // 0: with "保存成功！", 1: silent
+    void Calculate();
+    void FillSP(const QString &text, int mode);
+    void WriteKC(int direction);
+    void GetPrintFormat();
+
+    void tbADDClick();
+    void tbSaveClick();
+    void tbDeleteClick();
+    void tbDCClick();
+    void tbPrintClick();
+    void tbExitClick();
+    void tbHotKeyClick();
+    void tbSZBLClick();
+    void btOKClick();
+    void btNotOKClick();
+    void priorDocument();
+    void nextDocument();
+    void pickGoods();
+
+protected:
+    // --- hooks of a kind -------------------------------------------------
+    // Values of a new document's header besides those the header fields
+    // give by their defaults.
+    virtual QVariantMap newDocumentValues() { return {}; }
+    // After a new document has been created (its fields shown).
+    virtual void newDocumentCreated() {}
+    // A text typed into a CodeBox field and left; a click on its button.
+    virtual void codeBoxEntered(const HeaderField &, const QString &) {}
+    virtual void codeBoxPicker(const HeaderField &) {}
+    // The goods rows a text finds (mode 1 exact code; 2, 3 code, barcode or
+    // initials), enabled goods only.
+    virtual QVector<DbRow> lookupGoods(const QString &text, int mode);
+    // Nothing found for a text: offers to add a new goods item.
+    virtual void noGoodsFound(const QString &text, int mode);
+    // The price of a newly filled line.
+    virtual Decimal newLinePrice(int row, const DbRow &goods);
+    // A hot-key action the shared shape does not know; true when handled.
+    virtual bool kindHotKey(int) { return false; }
+    // The window closes (after the close question): keep its settings.
+    virtual void saveSettings() {}
+
+    // --- what a kind's window may use ---------------------------------------
+    // Widgets for the row under the grid (beside the code-or-barcode box).
+    void addLineBarWidget(QWidget *widget);
+    // A button of the line toolbar.
+    QToolButton *addLineTool(const QString &objectName, const QString &text);
+    QWidget *headerEditor(const QString &field) const;
+    // Refuses with the warning and puts the focus on the field's editor.
+    void warnAt(const QString &field, const QString &text);
+    // Shows the header values again in the editors.
+    void refreshHeader();
+    // Runs database work of a handler, reporting a failure.
+    bool guarded(const std::function<void()> &work);
+    bool isEditable() const { return m_model.isOpen() && !m_model.isAudited(); }
+    int currentLine() const;
+
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    QWidget *buildHeaderPanel();
+    QWidget *buildHeaderField(const HeaderField &f);
+    void loadLists();
+    void fillCodeList(const HeaderField &f);
+    void codeListChosen(const HeaderField &f, const QString &code);
+    void showCodeListValue(const HeaderField &f);
+    void hotKeyAction(int action);
+    bool settleNumberBox();
+    bool mayDropUnsaved();
+    void setNumberBoxText(const QString &text);
+    void updateFooters();
+    void updateCurrentGoodsName();
+    int chooseLine(const QString &code, int mode);
+    void stepBackFromGoodsCell();
+    void barcodeBoxEntered();
+    void printDocument();
+
+    Db &m_db;
+    DocumentKind m_kind;
+    DocumentModel m_model;
+    PrintFormat m_printFormat;
+    WindowKeyHandler *m_keys = nullptr;
+
+    QToolBar *m_toolBar = nullptr;
+    QToolBar *m_lineTools = nullptr;
+    QLineEdit *m_editId = nullptr;
+    QDateEdit *m_date = nullptr;
+    QPlainTextEdit *m_memo = nullptr;
+    GridView *m_grid = nullptr;
+    QLineEdit *m_barcode = nullptr;
+    QHBoxLayout *m_lineBar = nullptr;
+    QLineEdit *m_goodsName = nullptr;
+    QLineEdit *m_maker = nullptr;
+    QLineEdit *m_auditor = nullptr;
+    QPushButton *m_btOK = nullptr;
+    QPushButton *m_btNotOK = nullptr;
+    QHash<QString, QWidget *> m_editors;     // field (upper case) -> editor
+    QHash<QString, QLineEdit *> m_nameBoxes; // field (upper case) -> its name box
+    QHash<QString, QVector<DbRow>> m_lists;  // field (upper case) -> list rows
+
+    bool m_idChanged = false; // the number box's changed-marker
+    bool m_settingId = false;
+    bool m_filling = false;   // the program writes the editors
+    bool m_inIdExit = false;
+    bool m_firstShow = true;
+    bool m_dropAgreed = false; // the question was asked before the number was put into the box
+};

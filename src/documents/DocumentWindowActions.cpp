@@ -1,0 +1,219 @@
+// The document actions of the window base: the checks, save, delete, the
+// audit buttons, print and export.
+#include "documents/DocumentWindow.h"
+
+#include "core/excel/ExportToExcel.h"
+#include "core/grid/GridExport.h"
+#include "core/grid/GridView.h"
+#include "core/print/PrintVariables.h"
+#include "core/print/ReportPrinting.h"
+#include "core/report/Report.h"
+#include "core/report/ReportData.h"
+#include "core/session/Rights.h"
+#include "core/session/SessionState.h"
+#include "core/ui/MsgBox.h"
+#include "documents/PostingService.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+
+namespace {
+const QString kHint = QStringLiteral("提示：");
+
+void warn(QWidget *owner, const QString &text) { MsgBox(owner, text, kHint, MsgIcon::Warning, MB_OK); }
+} // namespace
+
+bool DocumentWindow::CheckZB()
+{
+    if (!m_model.isOpen()) return false;
+    m_filling = true;
+    m_model.setHeaderValue(QStringLiteral("RQ"), m_date->date().startOfDay());
+    m_filling = false;
+    for (const QString &field : m_kind.headerChecks) {
+        const HeaderField *f = m_kind.headerField(field);
+        if (!f) continue;
+        bool filled = !m_model.headerText(field).trimmed().isEmpty();
+        // A list shows nothing for a code it does not hold: that counts as empty.
+        if (auto *combo = qobject_cast<QComboBox *>(headerEditor(field))) filled = !combo->currentText().isEmpty();
+        if (!filled) {
+            warnAt(field, QStringLiteral("还没有填写[") + f->label + QStringLiteral("]呢！"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DocumentWindow::CheckMX()
+{
+    m_grid->postPendingEdit();
+    const DocumentModel::LineCheck check = m_model.checkLines();
+    if (check.ok) return true;
+    if (check.row >= 0) {
+        m_grid->setFocus();
+        m_grid->setCurrentCell(check.row, QStringLiteral("SL"));
+    }
+    if (!check.message.isEmpty()) warn(this, check.message);
+    return false;
+}
+
+bool DocumentWindow::Save(int flag)
+{
+    if (!m_model.isOpen()) return false;
+    if (!CheckZB() || !CheckMX()) return false;
+    const DocumentModel::SaveResult result = m_model.save();
+    if (!result.ok) {
+        warn(this, QStringLiteral("保存失败！原因：") + result.error);
+        return false;
+    }
+    setNumberBoxText(m_model.billNo());
+    SetState();
+    if (flag == 0) MsgBox(this, QStringLiteral("保存成功！"), kHint, MsgIcon::None, MB_OK);
+    ShowBillNoChanged(result.number, this);
+    return true;
+}
+
+void DocumentWindow::tbSaveClick()
+{
+    if (settleNumberBox()) Save(0);
+}
+
+void DocumentWindow::tbDeleteClick()
+{
+    if (!settleNumberBox() || !m_model.isOpen()) return;
+    if (CheckBillRight(m_kind.code, QStringLiteral("Delete"))) return;
+    if (m_model.isAudited()) {
+        warn(this, QStringLiteral("该单已审核通过，不能删除！"));
+        return;
+    }
+    if (MsgBox(this, QStringLiteral("您确信要删除该单吗?"), kHint, MsgIcon::Question, MB_Yes | MB_No, MB_No) != MB_Yes)
+        return;
+    const QString error = m_model.remove();
+    if (!error.isEmpty()) {
+        warn(this, QStringLiteral("删除失败！原因：") + error);
+        return;
+    }
+    setNumberBoxText(QString());
+    SetState();
+    MsgBox(this, QStringLiteral("删除成功！"), kHint, MsgIcon::None, MB_OK);
+}
+
+// ---- audit -----------------------------------------------------------------------
+
+void DocumentWindow::btOKClick()
+{
+    if (!settleNumberBox() || !m_model.isOpen()) return;
+    if (CheckBillRight(m_kind.code, QStringLiteral("OK"))) return;
+    WriteKC(1);
+}
+
+void DocumentWindow::btNotOKClick()
+{
+    if (!settleNumberBox() || !m_model.isOpen()) return;
+    if (CheckBillRight(m_kind.code, QStringLiteral("Not OK"))) return;
+    WriteKC(0);
+}
+
+void DocumentWindow::WriteKC(int direction)
+{
+    if (!m_model.isOpen()) return;
+    const QString operation = direction == 1 ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
+    PostingService *service = DocumentPostingService();
+    if (!service) {
+        warn(this, operation + QStringLiteral("失败！原因：") + PostingUnavailableText());
+        return;
+    }
+    // The audit posts the document as stored: saved first, silently.
+    if (direction == 1 && !Save(1)) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PostingResult result;
+    try {
+        result = service->post(m_db, m_kind, m_model.billNo(),
+                               direction == 1 ? PostDirection::Audit : PostDirection::Cancel, Session().OperatorName);
+    } catch (const DbError &e) {
+        result.ok = false;
+        result.reason = e.text();
+    }
+    QApplication::restoreOverrideCursor();
+    guarded([&] { m_model.reloadAuditState(); });
+    SetState();
+    if (!result.ok) {
+        for (int r = 0; r < m_model.lineCount() && result.lineNo > 0; ++r)
+            if (m_model.lines().value(r, QStringLiteral("XH")).toInt() == result.lineNo)
+                m_grid->setCurrentCell(r, QStringLiteral("SL"));
+        warn(this, operation + QStringLiteral("失败！原因：") + result.reason);
+        return;
+    }
+    MsgBox(this, operation + QStringLiteral("成功！"), kHint, MsgIcon::None, MB_OK);
+}
+
+// ---- print and export ------------------------------------------------------------
+
+void DocumentWindow::GetPrintFormat()
+{
+    guarded([&] { m_printFormat = GetBillPrintFormat(m_kind.code, m_printFormat.fileName, m_printFormat.preview); });
+}
+
+void DocumentWindow::tbPrintClick()
+{
+    if (!settleNumberBox() || !m_model.isOpen()) return;
+    if (CheckBillRight(m_kind.code, QStringLiteral("Print"))) return;
+    if (!Save(1)) return;
+    if (m_kind.checkPrintReady && CheckPrintReady()) return;
+    printDocument();
+}
+
+void DocumentWindow::printDocument()
+{
+    if (m_printFormat.fileName.isEmpty()) {
+        warn(this, QStringLiteral("没有找到[") + m_kind.caption + QStringLiteral("]的打印格式，不能打印！"));
+        return;
+    }
+    Report report;
+    QString error;
+    if (!report.load(m_printFormat.fileName, &error)) {
+        warn(this, QStringLiteral("打印格式文件不能读取！原因：") + error);
+        return;
+    }
+    // The head as stored; a date without a time prints as a date.
+    TableRowSource head(m_model.header().fields());
+    QVariantList headValues;
+    for (const QString &f : m_model.header().fields()) {
+        QVariant v = m_model.headerValue(f);
+        const QDateTime dt = f.compare(QLatin1String("RQ"), Qt::CaseInsensitive) == 0 ? ParseDbDateTime(v) : QDateTime();
+        if (dt.isValid() && dt.time() == QTime(0, 0)) v = dt.date();
+        headValues << v;
+    }
+    head.addRow(headValues);
+    // The lines as the grid shows them: numbers with the account set's decimals.
+    const DocumentLines &lines = m_model.lines();
+    QStringList fields;
+    for (const GridColumn &c : lines.columns()) fields << c.field;
+    TableRowSource lineRows(fields);
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        QVariantList values;
+        for (int c = 0; c < lines.columnCount(); ++c)
+            values << (lines.column(c).isNumeric() ? QVariant(lines.displayText(r, c)) : lines.value(r, c));
+        lineRows.addRow(values);
+    }
+    report.setLines(&lineRows);
+    report.setRowsPerPage(m_printFormat.allRows);
+    const QString amount = NumberValue(m_model.headerValue(QStringLiteral("ZJE"))).value_or(Decimal()).toString(2);
+    try {
+        UsePrintValues(report, &head, &lineRows, amount, m_kind.caption);
+        const ReportDocument document = report.prepare();
+        if (PrintPrepared(document, m_printFormat, this) && !m_printFormat.preview)
+            MsgBox(this, QStringLiteral("打印完成！"), kHint, MsgIcon::None, MB_OK);
+    } catch (const DbError &e) {
+        warn(this, QStringLiteral("打印失败！原因：") + e.text());
+    }
+}
+
+void DocumentWindow::tbDCClick()
+{
+    if (!settleNumberBox() || !m_model.isOpen()) return;
+    if (CheckBillRight(m_kind.code, QStringLiteral("Export"))) return;
+    if (!Save(1)) return;
+    ExportToExcel(m_grid, Session().UnitFullName + windowTitle(), QStringLiteral("黑体"), 18,
+                  ExcelColumnsOf(m_model.lines()));
+}

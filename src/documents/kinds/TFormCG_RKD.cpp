@@ -1,0 +1,148 @@
+#include "documents/kinds/TFormCG_RKD.h"
+
+#include "core/grid/GridView.h"
+#include "core/numbers/Rounding.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
+#include "core/ui/MenuWindows.h"
+#include "core/ui/MsgBox.h"
+#include "core/ui/PickerLaunchers.h"
+#include "documents/DocumentOpener.h"
+#include "documents/kinds/PurchaseRules.h"
+
+#include <QCheckBox>
+
+namespace {
+const QString kCode = QStringLiteral("RKD");
+const QString kSupplier = QStringLiteral("GHSBM");
+
+DocumentKind makeReceiptKind()
+{
+    DocumentKind k;
+    k.code = kCode;
+    k.caption = QStringLiteral("采购入库单");
+    k.windowName = QStringLiteral("TFormCG_RKD");
+    k.menuItem = QStringLiteral("CG_RKD");
+    HeaderField warehouse = HeaderField::codeList(
+        QStringLiteral("CKBM"), QStringLiteral("CKMC"), QStringLiteral("仓库"), HeaderField::List::Warehouses,
+        QStringLiteral("DBLookupComboboxEh_CK"), QStringLiteral("DBEdit_CKMC"), 111);
+    warehouse.defaultValue = HeaderField::Default::DefaultWarehouse;
+    warehouse.setsDefaultWarehouse = true;
+    HeaderField handler = HeaderField::codeList(
+        QStringLiteral("JBRBM"), QStringLiteral("JBRMC"), QStringLiteral("经办人"), HeaderField::List::Employees,
+        QStringLiteral("DBLookupComboboxEh_JBR"), QStringLiteral("DBEdit_JBRMC"), 161);
+    handler.defaultValue = HeaderField::Default::Operator;
+    k.headerFields = {HeaderField::date(QStringLiteral("DateTimePicker_RQ"), 102), warehouse,
+                      HeaderField::codeBox(kSupplier, QStringLiteral("GHSMC"), QStringLiteral("供货商"),
+                                           QStringLiteral("DBEdit_GHSBM"), QStringLiteral("DBEdit_GHSMC"),
+                                           QStringLiteral("btTS"), 121, 401),
+                      handler, HeaderField::memo(QStringLiteral("DBMemo_BZ"), 352)};
+    k.headerChecks = {kSupplier, QStringLiteral("CKBM"), QStringLiteral("JBRBM")};
+    k.lineColumns = StandardLineColumns();
+    k.stock.sign = StockEffect::Sign::Add;
+    k.stock.warehouseFields = {QStringLiteral("CKBM")};
+    return k;
+}
+} // namespace
+
+const DocumentKind &ReceiptKind()
+{
+    static const DocumentKind kind = makeReceiptKind();
+    return kind;
+}
+
+TFormCG_RKD *FormCG_RKD = nullptr;
+KG_REGISTER_MENU_CHILD(CG_RKD, TFormCG_RKD, FormCG_RKD)
+static const bool kgReceiptOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormCG_RKD); });
+
+TFormCG_RKD::TFormCG_RKD(QWidget *parent, Db *db) : DocumentWindow(ReceiptKind(), parent, db)
+{
+    m_priceBox = new QCheckBox(QStringLiteral("使用当前供货商最近一次供货价格"), this);
+    m_priceBox->setObjectName(QStringLiteral("CheckBox_Price"));
+    m_priceBox->setChecked(DefaultIni().readBool(kCode, QStringLiteral("DJ"), false));
+    connect(m_priceBox, &QCheckBox::clicked, this, &TFormCG_RKD::CheckBox_PriceClick);
+    addLineBarWidget(m_priceBox);
+}
+
+void TFormCG_RKD::saveSettings() { DefaultIni().writeBool(kCode, QStringLiteral("DJ"), m_priceBox->isChecked()); }
+
+void TFormCG_RKD::newDocumentCreated()
+{
+    enterSupplier(Session().DefaultGHS, int(SupplierEntry::Source::NewDocument));
+}
+
+void TFormCG_RKD::codeBoxEntered(const HeaderField &field, const QString &text)
+{
+    if (field.field == kSupplier) enterSupplier(text, int(SupplierEntry::Source::Typed));
+}
+
+void TFormCG_RKD::codeBoxPicker(const HeaderField &field)
+{
+    if (field.field == kSupplier) btTSClick();
+}
+
+void TFormCG_RKD::btTSClick()
+{
+    if (!model().isOpen()) return;
+    QString code, name;
+    if (ChoiceGHS(code, name)) enterSupplier(code, int(SupplierEntry::Source::Picked));
+}
+
+void TFormCG_RKD::enterSupplier(const QString &text, int source)
+{
+    if (!isEditable()) return;
+    const SupplierEntry::Result r = SupplierEntry::enter(db(), text, SupplierEntry::Source(source));
+    if (r.outcome != SupplierEntry::Result::Outcome::Unchanged) {
+        model().setHeaderValue(kSupplier, r.code);
+        model().setHeaderValue(QStringLiteral("GHSMC"), r.name);
+        refreshHeader();
+    }
+    if (r.noMatch) warnAt(kSupplier, QStringLiteral("无符合条件的供货商！"));
+    else if (r.cancelled && SupplierEntry::Source(source) == SupplierEntry::Source::Typed)
+        if (QWidget *box = headerEditor(kSupplier)) box->setFocus();
+    if (r.outcome != SupplierEntry::Result::Outcome::Unchanged) repriceLines();
+}
+
+// The box changes the prices of the lines, never the supplier.
+void TFormCG_RKD::CheckBox_PriceClick()
+{
+    if (isEditable()) guarded([&] { repriceLines(); });
+}
+
+void TFormCG_RKD::repriceLines()
+{
+    if (!m_priceBox->isChecked() || !isEditable() || model().lineCount() == 0) return;
+    DocumentModel &m = model();
+    const QString supplier = m.headerText(kSupplier);
+    m.setCalcEnabled(false);
+    for (int r = 0; r < m.lineCount(); ++r) {
+        const QString goods = m.lines().value(r, QStringLiteral("SPBM")).toString();
+        if (goods.isEmpty()) continue;
+        Decimal price = LastReceiptPrice(db(), supplier, goods);
+        if (price.isZero())
+            price = Decimal::fromVariant(db().scalar(QStringLiteral("select DJ from BM_SP where BM=?"), {goods}), 6);
+        const Decimal qty = NumberValue(m.lines().value(r, QStringLiteral("SL"))).value_or(Decimal());
+        m.lines().setValue(r, QStringLiteral("DJ"), price.toVariant());
+        m.lines().setValue(r, QStringLiteral("JE"), Round2(QStringLiteral("金额"), qty * price).toVariant());
+    }
+    m.setCalcEnabled(true);
+    Calculate();
+}
+
+Decimal TFormCG_RKD::GetPrice()
+{
+    const int row = currentLine();
+    if (row < 0) return Decimal();
+    return LastReceiptPrice(db(), model().headerText(kSupplier),
+                            model().lines().value(row, QStringLiteral("SPBM")).toString());
+}
+
+Decimal TFormCG_RKD::newLinePrice(int row, const DbRow &goods)
+{
+    if (m_priceBox->isChecked()) {
+        const Decimal last = LastReceiptPrice(db(), model().headerText(kSupplier),
+                                              model().lines().value(row, QStringLiteral("SPBM")).toString());
+        if (!last.isZero()) return last;
+    }
+    return DocumentWindow::newLinePrice(row, goods);
+}

@@ -1,0 +1,648 @@
+// The purchase receipt window on a whole account set, on both engines: the
+// new document and its defaults, the rights its number entry tests, the
+// supplier rules, the header check, goods entry on the lines, save, delete,
+// the questions before unsaved edits are dropped, the audit buttons, print,
+// export, and a stale second workstation.
+#include "core/excel/ExportToExcel.h"
+#include "core/grid/GridView.h"
+#include "core/numbers/BillNo.h"
+#include "core/report/ReportPreview.h"
+#include "core/session/SessionState.h"
+#include "core/ui/FileDialogs.h"
+#include "core/ui/PickerLaunchers.h"
+#include "documents/PostingService.h"
+#include "documents/kinds/PurchaseRules.h"
+#include "documents/kinds/TFormCG_RKD.h"
+#include "support/DecimalTestOutput.h"
+#include "support/DocumentFixture.h"
+#include "support/PickerFixture.h"
+#include "support/XlsxReadBack.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+const QString kFirst = QStringLiteral("2603020101100001");
+const QString kSecond = QStringLiteral("2603020101100002");
+
+struct Receipt {
+    std::unique_ptr<TFormCG_RKD> w;
+    explicit Receipt(Db *db = nullptr) : w(std::make_unique<TFormCG_RKD>(nullptr, db)) {}
+    template <class T> T *child(const char *name) const { return w->findChild<T *>(QString::fromLatin1(name)); }
+    DocumentModel &m() const { return w->model(); }
+    QString head(const char *field) const { return m().headerText(QString::fromLatin1(field)); }
+    QString numberBox() const { return child<QLineEdit>("Edit_ID")->text(); }
+    QString line(int row, const char *field) const { return m().lines().value(row, QString::fromLatin1(field)).toString(); }
+    Decimal lineNumber(int row, const char *field) const
+    {
+        return NumberValue(m().lines().value(row, QString::fromLatin1(field))).value_or(Decimal());
+    }
+    // Types into the supplier code box and leaves it.
+    void typeSupplier(const QString &text) const
+    {
+        auto *box = child<QLineEdit>("DBEdit_GHSBM");
+        box->setText(text);
+        box->setModified(true);
+        emit box->editingFinished();
+    }
+    // A new receipt with one line of goods 01010001 (quantity 2).
+    void newWithLine() const
+    {
+        w->tbADDClick();
+        w->FillSP(QStringLiteral("01010001"), 1);
+        m().lines().setValue(0, QStringLiteral("SL"), Decimal(2).toVariant());
+    }
+};
+
+// Stands in for the posting service: flips the audit flag as the real one
+// does first, or refuses.
+class FakePosting : public PostingService {
+public:
+    FakePosting() { SetDocumentPostingService(this); }
+    ~FakePosting() override { SetDocumentPostingService(nullptr); }
+    QString refusal;
+    int calls = 0;
+    PostingResult post(Db &db, const DocumentKind &kind, const QString &number, PostDirection d,
+                       const QString &operatorName) override
+    {
+        ++calls;
+        if (!refusal.isEmpty()) return {false, refusal, 1};
+        const bool audit = d == PostDirection::Audit;
+        DbTransaction tx(db);
+        const int hit = db.exec(QStringLiteral("update ") + kind.headerTable()
+                                    + QStringLiteral(" set SH=?, SHR=? where ID=? and SH=?"),
+                                {audit ? QStringLiteral("T") : QStringLiteral("F"), operatorName, number,
+                                 audit ? QStringLiteral("F") : QStringLiteral("T")})
+                            .numRowsAffected();
+        if (hit != 1) return {false, QStringLiteral("该单状态已被其他用户改变，请重新打开该单！"), 0};
+        tx.commit();
+        return {true, {}, 0};
+    }
+};
+
+// Answers the row choosers of the launchers.
+struct RowChoice {
+    int current = 0;
+    bool confirm = true;
+    int shown = 0;
+    RowChoice()
+    {
+        auto chooser = [this](QWidget *, const QVector<DbRow> &, const QVector<GridColumn> &, int &cur) {
+            ++shown;
+            cur = current;
+            return confirm;
+        };
+        PickerWindowRegistry().showGHS = chooser;
+        PickerWindowRegistry().showSP = chooser;
+    }
+    ~RowChoice()
+    {
+        PickerWindowRegistry().showGHS = {};
+        PickerWindowRegistry().showSP = {};
+    }
+};
+} // namespace
+
+class TestReceiptWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void newDocumentTakesItsDefaults_data() { AddEngineColumn(); }
+    void newDocumentTakesItsDefaults()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        {
+            Receipt r;
+            QCOMPARE(r.w->objectName(), QStringLiteral("TFormCG_RKD"));
+            QCOMPARE(r.w->windowTitle(), QStringLiteral("采购入库单"));
+            QVERIFY(!r.m().isOpen());
+            r.w->tbADDClick();
+            QCOMPARE(r.numberBox(), kFirst);
+            QVERIFY(r.w->IsNewBill());
+            QCOMPARE(r.head("ZDR"), QStringLiteral("张伟"));
+            QCOMPARE(r.head("CKBM"), QStringLiteral("01"));
+            QCOMPARE(r.head("CKMC"), QStringLiteral("原材料仓库"));
+            QCOMPARE(r.head("JBRBM"), QStringLiteral("0101"));
+            QCOMPARE(r.head("JBRMC"), QStringLiteral("张伟"));
+            QCOMPARE(r.head("GHSBM"), QStringLiteral("01001"));
+            QCOMPARE(r.head("GHSMC"), QStringLiteral("上海宝联钢材贸易有限公司"));
+            QCOMPARE(r.child<QLineEdit>("DBEdit_GHSMC")->text(), QStringLiteral("上海宝联钢材贸易有限公司"));
+            QCOMPARE(r.child<QComboBox>("DBLookupComboboxEh_CK")->currentText(), QStringLiteral("01"));
+            QCOMPARE(r.child<QDateEdit>("DateTimePicker_RQ")->date(), QDate(2026, 3, 2));
+            QCOMPARE(r.m().lineCount(), 1);
+            QVERIFY(r.child<QPushButton>("btOK")->isEnabled());
+            QVERIFY(!r.child<QPushButton>("btNotOK")->isEnabled());
+            QCOMPARE(f.msgs.count(), 0);
+        }
+        // A default supplier that does not exist: the first supplier by code.
+        Session().DefaultGHS = QStringLiteral("99999");
+        {
+            Receipt r;
+            r.w->tbADDClick();
+            QCOMPARE(r.head("GHSBM"), QStringLiteral("01001"));
+        }
+        // No supplier at all: one is made.
+        f.db().exec(QStringLiteral("delete from BM_GHS"));
+        {
+            Receipt r;
+            r.w->tbADDClick();
+            QCOMPARE(r.head("GHSBM"), QStringLiteral("10001"));
+            QCOMPARE(r.head("GHSMC"), QStringLiteral("我的供货商"));
+            QCOMPARE(f.count(QStringLiteral("select count(*) from BM_GHS where BM='10001' and JP='WDGHS' and QY_FLAG='T'")), 1);
+        }
+    }
+
+    void numberEntryTestsTheRights_data()
+    {
+        QTest::addColumn<QString>("billRights");
+        QTest::addColumn<QString>("otherRights");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no see right") << "'RKD2'" << "" << kFirst << false << "查看权";
+        QTest::newRow("new without add right") << "'RKD1'" << "" << "2603020101109999" << false << "新增权";
+        QTest::newRow("other maker without SEE_ALL_DJ") << "'RKD1'" << "" << kSecond << false << "查看所有员工单据权";
+        QTest::newRow("other maker with SEE_ALL_DJ") << "'RKD1'" << "'SEE_ALL_DJ'" << kSecond << true << "";
+        QTest::newRow("own document") << "'RKD1'" << "" << kFirst << true << "";
+        QTest::newRow("new with add right") << "'RKD1','RKD2'" << "" << "2603020101109999" << true << "";
+    }
+    void numberEntryTestsTheRights()
+    {
+        QFETCH(QString, billRights);
+        QFETCH(QString, otherRights);
+        QFETCH(QString, number);
+        QFETCH(bool, opened);
+        QFETCH(QString, refusal);
+        DocumentFixture f(DbEngine::SQLite);
+        StoreReceipt(f.db(), kFirst, QStringLiteral("张伟"), false, {{QStringLiteral("01010001"), QStringLiteral("1"), QStringLiteral("1")}});
+        StoreReceipt(f.db(), kSecond, QStringLiteral("李娜"), false, {{QStringLiteral("01010001"), QStringLiteral("1"), QStringLiteral("1")}});
+        f.loginAs(QStringLiteral("0101"), false, billRights, otherRights);
+        Receipt r;
+        r.w->openNumber(number);
+        QCOMPARE(r.m().isOpen(), opened);
+        QCOMPARE(r.numberBox(), opened ? number : QString());
+        if (refusal.isEmpty()) QCOMPARE(f.msgs.count(), 0);
+        else QVERIFY2(f.msgs.sawText(refusal), qPrintable(f.msgs.lastText()));
+    }
+
+    void supplierEntry_data() { AddEngineColumn(); }
+    void supplierEntry()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        RowChoice choice;
+        Receipt r;
+        r.w->tbADDClick();
+
+        // Initials in part.
+        r.typeSupplier(QStringLiteral("wxhg"));
+        QCOMPARE(r.head("GHSBM"), QStringLiteral("01002"));
+        QCOMPARE(choice.shown, 0);
+
+        // Several matches: a cancelled choice changes nothing, a confirmed one sets it.
+        const int matching = SupplierEntry::matches(f.db(), QStringLiteral("0512"), true).size();
+        QVERIFY(matching > 1);
+        choice.confirm = false;
+        choice.current = 1;
+        r.typeSupplier(QStringLiteral("0512"));
+        QCOMPARE(choice.shown, 1);
+        QCOMPARE(r.head("GHSBM"), QStringLiteral("01002"));
+        QCOMPARE(r.child<QLineEdit>("DBEdit_GHSBM")->text(), QStringLiteral("01002"));
+        choice.confirm = true;
+        r.typeSupplier(QStringLiteral("0512"));
+        const QString second = SupplierEntry::matches(f.db(), QStringLiteral("0512"), true).at(1).text(QStringLiteral("BM"));
+        QCOMPARE(r.head("GHSBM"), second);
+
+        // The price box re-prices; it never replaces a supplier disabled since.
+        f.db().exec(QStringLiteral("update BM_GHS set QY_FLAG='F' where BM=?"), {second});
+        r.w->priceBox()->setChecked(true);
+        r.w->CheckBox_PriceClick();
+        QCOMPARE(r.head("GHSBM"), second);
+
+        // A text that matches nothing warns and empties the supplier; the
+        // save then stops at the supplier.
+        f.msgs.clear();
+        r.typeSupplier(QStringLiteral("不存在的供货商"));
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("无符合条件的供货商！"));
+        QCOMPARE(f.msgs.seen().last().icon, MsgIcon::Warning);
+        QCOMPARE(r.head("GHSBM"), QString());
+        QCOMPARE(r.head("GHSMC"), QString());
+        r.w->FillSP(QStringLiteral("01010001"), 1);
+        QVERIFY(!r.w->Save(0));
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("还没有填写[供货商]呢！"));
+
+        // The picker's choice.
+        PickerWindowRegistry().choiceGHS = [](QWidget *, QString &code, QString &name) {
+            code = QStringLiteral("01003");
+            name = QStringLiteral("x");
+            return true;
+        };
+        r.w->btTSClick();
+        PickerWindowRegistry().choiceGHS = {};
+        QCOMPARE(r.head("GHSBM"), QStringLiteral("01003"));
+        QCOMPARE(r.head("GHSMC"), QStringLiteral("苏州长城润滑油经营部"));
+        // A picked supplier disabled meanwhile changes nothing.
+        PickerWindowRegistry().choiceGHS = [&](QWidget *, QString &code, QString &name) {
+            code = second;
+            name = QStringLiteral("x");
+            return true;
+        };
+        r.w->btTSClick();
+        PickerWindowRegistry().choiceGHS = {};
+        QCOMPARE(r.head("GHSBM"), QStringLiteral("01003"));
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("无符合条件的供货商！"));
+    }
+
+    // With the price box ticked a change of supplier re-prices every line
+    // at that supplier's last receipt price; the amount follows the price,
+    // and the price is never derived back from the rounded amount.
+    void supplierChangeRepricesLines()
+    {
+        DocumentFixture f(DbEngine::SQLite);
+        StoreReceipt(f.db(), QStringLiteral("OLD1"), QStringLiteral("张伟"), true,
+                     {{QStringLiteral("01010001"), QStringLiteral("1"), QStringLiteral("0.15")}}, QStringLiteral("01002"));
+        Receipt r;
+        r.w->tbADDClick();
+        r.w->FillSP(QStringLiteral("01010001"), 1);
+        r.w->FillSP(QStringLiteral("01010002"), 3);
+        r.m().lines().setValue(0, QStringLiteral("SL"), Dec("0.7").toVariant());
+        QCOMPARE(r.lineNumber(0, "DJ"), Dec("5.2"));
+        r.w->priceBox()->setChecked(true);
+        r.typeSupplier(QStringLiteral("01002"));
+        QCOMPARE(r.lineNumber(0, "DJ"), Dec("0.15"));
+        QCOMPARE(r.lineNumber(0, "JE"), Dec("0.11"));
+        QCOMPARE(r.lineNumber(1, "DJ"), Dec("5.15")); // no receipt from 01002: the goods' price
+        QCOMPARE(NumberValue(r.m().headerValue(QStringLiteral("ZJE"))).value(), Dec("5.26"));
+        // Unticked, a change of supplier leaves the prices alone.
+        r.w->priceBox()->setChecked(false);
+        r.typeSupplier(QStringLiteral("01001"));
+        QCOMPARE(r.lineNumber(0, "DJ"), Dec("0.15"));
+    }
+
+    void headerCheckOrder()
+    {
+        DocumentFixture f(DbEngine::SQLite);
+        Receipt r;
+        r.w->tbADDClick();
+        r.w->FillSP(QStringLiteral("01010001"), 1);
+        for (const char *field : {"GHSBM", "CKBM", "JBRBM"}) r.m().setHeaderValue(QString::fromLatin1(field), QString());
+        const QStringList expected{QStringLiteral("还没有填写[供货商]呢！"), QStringLiteral("还没有填写[仓库]呢！"),
+                                   QStringLiteral("还没有填写[经办人]呢！")};
+        const QStringList fill{QStringLiteral("GHSBM"), QStringLiteral("CKBM"), QStringLiteral("JBRBM")};
+        const QStringList values{QStringLiteral("01001"), QStringLiteral("01"), QStringLiteral("0101")};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!r.w->CheckZB());
+            QCOMPARE(f.msgs.lastText(), expected[i]);
+            r.m().setHeaderValue(fill[i], values[i]);
+        }
+        QVERIFY(r.w->CheckZB());
+        // A warehouse the user may not see shows no text in its list: refused too.
+        r.m().setHeaderValue(QStringLiteral("CKBM"), QStringLiteral("ZZ"));
+        QVERIFY(!r.w->CheckZB());
+        QCOMPARE(f.msgs.lastText(), expected[1]);
+    }
+
+    void goodsEntryAndSave_data() { AddEngineColumn(); }
+    void goodsEntryAndSave()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        RowChoice choice;
+        Receipt r;
+        r.w->tbADDClick();
+
+        // A code typed into the grid's goods cell fills the line.
+        GridView *grid = r.w->grid();
+        QVERIFY(TypeInto(grid, 0, QStringLiteral("SPBM"), QStringLiteral("01010003")));
+        QCoreApplication::processEvents();
+        QCOMPARE(r.line(0, "SPMC"), QStringLiteral("Q235钢板"));
+        QCOMPARE(r.line(0, "JLDW"), QStringLiteral("千克"));
+        QCOMPARE(r.lineNumber(0, "SL"), Dec("1"));
+        QCOMPARE(r.lineNumber(0, "DJ"), Dec("4.6"));
+        QCOMPARE(r.lineNumber(0, "JE"), Dec("4.60"));
+
+        // Initials matching two goods: the choice decides; a cancel changes nothing.
+        const int line = r.m().appendLine();
+        choice.confirm = false;
+        QVERIFY(TypeInto(grid, line, QStringLiteral("SPBM"), QStringLiteral("45#yg")));
+        QCoreApplication::processEvents();
+        QCOMPARE(choice.shown, 1);
+        QCOMPARE(r.line(line, "SPBM"), QString());
+        choice.confirm = true;
+        choice.current = 1;
+        QVERIFY(TypeInto(grid, line, QStringLiteral("SPBM"), QStringLiteral("45#yg")));
+        QCoreApplication::processEvents();
+        QCOMPARE(r.line(line, "SPBM"), QStringLiteral("01010002"));
+
+        // Nothing found: the offer to add a goods item, answered No.
+        f.msgs.clear();
+        r.w->FillSP(QStringLiteral("没有这种物品"), 2);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("无符合条件的物品,您打算现在添加吗?"));
+        QCOMPARE(r.m().lineCount(), 2);
+
+        // Scans: the same barcode counts up the line it is on; "+n" sets the
+        // quantity, a number with a point the price.
+        auto *box = r.child<QLineEdit>("Edit_TXM");
+        const auto scan = [&](const QString &text) {
+            box->setText(text);
+            QTest::keyClick(box, Qt::Key_Return);
+        };
+        scan(QStringLiteral("6901234500042"));
+        scan(QStringLiteral("6901234500042"));
+        QCOMPARE(r.m().lineCount(), 3);
+        QCOMPARE(r.lineNumber(2, "SL"), Dec("2"));
+        QCOMPARE(r.lineNumber(2, "JE"), Dec("77.00"));
+        scan(QStringLiteral("+5"));
+        QCOMPARE(r.lineNumber(2, "SL"), Dec("5"));
+        scan(QStringLiteral("38.12"));
+        QCOMPARE(r.lineNumber(2, "DJ"), Dec("38.12"));
+        QCOMPARE(r.lineNumber(2, "JE"), Dec("190.60"));
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(r.w->grid()->footerText(QStringLiteral("SL")), QStringLiteral("7.00"));
+        QCOMPARE(r.w->grid()->footerText(QStringLiteral("JE")), QStringLiteral("200.35"));
+
+        f.msgs.clear();
+        QVERIFY(r.w->Save(0));
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("保存成功！"));
+        QCOMPARE(f.msgs.seen().last().icon, MsgIcon::None);
+        QVERIFY(!r.w->IsNewBill());
+        QCOMPARE(f.count(QStringLiteral("select LSH from GG_LSH where YGBM='0101' and DJLX='RKD'")), 1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_MX where ID=?"), {kFirst}), 3);
+        QCOMPARE(Decimal::fromVariant(f.db().scalar(QStringLiteral("select ZJE from RKD_ZB where ID=?"), {kFirst}), 2),
+                 Dec("200.35"));
+        QCOMPARE(ParseDbDateTime(f.db().scalar(QStringLiteral("select RQ from RKD_ZB where ID=?"), {kFirst})).date(),
+                 QDate(2026, 3, 2));
+
+        // With the price box ticked, a new line takes the supplier's last
+        // receipt price (this receipt counts once saved).
+        r.w->priceBox()->setChecked(true);
+        const int next = r.m().appendLine();
+        r.w->grid()->setCurrentCell(next, QStringLiteral("SPBM"));
+        r.w->FillSP(QStringLiteral("01010004"), 1);
+        QCOMPARE(r.lineNumber(next, "DJ"), Dec("38.12"));
+        r.m().removeLine(next);
+        r.w->priceBox()->setChecked(false);
+        const int plain = r.m().appendLine();
+        r.w->grid()->setCurrentCell(plain, QStringLiteral("SPBM"));
+        r.w->FillSP(QStringLiteral("01010004"), 1);
+        QCOMPARE(r.lineNumber(plain, "DJ"), Dec("38.5"));
+
+        // The lines keep their order: a title click sorts nothing.
+        r.w->grid()->sortByTitle(r.m().lines().columnIndex(QStringLiteral("SPMC")));
+        QCOMPARE(r.w->grid()->sortColumn(), -1);
+        QCOMPARE(r.w->grid()->sourceRow(0), 0);
+    }
+
+    // Another number, prior/next and closing ask before unsaved edits go.
+    void unsavedEditsAreAskedAbout()
+    {
+        DocumentFixture f(DbEngine::SQLite);
+        StoreReceipt(f.db(), kFirst, QStringLiteral("张伟"), false, {{QStringLiteral("01010001"), QStringLiteral("1"), QStringLiteral("1")}});
+        StoreReceipt(f.db(), kSecond, QStringLiteral("张伟"), true, {{QStringLiteral("01010002"), QStringLiteral("1"), QStringLiteral("1")}});
+        Receipt r;
+        r.w->show();
+        r.w->openNumber(kFirst);
+        QVERIFY(!r.m().hasUnsavedData());
+        r.m().lines().setValue(0, QStringLiteral("SL"), Decimal(9).toVariant());
+
+        f.msgs.answer(MB_No);
+        r.w->openNumber(kSecond);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("当前单据的数据还没有保存，您确信要放弃所做的修改吗？"));
+        QCOMPARE(f.msgs.seen().last().defaultButton, int(MB_No));
+        QCOMPARE(r.w->BillNo(), kFirst);
+        QCOMPARE(r.numberBox(), kFirst);
+        QCOMPARE(r.lineNumber(0, "SL"), Dec("9"));
+
+        f.msgs.answer(MB_No);
+        r.w->nextDocument();
+        QCOMPARE(f.msgs.count(), 2);
+        QCOMPARE(r.w->BillNo(), kFirst);
+
+        // Closing with the edits: No keeps the window.
+        f.msgs.answer(MB_No);
+        QVERIFY(!r.w->close());
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+
+        f.msgs.answer(MB_Yes);
+        r.w->nextDocument();
+        QCOMPARE(r.w->BillNo(), kSecond);
+        QVERIFY(r.m().isAudited());
+        QVERIFY(!r.child<QDateEdit>("DateTimePicker_RQ")->isEnabled());
+        QVERIFY(r.child<QPlainTextEdit>("DBMemo_BZ")->isEnabled());
+
+        // The remark of an audited document is an edit too.
+        f.msgs.clear();
+        r.child<QPlainTextEdit>("DBMemo_BZ")->setPlainText(QStringLiteral("已入库"));
+        f.msgs.answer(MB_No);
+        QVERIFY(!r.w->close());
+        QCOMPARE(f.msgs.count(), 1);
+        QVERIFY(r.w->Save(1));
+        QCOMPARE(f.db().scalar(QStringLiteral("select BZ from RKD_ZB where ID=?"), {kSecond}).toString(), QStringLiteral("已入库"));
+        f.msgs.clear();
+        QVERIFY(r.w->close());
+        QCOMPARE(f.msgs.count(), 0);
+    }
+
+    void newUnsavedDocumentAsksOnClose()
+    {
+        DocumentFixture f(DbEngine::SQLite);
+        Receipt r;
+        r.w->show();
+        r.w->tbADDClick();
+        f.msgs.answer(MB_Yes);
+        QVERIFY(r.w->close());
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB")), 0);
+    }
+
+    void deleteDocument_data() { AddEngineColumn(); }
+    void deleteDocument()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        StoreReceipt(f.db(), kFirst, QStringLiteral("张伟"), false, {{QStringLiteral("01010001"), QStringLiteral("1"), QStringLiteral("1")}});
+        StoreReceipt(f.db(), kSecond, QStringLiteral("张伟"), true, {{QStringLiteral("01010002"), QStringLiteral("1"), QStringLiteral("1")}});
+        f.db().exec(QStringLiteral("insert into GG_LSH(YGBM,DJLX,RQ,LSH) values('0101','RKD','20260302',2)"));
+        Receipt r;
+        r.w->openNumber(kSecond);
+        r.w->tbDeleteClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("该单已审核通过，不能删除！"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where ID=?"), {kSecond}), 1);
+
+        r.w->openNumber(kFirst);
+        f.msgs.clear();
+        f.msgs.answer(MB_No);
+        r.w->tbDeleteClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("您确信要删除该单吗?"));
+        QCOMPARE(f.msgs.seen().last().defaultButton, int(MB_No));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where ID=?"), {kFirst}), 1);
+
+        f.msgs.answer(MB_Yes);
+        r.w->tbDeleteClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("删除成功！"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where ID=?"), {kFirst}), 0);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_MX where ID=?"), {kFirst}), 0);
+        QCOMPARE(r.numberBox(), QString());
+        QVERIFY(!r.m().isOpen());
+        QCOMPARE(f.count(QStringLiteral("select LSH from GG_LSH where YGBM='0101' and DJLX='RKD'")), 2);
+
+        // Without the delete right nothing is asked or deleted.
+        StoreReceipt(f.db(), kFirst, QStringLiteral("张伟"), false, {{QStringLiteral("01010001"), QStringLiteral("1"), QStringLiteral("1")}});
+        f.loginAs(QStringLiteral("0101"), false, QStringLiteral("'RKD1'"));
+        r.w->openNumber(kFirst);
+        f.msgs.clear();
+        r.w->tbDeleteClick();
+        QCOMPARE(f.msgs.count(), 1);
+        QVERIFY(f.msgs.lastText().contains(QStringLiteral("删除权")));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where ID=?"), {kFirst}), 1);
+    }
+
+    void auditButtons_data() { AddEngineColumn(); }
+    void auditButtons()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        Receipt r;
+        r.w->show();
+        r.newWithLine();
+
+        // No posting service yet: refused, nothing saved.
+        r.w->btOKClick();
+        QCOMPARE(f.msgs.lastText(),
+                 QStringLiteral("审核通过失败！原因：库存记账功能尚未启用，暂时不能审核或取消审核单据！"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB")), 0);
+
+        FakePosting posting;
+        posting.refusal = QStringLiteral("审核通过后，当前行物品的库存数量(0)将为负数！");
+        r.w->btOKClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("审核通过失败！原因：") + posting.refusal);
+        QVERIFY(!r.m().isAudited());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where SH='F'")), 1); // saved before posting
+
+        posting.refusal.clear();
+        r.w->btOKClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("审核通过成功！"));
+        QVERIFY(r.m().isAudited());
+        QCOMPARE(r.head("SHR"), QStringLiteral("张伟"));
+        QCOMPARE(r.child<QLineEdit>("DBEdit_SHR")->text(), QStringLiteral("张伟"));
+        QVERIFY(!r.child<QPushButton>("btOK")->isEnabled());
+        QVERIFY(r.child<QPushButton>("btNotOK")->isEnabled());
+        QVERIFY(!r.child<QComboBox>("DBLookupComboboxEh_CK")->isEnabled());
+        QVERIFY(!r.child<QLineEdit>("Edit_TXM")->isEnabled());
+        QVERIFY(!(r.m().lines().flags(r.m().lines().index(0, r.m().lines().columnIndex(QStringLiteral("SL"))))
+                  & Qt::ItemIsEditable));
+        QCOMPARE(r.m().appendLine(), -1);
+        QVERIFY(!r.m().hasUnsavedData());
+
+        // F12 (action 502) cancels the audit of an audited document.
+        QWidget *target = QApplication::focusWidget();
+        if (!target || !r.w->isAncestorOf(target)) target = r.w.get();
+        QTest::keyClick(target, Qt::Key_F12);
+        QCOMPARE(posting.calls, 3);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("取消审核成功！"));
+        QVERIFY(!r.m().isAudited());
+        QVERIFY(r.child<QLineEdit>("Edit_TXM")->isEnabled());
+
+        // Without the audit right the service is never called.
+        f.loginAs(QStringLiteral("0101"), false, QStringLiteral("'RKD1','RKD2'"));
+        r.w->btOKClick();
+        QCOMPARE(posting.calls, 3);
+        QVERIFY(f.msgs.lastText().contains(QStringLiteral("审核权")));
+    }
+
+    void printAndExport_data() { AddEngineColumn(); }
+    void printAndExport()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        Receipt r;
+        r.newWithLine();
+        QString shown;
+        int pages = 0;
+        SetReportPreviewHook([&](TReportPreview &p) {
+            pages = p.pageCount();
+            shown = p.document().pageText(0);
+        });
+        r.w->tbPrintClick();
+        SetReportPreviewHook({});
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where ID=?"), {kFirst}), 1); // saved first
+        QCOMPARE(pages, 1);
+        QVERIFY2(shown.contains(QStringLiteral("华东精机采购入库单")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("45#圆钢")));
+        QVERIFY(shown.contains(QStringLiteral("上海宝联钢材贸易有限公司")));
+        QVERIFY(shown.contains(QStringLiteral("2026-03-02")));
+        QVERIFY(shown.contains(QStringLiteral("10.40")));
+        QVERIFY(shown.contains(QStringLiteral("壹拾元肆角")));
+
+        // Without the organisation's address nothing is printed.
+        Session().UnitAddress.clear();
+        pages = 0;
+        SetReportPreviewHook([&](TReportPreview &p) { pages = p.pageCount(); });
+        r.w->tbPrintClick();
+        SetReportPreviewHook({});
+        QCOMPARE(pages, 0);
+        QVERIFY(f.msgs.lastText().contains(QStringLiteral("地址")));
+
+        QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("rkd.xlsx"));
+        SetFileDialogHook([&](const FileDialogRequest &) { return file; });
+        r.w->tbDCClick();
+        SetFileDialogHook({});
+        const XlsxSheet sheet = ReadXlsxSheet(file);
+        QVERIFY(sheet.ok);
+        QCOMPARE(sheet.cell(QStringLiteral("A1")).text, QStringLiteral("华东精密机械有限公司采购入库单"));
+        bool goodsShown = false;
+        for (const XlsxCell &c : sheet.cells) goodsShown = goodsShown || c.text == QStringLiteral("45#圆钢");
+        QVERIFY(goodsShown);
+
+        // Without the rights nothing is printed or exported.
+        f.loginAs(QStringLiteral("0101"), false, QStringLiteral("'RKD1'"));
+        f.msgs.clear();
+        r.w->tbPrintClick();
+        r.w->tbDCClick();
+        QCOMPARE(f.msgs.count(), 2);
+        QVERIFY(f.msgs.seen().at(0).text.contains(QStringLiteral("打印权")));
+        QVERIFY(f.msgs.seen().at(1).text.contains(QStringLiteral("导出权")));
+    }
+
+    // A second workstation still shows the document unaudited after the
+    // first audited it: it can neither delete it nor write its lines.
+    void staleSecondWindowCannotDeleteOrOverwrite_data() { AddEngineColumn(); }
+    void staleSecondWindowCannotDeleteOrOverwrite()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        StoreReceipt(f.db(), kFirst, QStringLiteral("张伟"), false, {{QStringLiteral("01010001"), QStringLiteral("5"), QStringLiteral("2")}});
+        Receipt first(&f.db());
+        Receipt stale(&f.second());
+        first.w->openNumber(kFirst);
+        stale.w->openNumber(kFirst);
+        {
+            FakePosting posting;
+            first.w->btOKClick();
+        }
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("审核通过成功！"));
+        QVERIFY(!stale.m().isAudited());
+
+        f.msgs.answer(MB_Yes);
+        stale.w->tbDeleteClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("删除失败！原因：该单已审核通过，不能删除！"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where ID=?"), {kFirst}), 1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_MX where ID=?"), {kFirst}), 1);
+
+        stale.m().lines().setValue(0, QStringLiteral("SL"), Decimal(500).toVariant());
+        stale.w->FillSP(QStringLiteral("01010002"), 3);
+        QVERIFY(!stale.w->Save(0));
+        QCOMPARE(f.msgs.lastText(),
+                 QStringLiteral("保存失败！原因：该单的审核状态已被其他用户改变，请重新打开该单！"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_MX where ID=?"), {kFirst}), 1);
+        QCOMPARE(Decimal::fromVariant(f.db().scalar(QStringLiteral("select SL from RKD_MX where ID=?"), {kFirst}), 4), Dec("5"));
+    }
+};
+
+QTEST_MAIN(TestReceiptWindow)
+#include "test_receipt_window.moc"
