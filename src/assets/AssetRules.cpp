@@ -50,6 +50,9 @@ void UpdateUnderRepair(Db &db, const QStringList &numbers)
 
 bool AssetHasOpenOrder(const Db &db, const QString &number, const QString &exceptOrder)
 {
+    if (exceptOrder.isEmpty())
+        return db.scalar(QStringLiteral("select 1 from WXD_ZB where ZCBM=? and XLWB='F'") + db.limitClause(1), {number})
+            .isValid();
     return db.scalar(QStringLiteral("select 1 from WXD_ZB where ZCBM=? and XLWB='F' and ID<>?") + db.limitClause(1),
                      {number, exceptOrder})
         .isValid();

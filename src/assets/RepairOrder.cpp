@@ -92,7 +92,8 @@ RepairOrder::AssetCheck RepairOrder::setAsset(const QString &number)
     if (!asset) return AssetCheck::NotFound;
     // The order's own asset is under repair through this very order.
     if (number != m_storedAsset
-        && (asset->text(QStringLiteral("ZX")) == QLatin1String("T") || AssetHasOpenOrder(m_db, number, this->number())))
+        && (asset->text(QStringLiteral("ZX")) == QLatin1String("T")
+            || AssetHasOpenOrder(m_db, number, m_isNew ? QString() : this->number())))
         return AssetCheck::UnderRepair;
     const QString department = asset->text(QStringLiteral("SYBM"));
     setValue(QStringLiteral("ZCBM"), number);
@@ -158,7 +159,9 @@ RepairOrder::SaveResult RepairOrder::save(const QDate &sent, const QDate &finish
             LockAssets(m_db, {asset, m_storedAsset});
             // Checked again here, where no other workstation can open an
             // order of the asset at the same time.
-            if (!isFinished() && AssetHasOpenOrder(m_db, asset, requested))
+            // A new order is none of the stored ones, whatever number it
+            // was drawn under (another workstation may have saved that one).
+            if (!isFinished() && AssetHasOpenOrder(m_db, asset, m_isNew ? QString() : requested))
                 throw DbError(AssetCheckText(AssetCheck::UnderRepair));
             if (m_isNew) {
                 result.number = SaveBillNo(m_db, QStringLiteral("WXD"), requested);

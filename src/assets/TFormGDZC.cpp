@@ -65,9 +65,7 @@ TFormGDZC::TFormGDZC(QWidget *parent, Db &db)
     states->setFlow(QListView::LeftToRight);
     states->setWrapping(true);
     states->setResizeMode(QListView::Adjust);
-    states->setGridSize(QSize(120, 22));
-    states->setMaximumWidth(6 * 120 + 8);
-    states->setFixedHeight(26);
+    states->setGridSize(QSize(120, 24));
 
     RunGuarded(this, [this, g] {
         m_assets.loadLists();
@@ -78,8 +76,8 @@ TFormGDZC::TFormGDZC(QWidget *parent, Db &db)
         LoadCodeTree(m_db, ui->tv_lb, QStringLiteral("固定资产类别"), TreeGoodsCategories, kCategoryTable);
         m_assets.load(shownFilter());
     });
-    const int rows = ui->CheckListBox1->count();
-    ui->CheckListBox1->setFixedHeight(22 * std::max(1, (rows + 5) / 6) + 6);
+    const int items = ui->CheckListBox1->count();
+    ui->CheckListBox1->setFixedSize(120 * std::clamp(items, 1, 6) + 6, 24 * std::max(1, (items + 5) / 6) + 6);
 
     connect(ui->tv_lb, &QTreeWidget::currentItemChanged, this, &TFormGDZC::nodeChosen);
     connect(ui->tv_lb, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
