@@ -77,7 +77,10 @@ TFormGDZC::TFormGDZC(QWidget *parent, Db &db)
         m_assets.load(shownFilter());
     });
     const int items = ui->CheckListBox1->count();
-    ui->CheckListBox1->setFixedSize(120 * std::clamp(items, 1, 6) + 6, 24 * std::max(1, (items + 5) / 6) + 6);
+    states->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    states->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int frame = 2 * states->frameWidth() + 4;
+    states->setFixedSize(120 * std::clamp(items, 1, 6) + frame, 24 * std::max(1, (items + 5) / 6) + frame);
 
     connect(ui->tv_lb, &QTreeWidget::currentItemChanged, this, &TFormGDZC::nodeChosen);
     connect(ui->tv_lb, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {

@@ -49,8 +49,9 @@ TFormWXDQuery::TFormWXDQuery(QWidget *parent, Db &db)
     GridView *g = ui->DBGridEh1;
     g->setGridModel(&m_orders);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->horizontalHeader()->setStretchLastSection(true);
     g->syncColumns();
+    // The repair report takes the room the window has beyond the columns.
+    g->horizontalHeader()->setSectionResizeMode(m_orders.columnIndex(QStringLiteral("WXQK")), QHeaderView::Stretch);
 
     ui->DateTimePicker1->setDate(Session().WorkDate);
     ui->DateTimePicker2->setDate(Session().WorkDate);

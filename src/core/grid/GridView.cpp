@@ -204,8 +204,15 @@ void GridView::placeOverlays()
 
 void GridView::updateGeometries()
 {
-    setViewportMargins(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
-                       horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0,
+    // The header sizes as the table view itself will take them: the width a
+    // header has now lags behind when rows come into an empty grid, which
+    // would leave the cells shifted against their titles.
+    const auto span = [](const QHeaderView *h, int hint, int least, int most) {
+        return h->isVisible() ? std::clamp(hint, least, std::max(least, most)) : 0;
+    };
+    const QHeaderView *rows = verticalHeader(), *titles = horizontalHeader();
+    setViewportMargins(span(rows, rows->sizeHint().width(), rows->minimumWidth(), rows->maximumWidth()),
+                       span(titles, titles->sizeHint().height(), titles->minimumHeight(), titles->maximumHeight()), 0,
                        m_footerOn ? kFooterHeight : 0);
     QTableView::updateGeometries();
     placeOverlays();
