@@ -354,6 +354,26 @@ private slots:
         QCOMPARE(again.rows().rowCount(), 7);
     }
 
+    // Rows arriving in an empty grid widen the row-number column: the
+    // cells move right and the titles with them.
+    void titlesStayOverTheirCellsWhenRowsArrive()
+    {
+        GridModel m;
+        m.setColumns(lineColumns());
+        GridView v;
+        v.setGridModel(&m);
+        v.resize(600, 300);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        for (int n = 1; n <= 12; ++n) {
+            m.appendRow({{QStringLiteral("SPBM"), QString::number(n)}});
+            QCoreApplication::processEvents();
+            QVERIFY(v.verticalHeader()->width() > 0);
+            QCOMPARE(v.horizontalHeader()->geometry().left(), v.viewport()->geometry().left());
+            QCOMPARE(v.verticalHeader()->geometry().right() + 1, v.viewport()->geometry().left());
+        }
+    }
+
     void footerCountsAndSums()
     {
         GridModel m;

@@ -11,7 +11,7 @@ RowBinder::RowBinder(GridModel *model, QObject *parent) : QObject(parent), m_mod
 {
     connect(m_model, &QAbstractItemModel::modelReset, this, &RowBinder::refresh);
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
-        if (m_row >= from.row() && m_row <= to.row()) refresh();
+        if (m_row >= from.row() && m_row <= to.row()) showChanged();
     });
 }
 
@@ -75,9 +75,10 @@ QString RowBinder::shownText(const QString &field) const
     return m_model->displayText(m_row, column);
 }
 
-void RowBinder::show(const Binding &b)
+void RowBinder::show(const Binding &b, bool force)
 {
     if (!b.widget) return;
+    if (!force && b.kind == Kind::Line && static_cast<QLineEdit *>(b.widget.data())->isModified()) return;
     m_showing = true;
     const QVariant raw = m_model->value(m_row, b.field);
     const QString text = shownText(b.field);
@@ -86,6 +87,7 @@ void RowBinder::show(const Binding &b)
     case Kind::Shown: {
         auto *edit = static_cast<QLineEdit *>(b.widget.data());
         if (edit->text() != text) edit->setText(text);
+        edit->setModified(false);
         break;
     }
     case Kind::ComboText: {
@@ -124,8 +126,10 @@ void RowBinder::write(const Binding &b)
     bool ok = true;
     switch (b.kind) {
     case Kind::Line: {
-        const QString text = static_cast<QLineEdit *>(b.widget.data())->text();
-        if (text != shownText(b.field)) ok = writeField(b.field, text, Qt::EditRole);
+        auto *edit = static_cast<QLineEdit *>(b.widget.data());
+        if (edit->text() != shownText(b.field)) ok = writeField(b.field, edit->text(), Qt::EditRole);
+        // Written (or refused and shown again below): nothing typed is pending.
+        edit->setModified(false);
         break;
     }
     case Kind::ComboText: {
@@ -162,4 +166,9 @@ void RowBinder::flush()
 void RowBinder::refresh()
 {
     for (const Binding &b : std::as_const(m_bindings)) show(b);
+}
+
+void RowBinder::showChanged()
+{
+    for (const Binding &b : std::as_const(m_bindings)) show(b, false);
 }

@@ -37,7 +37,7 @@ public:
 
     // Writes every typed text that the row does not hold yet.
     void flush();
-    // Shows the row's values again.
+    // Shows the row's values again, also over text typed and not yet written.
     void refresh();
 
 private:
@@ -48,7 +48,10 @@ private:
         Kind kind;
     };
     void bind(QWidget *w, const QString &field, Kind kind);
-    void show(const Binding &b);
+    // A line the user is typing in keeps its text when the row changes
+    // elsewhere (a check box, a list), unless forced.
+    void show(const Binding &b, bool force = true);
+    void showChanged();
     void write(const Binding &b);
     QString shownText(const QString &field) const;
     bool writeField(const QString &field, const QVariant &value, int role);

@@ -144,6 +144,7 @@ void TFormGDZC_Input::BitBtn1Click()
 
 void TFormGDZC_Input::BitBtn3Click()
 {
+    m_binder->flush();
     if (row() < 0) return;
     FileDialogRequest request;
     request.title = QStringLiteral("装入图片");
@@ -167,6 +168,7 @@ void TFormGDZC_Input::BitBtn3Click()
 
 void TFormGDZC_Input::BitBtn4Click()
 {
+    m_binder->flush();
     if (row() < 0) return;
     m_assets.setPhoto(row(), QByteArray());
     showPicture(QByteArray());

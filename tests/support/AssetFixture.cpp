@@ -4,6 +4,7 @@
 
 AssetFixture::AssetFixture(DbEngine e) : engine(e)
 {
+    OpenConfigFiles(); // Default.ini of the fixture's own program folder
     OpenFreshAccountSet(dm.MainConnection, engine, dir.path(), true);
     ResetSession();
     SessionState &s = Session();
