@@ -340,6 +340,9 @@ private slots:
         TFormWXD *w = form.get();
         QCOMPARE(w->windowTitle(), QStringLiteral("登记维修单"));
         QCOMPARE(child<QLineEdit>(w, "Edit_ID")->text(), kRepairPrefix + QStringLiteral("0001"));
+        // The box takes every number the store holds (longer operator codes
+        // make numbers longer than sixteen characters).
+        QCOMPARE(child<QLineEdit>(w, "Edit_ID")->maxLength(), 30);
         QCOMPARE(child<QDateEdit>(w, "DateTimePicker_RQ")->date(), kAssetWorkDate);
         QCOMPARE(child<QLineEdit>(w, "DBEdit1")->text(), QStringLiteral("数控车床"));
         QCOMPARE(child<QLineEdit>(w, "DBEdit2")->text(), QStringLiteral("机加车间"));

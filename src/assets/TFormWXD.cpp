@@ -100,7 +100,11 @@ TFormWXD::TFormWXD(QWidget *owner, const QString &assetNumber, const QString &or
     m_binder->bindMemo(ui->DBMemo3, QStringLiteral("WXQK"));
     m_binder->bindCheck(ui->DBCheckBox1, QStringLiteral("XLWB"));
     m_binder->setRow(0);
-    ui->DBEdit_ZCBM->setMaxLength(20);
+    // As wide as the stored numbers, which may be longer than sixteen.
+    const int idWidth = model.column(model.columnIndex(QStringLiteral("ID"))).size;
+    if (idWidth > 0) ui->Edit_ID->setMaxLength(idWidth);
+    const int assetWidth = model.column(model.columnIndex(QStringLiteral("ZCBM"))).size;
+    if (assetWidth > 0) ui->DBEdit_ZCBM->setMaxLength(assetWidth);
 
     connect(ui->DBLookupComboboxEh_WXDW, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_showing || !m_order.isOpen()) return;
