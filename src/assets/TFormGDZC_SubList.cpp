@@ -58,7 +58,7 @@ void TFormGDZC_SubList::showAsset()
 {
     ui->ST_ZCMZ->setText(m_list.name());
     GridView *g = ui->DBGridEh1;
-    if (g->model()->rowCount() > 0) g->setCurrentIndex(g->model()->index(0, 1));
+    if (g->model()->rowCount() > 0) g->setCurrentCell(g->sourceRow(0), m_list.kind().columns.first().field);
 }
 
 void TFormGDZC_SubList::numberEdited()
@@ -123,7 +123,7 @@ bool TFormGDZC_SubList::tbSaveClick()
         return false;
     }
     if (g->model()->rowCount() > 0)
-        g->setCurrentIndex(g->model()->index(std::min(row, g->model()->rowCount() - 1), 1));
+        g->setCurrentCell(g->sourceRow(std::min(row, g->model()->rowCount() - 1)), m_list.kind().columns.first().field);
     MsgBox(this, QStringLiteral("保存成功！"));
     return true;
 }
@@ -146,7 +146,7 @@ void TFormGDZC_SubList::Button_GetClick()
         MsgBox(this, AssetSubList::OtherCategoryText(), QStringLiteral("提示："), MsgIcon::Warning);
         return;
     }
-    if (g->model()->rowCount() > 0) g->setCurrentIndex(g->model()->index(0, 1));
+    if (g->model()->rowCount() > 0) g->setCurrentCell(g->sourceRow(0), m_list.kind().columns.first().field);
 }
 
 bool TFormGDZC_SubList::handleKey(QWidget *focus, QKeyEvent *e)
