@@ -121,7 +121,14 @@ private slots:
         QCOMPARE(ShownRows(grid), 3);
         QCOMPARE(w->insertRow(), -1);
         QCOMPARE(f.msgs.lastText(), QStringLiteral("请先在左侧窗口中选择[01.机器设备]的最下一级类别！"));
-        // The command nodes are no categories.
+        // The command nodes are no categories; the category window needs
+        // its menu right.
+        Session().LoginName = QStringLiteral("ZW");
+        const int shown = f.msgs.count();
+        choose(tree, kTreeAddNewCode);
+        QCOMPARE(f.msgs.count(), shown);
+        QCOMPARE(TreeItemCode(tree->currentItem()), QStringLiteral("01"));
+        Session().LoginName = QStringLiteral("admin");
         choose(tree, kTreeRefresh);
         QCOMPARE(w->assetCategory(), QStringLiteral("%"));
         choose(tree, QStringLiteral("01"));

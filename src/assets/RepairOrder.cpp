@@ -37,7 +37,12 @@ RepairOrder::RepairOrder(Db &db) : m_db(db)
         GridColumn::date(QStringLiteral("WBRQ"), QStringLiteral("修理完结毕日期")).asEditable(),
     });
     SetBCDOnSetText(m_model, CheckNumeric());
-    ApplyCatalogWidths(m_model, m_db, kTable);
+    try {
+        ApplyCatalogWidths(m_model, m_db, kTable);
+    } catch (const DbError &) {
+        // Only the input limits are missing then; the save still reports
+        // what the engine refuses.
+    }
 }
 
 QString RepairOrder::text(const QString &field) const

@@ -14,6 +14,7 @@
 #include "core/grid/GridView.h"
 #include "core/grid/TFormSetDisplayStyle.h"
 #include "core/session/DataModule.h"
+#include "core/session/Rights.h"
 #include "core/session/SessionState.h"
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MenuWindows.h"
@@ -208,7 +209,10 @@ void TFormGDZC::nodeChosen(QTreeWidgetItem *item, QTreeWidgetItem *previous)
 void TFormGDZC::commandNode(const QString &command)
 {
     if (command == kTreeAddNewCode) {
-        if (const MenuWindowOpener open = FindMenuWindow(QStringLiteral("ZL_ZCLB"))) open(window());
+        // The category window of the menu, under its menu right.
+        const QString item = QStringLiteral("ZL_ZCLB");
+        if (!IsAdmin() && !RightGranted(Session().MenuRights, item)) return;
+        if (const MenuWindowOpener open = FindMenuWindow(item)) open(window());
         else MsgBox(this, QStringLiteral("[资产类别]功能尚未提供！"));
         return;
     }
