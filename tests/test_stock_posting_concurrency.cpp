@@ -229,6 +229,64 @@ private slots:
         }
     }
 
+    // Two transfers of the same goods in opposite directions between the
+    // same two warehouses, audited and cancelled at once round after round:
+    // both lock their rows in key order, so neither waits for the other in
+    // a circle; every round ends with both posted and the stock exact.
+    void oppositeTransfersAtOnce()
+    {
+        const QString a = QStringLiteral("05"), b = QStringLiteral("06");
+        QVector<DocLine> opening;
+        for (const QString &g : kGoods) opening << Line(g, "50", "2");
+        InsertDocument(m_db, QStringLiteral("QCKCD"), QStringLiteral("QA"), {{QStringLiteral("CKBM"), a}}, opening);
+        InsertDocument(m_db, QStringLiteral("QCKCD"), QStringLiteral("QB"), {{QStringLiteral("CKBM"), b}}, opening);
+        for (const QString id : {QStringLiteral("QA"), QStringLiteral("QB")})
+            QVERIFY(PostDocument(m_db, QStringLiteral("QCKCD"), id, PostDirection::Audit, QStringLiteral("W"), {}, settings()).ok());
+        // Lines in opposite goods order too, so that a line-by-line lock
+        // order would cross.
+        InsertDocument(m_db, QStringLiteral("DBD"), QStringLiteral("AB"),
+                       {{QStringLiteral("DCCKBM"), a}, {QStringLiteral("DRCKBM"), b}},
+                       {Line(QStringLiteral("G1"), "3", "2"), Line(QStringLiteral("G2"), "4", "2"), Line(QStringLiteral("G3"), "5", "2")});
+        InsertDocument(m_db, QStringLiteral("DBD"), QStringLiteral("BA"),
+                       {{QStringLiteral("DCCKBM"), b}, {QStringLiteral("DRCKBM"), a}},
+                       {Line(QStringLiteral("G3"), "7", "2.2"), Line(QStringLiteral("G2"), "1", "2.2"), Line(QStringLiteral("G1"), "2", "2.2")});
+        for (int round = 0; round < 40; ++round) {
+            const PostDirection dir = round % 2 ? PostDirection::Cancel : PostDirection::Audit;
+            PostingResult results[2];
+            QSemaphore ready, go;
+            std::vector<std::thread> threads;
+            const QString ids[2] = {QStringLiteral("AB"), QStringLiteral("BA")};
+            for (int w = 0; w < 2; ++w) {
+                threads.emplace_back([&, w] {
+                    Db db(QStringLiteral("opposite_%1_%2").arg(round).arg(w));
+                    db.openPostgres(params());
+                    ready.release();
+                    go.acquire();
+                    results[w] = PostDocument(db, QStringLiteral("DBD"), ids[w], dir, QStringLiteral("W"), {}, settings());
+                });
+            }
+            ready.acquire(2);
+            go.release(2);
+            for (auto &t : threads) t.join();
+            for (const PostingResult &r : results) {
+                QVERIFY2(r.ok(), qPrintable(r.message()));
+                QCOMPARE(r.attempts, 1); // never chosen as a deadlock victim
+            }
+            const bool audited = dir == PostDirection::Audit;
+            const std::pair<const char *, std::pair<int, int>> moves[] = {{"G1", {3, 2}}, {"G2", {4, 1}}, {"G3", {5, 7}}};
+            for (const auto &[goods, qty] : moves) {
+                const QString g = QString::fromLatin1(goods);
+                const Decimal out = audited ? Decimal(qty.first) : Decimal(0);
+                const Decimal in = audited ? Decimal(qty.second) : Decimal(0);
+                const auto rowA = ReadStock(m_db, a, g), rowB = ReadStock(m_db, b, g);
+                QCOMPARE(rowA->quantity, Decimal(50) - out + in);
+                QCOMPARE(rowB->quantity, Decimal(50) + out - in);
+                QCOMPARE(rowA->amount, Decimal(100) - out * Decimal(2) + in * Dec("2.2"));
+                QCOMPARE(rowB->amount, Decimal(100) + out * Decimal(2) - in * Dec("2.2"));
+            }
+        }
+    }
+
     // A deadlock with another workstation's transaction is retried: the
     // audit is chosen as the victim, waits for the other to end, then posts.
     void deadlockIsRetried()

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QPair>
 #include <QVector>
 
 // One field of the header panel.
@@ -72,12 +73,17 @@ struct DocumentKind {
 
     QVector<HeaderField> headerFields;
     QStringList headerChecks; // fields the header check requires, in the order it tests them
+    // Pairs of header fields that must differ (the two warehouses of a
+    // transfer); tested as soon as the check has passed the second field,
+    // refused with "[first]与[second]不能相同！" and the focus on the first.
+    QVector<QPair<QString, QString>> distinctHeaderFields;
 
     // Line columns in grid order; the columns of the line table not named
     // here travel with the lines unseen.
     QVector<GridColumn> lineColumns;
     bool customFields = true; // the account set's DEF1..DEF5 columns, editable
     QuantityRule quantityRule = QuantityRule::NonZero;
+    bool roundedTotals = true; // ZSL and ZJE pass through Round2; else the plain sums
 
     bool checkPrintReady = true; // printing first asks for the organisation's data
     bool answersDeleteLine = false; // hot-key action 801 deletes the current line

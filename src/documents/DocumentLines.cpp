@@ -11,5 +11,11 @@ bool DocumentLines::setData(const QModelIndex &index, const QVariant &value, int
             emit goodsCodeTyped(index.row(), text);
         return true;
     }
+    if (index.isValid() && role == Qt::EditRole && index.column() < columnCount()
+        && m_intercepted.contains(column(index.column()).field.toUpper())) {
+        if (!column(index.column()).isEditableNow()) return false;
+        emit textTyped(index.row(), column(index.column()).field.toUpper(), value.toString());
+        return true;
+    }
     return GridModel::setData(index, value, role);
 }

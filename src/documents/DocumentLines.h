@@ -13,12 +13,18 @@ public:
     void setLinesEditable(bool on) { m_linesEditable = on; }
     bool linesEditable() const { return m_linesEditable; }
 
+    // Text typed into that column goes to textTyped instead of the cell
+    // (a kind resolves it, as its reason column does).
+    void interceptTyping(const QString &field) { m_intercepted << field.toUpper(); }
+
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
 signals:
+    void textTyped(int row, const QString &field, const QString &text);
     // A non-empty text typed into the goods-code cell of the line.
     void goodsCodeTyped(int row, const QString &text);
 
 private:
     bool m_linesEditable = true;
+    QStringList m_intercepted;
 };

@@ -197,8 +197,8 @@ void DocumentModel::calculate()
     }
     m_sumSL = sl;
     m_sumJE = je;
-    setHeaderValue(QStringLiteral("ZSL"), Round2(QStringLiteral("总数量"), sl).toVariant());
-    setHeaderValue(QStringLiteral("ZJE"), Round2(QStringLiteral("总金额"), je).toVariant());
+    setHeaderValue(QStringLiteral("ZSL"), (m_kind.roundedTotals ? Round2(QStringLiteral("总数量"), sl) : sl).toVariant());
+    setHeaderValue(QStringLiteral("ZJE"), (m_kind.roundedTotals ? Round2(QStringLiteral("总金额"), je) : je).toVariant());
     emit totalsChanged();
 }
 
@@ -213,7 +213,10 @@ DocumentModel::LineCheck DocumentModel::checkLines()
             if (!removeLine(r)) ++r; // an audited document keeps its lines as stored
             continue;
         }
-        if (NumberValue(m_lines.value(r, kSL)).value_or(Decimal()).isZero())
+        const Decimal qty = NumberValue(m_lines.value(r, kSL)).value_or(Decimal());
+        if (m_kind.quantityRule == QuantityRule::Positive && !(qty > Decimal()))
+            return {false, r, QStringLiteral("当前行的[") + QStringLiteral("数量(必须大于零)") + QStringLiteral("]还没有填写呢！")};
+        if (qty.isZero())
             return {false, r, QStringLiteral("当前行的[") + QStringLiteral("数量") + QStringLiteral("]还没有填写呢！")};
         if (!audited) {
             m_lines.setValue(r, kXH, r + 1);

@@ -100,6 +100,8 @@ protected:
     virtual void noGoodsFound(const QString &text, int mode);
     // The price of a newly filled line.
     virtual Decimal newLinePrice(int row, const DbRow &goods);
+    // The goods picker: true with the chosen codes (all enabled goods).
+    virtual bool chooseGoods(QStringList &codes);
     // A hot-key action the shared shape does not know; true when handled.
     virtual bool kindHotKey(int) { return false; }
     // The window closes (after the close question): keep its settings.
@@ -119,6 +121,8 @@ protected:
     bool guarded(const std::function<void()> &work);
     bool isEditable() const { return m_model.isOpen() && !m_model.isAudited(); }
     int currentLine() const;
+    // The focus leaves the goods-code cell for the cell before it.
+    void stepBackFromGoodsCell();
 
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -139,7 +143,6 @@ private:
     void updateFooters();
     void updateCurrentGoodsName();
     int chooseLine(const QString &code, int mode);
-    void stepBackFromGoodsCell();
     void barcodeBoxEntered();
     void printDocument();
 

@@ -40,6 +40,13 @@ bool DocumentWindow::CheckZB()
             warnAt(field, QStringLiteral("还没有填写[") + f->label + QStringLiteral("]呢！"));
             return false;
         }
+        for (const auto &[first, second] : m_kind.distinctHeaderFields) {
+            if (second != field || m_model.headerText(first).trimmed() != m_model.headerText(second).trimmed()) continue;
+            const HeaderField *a = m_kind.headerField(first);
+            warnAt(first, QStringLiteral("[") + (a ? a->label : first) + QStringLiteral("]与[") + f->label
+                              + QStringLiteral("]不能相同！"));
+            return false;
+        }
     }
     return true;
 }

@@ -51,6 +51,8 @@ void DocumentWindow::noGoodsFound(const QString &, int mode)
 
 Decimal DocumentWindow::newLinePrice(int, const DbRow &goods) { return goods.decimal(QStringLiteral("DJ"), 6); }
 
+bool DocumentWindow::chooseGoods(QStringList &codes) { return ChoiceSP(codes); }
+
 void DocumentWindow::stepBackFromGoodsCell()
 {
     // The focus leaves the goods-code cell for the cell before it.
@@ -111,7 +113,7 @@ void DocumentWindow::pickGoods()
 {
     if (!settleNumberBox() || !isEditable()) return;
     QStringList codes;
-    if (!ChoiceSP(codes) || codes.isEmpty()) return;
+    if (!chooseGoods(codes) || codes.isEmpty()) return;
     for (int i = 0; i < codes.size(); ++i) {
         if (i > 0 || m_model.lineCount() == 0) {
             const int row = m_model.appendLine();

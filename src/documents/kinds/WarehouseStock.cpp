@@ -1,0 +1,78 @@
+#include "documents/kinds/WarehouseStock.h"
+
+#include "core/codes/CodeRoutines.h"
+#include "core/numbers/Rounding.h"
+
+namespace {
+// A LIKE pattern matching codes that start with the text taken literally.
+QString startsWithPattern(const QString &text)
+{
+    QString p;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) p += QLatin1Char('\\');
+        p += c;
+    }
+    return p + QLatin1Char('%');
+}
+} // namespace
+
+namespace WarehouseStock {
+
+QVector<DbRow> lookup(Db &db, const QString &warehouse, const QString &text, int mode, bool allowNegativeStock)
+{
+    const QString join = allowNegativeStock ? QStringLiteral(" left join ") : QStringLiteral(" inner join ");
+    QString sql = QStringLiteral("select S.*, K.KCSL as SL from BM_SP S") + join
+        + QStringLiteral("KC_KCDTB K on K.SPBM=S.BM and K.CKBM=? where ");
+    QVariantList params{warehouse};
+    if (mode == 1) {
+        sql += QStringLiteral("S.BM=?");
+        params << text;
+    } else {
+        sql += QStringLiteral("(") + CodeEqualsSql(db, QStringLiteral("S.TM"), text) + QStringLiteral(" or ")
+            + CodeEqualsSql(db, QStringLiteral("S.BM"), text) + QStringLiteral(" or ") + db.ciLike(QStringLiteral("S.JP"))
+            + QStringLiteral(")");
+        params << text << text << QLatin1Char('%') + text + QLatin1Char('%');
+    }
+    sql += QStringLiteral(" and S.QY_FLAG='T'");
+    if (!allowNegativeStock) sql += QStringLiteral(" and K.KCSL>0");
+    return db.rows(sql + QStringLiteral(" order by S.LB,S.BM"), params);
+}
+
+Decimal linePrice(Db &db, const QString &warehouse, const QString &goods, const Decimal &goodsPrice)
+{
+    const QVariant cost = db.scalar(QStringLiteral("select CBJJ from KC_KCDTB where CKBM=? and SPBM=?"), {warehouse, goods});
+    const Decimal c = Decimal::fromVariant(cost, 6);
+    return c.isZero() ? goodsPrice : c;
+}
+
+QVector<QVariantMap> wholeStockLines(Db &db, const QString &warehouse, const QString &category)
+{
+    QString sql = QStringLiteral("select S.BM,S.TM,S.MC,S.SX01,S.SX02,S.SX03,S.SX04,S.JLDW,S.DJ,K.KCSL,K.CBJJ "
+                                 "from KC_KCDTB K, BM_SP S where K.SPBM=S.BM and K.CKBM=?");
+    QVariantList params{warehouse};
+    if (!category.isEmpty() && category != QLatin1String("%")) {
+        sql += QStringLiteral(" and S.LB like ? escape '\\'");
+        params << startsWithPattern(category);
+    }
+    sql += QStringLiteral(" and K.KCSL>0 order by K.SPBM");
+    QVector<QVariantMap> lines;
+    for (const DbRow &r : db.rows(sql, params)) {
+        const Decimal qty = r.decimal(QStringLiteral("KCSL"), 4);
+        const Decimal cost = r.decimal(QStringLiteral("CBJJ"), 6);
+        const Decimal price = cost > Decimal() ? cost : r.decimal(QStringLiteral("DJ"), 6);
+        lines.append({{QStringLiteral("SPBM"), r.value(QStringLiteral("BM"))},
+                      {QStringLiteral("SPTM"), r.value(QStringLiteral("TM"))},
+                      {QStringLiteral("SPMC"), r.value(QStringLiteral("MC"))},
+                      {QStringLiteral("SX01"), r.value(QStringLiteral("SX01"))},
+                      {QStringLiteral("SX02"), r.value(QStringLiteral("SX02"))},
+                      {QStringLiteral("SX03"), r.value(QStringLiteral("SX03"))},
+                      {QStringLiteral("SX04"), r.value(QStringLiteral("SX04"))},
+                      {QStringLiteral("JLDW"), r.value(QStringLiteral("JLDW"))},
+                      {QStringLiteral("SL"), qty.toVariant()},
+                      {QStringLiteral("DJ"), price.toVariant()},
+                      {QStringLiteral("JE"), Round2(QStringLiteral("金额"), qty * price).toVariant()}});
+    }
+    return lines;
+}
+
+} // namespace WarehouseStock
