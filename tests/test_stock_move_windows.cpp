@@ -217,7 +217,7 @@ private slots:
         w->model().appendLine();
         w->grid()->setCurrentCell(1, QStringLiteral("SPBM"));
         w->FillSP(QStringLiteral("01010002"), 1);
-        w->model().lines().setValue(1, kSL, *Decimal::parse(qty));
+        w->model().lines().setValue(1, kSL, Decimal::parse(qty)->toVariant());
         QVERIFY(!w->Save(1));
         QCOMPARE(f.msgs.lastText(), QStringLiteral("当前行的[数量(必须大于零)]还没有填写呢！"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from ") + kind + QStringLiteral("_ZB")), 0);
@@ -255,7 +255,7 @@ private slots:
         l.w->SQL_MXBSYYSetText(1, QStringLiteral("损"));
         QCOMPARE(l.line(1, "BSYY"), QStringLiteral("破损")); // cancelled: unchanged
         l.m().removeLine(1);
-        l.m().lines().setValue(0, kSL, Dec("1.125"));
+        l.m().lines().setValue(0, kSL, Dec("1.125").toVariant());
         QCOMPARE(l.m().headerValue(QStringLiteral("ZSL")).toString(), QStringLiteral("1.125"));
         QVERIFY(l.w->Save(1));
         QCOMPARE(Decimal::fromVariant(f.db().scalar(QStringLiteral("select ZSL from BSD_ZB")), 4), Dec("1.125"));
@@ -283,7 +283,7 @@ private slots:
         l.w->tbADDClick();
         l.setHead("CKBM", QStringLiteral("0101"));
         l.w->FillSP(QStringLiteral("01010001"), 1);
-        l.m().lines().setValue(0, kSL, Decimal(200));
+        l.m().lines().setValue(0, kSL, Decimal(200).toVariant());
         l.w->grid()->setCurrentCell(0, QStringLiteral("BSYY"));
         l.w->DBGridEh1Columns12EditButtonClick();
         QCOMPARE(l.line(0, "BSYY"), QStringLiteral("自然损耗"));
@@ -292,7 +292,8 @@ private slots:
         const Decimal before = ReadStock(db, QStringLiteral("0101"), QStringLiteral("01010001"))->quantity;
         QVERIFY(PostDocument(db, QStringLiteral("BSD"), id, PostDirection::Audit, QStringLiteral("张伟")).ok());
         QCOMPARE(ReadStock(db, QStringLiteral("0101"), QStringLiteral("01010001"))->quantity, before - Decimal(200));
-        l.w->openNumber(id);
+        l.m().reloadAuditState(); // as the window does after its audit
+        l.w->SetState();
         QVERIFY(l.m().isAudited());
         choice.code = QStringLiteral("03");
         l.w->DBGridEh1Columns12EditButtonClick();
@@ -308,7 +309,7 @@ private slots:
         o.w->tbADDClick();
         o.setHead("CKBM", QStringLiteral("0102"));
         o.w->FillSP(QStringLiteral("01010001"), 1);
-        o.m().lines().setValue(0, kSL, Decimal(3));
+        o.m().lines().setValue(0, kSL, Decimal(3).toVariant());
         const QString oid = postAndNumber(*o.w);
         QVERIFY(!oid.isEmpty());
         QVERIFY(!ReadStock(db, QStringLiteral("0102"), QStringLiteral("01010001")));
