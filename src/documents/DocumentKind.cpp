@@ -56,6 +56,20 @@ HeaderField HeaderField::memo(const QString &editorName, int focusAction)
     return f;
 }
 
+HeaderField HeaderField::number(const QString &field, const QString &label, const QStringList &items,
+                                const QString &editorName, const QString &shownField, const QString &shownEditorName)
+{
+    HeaderField f;
+    f.editor = Editor::Number;
+    f.field = field;
+    f.label = label;
+    f.items = items;
+    f.editorName = editorName;
+    f.nameField = shownField;
+    f.nameEditorName = shownEditorName;
+    return f;
+}
+
 const HeaderField *DocumentKind::headerField(const QString &field) const
 {
     for (const HeaderField &f : headerFields)

@@ -22,6 +22,7 @@ struct HeaderField {
         CodeList,  // a drop-down of codes (warehouses, employees, departments) with its name beside it
         CodeBox,   // a typed code with a picker button and its name beside it; the kind handles the entry
         Memo,      // the remark, editable also while the document is audited
+        Number,    // a whole number typed or chosen from `items`; its name box shows `nameField` read-only
     };
     enum class List { None, Warehouses, Employees, Departments };
     enum class Default { None, DefaultWarehouse, Operator };
@@ -39,6 +40,10 @@ struct HeaderField {
     int pickAction = 0;           // hot-key action that opens a CodeBox's picker
     bool setsDefaultWarehouse = false; // choosing here changes the session's DefaultCK
     bool fullRow = false;         // takes a row of the panel of its own
+    // An employee list limited to the employees (BM_YG.SSBM) of the
+    // department in this header field; it follows that field.
+    QString listFilterField;
+    QStringList items;            // a Number field's offered values
 
     static HeaderField date(const QString &editorName, int focusAction);
     static HeaderField codeList(const QString &field, const QString &nameField, const QString &label, List list,
@@ -47,6 +52,8 @@ struct HeaderField {
                                const QString &editorName, const QString &nameEditorName, const QString &buttonName,
                                int focusAction, int pickAction);
     static HeaderField memo(const QString &editorName, int focusAction);
+    static HeaderField number(const QString &field, const QString &label, const QStringList &items,
+                              const QString &editorName, const QString &shownField, const QString &shownEditorName);
 };
 
 // What the audit of a kind does to stock; the posting service reads it.

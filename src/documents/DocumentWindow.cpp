@@ -24,6 +24,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -321,7 +322,10 @@ QWidget *DocumentWindow::buildHeaderField(const HeaderField &f)
         connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &d) {
             // Kept in the header at once, so that a changed date counts as
             // an unsaved edit.
-            if (!m_filling && isEditable()) m_model.setHeaderValue(QStringLiteral("RQ"), d.startOfDay());
+            if (m_filling || !isEditable()) return;
+            m_model.setHeaderValue(QStringLiteral("RQ"), d.startOfDay());
+            guarded([&] { headerEdited(QStringLiteral("RQ")); });
+            refreshHeader();
         });
         h->addWidget(m_date);
         h->addStretch(1);
@@ -410,6 +414,33 @@ QWidget *DocumentWindow::buildHeaderField(const HeaderField &f)
         m_editors.insert(key(f.field), m_memo);
         break;
     }
+    case HeaderField::Editor::Number: {
+        auto *combo = new QComboBox(box);
+        combo->setObjectName(f.editorName);
+        combo->setEditable(true);
+        combo->addItems(f.items);
+        combo->setValidator(new QIntValidator(0, 99999, combo));
+        combo->setMinimumWidth(70);
+        MarkDisabledWhenAudited(combo);
+        const auto take = [this, f, combo] {
+            if (m_filling || !isEditable()) return;
+            const int value = combo->currentText().trimmed().toInt();
+            if (m_model.headerValue(f.field).toInt() == value && !m_model.headerValue(f.field).isNull()) return;
+            m_model.setHeaderValue(f.field, value);
+            guarded([&] { headerEdited(f.field); });
+            refreshHeader();
+        };
+        connect(combo, &QComboBox::activated, this, take);
+        connect(combo->lineEdit(), &QLineEdit::editingFinished, this, take);
+        h->addWidget(combo);
+        m_editors.insert(key(f.field), combo);
+        if (!f.nameField.isEmpty()) {
+            QLineEdit *shown = readOnlyBox(box, f.nameEditorName, 100);
+            h->addWidget(shown, 1);
+            m_nameBoxes.insert(key(f.field), shown);
+        }
+        break;
+    }
     }
     return box;
 }
@@ -442,6 +473,11 @@ void DocumentWindow::loadLists()
             case HeaderField::List::Warehouses: m_lists.insert(key(f.field), OpenWarehouseList(m_db)); break;
             case HeaderField::List::Departments: m_lists.insert(key(f.field), OpenDeptList(m_db)); break;
             case HeaderField::List::Employees:
+                if (!f.listFilterField.isEmpty()) {
+                    m_listFilters.insert(key(f.field), QString());
+                    m_lists.insert(key(f.field), {});
+                    break;
+                }
                 m_lists.insert(key(f.field),
                                m_db.rows(QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM")));
                 break;
@@ -487,10 +523,28 @@ void DocumentWindow::codeListChosen(const HeaderField &f, const QString &code)
     refreshHeader();
 }
 
+// An employee list limited to a department is read again when the
+// department in the header is another than the one it was read for.
+void DocumentWindow::followListFilter(const HeaderField &f)
+{
+    if (f.listFilterField.isEmpty()) return;
+    const QString dept = m_model.isOpen() ? m_model.headerText(f.listFilterField) : QString();
+    if (m_listFilters.value(key(f.field)) == dept && m_lists.contains(key(f.field))) return;
+    m_listFilters.insert(key(f.field), dept);
+    QVector<DbRow> rows;
+    if (!dept.isEmpty())
+        guarded([&] {
+            rows = m_db.rows(QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' and SSBM=? order by BM"), {dept});
+        });
+    m_lists.insert(key(f.field), rows);
+    fillCodeList(f);
+}
+
 void DocumentWindow::showCodeListValue(const HeaderField &f)
 {
     auto *combo = qobject_cast<QComboBox *>(headerEditor(f.field));
     if (!combo) return;
+    followListFilter(f);
     const QString code = m_model.headerText(f.field);
     int index = -1;
     for (int i = 0; i < combo->count() && !code.isEmpty(); ++i)
@@ -522,8 +576,17 @@ void DocumentWindow::refreshHeader()
             if (m_memo->toPlainText() != m_model.headerText(f.field)) m_memo->setPlainText(m_model.headerText(f.field));
             m_memo->setEnabled(open);
             break;
+        case HeaderField::Editor::Number:
+            if (auto *combo = qobject_cast<QComboBox *>(headerEditor(f.field)))
+                combo->setEditText(open ? QString::number(m_model.headerValue(f.field).toInt()) : QString());
+            break;
         }
-        if (QLineEdit *name = m_nameBoxes.value(key(f.field))) name->setText(m_model.headerText(f.nameField));
+        if (QLineEdit *name = m_nameBoxes.value(key(f.field))) {
+            // A date shown beside a number is shown as a date.
+            const QVariant v = m_model.headerValue(f.nameField);
+            const QDateTime when = f.editor == HeaderField::Editor::Number ? ParseDbDateTime(v) : QDateTime();
+            name->setText(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : m_model.headerText(f.nameField));
+        }
     }
     m_maker->setText(m_model.headerText(QStringLiteral("ZDR")));
     m_auditor->setText(m_model.headerText(QStringLiteral("SHR")));

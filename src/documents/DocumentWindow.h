@@ -102,6 +102,12 @@ protected:
     virtual Decimal newLinePrice(int row, const DbRow &goods);
     // The goods picker: true with the chosen codes (all enabled goods).
     virtual bool chooseGoods(QStringList &codes);
+    // The user changed a header field (the date included) of an editable
+    // document; values that follow from it are set here.
+    virtual void headerEdited(const QString &) {}
+    // Before any goods entry (typed, scanned, picked): false refuses it,
+    // the kind having said why.
+    virtual bool goodsEntryReady() { return true; }
     // A hot-key action the shared shape does not know; true when handled.
     virtual bool kindHotKey(int) { return false; }
     // The window closes (after the close question): keep its settings.
@@ -134,6 +140,7 @@ private:
     QWidget *buildHeaderField(const HeaderField &f);
     void loadLists();
     void fillCodeList(const HeaderField &f);
+    void followListFilter(const HeaderField &f);
     void codeListChosen(const HeaderField &f, const QString &code);
     void showCodeListValue(const HeaderField &f);
     void hotKeyAction(int action);
@@ -168,6 +175,7 @@ private:
     QHash<QString, QWidget *> m_editors;     // field (upper case) -> editor
     QHash<QString, QLineEdit *> m_nameBoxes; // field (upper case) -> its name box
     QHash<QString, QVector<DbRow>> m_lists;  // field (upper case) -> list rows
+    QHash<QString, QString> m_listFilters;   // field (upper case) -> the filter value its list was read for
 
     bool m_idChanged = false; // the number box's changed-marker
     bool m_settingId = false;

@@ -28,8 +28,11 @@ QVector<StockEffect> buildEffects()
     rkd.customFields = true;
     all << rkd;
 
-    all << effect(QStringLiteral("THD"), -1) << effect(QStringLiteral("CKD"), -1)
-        << effect(QStringLiteral("BHD"), 0);
+    // An issue whose lent goods have come back keeps its audit: cancelling
+    // it would give the goods back a second time.
+    StockEffect ckd = effect(QStringLiteral("CKD"), -1);
+    ckd.returnedLoanGuard = true;
+    all << effect(QStringLiteral("THD"), -1) << ckd << effect(QStringLiteral("BHD"), 0);
 
     // The issue return; the return of lent goods is the same document with
     // the loan's issue number passed in.

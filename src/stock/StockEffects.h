@@ -27,6 +27,7 @@ struct StockEffect {
     bool bookCheck = false;     // may verify the book quantity ZMSL before each line
     bool loanLink = false;      // may write its number into the returned issue's ID_TKD
     bool referencedGuard = false; // cancel refused while a receipt names the document
+    bool returnedLoanGuard = false; // cancel refused while an audited return names the issue (ID_TKD)
 
     bool flagOnly() const { return legs.isEmpty(); }
 };

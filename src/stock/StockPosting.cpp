@@ -52,6 +52,7 @@ public:
     {
         if (!claimHeader()) return Stop{PostingStatus::Conflict, kStateChanged};
         if (m_effect.flagOnly()) return guardReferences();
+        if (const std::optional<Stop> stop = guardReturnedLoan()) return stop;
 
         const DbRow head = readHeader();
         const QVector<Line> lines = readLines();
@@ -88,8 +89,9 @@ public:
         WriteStockRows(m_db, rows, m_effect.customFields ? m_effect.lineTable : QString(), m_id);
         if (m_effect.goodsPrice && m_audit) writePrices();
         if (m_effect.orderLines) moveOrderLines(head.text(QStringLiteral("ID_DHD")).trimmed(), ordered);
-        if (m_effect.loanLink && !m_options.loanIssueNo.isEmpty() && !writeLoanLink())
-            return Stop{PostingStatus::Conflict, kStateChanged};
+        if (m_effect.loanLink) {
+            if (const std::optional<Stop> stop = writeLoanLink()) return stop;
+        }
         return std::nullopt;
     }
 
@@ -221,12 +223,37 @@ private:
     }
 
     // The issue the lent goods came back for carries the return's number
-    // while the return is audited.
-    bool writeLoanLink()
+    // while the return is audited. A loan takes one return only: the link is
+    // written only onto an audited issue that names no other return, so a
+    // second return of the same loan (also from another workstation at the
+    // same time, which waits on the issue row) posts nothing. A cancel
+    // empties the link wherever it names this return, whichever window
+    // cancels it.
+    std::optional<Stop> writeLoanLink()
     {
-        QSqlQuery q = m_db.exec(QStringLiteral("update CKD_ZB set ID_TKD=? where ID=?"),
-                                {m_audit ? m_id : QStringLiteral(""), m_options.loanIssueNo});
-        return q.numRowsAffected() == 1;
+        if (!m_audit) {
+            m_db.exec(QStringLiteral("update CKD_ZB set ID_TKD=? where ID_TKD=?"), {QStringLiteral(""), m_id});
+            return std::nullopt;
+        }
+        if (m_options.loanIssueNo.isEmpty()) return std::nullopt;
+        QSqlQuery q = m_db.exec(QStringLiteral("update CKD_ZB set ID_TKD=? where ID=? and SH='T' and "
+                                               "(ID_TKD is null or ID_TKD='' or ID_TKD=?)"),
+                                {m_id, m_options.loanIssueNo, m_id});
+        if (q.numRowsAffected() == 1) return std::nullopt;
+        if (!m_db.firstRow(QStringLiteral("select ID from CKD_ZB where ID=?"), {m_options.loanIssueNo}))
+            return Stop{PostingStatus::Conflict, kStateChanged};
+        return Stop{PostingStatus::Refused, QStringLiteral("该领用出库单已归还或未审核，不能再次归还！")};
+    }
+
+    // An issue stays audited while the return of its lent goods is audited.
+    std::optional<Stop> guardReturnedLoan()
+    {
+        if (!m_effect.returnedLoanGuard || m_audit) return std::nullopt;
+        const QString returned =
+            m_db.scalar(QStringLiteral("select ID_TKD from CKD_ZB where ID=?"), {m_id}).toString().trimmed();
+        if (returned.isEmpty()) return std::nullopt;
+        return Stop{PostingStatus::Refused,
+                    QStringLiteral("该单已被领用退库单(") + returned + QStringLiteral(")引用，不能取消审核！"), true};
     }
 
     Db &m_db;

@@ -1,0 +1,88 @@
+#include "documents/kinds/TFormLY_CKD.h"
+
+#include "core/session/SessionState.h"
+#include "core/ui/MenuWindows.h"
+#include "core/ui/MsgBox.h"
+#include "documents/DocumentOpener.h"
+#include "documents/kinds/IssueRules.h"
+
+#include <QDateEdit>
+
+namespace {
+const QString kCode = QStringLiteral("CKD");
+const QString kPeriod = QStringLiteral("GHQX");
+const QString kDue = QStringLiteral("GHQZ");
+
+DocumentKind makeIssueKind()
+{
+    DocumentKind k;
+    k.code = kCode;
+    k.caption = QStringLiteral("领用出库单");
+    k.windowName = QStringLiteral("TFormLY_CKD");
+    k.menuItem = QStringLiteral("LY_CKD");
+    k.headerFields = IssueRules::departmentHeader(QStringLiteral("领用人"));
+    k.headerFields << HeaderField::number(kPeriod, QStringLiteral("归还期限"),
+                                          {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("7"),
+                                           QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("60"),
+                                           QStringLiteral("90"), QStringLiteral("270"), QStringLiteral("365")},
+                                          QStringLiteral("DBComboBox_QX"), kDue, QStringLiteral("DBEdit_GHQZ"))
+                   << HeaderField::memo(QStringLiteral("DBMemo_BZ"), 352);
+    k.headerChecks = {QStringLiteral("BMBM"), QStringLiteral("JSRBM"), QStringLiteral("CKBM"), QStringLiteral("JBRBM")};
+    k.lineColumns = StandardLineColumns();
+    k.checkPrintReady = false;
+    k.answersDeleteLine = true;
+    k.stock.sign = StockEffect::Sign::Subtract;
+    k.stock.warehouseFields = {QStringLiteral("CKBM")};
+    return k;
+}
+} // namespace
+
+const DocumentKind &IssueKind()
+{
+    static const DocumentKind kind = makeIssueKind();
+    return kind;
+}
+
+TFormLY_CKD *FormLY_CKD = nullptr;
+KG_REGISTER_MENU_CHILD(LY_CKD, TFormLY_CKD, FormLY_CKD)
+static const bool kgIssueOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormLY_CKD); });
+
+TFormLY_CKD::TFormLY_CKD(QWidget *parent, Db *db) : DocumentWindow(IssueKind(), parent, db) {}
+
+// A new issue is no loan.
+QVariantMap TFormLY_CKD::newDocumentValues() { return {{kPeriod, 0}, {kDue, QVariant()}}; }
+
+// The due date follows the period and the document date.
+void TFormLY_CKD::headerEdited(const QString &field)
+{
+    if (field != kPeriod && field != QLatin1String("RQ")) return;
+    const QDate date = ParseDbDateTime(model().headerValue(QStringLiteral("RQ"))).date();
+    model().setHeaderValue(kDue, IssueRules::dueDate(date, model().headerValue(kPeriod).toInt()));
+}
+
+bool TFormLY_CKD::goodsEntryReady()
+{
+    if (!model().headerText(QStringLiteral("CKBM")).trimmed().isEmpty()) return true;
+    warnAt(QStringLiteral("CKBM"), QStringLiteral("请先填写[仓库]！"));
+    return false;
+}
+
+QVector<DbRow> TFormLY_CKD::lookupGoods(const QString &text, int mode)
+{
+    return IssueRules::goodsInWarehouse(db(), model().headerText(QStringLiteral("CKBM")), text, mode,
+                                        Session().AllowNegativeStock);
+}
+
+void TFormLY_CKD::noGoodsFound(const QString &, int mode)
+{
+    MsgBox(this, QStringLiteral("无符合条件的") + Session().GoodsTerm + QStringLiteral("！"), QStringLiteral("提示："),
+           MsgIcon::Warning, MB_OK);
+    if (mode == 2) stepBackFromGoodsCell();
+}
+
+Decimal TFormLY_CKD::newLinePrice(int row, const DbRow &goods)
+{
+    return IssueRules::averageCostPrice(db(), model().headerText(QStringLiteral("CKBM")),
+                                        model().lines().value(row, QStringLiteral("SPBM")).toString(),
+                                        DocumentWindow::newLinePrice(row, goods));
+}

@@ -1,0 +1,47 @@
+#include "documents/kinds/TFormLY_TKD.h"
+
+#include "core/ui/MenuWindows.h"
+#include "documents/DocumentOpener.h"
+#include "documents/kinds/IssueRules.h"
+
+namespace {
+const QString kCode = QStringLiteral("TKD");
+
+DocumentKind makeIssueReturnKind()
+{
+    DocumentKind k;
+    k.code = kCode;
+    k.caption = QStringLiteral("领用退库单");
+    k.windowName = QStringLiteral("TFormLY_TKD");
+    k.menuItem = QStringLiteral("LY_TKD");
+    k.headerFields = IssueRules::departmentHeader(QStringLiteral("退库人"));
+    k.headerFields << HeaderField::memo(QStringLiteral("DBMemo_BZ"), 352);
+    k.headerChecks = {QStringLiteral("BMBM"), QStringLiteral("JSRBM"), QStringLiteral("CKBM"), QStringLiteral("JBRBM")};
+    k.lineColumns = StandardLineColumns();
+    k.checkPrintReady = false;
+    k.answersDeleteLine = true;
+    k.stock.sign = StockEffect::Sign::Add;
+    k.stock.warehouseFields = {QStringLiteral("CKBM")};
+    return k;
+}
+} // namespace
+
+const DocumentKind &IssueReturnKind()
+{
+    static const DocumentKind kind = makeIssueReturnKind();
+    return kind;
+}
+
+TFormLY_TKD *FormLY_TKD = nullptr;
+KG_REGISTER_MENU_CHILD(LY_TKD, TFormLY_TKD, FormLY_TKD)
+static const bool kgIssueReturnOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormLY_TKD); });
+
+TFormLY_TKD::TFormLY_TKD(QWidget *parent, Db *db) : DocumentWindow(IssueReturnKind(), parent, db) {}
+
+// Entered before a warehouse is chosen, a goods keeps its reference price.
+Decimal TFormLY_TKD::newLinePrice(int row, const DbRow &goods)
+{
+    return IssueRules::averageCostPrice(db(), model().headerText(QStringLiteral("CKBM")),
+                                        model().lines().value(row, QStringLiteral("SPBM")).toString(),
+                                        DocumentWindow::newLinePrice(row, goods));
+}
