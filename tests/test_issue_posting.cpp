@@ -1,0 +1,179 @@
+// The posting of the issue side of the store through the shared service, on
+// both engines: an issue refused as a whole below zero, a return restoring
+// quantity and amount, and a loan that takes exactly one return.
+#include "stock/StockPosting.h"
+#include "support/DecimalTestOutput.h"
+#include "support/StockDocuments.h"
+#include "support/TestSupport.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+const QString kWh = QStringLiteral("01");
+const QString kOp = QStringLiteral("张三");
+
+PostingSettings settings()
+{
+    PostingSettings s;
+    s.goodsTerm = QStringLiteral("物品");
+    return s;
+}
+} // namespace
+
+class TestIssuePosting : public QObject {
+    Q_OBJECT
+
+private:
+    Db &db(DbEngine engine)
+    {
+        auto &slot = m_dbs[int(engine)];
+        if (!slot) {
+            slot = std::make_unique<Db>(QStringLiteral("issue_posting_%1").arg(int(engine)));
+            OpenFreshAccountSet(*slot, engine, m_dir.path(), false);
+        }
+        return *slot;
+    }
+    QString nextId(const QString &code) { return QStringLiteral("%1-%2").arg(code).arg(++m_serial, 4, 10, QLatin1Char('0')); }
+    QString stored(Db &d, const QString &code, const QVector<DocLine> &lines, const QVariantMap &extra = {})
+    {
+        const QString id = nextId(code);
+        QVariantMap head = extra;
+        head.insert(QStringLiteral("CKBM"), kWh);
+        InsertDocument(d, code, id, head, lines);
+        return id;
+    }
+    PostingResult post(Db &d, const QString &code, const QString &id, PostDirection dir, const QString &loan = {})
+    {
+        PostingOptions o;
+        o.loanIssueNo = loan;
+        return PostDocument(d, code, id, dir, kOp, o, settings());
+    }
+    QString loanLink(Db &d, const QString &issue)
+    {
+        return d.scalar(QStringLiteral("select ID_TKD from CKD_ZB where ID=?"), {issue}).toString();
+    }
+
+    QTemporaryDir m_dir;
+    std::map<int, std::unique_ptr<Db>> m_dbs;
+    int m_serial = 0;
+
+private slots:
+    // An issue that would take stock below zero is refused as a whole, with
+    // the quantity before the line that would go negative; one that fits
+    // takes quantity and amount out; a negative line gives goods back.
+    void issueTakesStockOut_data() { AddEngineColumn(); }
+    void issueTakesStockOut()
+    {
+        KG_ENGINE(engine);
+        Db &d = db(engine);
+        QVERIFY(post(d, QStringLiteral("RKD"), stored(d, QStringLiteral("RKD"), {Line(QStringLiteral("I1"), "5", "2"),
+                                                                               Line(QStringLiteral("I2"), "3", "4")}),
+                     PostDirection::Audit)
+                    .ok());
+        const QString tooMuch = stored(d, QStringLiteral("CKD"),
+                                       {Line(QStringLiteral("I1"), "2", "2"), Line(QStringLiteral("I2"), "4", "4")});
+        const PostingResult r = post(d, QStringLiteral("CKD"), tooMuch, PostDirection::Audit);
+        QCOMPARE(int(r.status), int(PostingStatus::Refused));
+        QCOMPARE(r.message(), QStringLiteral("审核通过失败！原因：审核通过后，当前行物品的库存数量(3)将为负数！"));
+        QCOMPARE(r.lineXh, 2);
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("I1"))->quantity, Decimal(5));
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("I2"))->quantity, Decimal(3));
+        QCOMPARE(AuditFlag(d, QStringLiteral("CKD"), tooMuch), QStringLiteral("F"));
+
+        const QString fits = stored(d, QStringLiteral("CKD"), {Line(QStringLiteral("I1"), "5", "2")});
+        QVERIFY(post(d, QStringLiteral("CKD"), fits, PostDirection::Audit).ok());
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("I1"))->quantity, Decimal(0));
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("I1"))->amount, Decimal(0));
+
+        const QString negative = stored(d, QStringLiteral("CKD"), {Line(QStringLiteral("I2"), "-2", "4")});
+        QVERIFY(post(d, QStringLiteral("CKD"), negative, PostDirection::Audit).ok());
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("I2"))->quantity, Decimal(5));
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("I2"))->amount, Decimal(20));
+    }
+
+    // A return adds quantity and amount back; its cancel is refused when the
+    // goods have meanwhile gone out again; a goods never held gets a row.
+    void returnRestoresStock_data() { AddEngineColumn(); }
+    void returnRestoresStock()
+    {
+        KG_ENGINE(engine);
+        Db &d = db(engine);
+        QVERIFY(post(d, QStringLiteral("RKD"), stored(d, QStringLiteral("RKD"), {Line(QStringLiteral("R1"), "10", "2.5")}),
+                     PostDirection::Audit)
+                    .ok());
+        QVERIFY(post(d, QStringLiteral("CKD"), stored(d, QStringLiteral("CKD"), {Line(QStringLiteral("R1"), "4", "2.5")}),
+                     PostDirection::Audit)
+                    .ok());
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("R1"))->amount, Decimal(15));
+        const QString ret = stored(d, QStringLiteral("TKD"), {Line(QStringLiteral("R1"), "4", "2.5"),
+                                                             Line(QStringLiteral("R9"), "1", "7")});
+        QVERIFY(post(d, QStringLiteral("TKD"), ret, PostDirection::Audit).ok());
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("R1"))->quantity, Decimal(10));
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("R1"))->amount, Decimal(25));
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("R9"))->quantity, Decimal(1));
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("R9"))->amount, Decimal(7));
+
+        QVERIFY(post(d, QStringLiteral("CKD"), stored(d, QStringLiteral("CKD"), {Line(QStringLiteral("R9"), "1", "7")}),
+                     PostDirection::Audit)
+                    .ok());
+        const PostingResult r = post(d, QStringLiteral("TKD"), ret, PostDirection::Cancel);
+        QCOMPARE(r.message(), QStringLiteral("取消审核失败！原因：取消审核后，当前行物品的库存数量(0)将为负数！"));
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("R1"))->quantity, Decimal(10));
+        QCOMPARE(AuditFlag(d, QStringLiteral("TKD"), ret), QStringLiteral("T"));
+    }
+
+    // A loan takes one return: a second return (from this or another
+    // workstation) is refused and posts nothing; the issue keeps its audit
+    // while its return is audited; cancelling the return in any window
+    // frees the loan again.
+    void loanTakesOneReturn_data() { AddEngineColumn(); }
+    void loanTakesOneReturn()
+    {
+        KG_ENGINE(engine);
+        Db &d = db(engine);
+        QVERIFY(post(d, QStringLiteral("RKD"), stored(d, QStringLiteral("RKD"), {Line(QStringLiteral("L1"), "10", "2")}),
+                     PostDirection::Audit)
+                    .ok());
+        const QString issue = stored(d, QStringLiteral("CKD"), {Line(QStringLiteral("L1"), "3", "2")},
+                                     {{QStringLiteral("GHQX"), 7}});
+        const QString first = stored(d, QStringLiteral("TKD"), {Line(QStringLiteral("L1"), "3", "2")});
+        // Not yet audited: nothing is out, nothing comes back.
+        PostingResult r = post(d, QStringLiteral("TKD"), first, PostDirection::Audit, issue);
+        QCOMPARE(int(r.status), int(PostingStatus::Refused));
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("L1"))->quantity, Decimal(10));
+
+        QVERIFY(post(d, QStringLiteral("CKD"), issue, PostDirection::Audit).ok());
+        QVERIFY(post(d, QStringLiteral("TKD"), first, PostDirection::Audit, issue).ok());
+        QCOMPARE(loanLink(d, issue), first);
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("L1"))->quantity, Decimal(10));
+
+        Db other(QStringLiteral("issue_posting_other_%1").arg(int(engine)));
+        OpenSecondConnection(other, d);
+        const QString second = stored(d, QStringLiteral("TKD"), {Line(QStringLiteral("L1"), "3", "2")});
+        r = post(other, QStringLiteral("TKD"), second, PostDirection::Audit, issue);
+        QCOMPARE(int(r.status), int(PostingStatus::Refused));
+        QCOMPARE(r.message(), QStringLiteral("审核通过失败！原因：该领用出库单已归还或未审核，不能再次归还！"));
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("L1"))->quantity, Decimal(10));
+        QCOMPARE(AuditFlag(d, QStringLiteral("TKD"), second), QStringLiteral("F"));
+        QCOMPARE(loanLink(d, issue), first);
+
+        // The issue cannot give the goods back a second time.
+        r = post(d, QStringLiteral("CKD"), issue, PostDirection::Cancel);
+        QCOMPARE(int(r.status), int(PostingStatus::Refused));
+        QCOMPARE(r.message(), QStringLiteral("该单已被领用退库单(") + first + QStringLiteral(")引用，不能取消审核！"));
+        QCOMPARE(AuditFlag(d, QStringLiteral("CKD"), issue), QStringLiteral("T"));
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("L1"))->quantity, Decimal(10));
+
+        // Cancelled in the plain return window (no loan named): the link goes.
+        QVERIFY(post(d, QStringLiteral("TKD"), first, PostDirection::Cancel).ok());
+        QCOMPARE(loanLink(d, issue), QString());
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("L1"))->quantity, Decimal(7));
+        QVERIFY(post(other, QStringLiteral("TKD"), second, PostDirection::Audit, issue).ok());
+        QCOMPARE(loanLink(d, issue), second);
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("L1"))->quantity, Decimal(10));
+    }
+};
+
+QTEST_MAIN(TestIssuePosting)
+#include "test_issue_posting.moc"
