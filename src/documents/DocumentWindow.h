@@ -19,6 +19,7 @@
 #include <QWidget>
 
 class GridView;
+class Report;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -108,6 +109,9 @@ protected:
     // Before any goods entry (typed, scanned, picked): false refuses it,
     // the kind having said why.
     virtual bool goodsEntryReady() { return true; }
+    // The report of the document is set up (lines, values, rows per page)
+    // and about to be laid out: a kind adds its own values here.
+    virtual void preparePrint(Report &) {}
     // A hot-key action the shared shape does not know; true when handled.
     virtual bool kindHotKey(int) { return false; }
     // The window closes (after the close question): keep its settings.

@@ -208,6 +208,7 @@ void DocumentWindow::printDocument()
     const QString amount = NumberValue(m_model.headerValue(QStringLiteral("ZJE"))).value_or(Decimal()).toString(2);
     try {
         UsePrintValues(report, &head, &lineRows, amount, m_kind.caption);
+        preparePrint(report);
         const ReportDocument document = report.prepare();
         if (PrintPrepared(document, m_printFormat, this) && !m_printFormat.preview)
             MsgBox(this, QStringLiteral("打印完成！"), kHint, MsgIcon::None, MB_OK);

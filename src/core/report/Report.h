@@ -69,6 +69,8 @@ public:
     // The line rows and the name templates use for them (default SQL_MX).
     void setLines(const ReportRowSource *lines, const QString &name = QStringLiteral("SQL_MX"));
     void setValueCallback(ValueFn fn) { m_value = std::move(fn); }
+    // The callback set, for one that answers some names and hands the rest on.
+    const ValueFn &valueCallback() const { return m_value; }
     void setLineNotices(FirstLineFn first, NextLineFn next);
     void setBandNotice(BandFn fn) { m_bandNotice = std::move(fn); }
     void setBeforePrint(ObjectFn fn) { m_beforePrint = std::move(fn); }

@@ -1,5 +1,6 @@
 #include "documents/kinds/TFormLY_CKD.h"
 
+#include "core/grid/GridModel.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
@@ -85,4 +86,14 @@ Decimal TFormLY_CKD::newLinePrice(int row, const DbRow &goods)
     return IssueRules::averageCostPrice(db(), model().headerText(QStringLiteral("CKBM")),
                                         model().lines().value(row, QStringLiteral("SPBM")).toString(),
                                         DocumentWindow::newLinePrice(row, goods));
+}
+
+// Each printed page shows the amount of its own lines.
+void TFormLY_CKD::preparePrint(Report &report)
+{
+    QVector<Decimal> amounts;
+    for (int r = 0; r < model().lineCount(); ++r)
+        amounts << NumberValue(model().lines().value(r, QStringLiteral("JE"))).value_or(Decimal());
+    m_subtotals = PageSubtotals(amounts);
+    m_subtotals.attach(report, PageSubtotals::rowsPerPage(printFormat().allRows));
 }

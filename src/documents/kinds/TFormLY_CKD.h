@@ -3,6 +3,7 @@
 // department and its recipient, priced at the warehouse's average cost; an
 // issue with a return period is a loan with a due date.
 #include "documents/DocumentWindow.h"
+#include "documents/kinds/PageSubtotals.h"
 
 const DocumentKind &IssueKind();
 
@@ -18,6 +19,10 @@ protected:
     QVector<DbRow> lookupGoods(const QString &text, int mode) override;
     void noGoodsFound(const QString &text, int mode) override;
     Decimal newLinePrice(int row, const DbRow &goods) override;
+    void preparePrint(Report &report) override;
+
+private:
+    PageSubtotals m_subtotals;
 };
 
 extern TFormLY_CKD *FormLY_CKD;
