@@ -1,6 +1,7 @@
 // The posting of the issue side of the store through the shared service, on
 // both engines: an issue refused as a whole below zero, a return restoring
 // quantity and amount, and a loan that takes exactly one return.
+#include "documents/kinds/LentGoods.h"
 #include "stock/StockPosting.h"
 #include "support/DecimalTestOutput.h"
 #include "support/StockDocuments.h"
@@ -172,6 +173,56 @@ private slots:
         QVERIFY(post(other, QStringLiteral("TKD"), second, PostDirection::Audit, issue).ok());
         QCOMPARE(loanLink(d, issue), second);
         QCOMPARE(ReadStock(d, kWh, QStringLiteral("L1"))->quantity, Decimal(10));
+    }
+
+    // The list of loans: by default the audited loans not yet returned and
+    // due by the work date plus the days; without the limit every loan of
+    // the period; a department takes its sub-departments along.
+    void lentGoodsList_data() { AddEngineColumn(); }
+    void lentGoodsList()
+    {
+        KG_ENGINE(engine);
+        Db &d = db(engine);
+        d.exec(QStringLiteral("delete from CKD_ZB"));
+        const QDate work(2026, 3, 10);
+        auto loan = [&](const char *id, const char *dept, int issuedDay, int period, const char *returned, const char *sh) {
+            const QDateTime rq(QDate(2026, 3, issuedDay), QTime(17, 45));
+            InsertDocument(d, QStringLiteral("CKD"), QString::fromLatin1(id),
+                           {{QStringLiteral("CKBM"), kWh}, {QStringLiteral("BMBM"), QString::fromLatin1(dept)},
+                            {QStringLiteral("RQ"), rq}, {QStringLiteral("GHQX"), period},
+                            {QStringLiteral("GHQZ"), period ? QVariant(rq.addDays(period)) : QVariant()},
+                            {QStringLiteral("ID_TKD"), QString::fromLatin1(returned)}},
+                           {});
+            d.exec(QStringLiteral("update CKD_ZB set SH=? where ID=?"), {QString::fromLatin1(sh), QString::fromLatin1(id)});
+        };
+        loan("A", "0101", 1, 9, "", "T");     // due on the work date, late in the day
+        loan("B", "02", 3, 12, "", "T");      // due in 5 days
+        loan("C", "01", 2, 3, "TK-1", "T");   // returned
+        loan("D", "01", 4, 0, "", "T");       // no loan
+        loan("E", "01", 4, 1, "", "F");       // not audited
+        loan("F", "01", 10, 1, "", "T");      // issued late on the last day of the period
+        auto ids = [&](LentGoodsFilter f) {
+            f.from = QDate(2026, 3, 1);
+            f.to = work;
+            f.workDate = work;
+            QStringList out;
+            for (const DbRow &r : LentGoodsList(d, f)) out << r.text(QStringLiteral("ID"));
+            return out.join(QLatin1Char(','));
+        };
+        const struct { const char *dept; bool onlyOut; const char *days; const char *expected; } cases[] = {
+            {"%", true, "0", "A"},
+            {"%", true, "7", "A,B,F"},
+            {"%", false, "0", "A,C,B,F"},
+            {"01", false, "0", "A,C,F"},
+            {"%", true, "x", ""},
+        };
+        for (const auto &c : cases) {
+            LentGoodsFilter f;
+            f.department = QString::fromLatin1(c.dept);
+            f.onlyOut = c.onlyOut;
+            f.days = QString::fromLatin1(c.days);
+            QCOMPARE(ids(f), QString::fromLatin1(c.expected));
+        }
     }
 };
 
