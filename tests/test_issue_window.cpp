@@ -5,12 +5,15 @@
 #include "core/grid/GridModel.h"
 #include "core/report/ReportPreview.h"
 #include "core/session/SessionState.h"
+#include "core/grid/GridView.h"
 #include "documents/kinds/TFormLY_CKD.h"
+#include "documents/kinds/TFormLY_GH.h"
 #include "documents/kinds/TFormLY_TKD.h"
 #include "support/DecimalTestOutput.h"
 #include "support/DocumentFixture.h"
 #include "support/ReportTestTools.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -203,6 +206,36 @@ private slots:
                  Decimal::fromString(u"5.2"));
         QVERIFY(!w->Save(1));
         QCOMPARE(f.msgs.lastText(), QStringLiteral("还没有填写[部门]呢！"));
+    }
+
+    // The lent-goods window lists the loans not yet returned and due by
+    // the work date; without the tick also the returned ones, with their
+    // return number; the current loan's lines are shown beside.
+    void lentGoodsWindow_data() { AddEngineColumn(); }
+    void lentGoodsWindow()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        auto loan = [&](const QString &id, const QString &returned) {
+            f.db().exec(QStringLiteral("insert into CKD_ZB (ID,RQ,CKBM,BMBM,JSRBM,JBRBM,GHQX,GHQZ,ID_TKD,ZDR,SH) "
+                                       "values (?,?,'0101','01','0101','0101',1,?,?,?,'T')"),
+                        {id, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), QDateTime(QDate(2026, 3, 2), QTime(9, 0)),
+                         returned, Session().OperatorName});
+            f.db().exec(QStringLiteral("insert into CKD_MX (ID,XH,SPBM,SPMC,SL,DJ,JE) values (?,1,'01010001','45#圆钢',2,5.2,10.4)"),
+                        {id});
+        };
+        loan(QStringLiteral("2603010201100001"), QString());
+        loan(QStringLiteral("2603010201100002"), QStringLiteral("2603020301100001"));
+        TFormLY_GH w;
+        QCOMPARE(w.windowTitle(), Session().GoodsTerm + QStringLiteral("归还"));
+        QCOMPARE(w.loanRows()->rowCount(), 1);
+        QCOMPARE(w.loanRows()->value(0, QStringLiteral("ID")).toString(), QStringLiteral("2603010201100001"));
+        auto *lines = w.findChild<GridView *>(QStringLiteral("DBGridEh2"));
+        QCOMPARE(lines->gridModel()->rowCount(), 1);
+        w.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(false);
+        w.btHZClick();
+        QCOMPARE(w.loanRows()->rowCount(), 2);
+        QCOMPARE(w.loanRows()->value(1, QStringLiteral("ID_TKD")).toString(), QStringLiteral("2603020301100001"));
     }
 };
 

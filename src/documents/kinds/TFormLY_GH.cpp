@@ -1,0 +1,205 @@
+#include "documents/kinds/TFormLY_GH.h"
+
+#include "core/codes/CodeLists.h"
+#include "core/grid/GridModel.h"
+#include "core/grid/GridView.h"
+#include "core/numbers/Periods.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
+#include "core/ui/MenuWindows.h"
+#include "core/ui/MsgBox.h"
+#include "documents/kinds/LentGoods.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+const QString kSection = QStringLiteral("FormLY_GH");
+
+QVector<GridColumn> loanColumns()
+{
+    GridColumn bz = GridColumn::text(QStringLiteral("BZ"), QStringLiteral("备注"));
+    bz.width = 300;
+    return {GridColumn::date(QStringLiteral("RQ"), QStringLiteral("领用出库单|单据日期")),
+            GridColumn::text(QStringLiteral("ID"), QStringLiteral("领用出库单|单据编号")),
+            GridColumn::text(QStringLiteral("CKMC"), QStringLiteral("仓库")),
+            GridColumn::text(QStringLiteral("BMMC"), QStringLiteral("领用部门")),
+            GridColumn::decimal(QStringLiteral("ZSL"), QStringLiteral("总数量")),
+            GridColumn::decimal(QStringLiteral("ZJE"), QStringLiteral("总金额")),
+            GridColumn::text(QStringLiteral("JSRMC"), QStringLiteral("领用人")),
+            GridColumn::text(QStringLiteral("JBRMC"), QStringLiteral("经办人")),
+            GridColumn::integer(QStringLiteral("GHQX"), QStringLiteral("归还期限")),
+            GridColumn::date(QStringLiteral("GHQZ"), QStringLiteral("归还期至")),
+            GridColumn::text(QStringLiteral("ID_TKD"), QStringLiteral("退库单号")),
+            GridColumn::text(QStringLiteral("ZDR"), QStringLiteral("制单人")),
+            GridColumn::text(QStringLiteral("SHR"), QStringLiteral("审核人")),
+            bz};
+}
+
+QVector<GridColumn> lineColumns()
+{
+    return {GridColumn::integer(QStringLiteral("XH"), QStringLiteral("序号")),
+            GridColumn::text(QStringLiteral("SPBM"), QStringLiteral("编码")),
+            GridColumn::text(QStringLiteral("SPMC"), QStringLiteral("名称")),
+            GridColumn::text(QStringLiteral("SX01"), QStringLiteral("规格")),
+            GridColumn::text(QStringLiteral("SX02"), QStringLiteral("型号")),
+            GridColumn::text(QStringLiteral("SX03"), QStringLiteral("品牌")),
+            GridColumn::decimal(QStringLiteral("SL"), QStringLiteral("数量")),
+            GridColumn::decimal(QStringLiteral("DJ"), QStringLiteral("单价")),
+            GridColumn::decimal(QStringLiteral("JE"), QStringLiteral("金额"))};
+}
+
+GridModel *readOnlyRows(QObject *owner, const QVector<GridColumn> &columns)
+{
+    auto *rows = new GridModel(owner);
+    QVector<GridColumn> shown = columns;
+    for (GridColumn &c : shown) c.editable = false;
+    rows->setColumns(shown);
+    rows->setResultSet(true);
+    return rows;
+}
+} // namespace
+
+TFormLY_GH *FormLY_GH = nullptr;
+KG_REGISTER_MENU_CHILD(LY_GH, TFormLY_GH, FormLY_GH)
+
+TFormLY_GH::TFormLY_GH(QWidget *parent, Db *db)
+    : QWidget(parent), m_db(db ? *db : FormDM->MainConnection)
+{
+    setObjectName(QStringLiteral("TFormLY_GH"));
+    setWindowTitle(Session().GoodsTerm + QStringLiteral("归还"));
+    const QDate work = Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate();
+
+    auto *bar = new QHBoxLayout;
+    m_period = new QComboBox(this);
+    m_period->setObjectName(QStringLiteral("ComboBox_sd"));
+    FillPeriodList(m_period);
+    m_from = new QDateEdit(QDate(work.year(), work.month(), 1), this);
+    m_from->setObjectName(QStringLiteral("DateTimePicker1"));
+    m_to = new QDateEdit(work, this);
+    m_to->setObjectName(QStringLiteral("DateTimePicker2"));
+    for (QDateEdit *d : {m_from, m_to}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    m_dept = new QComboBox(this);
+    m_dept->setObjectName(QStringLiteral("ComboBox_BM"));
+    m_dept->setMinimumWidth(140);
+    m_limit = new QCheckBox(QStringLiteral("限制距离归还期天数<="), this);
+    m_limit->setObjectName(QStringLiteral("CheckBox1"));
+    m_limit->setChecked(true);
+    m_days = new QLineEdit(DefaultIni().readString(kSection, QStringLiteral("Days"), QStringLiteral("0")), this);
+    m_days->setObjectName(QStringLiteral("Edit_Days"));
+    m_days->setMaximumWidth(50);
+    auto *sum = new QPushButton(QStringLiteral("汇总(&H)"), this);
+    sum->setObjectName(QStringLiteral("btHZ"));
+    auto *give = new QPushButton(QStringLiteral("归还(&G)"), this);
+    give->setObjectName(QStringLiteral("btGD"));
+    auto *exit = new QPushButton(QStringLiteral("退出(&E)"), this);
+    exit->setObjectName(QStringLiteral("btExit"));
+    bar->addWidget(m_period);
+    bar->addWidget(new QLabel(QStringLiteral("从："), this));
+    bar->addWidget(m_from);
+    bar->addWidget(new QLabel(QStringLiteral("到："), this));
+    bar->addWidget(m_to);
+    bar->addWidget(new QLabel(QStringLiteral("部门："), this));
+    bar->addWidget(m_dept);
+    bar->addWidget(m_limit);
+    bar->addWidget(m_days);
+    bar->addStretch(1);
+    bar->addWidget(sum);
+    bar->addWidget(give);
+    bar->addWidget(exit);
+
+    m_loanRows = readOnlyRows(this, loanColumns());
+    m_lineRows = readOnlyRows(this, lineColumns());
+    m_loans = new GridView(this);
+    m_loans->setObjectName(QStringLiteral("DBGridEh1"));
+    m_loans->setGridModel(m_loanRows);
+    m_lines = new GridView(this);
+    m_lines->setObjectName(QStringLiteral("DBGridEh2"));
+    m_lines->setGridModel(m_lineRows);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(m_loans);
+    split->addWidget(m_lines);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(bar);
+    v->addWidget(split, 1);
+
+    connect(sum, &QPushButton::clicked, this, &TFormLY_GH::btHZClick);
+    connect(give, &QPushButton::clicked, this, &TFormLY_GH::btGDClick);
+    connect(exit, &QPushButton::clicked, this, &TFormLY_GH::btExitClick);
+    connect(m_period, &QComboBox::activated, this, &TFormLY_GH::ComboBox_sdChange);
+    connect(m_loans, &QAbstractItemView::doubleClicked, this, &TFormLY_GH::btGDClick);
+    connect(m_loans->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showLinesOfCurrentLoan(); });
+
+    try {
+        for (const DbRow &r : OpenDeptList(m_db, QStringLiteral("ALL")))
+            m_dept->addItem(r.text(QStringLiteral("MC")), r.text(QStringLiteral("BM")));
+    } catch (const DbError &e) {
+        WarnBox(e.text());
+    }
+    m_dept->setCurrentIndex(std::max(0, m_dept->findData(QStringLiteral("%"))));
+    btHZClick();
+}
+
+void TFormLY_GH::ComboBox_sdChange() { SetPeriod(m_period->currentText(), m_from, m_to); }
+
+void TFormLY_GH::btHZClick()
+{
+    LentGoodsFilter f;
+    f.from = m_from->date();
+    f.to = m_to->date();
+    f.department = m_dept->currentData().toString();
+    f.onlyOut = m_limit->isChecked();
+    f.days = m_days->text();
+    f.workDate = Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate();
+    try {
+        m_loanRows->loadRows(LentGoodsList(m_db, f));
+    } catch (const DbError &e) {
+        WarnBox(e.text());
+        return;
+    }
+    if (m_loanRows->rowCount() > 0) m_loans->setCurrentCell(0, QStringLiteral("ID"));
+    showLinesOfCurrentLoan();
+}
+
+void TFormLY_GH::showLinesOfCurrentLoan()
+{
+    const QModelIndex cur = m_loans->currentIndex();
+    QString id;
+    if (cur.isValid()) id = m_loans->model()->index(cur.row(), 1).data(GridModel::RawValueRole).toString();
+    try {
+        m_lineRows->loadRows(id.isEmpty() ? QVector<DbRow>()
+                                          : m_db.rows(QStringLiteral("select * from CKD_MX where ID=? order by XH"), {id}));
+    } catch (const DbError &e) {
+        WarnBox(e.text());
+    }
+}
+
+// The return dialog of a loan is not yet part of the program: say so rather
+// than do nothing.
+void TFormLY_GH::btGDClick()
+{
+    if (m_loanRows->rowCount() == 0) return;
+    MsgBox(this, QStringLiteral("暂时不能打开[领用退库单]：该单据的窗口尚未提供！"), QStringLiteral("提示："),
+           MsgIcon::Warning, MB_OK);
+}
+
+void TFormLY_GH::closeEvent(QCloseEvent *event)
+{
+    DefaultIni().writeString(kSection, QStringLiteral("Days"), m_days->text());
+    QWidget::closeEvent(event);
+}
