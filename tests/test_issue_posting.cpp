@@ -175,6 +175,47 @@ private slots:
         QCOMPARE(ReadStock(d, kWh, QStringLiteral("L1"))->quantity, Decimal(10));
     }
 
+    // The return of a loan copies the whole issue; its audit posts the
+    // goods back and links the loan in one transaction, or does neither.
+    void loanReturnCopiesAndLinks_data() { AddEngineColumn(); }
+    void loanReturnCopiesAndLinks()
+    {
+        KG_ENGINE(engine);
+        Db &d = db(engine);
+        QVERIFY(post(d, QStringLiteral("RKD"), stored(d, QStringLiteral("RKD"), {Line(QStringLiteral("W1"), "10", "3")}),
+                     PostDirection::Audit)
+                    .ok());
+        const QString issue = stored(d, QStringLiteral("CKD"), {Line(QStringLiteral("W1"), "2", "3"),
+                                                               Line(QStringLiteral("W1"), "1", "3")},
+                                     {{QStringLiteral("GHQX"), 7}, {QStringLiteral("ZSL"), 3}, {QStringLiteral("ZJE"), 9}});
+        QVERIFY(post(d, QStringLiteral("CKD"), issue, PostDirection::Audit).ok());
+        const QString ret = nextId(QStringLiteral("TKD"));
+        WriteLoanReturn(d, issue, ret, kOp, QDate(2026, 3, 5));
+        QCOMPARE(CountRows(d, QStringLiteral("select count(*) from TKD_MX where ID=?"), {ret}), 2);
+        QCOMPARE(Decimal::fromVariant(d.scalar(QStringLiteral("select ZJE from TKD_ZB where ID=?"), {ret}), 2), Decimal(9));
+        // A number taken writes nothing.
+        bool refused = false;
+        try {
+            WriteLoanReturn(d, issue, ret, kOp, QDate(2026, 3, 5));
+        } catch (const DbError &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QCOMPARE(CountRows(d, QStringLiteral("select count(*) from TKD_MX where ID=?"), {ret}), 2);
+
+        // A loan whose issue is no longer audited refuses the return: neither
+        // the stock nor the link moves.
+        d.exec(QStringLiteral("update CKD_ZB set SH='F' where ID=?"), {issue});
+        QCOMPARE(int(post(d, QStringLiteral("TKD"), ret, PostDirection::Audit, issue).status), int(PostingStatus::Refused));
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("W1"))->quantity, Decimal(7));
+        QCOMPARE(loanLink(d, issue), QString());
+        d.exec(QStringLiteral("update CKD_ZB set SH='T' where ID=?"), {issue});
+        QVERIFY(post(d, QStringLiteral("TKD"), ret, PostDirection::Audit, issue).ok());
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("W1"))->quantity, Decimal(10));
+        QCOMPARE(ReadStock(d, kWh, QStringLiteral("W1"))->amount, Decimal(30));
+        QCOMPARE(loanLink(d, issue), ret);
+    }
+
     // The list of loans: by default the audited loans not yet returned and
     // due by the work date plus the days; without the limit every loan of
     // the period; a department takes its sub-departments along.
