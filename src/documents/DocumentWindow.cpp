@@ -460,6 +460,8 @@ QToolButton *DocumentWindow::addLineTool(const QString &objectName, const QStrin
     return b;
 }
 
+QDate DocumentWindow::pickerDate() const { return m_date ? m_date->date() : QDate(); }
+
 QWidget *DocumentWindow::headerEditor(const QString &field) const { return m_editors.value(key(field)); }
 
 // ---- lists of the header ------------------------------------------------------

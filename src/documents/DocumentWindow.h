@@ -15,6 +15,7 @@
 #include "documents/DocumentKind.h"
 #include "documents/DocumentModel.h"
 
+#include <QDate>
 #include <QHash>
 #include <QWidget>
 
@@ -131,6 +132,9 @@ protected:
     bool guarded(const std::function<void()> &work);
     bool isEditable() const { return m_model.isOpen() && !m_model.isAudited(); }
     int currentLine() const;
+    // The date the date picker shows (the header's RQ is written from it
+    // by the header check).
+    QDate pickerDate() const;
     // The focus leaves the goods-code cell for the cell before it.
     void stepBackFromGoodsCell();
 

@@ -57,8 +57,7 @@ QVariantMap TFormLY_CKD::newDocumentValues() { return {{kPeriod, 0}, {kDue, QVar
 void TFormLY_CKD::headerEdited(const QString &field)
 {
     if (field != kPeriod && field != QLatin1String("RQ")) return;
-    const QDate date = ParseDbDateTime(model().headerValue(QStringLiteral("RQ"))).date();
-    model().setHeaderValue(kDue, IssueRules::dueDate(date, model().headerValue(kPeriod).toInt()));
+    model().setHeaderValue(kDue, IssueRules::dueDate(pickerDate(), model().headerValue(kPeriod).toInt()));
 }
 
 bool TFormLY_CKD::goodsEntryReady()
