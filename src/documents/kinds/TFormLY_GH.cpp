@@ -28,8 +28,16 @@ QVector<GridColumn> loanColumns()
 {
     GridColumn bz = GridColumn::text(QStringLiteral("BZ"), QStringLiteral("备注"));
     bz.width = 300;
-    return {GridColumn::date(QStringLiteral("RQ"), QStringLiteral("领用出库单|单据日期")),
-            GridColumn::text(QStringLiteral("ID"), QStringLiteral("领用出库单|单据编号")),
+    // The grid has one title row: the date and number say so in it.
+    GridColumn rq = GridColumn::date(QStringLiteral("RQ"), QStringLiteral("出库单日期"));
+    rq.width = 95;
+    GridColumn id = GridColumn::text(QStringLiteral("ID"), QStringLiteral("出库单编号"));
+    id.width = 135;
+    GridColumn due = GridColumn::date(QStringLiteral("GHQZ"), QStringLiteral("归还期至"));
+    due.width = 95;
+    GridColumn ret = GridColumn::text(QStringLiteral("ID_TKD"), QStringLiteral("退库单号"));
+    ret.width = 135;
+    return {rq, id,
             GridColumn::text(QStringLiteral("CKMC"), QStringLiteral("仓库")),
             GridColumn::text(QStringLiteral("BMMC"), QStringLiteral("领用部门")),
             GridColumn::decimal(QStringLiteral("ZSL"), QStringLiteral("总数量")),
@@ -37,8 +45,7 @@ QVector<GridColumn> loanColumns()
             GridColumn::text(QStringLiteral("JSRMC"), QStringLiteral("领用人")),
             GridColumn::text(QStringLiteral("JBRMC"), QStringLiteral("经办人")),
             GridColumn::integer(QStringLiteral("GHQX"), QStringLiteral("归还期限")),
-            GridColumn::date(QStringLiteral("GHQZ"), QStringLiteral("归还期至")),
-            GridColumn::text(QStringLiteral("ID_TKD"), QStringLiteral("退库单号")),
+            due, ret,
             GridColumn::text(QStringLiteral("ZDR"), QStringLiteral("制单人")),
             GridColumn::text(QStringLiteral("SHR"), QStringLiteral("审核人")),
             bz};
