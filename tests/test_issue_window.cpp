@@ -76,6 +76,10 @@ private slots:
         QCOMPARE(i.head("CKBM"), Session().DefaultCK);
         QCOMPARE(i.head("JBRBM"), Session().OperatorCode);
         QVERIFY(i.child<QLineEdit>("DBEdit_GHQZ")->text().isEmpty());
+        // The date shown counts before the header was ever saved.
+        i.setPeriod(QStringLiteral("7"));
+        QCOMPARE(ParseDbDateTime(i.m().headerValue(QStringLiteral("GHQZ"))).date(),
+                 i.child<QDateEdit>("DateTimePicker_RQ")->date().addDays(7));
 
         i.child<QDateEdit>("DateTimePicker_RQ")->setDate(QDate(2024, 1, 31));
         i.setPeriod(QStringLiteral("30"));
