@@ -107,9 +107,6 @@ protected:
     // The user changed a header field (the date included) of an editable
     // document; values that follow from it are set here.
     virtual void headerEdited(const QString &) {}
-    // Before any goods entry (typed, scanned, picked): false refuses it,
-    // the kind having said why.
-    virtual bool goodsEntryReady() { return true; }
     // The report of the document is set up (lines, values, rows per page)
     // and about to be laid out: a kind adds its own values here.
     virtual void preparePrint(Report &) {}

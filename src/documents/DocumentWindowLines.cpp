@@ -86,7 +86,6 @@ int DocumentWindow::chooseLine(const QString &code, int mode)
 void DocumentWindow::FillSP(const QString &text, int mode)
 {
     if (!isEditable() || text.isEmpty()) return;
-    if (!goodsEntryReady()) return;
     guarded([&] {
         const QVector<DbRow> rows = lookupGoods(text, mode);
         if (rows.isEmpty()) {
@@ -113,7 +112,6 @@ void DocumentWindow::FillSP(const QString &text, int mode)
 void DocumentWindow::pickGoods()
 {
     if (!settleNumberBox() || !isEditable()) return;
-    if (!goodsEntryReady()) return;
     QStringList codes;
     if (!chooseGoods(codes) || codes.isEmpty()) return;
     for (int i = 0; i < codes.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "documents/kinds/TFormLY_CKD.h"
 
 #include "core/grid/GridModel.h"
+#include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
@@ -48,7 +49,12 @@ TFormLY_CKD *FormLY_CKD = nullptr;
 KG_REGISTER_MENU_CHILD(LY_CKD, TFormLY_CKD, FormLY_CKD)
 static const bool kgIssueOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormLY_CKD); });
 
-TFormLY_CKD::TFormLY_CKD(QWidget *parent, Db *db) : DocumentWindow(IssueKind(), parent, db) {}
+TFormLY_CKD::TFormLY_CKD(QWidget *parent, Db *db)
+    : WarehouseGoodsWindow(IssueKind(), QStringLiteral("CKBM"), true, parent, db)
+{
+    // Scans add up on the issue as on the receipt.
+    AccumulateScans = DefaultIni().readBool(QStringLiteral("Public"), QStringLiteral("LJ"), true);
+}
 
 // A new issue is no loan.
 QVariantMap TFormLY_CKD::newDocumentValues() { return {{kPeriod, 0}, {kDue, QVariant()}}; }
@@ -58,33 +64,6 @@ void TFormLY_CKD::headerEdited(const QString &field)
 {
     if (field != kPeriod && field != QLatin1String("RQ")) return;
     model().setHeaderValue(kDue, IssueRules::dueDate(pickerDate(), model().headerValue(kPeriod).toInt()));
-}
-
-bool TFormLY_CKD::goodsEntryReady()
-{
-    if (!model().headerText(QStringLiteral("CKBM")).trimmed().isEmpty()) return true;
-    warnAt(QStringLiteral("CKBM"), QStringLiteral("请先填写[仓库]！"));
-    return false;
-}
-
-QVector<DbRow> TFormLY_CKD::lookupGoods(const QString &text, int mode)
-{
-    return IssueRules::goodsInWarehouse(db(), model().headerText(QStringLiteral("CKBM")), text, mode,
-                                        Session().AllowNegativeStock);
-}
-
-void TFormLY_CKD::noGoodsFound(const QString &, int mode)
-{
-    MsgBox(this, QStringLiteral("无符合条件的") + Session().GoodsTerm + QStringLiteral("！"), QStringLiteral("提示："),
-           MsgIcon::Warning, MB_OK);
-    if (mode == 2) stepBackFromGoodsCell();
-}
-
-Decimal TFormLY_CKD::newLinePrice(int row, const DbRow &goods)
-{
-    return IssueRules::averageCostPrice(db(), model().headerText(QStringLiteral("CKBM")),
-                                        model().lines().value(row, QStringLiteral("SPBM")).toString(),
-                                        DocumentWindow::newLinePrice(row, goods));
 }
 
 // Each printed page shows the amount of its own lines.

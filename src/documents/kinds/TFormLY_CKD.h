@@ -2,12 +2,12 @@
 // The issue (领用出库单, CKD): goods taken out of a warehouse for a
 // department and its recipient, priced at the warehouse's average cost; an
 // issue with a return period is a loan with a due date.
-#include "documents/DocumentWindow.h"
+#include "documents/kinds/WarehouseGoodsWindow.h"
 #include "documents/kinds/PageSubtotals.h"
 
 const DocumentKind &IssueKind();
 
-class TFormLY_CKD : public DocumentWindow {
+class TFormLY_CKD : public WarehouseGoodsWindow {
     Q_OBJECT
 public:
     explicit TFormLY_CKD(QWidget *parent = nullptr, Db *db = nullptr);
@@ -15,10 +15,6 @@ public:
 protected:
     QVariantMap newDocumentValues() override;
     void headerEdited(const QString &field) override;
-    bool goodsEntryReady() override;
-    QVector<DbRow> lookupGoods(const QString &text, int mode) override;
-    void noGoodsFound(const QString &text, int mode) override;
-    Decimal newLinePrice(int row, const DbRow &goods) override;
     void preparePrint(Report &report) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "core/ui/MenuWindows.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/IssueRules.h"
+#include "documents/kinds/WarehouseStock.h"
 
 namespace {
 const QString kCode = QStringLiteral("TKD");
@@ -41,7 +42,7 @@ TFormLY_TKD::TFormLY_TKD(QWidget *parent, Db *db) : DocumentWindow(IssueReturnKi
 // Entered before a warehouse is chosen, a goods keeps its reference price.
 Decimal TFormLY_TKD::newLinePrice(int row, const DbRow &goods)
 {
-    return IssueRules::averageCostPrice(db(), model().headerText(QStringLiteral("CKBM")),
-                                        model().lines().value(row, QStringLiteral("SPBM")).toString(),
-                                        DocumentWindow::newLinePrice(row, goods));
+    return WarehouseStock::linePrice(db(), model().headerText(QStringLiteral("CKBM")).trimmed(),
+                                     model().lines().value(row, QStringLiteral("SPBM")).toString(),
+                                     DocumentWindow::newLinePrice(row, goods));
 }
