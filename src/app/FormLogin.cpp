@@ -121,8 +121,7 @@ void TFormLogin::ShowZT()
         ui->ComboBox_ZT->addItems(m_login.accountSetNames());
         ui->ComboBox_ZT->setCurrentIndex(m_login.defaultAccountSet());
     } catch (const DbError &e) {
-        MsgBox(this, QStringLiteral("读取帐套配置信息失败！原因：") + e.text(), QStringLiteral("提示："),
-               MsgIcon::Warning, MB_OK);
+        ShowAccountSetListFailure(this, e);
     }
     ui->ComboBox_ZT->blockSignals(false);
 }

@@ -1,6 +1,5 @@
 #include "maintenance/AccountSetSwitch.h"
 
-#include "core/files/Paths.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MsgBox.h"
@@ -38,18 +37,8 @@ AccountSetSwitch::~AccountSetSwitch() { m_candidate.close(); }
 
 bool AccountSetSwitch::openList()
 {
-    Db &zt = FormDM->ZTConnection;
-    try {
-        zt.close();
-        zt.openSqlite(DataDir() + QStringLiteral("zt.db"));
-        showZT();
-    } catch (const DbError &e) {
-        m_sets.clear();
-        MsgBox(nullptr, QStringLiteral("读取帐套配置信息失败！原因：") + e.text(), QStringLiteral("提示："),
-               MsgIcon::Warning, MB_OK);
-        return false;
-    }
-    return true;
+    closeCandidate();
+    return OpenAccountSetList(m_sets);
 }
 
 void AccountSetSwitch::showZT()
@@ -58,12 +47,7 @@ void AccountSetSwitch::showZT()
     m_sets = ReadAccountSets(FormDM->ZTConnection);
 }
 
-QStringList AccountSetSwitch::names() const
-{
-    QStringList out;
-    for (const AccountSetEntry &e : m_sets) out << e.mc;
-    return out;
-}
+QStringList AccountSetSwitch::names() const { return AccountSetNames(m_sets); }
 
 void AccountSetSwitch::closeCandidate()
 {

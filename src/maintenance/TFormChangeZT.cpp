@@ -52,8 +52,7 @@ void TFormChangeZT::ShowZT()
     try {
         m_switch.showZT();
     } catch (const DbError &e) {
-        MsgBox(this, QStringLiteral("读取帐套配置信息失败！原因：") + e.text(), QStringLiteral("提示："),
-               MsgIcon::Warning, MB_OK);
+        ShowAccountSetListFailure(this, e);
         return;
     }
     ui->ComboBox_ZT->addItems(m_switch.names());

@@ -1,5 +1,6 @@
 #include "maintenance/TFormZT_Setup.h"
 
+#include "core/accountset/AccountSetConnector.h"
 #include "core/files/Paths.h"
 #include "core/session/DataModule.h"
 #include "core/session/RelayService.h"
@@ -132,8 +133,7 @@ void TFormZT_Setup::FormCreate()
         m_listDb.openSqlite(DataDir() + QStringLiteral("zt.db"));
         m_list->load();
     } catch (const DbError &e) {
-        MsgBox(this, QStringLiteral("读取帐套配置信息失败！原因：") + e.text(), QStringLiteral("提示："), MsgIcon::Warning,
-               MB_OK);
+        ShowAccountSetListFailure(this, e);
     }
     m_model->reload();
     setCurrentRow(0);

@@ -36,6 +36,34 @@ QVector<AccountSetEntry> ReadAccountSets(const Db &listDb)
     return sets;
 }
 
+QStringList AccountSetNames(const QVector<AccountSetEntry> &sets)
+{
+    QStringList names;
+    for (const AccountSetEntry &e : sets) names << e.mc;
+    return names;
+}
+
+void ShowAccountSetListFailure(QWidget *owner, const DbError &e)
+{
+    MsgBox(owner, QStringLiteral("读取帐套配置信息失败！原因：") + e.text(), QStringLiteral("提示："), MsgIcon::Warning,
+           MB_OK);
+}
+
+bool OpenAccountSetList(QVector<AccountSetEntry> &sets)
+{
+    Db &zt = FormDM->ZTConnection;
+    try {
+        zt.close();
+        zt.openSqlite(DataDir() + QStringLiteral("zt.db"));
+        sets = ReadAccountSets(zt);
+    } catch (const DbError &e) {
+        sets.clear();
+        ShowAccountSetListFailure(nullptr, e);
+        return false;
+    }
+    return true;
+}
+
 int DefaultAccountSetIndex(const QVector<AccountSetEntry> &sets)
 {
     int found = -1;

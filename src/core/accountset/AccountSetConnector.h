@@ -6,8 +6,11 @@
 #include "core/accountset/ListDatabase.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
+
+class QWidget;
 
 // One GG_ZT row as read back.
 AccountSetEntry AccountSetEntryFromRow(const DbRow &row);
@@ -15,6 +18,14 @@ AccountSetEntry AccountSetEntryFromRow(const DbRow &row);
 QVector<AccountSetEntry> ReadAccountSets(const Db &listDb);
 // The preselected row: the last one whose "default" is 1, or -1.
 int DefaultAccountSetIndex(const QVector<AccountSetEntry> &sets);
+// The names (MC) in list order, as the account-set boxes show them.
+QStringList AccountSetNames(const QVector<AccountSetEntry> &sets);
+// Shows "读取帐套配置信息失败！原因：" with the error (caption "提示：").
+void ShowAccountSetListFailure(QWidget *owner, const DbError &e);
+// Opens the list database DataDir() + "zt.db" on FormDM's ZTConnection and
+// reads its account sets into sets. When it cannot, empties sets, shows the
+// failure and returns false.
+bool OpenAccountSetList(QVector<AccountSetEntry> &sets);
 // The first row whose MC equals the name without letter case, or -1.
 int FindAccountSet(const QVector<AccountSetEntry> &sets, const QString &name);
 

@@ -2,31 +2,20 @@
 
 #include "core/session/DataModule.h"
 #include "core/ui/MsgBox.h"
-#include "core/files/Paths.h"
 #include "core/session/SessionState.h"
 
 LoginController::LoginController() : m_connector(FormDM->MainConnection) {}
 
 bool LoginController::openLists()
 {
-    Db &zt = FormDM->ZTConnection;
     m_sets.clear();
     m_logins.clear();
     m_loginsOpen = false;
     m_seedPending = false;
     m_connected = false;
+    if (!OpenAccountSetList(m_sets)) return false;
     try {
-        zt.close();
-        zt.openSqlite(DataDir() + QStringLiteral("zt.db"));
-        showZT();
-    } catch (const DbError &e) {
-        m_sets.clear();
-        MsgBox(nullptr, QStringLiteral("读取帐套配置信息失败！原因：") + e.text(), QStringLiteral("提示："),
-               MsgIcon::Warning, MB_OK);
-        return false;
-    }
-    try {
-        m_logins = RememberedLogins(zt).load();
+        m_logins = RememberedLogins(FormDM->ZTConnection).load();
     } catch (const DbError &e) {
         MsgBox(nullptr, QStringLiteral("读取登录名称列表失败！原因：") + e.text(), QStringLiteral("提示："),
                MsgIcon::Warning, MB_OK);
@@ -46,12 +35,7 @@ void LoginController::showZT()
     m_sets = ReadAccountSets(FormDM->ZTConnection);
 }
 
-QStringList LoginController::accountSetNames() const
-{
-    QStringList names;
-    for (const AccountSetEntry &e : m_sets) names << e.mc;
-    return names;
-}
+QStringList LoginController::accountSetNames() const { return AccountSetNames(m_sets); }
 
 int LoginController::findLogin(const QString &loginName) const
 {
