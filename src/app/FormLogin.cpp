@@ -15,9 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <QTreeView>
-#include <cmath>
 
 namespace {
 std::function<void(QWidget *)> &accountSetManager()
@@ -32,10 +30,7 @@ void TFormLogin::SetAccountSetManager(std::function<void(QWidget *)> open) { acc
 TFormLogin::TFormLogin(QWidget *parent) : QDialog(parent), ui(new Ui::TFormLogin)
 {
     ui->setupUi(this);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(false); });
+    m_progress.attach(this, m_login.connector(), ui->lbMsg);
 
     // The login name: an editable list of the remembered logins showing the
     // login name and the operator's name.
@@ -60,17 +55,6 @@ TFormLogin::TFormLogin(QWidget *parent) : QDialog(parent), ui(new Ui::TFormLogin
     connect(ui->spClearList, &QToolButton::clicked, this, &TFormLogin::spClearListClick);
     connect(ui->ComboBox_ZT, &QComboBox::currentIndexChanged, this, &TFormLogin::ComboBox_ZTChange);
     connect(ui->DBLookupComboboxEh_LoginName, &QComboBox::editTextChanged, this, &TFormLogin::loginNameEdited);
-
-    AccountSetConnector &c = m_login.connector();
-    c.onConnectStart = [this](int) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_progressCount = 0;
-        Timer1->start();
-    };
-    c.onConnectEnd = [this] {
-        Timer1Timer(true);
-        QApplication::restoreOverrideCursor();
-    };
     FormCreate();
 }
 
@@ -224,21 +208,15 @@ void TFormLogin::forgetRememberedPassword()
 
 void TFormLogin::Timer1Timer(bool finish)
 {
-    if (finish) {
-        Timer1->stop();
-        ui->lbMsg->setText(QStringLiteral("100%"));
-        return;
-    }
-    const int timeout = m_login.connector().timeoutSeconds();
-    ++m_progressCount;
-    ui->lbMsg->setText(QString::number(std::lround(100.0 * m_progressCount / timeout)) + QLatin1Char('%'));
+    if (finish) m_progress.finish();
+    else m_progress.tick();
 }
 
 void TFormLogin::reject() { btExitClick(); }
 
 void TFormLogin::done(int result)
 {
-    Timer1->stop();
+    m_progress.stop();
     m_login.closeLists();
     QDialog::done(result);
 }

@@ -3,11 +3,11 @@
 // returns Accepted when a login was accepted (the login state is set and the
 // account set's settings are loaded), Rejected otherwise.
 #include "core/session/LoginController.h"
+#include "core/ui/ConnectionProgress.h"
 
 #include <QDialog>
 #include <functional>
 
-class QTimer;
 class QStandardItemModel;
 namespace Ui { class TFormLogin; }
 
@@ -50,9 +50,8 @@ private:
 
     Ui::TFormLogin *ui;
     LoginController m_login;
-    QTimer *Timer1;
+    ConnectionProgress m_progress;
     QStandardItemModel *m_loginModel;
-    int m_progressCount = 0;
     int m_loginKey = -1; // the remembered login the typed name stands for
     QString m_filledPassword; // the password filled in from that login
 };

@@ -6,36 +6,19 @@
 #include "maintenance/TFormZT_Setup.h"
 #include "ui_TFormChangeZT.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
-#include <QTimer>
-#include <cmath>
 
 KG_REGISTER_MENU_DIALOG(XT_ChangeZT, TFormChangeZT)
 
 TFormChangeZT::TFormChangeZT(QWidget *parent) : QDialog(parent), ui(new Ui::TFormChangeZT)
 {
     ui->setupUi(this);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(false); });
+    m_progress.attach(this, m_switch.connector(), ui->lbMsg);
     connect(ui->btLogin, &QPushButton::clicked, this, &TFormChangeZT::btLoginClick);
     connect(ui->btExit, &QPushButton::clicked, this, &TFormChangeZT::btExitClick);
     connect(ui->btAccount, &QPushButton::clicked, this, &TFormChangeZT::btAccountClick);
     connect(ui->ComboBox_ZT, &QComboBox::currentIndexChanged, this, &TFormChangeZT::ComboBox_ZTChange);
-
-    AccountSetConnector &c = m_switch.connector();
-    c.onConnectStart = [this](int) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_progressCount = 0;
-        Timer1->start();
-    };
-    c.onConnectEnd = [this] {
-        Timer1Timer(true);
-        QApplication::restoreOverrideCursor();
-    };
 
     ui->Edit_LoginName->setText(Session().LoginName);
     ui->Edit_Password->setText(Session().LoginPassword);
@@ -86,21 +69,15 @@ void TFormChangeZT::ComboBox_ZTChange()
 
 void TFormChangeZT::Timer1Timer(bool finish)
 {
-    const int timeout = m_switch.connector().timeoutSeconds();
-    if (finish) {
-        Timer1->stop();
-        m_progressCount = timeout;
-    } else {
-        m_progressCount = qMin(m_progressCount + 1, timeout);
-    }
-    ui->lbMsg->setText(QString::number(std::lround(100.0 * m_progressCount / timeout)) + QLatin1Char('%'));
+    if (finish) m_progress.finish();
+    else m_progress.tick();
 }
 
 void TFormChangeZT::reject() { btExitClick(); }
 
 void TFormChangeZT::done(int result)
 {
-    Timer1->stop();
+    m_progress.stop();
     m_switch.closeList();
     QDialog::done(result);
 }

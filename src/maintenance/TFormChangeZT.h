@@ -4,10 +4,10 @@
 // 0 when no login was attempted, 1 when one was attempted and did not
 // succeed, 2 when the user is logged in on the chosen account set.
 #include "maintenance/AccountSetSwitch.h"
+#include "core/ui/ConnectionProgress.h"
 
 #include <QDialog>
 
-class QTimer;
 namespace Ui { class TFormChangeZT; }
 
 class TFormChangeZT : public QDialog {
@@ -36,6 +36,5 @@ protected:
 private:
     Ui::TFormChangeZT *ui;
     AccountSetSwitch m_switch;
-    QTimer *Timer1;
-    int m_progressCount = 0;
+    ConnectionProgress m_progress;
 };
