@@ -261,9 +261,7 @@ bool AccountSetSetup::clearLog(const AccountSetEntry &row)
     if (!AskYesNo(QStringLiteral("您确信客户端已经全部退出了吗?"))) return false;
     const PgParams params = ConnectionParams(m_conn);
     try {
-        if (PgOtherSessions(m_conn, params.database, PgBackendPid(m_conn)) > 0)
-            throw DbError(QStringLiteral("数据库[") + params.database
-                          + QStringLiteral("]正在被其他用户使用，请先让所有客户端退出"));
+        PgRefuseWhileInUse(m_conn, params.database, PgBackendPid(m_conn));
         m_conn.close();
         RunWithProgress(m_owner, QStringLiteral("清除数据库日志"), [&](ProgressReporter &) {
             Db db(uniqueName(QStringLiteral("ZT_Vacuum")));

@@ -169,9 +169,7 @@ void CompleteRestore(Db &live, const AccountSetLocation &where, const PreparedRe
     Db admin(connectionName(QStringLiteral("restore_swap")));
     adminFor(admin, where);
     const int own = live.isOpen() ? PgBackendPid(live) : 0;
-    if (PgOtherSessions(admin, where.pg.database, own) > 0)
-        throw DbError(QStringLiteral("数据库[") + where.pg.database
-                      + QStringLiteral("]正在被其他用户使用，请先让所有客户端退出"));
+    PgRefuseWhileInUse(admin, where.pg.database, own);
     live.close();
     if (own > 0) PgWaitForSessionsToEnd(admin, where.pg.database, own);
     try {

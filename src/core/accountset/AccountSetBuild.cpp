@@ -71,8 +71,7 @@ void BuildPgAccountSet(const PgParams &server, const QString &name, bool demo, i
     Db admin(connectionName(QStringLiteral("build_admin")));
     admin.openPostgres(server);
     const bool exists = PgDatabaseExists(admin, name);
-    if (exists && PgOtherSessions(admin, name) > 0)
-        throw DbError(QStringLiteral("数据库[") + name + QStringLiteral("]正在被其他用户使用，请先让所有客户端退出"));
+    if (exists) PgRefuseWhileInUse(admin, name);
     const QString building =
         exists ? (name.left(40) + QStringLiteral("_new_") + QString::number(QDateTime::currentMSecsSinceEpoch(), 36)).left(63)
                : name;

@@ -141,6 +141,12 @@ int PgOtherSessions(const Db &admin, const QString &database, int excludedPid)
         .toInt();
 }
 
+void PgRefuseWhileInUse(const Db &admin, const QString &database, int excludedPid)
+{
+    if (PgOtherSessions(admin, database, excludedPid) > 0)
+        throw DbError(QStringLiteral("数据库[") + database + QStringLiteral("]正在被其他用户使用，请先让所有客户端退出"));
+}
+
 void PgWaitForSessionsToEnd(const Db &admin, const QString &database, int pid, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -172,8 +178,7 @@ void SwapPgDatabase(Db &admin, const QString &target, const QString &prepared)
     const QString aside = (target.left(40) + QStringLiteral("_old_")
                            + QString::number(QDateTime::currentMSecsSinceEpoch(), 36))
                               .left(63);
-    if (PgOtherSessions(admin, target) > 0)
-        throw DbError(QStringLiteral("数据库[") + target + QStringLiteral("]正在被其他用户使用，请先让所有客户端退出"));
+    PgRefuseWhileInUse(admin, target);
     PgWaitForSessionsToEnd(admin, prepared);
     // Renaming is refused by the server itself while anyone is connected,
     // so a session that came in meanwhile leaves both databases unchanged.

@@ -28,6 +28,9 @@ bool PgDatabaseExists(const Db &admin, const QString &name);
 // Sessions connected to the database, leaving out the one whose server
 // process is excludedPid (0: none left out).
 int PgOtherSessions(const Db &admin, const QString &database, int excludedPid = 0);
+// Throws DbError "数据库[...]正在被其他用户使用，请先让所有客户端退出" when
+// such sessions are connected.
+void PgRefuseWhileInUse(const Db &admin, const QString &database, int excludedPid = 0);
 // Waits (up to timeoutMs) until the sessions of the database have ended;
 // with pid only that one session. A session closed by the program ends on
 // the server a moment later.
