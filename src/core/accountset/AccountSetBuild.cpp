@@ -17,14 +17,21 @@
 namespace {
 QString connectionName(const QString &what) { return what + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128); }
 
-void fill(Db &db, bool demo, int sizeColumns, const ProgressFn &progress)
+// Fills the new database and closes it, also when filling fails.
+void fillAndClose(Db &db, bool demo, int sizeColumns, const ProgressFn &progress)
 {
-    CreateAccountSet(db, demo, progress);
-    if (sizeColumns > 0) {
-        DbTransaction tx(db);
-        AddSizeColumns(db, sizeColumns);
-        tx.commit();
+    try {
+        CreateAccountSet(db, demo, progress);
+        if (sizeColumns > 0) {
+            DbTransaction tx(db);
+            AddSizeColumns(db, sizeColumns);
+            tx.commit();
+        }
+    } catch (const DbError &) {
+        db.close();
+        throw;
     }
+    db.close();
 }
 } // namespace
 
@@ -38,13 +45,7 @@ void BuildSqliteAccountSet(const QString &path, bool demo, int sizeColumns, cons
             Db db(connectionName(QStringLiteral("build_sqlite")));
             db.openSqlite(temp, true);
             MakeOwnerOnly(temp);
-            try {
-                fill(db, demo, sizeColumns, progress);
-            } catch (const DbError &) {
-                db.close();
-                throw;
-            }
-            db.close();
+            fillAndClose(db, demo, sizeColumns, progress);
         }
         if (QFileInfo::exists(path)) {
             ReplaceSqliteFile(path, temp);
@@ -79,13 +80,7 @@ void BuildPgAccountSet(const PgParams &server, const QString &name, bool demo, i
     try {
         Db db(connectionName(QStringLiteral("build_pg")));
         db.openPostgres(WithDatabase(server, building));
-        try {
-            fill(db, demo, sizeColumns, progress);
-        } catch (const DbError &) {
-            db.close();
-            throw;
-        }
-        db.close();
+        fillAndClose(db, demo, sizeColumns, progress);
         if (exists) SwapPgDatabase(admin, name, building);
     } catch (const DbError &) {
         try {
