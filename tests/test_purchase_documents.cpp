@@ -139,24 +139,31 @@ private slots:
         blocker.begin();
         blocker.exec(QStringLiteral("select ID from RKD_ZB where ID='R2' for update"));
 
-        DocumentModel receipt(f.db(), ReceiptKind());
-        QVERIFY(receipt.load(QStringLiteral("R2")));
-        receipt.setHeaderValue(QStringLiteral("ID_DHD"), kOrder);
+        // The receipt's workstation names the order and saves.
         DocumentModel::SaveResult saved;
-        std::thread saver([&] { saved = receipt.save(); });
-
+        std::atomic<bool> cancelDone{false};
+        std::thread saver([&] {
+            Db own(QStringLiteral("receipt_workstation"));
+            own.openPostgres(TestPgParams(database));
+            DocumentModel receipt(own, ReceiptKind());
+            if (!receipt.load(QStringLiteral("R2"))) return;
+            receipt.setHeaderValue(QStringLiteral("ID_DHD"), kOrder);
+            saved = receipt.save();
+        });
         auto waiting = [&] {
             return blocker.scalar(QStringLiteral("select count(*) from pg_locks where not granted")).toInt();
         };
-        while (waiting() < 1) QThread::msleep(20);
+        // The bounds only keep a broken run from hanging.
+        for (int i = 0; waiting() < 1 && i < 1500; ++i) QThread::msleep(20);
 
         PostingResult cancel;
         std::thread canceller([&] {
             Db other(QStringLiteral("canceller"));
             other.openPostgres(TestPgParams(database));
             cancel = post(other, QStringLiteral("DHD"), kOrder, PostDirection::Cancel);
+            cancelDone = true;
         });
-        while (waiting() < 2) QThread::msleep(20);
+        for (int i = 0; waiting() < 2 && !cancelDone && i < 1500; ++i) QThread::msleep(20);
         blocker.commit();
         saver.join();
         canceller.join();
@@ -285,7 +292,8 @@ private slots:
     {
         KG_ENGINE(engine);
         DocumentFixture f(engine);
-        InsertDocument(f.db(), QStringLiteral("QCKCD"), QStringLiteral("Q1"), {{QStringLiteral("CKBM"), QStringLiteral("01")}},
+        InsertDocument(f.db(), QStringLiteral("QCKCD"), QStringLiteral("Q1"),
+                       {{QStringLiteral("CKBM"), QStringLiteral("01")}, {QStringLiteral("ZSL"), 3}, {QStringLiteral("ZJE"), QStringLiteral("8.71")}},
                        {DocLine{kGoods, Decimal(3), Decimal::fromString(QStringLiteral("1.235")), Decimal::fromString(QStringLiteral("3.71")), {}},
                         DocLine{QStringLiteral("01010002"), Decimal(0), Decimal(2), Decimal(5), {}}});
         TFormQC_KCD w;
@@ -364,6 +372,7 @@ private slots:
                      QDate(2026, 4, 1));
             w.tbADDClick();
             QCOMPARE(w.model().headerText(QStringLiteral("DHDD")), QStringLiteral("二号仓库"));
+            w.model().close();
             w.close();
         }
         {
