@@ -151,7 +151,11 @@ private slots:
             saved = receipt.save();
         });
         auto waiting = [&] {
-            return blocker.scalar(QStringLiteral("select count(*) from pg_locks where not granted")).toInt();
+            // Waits of this database's sessions only: other tests share the server.
+            return blocker
+                .scalar(QStringLiteral("select count(*) from pg_locks L join pg_stat_activity A on A.pid=L.pid "
+                                       "where not L.granted and A.datname=current_database()"))
+                .toInt();
         };
         // The bounds only keep a broken run from hanging.
         for (int i = 0; waiting() < 1 && i < 1500; ++i) QThread::msleep(20);

@@ -425,7 +425,7 @@ QWidget *DocumentWindow::buildHeaderField(const HeaderField &f)
         break;
     }
     case HeaderField::Editor::Flag: {
-        auto *check = new QCheckBox(f.label, box);
+        auto *check = new QCheckBox(box); // the caption beside it names it
         check->setObjectName(f.editorName);
         if (!f.editableWhenAudited) MarkDisabledWhenAudited(check);
         connect(check, &QCheckBox::clicked, this, [this, f](bool on) {
