@@ -140,8 +140,9 @@ private slots:
         MainParts parts;
         OpenDJ(QStringLiteral("BHD"), kFirst);
         QCOMPARE(f.msgs.lastText(), QStringLiteral("暂时不能打开[领用补货单]：该单据的窗口尚未提供！"));
-        OpenDJ(QStringLiteral("领用退库单"), kFirst);
-        QCOMPARE(f.msgs.lastText(), QStringLiteral("暂时不能打开[领用退库单]：该单据的窗口尚未提供！"));
+        OpenDJ(QStringLiteral("领用补货单"), kFirst);
+        QCOMPARE(f.msgs.count(), 2);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("暂时不能打开[领用补货单]：该单据的窗口尚未提供！"));
         QVERIFY(!FormCG_RKD);
     }
 

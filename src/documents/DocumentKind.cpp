@@ -67,6 +67,9 @@ HeaderField HeaderField::number(const QString &field, const QString &label, cons
     f.editorName = editorName;
     f.nameField = shownField;
     f.nameEditorName = shownEditorName;
+    return f;
+}
+
 HeaderField HeaderField::text(const QString &field, const QString &label, int maxLength, const QString &editorName)
 {
     HeaderField f;
