@@ -138,10 +138,11 @@ private slots:
     {
         DocumentFixture f(DbEngine::SQLite);
         MainParts parts;
-        OpenDJ(QStringLiteral("DHD"), kFirst);
-        QCOMPARE(f.msgs.lastText(), QStringLiteral("暂时不能打开[采购订货单]：该单据的窗口尚未提供！"));
-        OpenDJ(QStringLiteral("库存单"), kFirst);
-        QCOMPARE(f.msgs.lastText(), QStringLiteral("暂时不能打开[期初物品库存单]：该单据的窗口尚未提供！"));
+        OpenDJ(QStringLiteral("BHD"), kFirst);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("暂时不能打开[领用补货单]：该单据的窗口尚未提供！"));
+        OpenDJ(QStringLiteral("领用补货单"), kFirst);
+        QCOMPARE(f.msgs.count(), 2);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("暂时不能打开[领用补货单]：该单据的窗口尚未提供！"));
         QVERIFY(!FormCG_RKD);
     }
 

@@ -70,6 +70,38 @@ HeaderField HeaderField::number(const QString &field, const QString &label, cons
     return f;
 }
 
+HeaderField HeaderField::text(const QString &field, const QString &label, int maxLength, const QString &editorName)
+{
+    HeaderField f;
+    f.editor = Editor::Text;
+    f.field = field;
+    f.label = label;
+    f.maxLength = maxLength;
+    f.editorName = editorName;
+    return f;
+}
+
+HeaderField HeaderField::flag(const QString &field, const QString &label, const QString &editorName)
+{
+    HeaderField f;
+    f.editor = Editor::Flag;
+    f.field = field;
+    f.label = label;
+    f.editorName = editorName;
+    return f;
+}
+
+HeaderField HeaderField::secondDate(const QString &field, const QString &label, const QString &editorName, int offsetDays)
+{
+    HeaderField f;
+    f.editor = Editor::Date;
+    f.field = field;
+    f.label = label;
+    f.editorName = editorName;
+    f.dateOffsetDays = offsetDays;
+    return f;
+}
+
 const HeaderField *DocumentKind::headerField(const QString &field) const
 {
     for (const HeaderField &f : headerFields)

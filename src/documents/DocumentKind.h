@@ -23,6 +23,8 @@ struct HeaderField {
         CodeBox,   // a typed code with a picker button and its name beside it; the kind handles the entry
         Memo,      // the remark, editable also while the document is audited
         Number,    // a whole number typed or chosen from `items`; its name box shows `nameField` read-only
+        Text,      // a free text column of the header (maxLength characters)
+        Flag,      // a check box writing "T" or "F"
     };
     enum class List { None, Warehouses, Employees, Departments };
     enum class Default { None, DefaultWarehouse, Operator };
@@ -44,6 +46,12 @@ struct HeaderField {
     // department in this header field; it follows that field.
     QString listFilterField;
     QStringList items;            // a Number field's offered values
+    int maxLength = 0;            // a Text field's column width
+    bool editableWhenAudited = false; // a Flag that stays editable on an audited document
+    // A Date field other than RQ: its picker starts this many days after the
+    // work date when the window is made, and a new document keeps the
+    // picker's last value.
+    int dateOffsetDays = 0;
 
     static HeaderField date(const QString &editorName, int focusAction);
     static HeaderField codeList(const QString &field, const QString &nameField, const QString &label, List list,
@@ -54,6 +62,9 @@ struct HeaderField {
     static HeaderField memo(const QString &editorName, int focusAction);
     static HeaderField number(const QString &field, const QString &label, const QStringList &items,
                               const QString &editorName, const QString &shownField, const QString &shownEditorName);
+    static HeaderField text(const QString &field, const QString &label, int maxLength, const QString &editorName);
+    static HeaderField flag(const QString &field, const QString &label, const QString &editorName);
+    static HeaderField secondDate(const QString &field, const QString &label, const QString &editorName, int offsetDays);
 };
 
 // What the audit of a kind does to stock; the posting service reads it.
@@ -97,6 +108,20 @@ struct DocumentKind {
     bool barcodeBox = true;         // the code-or-barcode box under the grid
 
     StockEffect stock;
+
+    // A header column naming another document whose header the save locks
+    // (shared) inside its transaction, so that a concurrent cancel of that
+    // document's audit waits for this save and then sees that it is named.
+    struct LockedReference {
+        QString field; // "ID_DHD"
+        QString table; // "DHD_ZB"
+    };
+    QVector<LockedReference> lockedReferences;
+
+    // Lines that count what has arrived: every change of SL sets
+    // outstandingColumn := SL - receivedColumn (empty received counts 0).
+    QString receivedColumn;
+    QString outstandingColumn;
 
     QString headerTable() const { return code + QStringLiteral("_ZB"); }
     QString lineTable() const { return code + QStringLiteral("_MX"); }

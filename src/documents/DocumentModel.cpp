@@ -178,6 +178,13 @@ void DocumentModel::assignLineValue(int row, const QString &field, const QVarian
 void DocumentModel::onLineFieldChanged(int row, const QString &field)
 {
     if (isAmountField(field)) runLineArithmetic(row, field);
+    // The outstanding quantity follows every quantity change, also while
+    // the program fills lines.
+    if (field == kSL && !m_kind.outstandingColumn.isEmpty()) {
+        const Decimal sl = NumberValue(m_lines.value(row, kSL)).value_or(Decimal());
+        const Decimal received = NumberValue(m_lines.value(row, m_kind.receivedColumn)).value_or(Decimal());
+        m_lines.setValue(row, m_kind.outstandingColumn, (sl - received).toVariant());
+    }
 }
 
 void DocumentModel::runLineArithmetic(int row, const QString &field)
@@ -322,6 +329,7 @@ DocumentModel::SaveResult DocumentModel::save()
     try {
         inWriteTransaction([&] {
             settled = SavedBillNo{m_billNo, m_billNo};
+            lockReferencedDocuments();
             if (m_isNew) {
                 settled = SaveBillNo(m_db, m_kind.code, m_billNo);
                 insertHeader(settled.number);
@@ -362,8 +370,20 @@ DocumentModel::SaveResult DocumentModel::save()
     m_isNew = false;
     result.ok = true;
     result.number = settled;
+    emit saved();
     emit documentChanged();
     return result;
+}
+
+// The documents the header names stay locked (shared) to the commit: a
+// cancel of such a document's audit waits and then finds this one naming it.
+void DocumentModel::lockReferencedDocuments()
+{
+    for (const DocumentKind::LockedReference &ref : m_kind.lockedReferences) {
+        const QString number = m_header.text(ref.field).trimmed();
+        if (number.isEmpty() || !IsPlainIdentifier(ref.table)) continue;
+        m_db.exec(QStringLiteral("select ID from ") + ref.table + QStringLiteral(" where ID=?") + m_db.forShare(), {number});
+    }
 }
 
 QString DocumentModel::remove()

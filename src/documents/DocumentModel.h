@@ -107,6 +107,7 @@ public:
 
 signals:
     void documentChanged();           // opened, closed, created, saved
+    void saved();                     // a save has committed
     void headerValueChanged(const QString &field);
     void totalsChanged();
     void auditStateChanged();
@@ -123,6 +124,7 @@ private:
     void insertLines(const QString &number);
     void insertHeader(const QString &number);
     void updateHeader();
+    void lockReferencedDocuments();
     template <class Work> void inWriteTransaction(Work work);
 
     Db &m_db;

@@ -19,6 +19,7 @@
 #include "masterdata/CachedListSave.h"
 #include "masterdata/ListNavigator.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -312,7 +313,25 @@ QWidget *DocumentWindow::buildHeaderField(const HeaderField &f)
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(2);
     switch (f.editor) {
-    case HeaderField::Editor::Date: {
+    case HeaderField::Editor::Date:
+        if (f.field != QLatin1String("RQ")) {
+            auto *picker = new QDateEdit(box);
+            picker->setObjectName(f.editorName);
+            picker->setCalendarPopup(true);
+            picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            picker->setMinimumWidth(120);
+            const QDate work = Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate();
+            picker->setDate(work.addDays(f.dateOffsetDays));
+            MarkDisabledWhenAudited(picker);
+            connect(picker, &QDateEdit::dateChanged, this, [this, f](const QDate &d) {
+                if (!m_filling && isEditable()) m_model.setHeaderValue(f.field, d.startOfDay());
+            });
+            h->addWidget(picker);
+            h->addStretch(1);
+            m_editors.insert(key(f.field), picker);
+            break;
+        }
+        {
         m_date = new QDateEdit(box);
         m_date->setObjectName(f.editorName);
         m_date->setCalendarPopup(true);
@@ -390,6 +409,32 @@ QWidget *DocumentWindow::buildHeaderField(const HeaderField &f)
             h->addWidget(name, 1);
             m_nameBoxes.insert(key(f.field), name);
         }
+        break;
+    }
+    case HeaderField::Editor::Text: {
+        auto *text = new QLineEdit(box);
+        text->setObjectName(f.editorName);
+        if (f.maxLength > 0) text->setMaxLength(f.maxLength);
+        text->setMinimumWidth(120);
+        MarkDisabledWhenAudited(text);
+        connect(text, &QLineEdit::textEdited, this, [this, f](const QString &value) {
+            if (!m_filling && isEditable()) m_model.setHeaderValue(f.field, value);
+        });
+        h->addWidget(text, 1);
+        m_editors.insert(key(f.field), text);
+        break;
+    }
+    case HeaderField::Editor::Flag: {
+        auto *check = new QCheckBox(box); // the caption beside it names it
+        check->setObjectName(f.editorName);
+        if (!f.editableWhenAudited) MarkDisabledWhenAudited(check);
+        connect(check, &QCheckBox::clicked, this, [this, f](bool on) {
+            if (m_filling || !m_model.isOpen() || (!f.editableWhenAudited && !isEditable())) return;
+            m_model.setHeaderValue(f.field, on ? QStringLiteral("T") : QStringLiteral("F"));
+        });
+        h->addWidget(check);
+        h->addStretch(1);
+        m_editors.insert(key(f.field), check);
         break;
     }
     case HeaderField::Editor::Memo: {
@@ -563,8 +608,19 @@ void DocumentWindow::refreshHeader()
         switch (f.editor) {
         case HeaderField::Editor::Date:
             if (open) {
-                const QDateTime rq = ParseDbDateTime(m_model.headerValue(QStringLiteral("RQ")));
-                if (rq.isValid()) m_date->setDate(rq.date());
+                const QDateTime rq = ParseDbDateTime(m_model.headerValue(f.field));
+                auto *picker = qobject_cast<QDateEdit *>(headerEditor(f.field));
+                if (rq.isValid() && picker) picker->setDate(rq.date());
+            }
+            break;
+        case HeaderField::Editor::Text:
+            if (auto *box = qobject_cast<QLineEdit *>(headerEditor(f.field)))
+                if (box->text() != m_model.headerText(f.field)) box->setText(m_model.headerText(f.field));
+            break;
+        case HeaderField::Editor::Flag:
+            if (auto *check = qobject_cast<QCheckBox *>(headerEditor(f.field))) {
+                check->setChecked(m_model.headerText(f.field) == QLatin1String("T"));
+                if (f.editableWhenAudited) check->setEnabled(open);
             }
             break;
         case HeaderField::Editor::CodeList: showCodeListValue(f); break;

@@ -29,6 +29,10 @@ bool DocumentWindow::CheckZB()
     if (!m_model.isOpen()) return false;
     m_filling = true;
     m_model.setHeaderValue(QStringLiteral("RQ"), m_date->date().startOfDay());
+    for (const HeaderField &f : m_kind.headerFields)
+        if (f.editor == HeaderField::Editor::Date && f.field != QLatin1String("RQ"))
+            if (auto *picker = qobject_cast<QDateEdit *>(headerEditor(f.field)))
+                m_model.setHeaderValue(f.field, picker->date().startOfDay());
     m_filling = false;
     for (const QString &field : m_kind.headerChecks) {
         const HeaderField *f = m_kind.headerField(field);

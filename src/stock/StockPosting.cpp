@@ -205,6 +205,8 @@ private:
     void moveOrderLines(const QString &order, const QMap<QString, Decimal> &moved)
     {
         if (order.isEmpty() || moved.isEmpty()) return;
+        // The order's header is held against a concurrent cancel of its audit.
+        m_db.exec(QStringLiteral("select ID from DHD_ZB where ID=?") + m_db.forShare(), {order});
         QMap<QString, int> firstLine;
         QSqlQuery q = m_db.exec(QStringLiteral("select SPBM,XH from DHD_MX where ID=? order by SPBM,XH"), {order});
         while (q.next()) {

@@ -338,6 +338,8 @@ QString Db::concat(const QStringList &parts) const { return parts.join(QStringLi
 
 QString Db::forUpdate() const { return m_engine == DbEngine::PostgreSQL ? QStringLiteral(" for update") : QString(); }
 
+QString Db::forShare() const { return m_engine == DbEngine::PostgreSQL ? QStringLiteral(" for share") : QString(); }
+
 QString Db::byteOrder(const QString &column) const
 {
     return m_engine == DbEngine::PostgreSQL ? column + QStringLiteral(" collate \"C\"") : column;

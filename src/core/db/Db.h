@@ -113,6 +113,7 @@ public:
     QString ciLike(const QString &column) const;
     QString concat(const QStringList &parts) const;
     QString forUpdate() const;                  // " for update" on PostgreSQL
+    QString forShare() const;                   // " for share" on PostgreSQL
     // The column ordered by its UTF-8 bytes on both engines (SQLite's own
     // order; PostgreSQL's "C" collation), so that rows locked one after the
     // other come in the same order as keys sorted by the program.

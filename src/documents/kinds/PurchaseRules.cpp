@@ -50,6 +50,7 @@ SupplierEntry::Result SupplierEntry::enter(Db &db, const QString &text, Source s
         case Source::Picked:
             result.noMatch = true;
             return result;
+        case Source::DefaultOnly: return result;
         case Source::NewDocument:
             if (auto first = firstSupplier(db)) rows << *first;
             else return result;
@@ -78,4 +79,17 @@ Decimal LastReceiptPrice(const Db &db, const QString &supplier, const QString &g
                       + db.limitClause(1),
                   {supplier, goods});
     return Decimal::fromVariant(price, 6);
+}
+
+Decimal PurchaseLinePrice(const Db &db, const QString &supplier, const QString &goods, bool lastReceipt,
+                          const QString &costWarehouse)
+{
+    if (lastReceipt) {
+        const Decimal last = LastReceiptPrice(db, supplier, goods);
+        if (!last.isZero()) return last;
+    }
+    const Decimal reference = Decimal::fromVariant(db.scalar(QStringLiteral("select DJ from BM_SP where BM=?"), {goods}), 6);
+    if (!reference.isZero() || costWarehouse.isEmpty()) return reference;
+    return Decimal::fromVariant(
+        db.scalar(QStringLiteral("select CBJJ from KC_KCDTB where CKBM=? and SPBM=?"), {costWarehouse, goods}), 6);
 }

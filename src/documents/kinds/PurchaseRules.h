@@ -13,7 +13,9 @@ public:
     // Where the text comes from. Typed: the user typed it into the supplier
     // box. Picked: the supplier picker chose that code. NewDocument: the
     // default supplier of a new document.
-    enum class Source { Typed, Picked, NewDocument };
+    // DefaultOnly: the default of a new document taken only when it names
+    // an enabled supplier, without any fallback.
+    enum class Source { Typed, Picked, NewDocument, DefaultOnly };
 
     struct Result {
         enum class Outcome { Unchanged, Set, Cleared };
@@ -44,3 +46,11 @@ public:
 // The supplier's latest receipt price of the goods (newest receipt date
 // first, audited or not); 0 when it has none.
 Decimal LastReceiptPrice(const Db &db, const QString &supplier, const QString &goods);
+
+// The price of a purchase line, in this order: the supplier's latest receipt
+// price when asked for, else (or when that is 0) the goods' reference price
+// BM_SP.DJ, and when that is 0 too and a warehouse is given, the warehouse's
+// average cost of the goods. New lines and re-priced lines take the same
+// chain, so that re-pricing never sets a line the warehouse can price to 0.
+Decimal PurchaseLinePrice(const Db &db, const QString &supplier, const QString &goods, bool lastReceipt,
+                          const QString &costWarehouse = {});

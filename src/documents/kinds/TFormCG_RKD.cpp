@@ -39,6 +39,7 @@ DocumentKind makeReceiptKind()
                       handler, HeaderField::memo(QStringLiteral("DBMemo_BZ"), 352)};
     k.headerChecks = {kSupplier, QStringLiteral("CKBM"), QStringLiteral("JBRBM")};
     k.lineColumns = StandardLineColumns();
+    k.lockedReferences = {{QStringLiteral("ID_DHD"), QStringLiteral("DHD_ZB")}};
     k.stock.sign = StockEffect::Sign::Add;
     k.stock.warehouseFields = {QStringLiteral("CKBM")};
     return k;
@@ -55,94 +56,7 @@ TFormCG_RKD *FormCG_RKD = nullptr;
 KG_REGISTER_MENU_CHILD(CG_RKD, TFormCG_RKD, FormCG_RKD)
 static const bool kgReceiptOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormCG_RKD); });
 
-TFormCG_RKD::TFormCG_RKD(QWidget *parent, Db *db) : DocumentWindow(ReceiptKind(), parent, db)
+TFormCG_RKD::TFormCG_RKD(QWidget *parent, Db *db)
+    : SupplierDocumentWindow(ReceiptKind(), SupplierWindowRules{kCode, true, false}, parent, db)
 {
-    m_priceBox = new QCheckBox(QStringLiteral("使用当前供货商最近一次供货价格"), this);
-    m_priceBox->setObjectName(QStringLiteral("CheckBox_Price"));
-    m_priceBox->setChecked(DefaultIni().readBool(kCode, QStringLiteral("DJ"), false));
-    connect(m_priceBox, &QCheckBox::clicked, this, &TFormCG_RKD::CheckBox_PriceClick);
-    addLineBarWidget(m_priceBox);
-}
-
-void TFormCG_RKD::saveSettings() { DefaultIni().writeBool(kCode, QStringLiteral("DJ"), m_priceBox->isChecked()); }
-
-void TFormCG_RKD::newDocumentCreated()
-{
-    enterSupplier(Session().DefaultGHS, int(SupplierEntry::Source::NewDocument));
-}
-
-void TFormCG_RKD::codeBoxEntered(const HeaderField &field, const QString &text)
-{
-    if (field.field == kSupplier) enterSupplier(text, int(SupplierEntry::Source::Typed));
-}
-
-void TFormCG_RKD::codeBoxPicker(const HeaderField &field)
-{
-    if (field.field == kSupplier) btTSClick();
-}
-
-void TFormCG_RKD::btTSClick()
-{
-    if (!model().isOpen()) return;
-    QString code, name;
-    if (ChoiceGHS(code, name)) enterSupplier(code, int(SupplierEntry::Source::Picked));
-}
-
-void TFormCG_RKD::enterSupplier(const QString &text, int source)
-{
-    if (!isEditable()) return;
-    const SupplierEntry::Result r = SupplierEntry::enter(db(), text, SupplierEntry::Source(source));
-    if (r.outcome != SupplierEntry::Result::Outcome::Unchanged) {
-        model().setHeaderValue(kSupplier, r.code);
-        model().setHeaderValue(QStringLiteral("GHSMC"), r.name);
-        refreshHeader();
-    }
-    if (r.noMatch) warnAt(kSupplier, QStringLiteral("无符合条件的供货商！"));
-    else if (r.cancelled && SupplierEntry::Source(source) == SupplierEntry::Source::Typed)
-        if (QWidget *box = headerEditor(kSupplier)) box->setFocus();
-    if (r.outcome != SupplierEntry::Result::Outcome::Unchanged) repriceLines();
-}
-
-// The box changes the prices of the lines, never the supplier.
-void TFormCG_RKD::CheckBox_PriceClick()
-{
-    if (isEditable()) guarded([&] { repriceLines(); });
-}
-
-void TFormCG_RKD::repriceLines()
-{
-    if (!m_priceBox->isChecked() || !isEditable() || model().lineCount() == 0) return;
-    DocumentModel &m = model();
-    const QString supplier = m.headerText(kSupplier);
-    m.setCalcEnabled(false);
-    for (int r = 0; r < m.lineCount(); ++r) {
-        const QString goods = m.lines().value(r, QStringLiteral("SPBM")).toString();
-        if (goods.isEmpty()) continue;
-        Decimal price = LastReceiptPrice(db(), supplier, goods);
-        if (price.isZero())
-            price = Decimal::fromVariant(db().scalar(QStringLiteral("select DJ from BM_SP where BM=?"), {goods}), 6);
-        const Decimal qty = NumberValue(m.lines().value(r, QStringLiteral("SL"))).value_or(Decimal());
-        m.lines().setValue(r, QStringLiteral("DJ"), price.toVariant());
-        m.lines().setValue(r, QStringLiteral("JE"), Round2(QStringLiteral("金额"), qty * price).toVariant());
-    }
-    m.setCalcEnabled(true);
-    Calculate();
-}
-
-Decimal TFormCG_RKD::GetPrice()
-{
-    const int row = currentLine();
-    if (row < 0) return Decimal();
-    return LastReceiptPrice(db(), model().headerText(kSupplier),
-                            model().lines().value(row, QStringLiteral("SPBM")).toString());
-}
-
-Decimal TFormCG_RKD::newLinePrice(int row, const DbRow &goods)
-{
-    if (m_priceBox->isChecked()) {
-        const Decimal last = LastReceiptPrice(db(), model().headerText(kSupplier),
-                                              model().lines().value(row, QStringLiteral("SPBM")).toString());
-        if (!last.isZero()) return last;
-    }
-    return DocumentWindow::newLinePrice(row, goods);
 }
