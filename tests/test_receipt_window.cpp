@@ -515,7 +515,9 @@ private slots:
         Receipt r;
         r.w->show();
         r.newWithLine();
+        r.w->grid()->setCurrentCell(r.m().appendLine(), QStringLiteral("SPBM"));
         r.w->FillSP(QStringLiteral("01010002"), 1);
+        QCOMPARE(r.m().lineCount(), 2);
         r.m().lines().setValue(1, QStringLiteral("SL"), Decimal(3).toVariant());
         r.m().lines().setValue(1, QStringLiteral("DJ"), Dec("1.5").toVariant());
         r.w->Calculate();
