@@ -9,6 +9,7 @@
 #include "BenchHarness.h"
 
 #include "core/accountset/AccountSetCreator.h"
+#include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "documents/kinds/TFormCG_RKD.h"
 
@@ -155,17 +156,20 @@ int main(int argc, char **argv)
     if (!wanted.isEmpty() && !wanted.contains(kName)) return 0;
 
     QTemporaryDir dir;
+    // The windows work on the open account set of the data module.
     {
-        Db db(QStringLiteral("bench_sqlite"));
-        db.openSqlite(dir.path() + QStringLiteral("/bench.db"), true);
-        runEngine(db, QStringLiteral("sqlite"));
+        TFormDM dm;
+        dm.MainConnection.openSqlite(dir.path() + QStringLiteral("/bench.db"), true);
+        runEngine(dm.MainConnection, QStringLiteral("sqlite"));
+        dm.MainConnection.close();
     }
     if (bench::postgresAvailable()) {
         const QString name = bench::createPgDatabase();
         {
-            Db db(QStringLiteral("bench_pg"));
-            db.openPostgres(bench::pgParams(name));
-            runEngine(db, QStringLiteral("postgres"));
+            TFormDM dm;
+            dm.MainConnection.openPostgres(bench::pgParams(name));
+            runEngine(dm.MainConnection, QStringLiteral("postgres"));
+            dm.MainConnection.close();
         }
         bench::dropPgDatabase(name);
     } else {

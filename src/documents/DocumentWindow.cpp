@@ -157,9 +157,11 @@ void DocumentWindow::buildWindow()
             &DocumentWindow::tbSZBLClick);
     connect(addLineTool(QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]")), &QToolButton::clicked, this,
             &DocumentWindow::tbHotKeyClick);
-    if (!m_kind.importKey.isEmpty())
-        connect(addLineTool(QStringLiteral("tbImport"), QStringLiteral("导入[&I]")), &QToolButton::clicked, this,
-                &DocumentWindow::tbImportClick);
+    if (!m_kind.importKey.isEmpty()) {
+        QToolButton *import = addLineTool(QStringLiteral("tbImport"), QStringLiteral("导入[&I]"));
+        connect(import, &QToolButton::clicked, this, &DocumentWindow::tbImportClick);
+        MarkDisabledWhenAudited(import);
+    }
     if (!m_kind.references.isEmpty()) {
         QToolButton *reference = addLineTool(QStringLiteral("tbCK"), QStringLiteral("参考[&K]"));
         auto *menu = new QMenu(reference);
