@@ -10,7 +10,8 @@
 #include "core/session/SessionState.h"
 #include "core/ui/FileDialogs.h"
 #include "core/ui/PickerLaunchers.h"
-#include "documents/PostingService.h"
+#include "documents/DocumentLineImport.h"
+#include "documents/TFormCX_CKDJ.h"
 #include "documents/kinds/PurchaseRules.h"
 #include "documents/kinds/TFormCG_RKD.h"
 #include "support/DecimalTestOutput.h"
@@ -24,6 +25,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QMenu>
+#include <QToolButton>
 
 namespace {
 const QString kFirst = QStringLiteral("2603020101100001");
@@ -58,31 +62,30 @@ struct Receipt {
     }
 };
 
-// Stands in for the posting service: flips the audit flag as the real one
-// does first, or refuses.
-class FakePosting : public PostingService {
-public:
-    FakePosting() { SetDocumentPostingService(this); }
-    ~FakePosting() override { SetDocumentPostingService(nullptr); }
-    QString refusal;
-    int calls = 0;
-    PostingResult post(Db &db, const DocumentKind &kind, const QString &number, PostDirection d,
-                       const QString &operatorName) override
+// The stock of goods in warehouse CK as stored: quantity and amount.
+struct StockOf {
+    Decimal quantity, amount;
+    static StockOf read(Db &db, const QString &goods, const QString &warehouse)
     {
-        ++calls;
-        if (!refusal.isEmpty()) return {false, refusal, 1};
-        const bool audit = d == PostDirection::Audit;
-        DbTransaction tx(db);
-        const int hit = db.exec(QStringLiteral("update ") + kind.headerTable()
-                                    + QStringLiteral(" set SH=?, SHR=? where ID=? and SH=?"),
-                                {audit ? QStringLiteral("T") : QStringLiteral("F"), operatorName, number,
-                                 audit ? QStringLiteral("F") : QStringLiteral("T")})
-                            .numRowsAffected();
-        if (hit != 1) return {false, QStringLiteral("该单状态已被其他用户改变，请重新打开该单！"), 0};
-        tx.commit();
-        return {true, {}, 0};
+        const auto row = db.firstRow(QStringLiteral("select KCSL, KCJE from KC_KCDTB where CKBM=? and SPBM=?"),
+                                     {warehouse, goods});
+        if (!row) return {};
+        return {Decimal::fromVariant(row->value(QStringLiteral("KCSL")), 4),
+                Decimal::fromVariant(row->value(QStringLiteral("KCJE")), 4)};
     }
 };
+
+// Answers the next reference chooser with a number (empty: cancels it).
+void answerReferenceChooser(const QString &number)
+{
+    QTimer::singleShot(0, [number] {
+        auto *chooser = qobject_cast<TFormCX_CKDJ *>(QApplication::activeModalWidget());
+        QVERIFY(chooser);
+        chooser->ChosenID = number;
+        if (number.isEmpty()) chooser->reject();
+        else chooser->accept();
+    });
+}
 
 // Answers the row choosers of the launchers.
 struct RowChoice {
@@ -501,6 +504,9 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where ID=?"), {kFirst}), 1);
     }
 
+    // The audit buttons post through the stock service: saved first,
+    // the rights, the refusal put on its line, the flag shown as stored after
+    // the transaction, and a cancel that would leave negative stock refused.
     void auditButtons_data() { AddEngineColumn(); }
     void auditButtons()
     {
@@ -509,26 +515,27 @@ private slots:
         Receipt r;
         r.w->show();
         r.newWithLine();
+        r.w->grid()->setCurrentCell(r.m().appendLine(), QStringLiteral("SPBM"));
+        r.w->FillSP(QStringLiteral("01010002"), 1);
+        QCOMPARE(r.m().lineCount(), 2);
+        r.m().lines().setValue(1, QStringLiteral("SL"), Decimal(3).toVariant());
+        r.m().lines().setValue(1, QStringLiteral("DJ"), Dec("1.5").toVariant());
+        r.w->Calculate();
+        const QString ck = r.head("CKBM");
+        QVERIFY(!ck.isEmpty());
+        const StockOf before1 = StockOf::read(f.db(), QStringLiteral("01010001"), ck);
+        const StockOf before2 = StockOf::read(f.db(), QStringLiteral("01010002"), ck);
 
-        // No posting service yet: refused, nothing saved.
-        r.w->btOKClick();
-        QCOMPARE(f.msgs.lastText(),
-                 QStringLiteral("审核通过失败！原因：库存记账功能尚未启用，暂时不能审核或取消审核单据！"));
-        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB")), 0);
-
-        FakePosting posting;
-        posting.refusal = QStringLiteral("审核通过后，当前行物品的库存数量(0)将为负数！");
-        r.w->btOKClick();
-        QCOMPARE(f.msgs.lastText(), QStringLiteral("审核通过失败！原因：") + posting.refusal);
-        QVERIFY(!r.m().isAudited());
-        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where SH='F'")), 1); // saved before posting
-
-        posting.refusal.clear();
         r.w->btOKClick();
         QCOMPARE(f.msgs.lastText(), QStringLiteral("审核通过成功！"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where SH='T' and SHR=?"), {QStringLiteral("张伟")}), 1);
         QVERIFY(r.m().isAudited());
         QCOMPARE(r.head("SHR"), QStringLiteral("张伟"));
         QCOMPARE(r.child<QLineEdit>("DBEdit_SHR")->text(), QStringLiteral("张伟"));
+        QCOMPARE(StockOf::read(f.db(), QStringLiteral("01010001"), ck).quantity, before1.quantity + Decimal(2));
+        const StockOf after2 = StockOf::read(f.db(), QStringLiteral("01010002"), ck);
+        QCOMPARE(after2.quantity, before2.quantity + Decimal(3));
+        QCOMPARE(after2.amount, before2.amount + Dec("4.5"));
         QVERIFY(!r.child<QPushButton>("btOK")->isEnabled());
         QVERIFY(r.child<QPushButton>("btNotOK")->isEnabled());
         QVERIFY(!r.child<QComboBox>("DBLookupComboboxEh_CK")->isEnabled());
@@ -538,20 +545,175 @@ private slots:
         QCOMPARE(r.m().appendLine(), -1);
         QVERIFY(!r.m().hasUnsavedData());
 
+        // Meanwhile goods 01010002 left the warehouse: cancelling would
+        // make its stock negative; refused on its line, nothing changed.
+        f.db().exec(QStringLiteral("update KC_KCDTB set KCSL=1 where CKBM=? and SPBM=?"), {ck, QStringLiteral("01010002")});
+        r.w->grid()->setCurrentCell(0, QStringLiteral("SL"));
+        r.w->btNotOKClick();
+        QVERIFY2(f.msgs.lastText().startsWith(QStringLiteral("取消审核失败！原因：")), qPrintable(f.msgs.lastText()));
+        QVERIFY(f.msgs.lastText().contains(QStringLiteral("(1)将为负数！")));
+        QCOMPARE(r.w->grid()->currentIndex().row(), 1);
+        QVERIFY(r.m().isAudited());
+        QCOMPARE(StockOf::read(f.db(), QStringLiteral("01010001"), ck).quantity, before1.quantity + Decimal(2));
+        f.db().exec(QStringLiteral("update KC_KCDTB set KCSL=? where CKBM=? and SPBM=?"),
+                    {(before2.quantity + Decimal(3)).toVariant(), ck, QStringLiteral("01010002")});
+
         // F12 (action 502) cancels the audit of an audited document.
         QWidget *target = QApplication::focusWidget();
         if (!target || !r.w->isAncestorOf(target)) target = r.w.get();
         QTest::keyClick(target, Qt::Key_F12);
-        QCOMPARE(posting.calls, 3);
         QCOMPARE(f.msgs.lastText(), QStringLiteral("取消审核成功！"));
         QVERIFY(!r.m().isAudited());
         QVERIFY(r.child<QLineEdit>("Edit_TXM")->isEnabled());
+        QCOMPARE(StockOf::read(f.db(), QStringLiteral("01010001"), ck).quantity, before1.quantity);
+        QCOMPARE(StockOf::read(f.db(), QStringLiteral("01010002"), ck).quantity, before2.quantity);
 
-        // Without the audit right the service is never called.
+        // Without the audit right nothing is posted.
         f.loginAs(QStringLiteral("0101"), false, QStringLiteral("'RKD1','RKD2'"));
         r.w->btOKClick();
-        QCOMPARE(posting.calls, 3);
         QVERIFY(f.msgs.lastText().contains(QStringLiteral("审核权")));
+        QVERIFY(!r.m().isAudited());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where SH='T'")), 0);
+        QCOMPARE(StockOf::read(f.db(), QStringLiteral("01010001"), ck).quantity, before1.quantity);
+    }
+
+    // Two workstations show the same audited receipt; the first cancels.
+    // The second's cancel finds the flag moved: refused, nothing posted
+    // twice, and the window then shows the document as stored.
+    void staleWindowCancelIsRefused_data() { AddEngineColumn(); }
+    void staleWindowCancelIsRefused()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        StoreReceipt(f.db(), kFirst, QStringLiteral("张伟"), false, {{QStringLiteral("01010001"), QStringLiteral("5"), QStringLiteral("2")}});
+        Receipt first(&f.db());
+        first.w->openNumber(kFirst);
+        const QString ck = first.head("CKBM");
+        const StockOf before = StockOf::read(f.db(), QStringLiteral("01010001"), ck);
+        first.w->btOKClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("审核通过成功！"));
+        Receipt stale(&f.second());
+        stale.w->openNumber(kFirst);
+        QVERIFY(stale.m().isAudited());
+        first.w->btNotOKClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("取消审核成功！"));
+
+        stale.w->btNotOKClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("取消审核失败！原因：该单状态已被其他用户改变，请重新打开该单！"));
+        QVERIFY(!stale.m().isAudited());
+        QVERIFY(stale.child<QPushButton>("btOK")->isEnabled());
+        QCOMPARE(StockOf::read(f.db(), QStringLiteral("01010001"), ck).quantity, before.quantity);
+    }
+
+    // Lines copied from an order add to those there: the outstanding
+    // quantity, the order's price, the amount; the order is linked. An
+    // order line with nothing outstanding stops the save. A receipt as
+    // source links nothing; a cancelled choice changes no line.
+    void referenceLines_data() { AddEngineColumn(); }
+    void referenceLines()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        f.db().exec(QStringLiteral("insert into DHD_ZB(ID,RQ,GHSBM,GHSMC,ZDR,SH) values('D1',?,'01001','供货商01001','张伟','T')"),
+                    {QDate(2026, 3, 1).startOfDay()});
+        f.db().exec(QStringLiteral("insert into DHD_MX(ID,XH,SPBM,SPMC,JLDW,SL,WDSL,DJ,JE) values"
+                                   "('D1',1,'01010002','乙','个',6,4,'2.345',14.07),('D1',2,'01010001','甲','个',3,0,5,15)"));
+        StoreReceipt(f.db(), kSecond, QStringLiteral("张伟"), true, {{QStringLiteral("01010002"), QStringLiteral("7"), QStringLiteral("1.5")}});
+        Receipt r;
+        r.w->show();
+        r.newWithLine();
+        auto *tool = r.child<QToolButton>("tbCK");
+        QVERIFY(tool && tool->menu());
+        QCOMPARE(tool->text(), QStringLiteral("参考[&K]"));
+        QCOMPARE(tool->menu()->actions().size(), 2);
+        QCOMPARE(tool->menu()->actions().at(0)->text(), QStringLiteral("采购订货单(&D)"));
+        QCOMPARE(tool->menu()->actions().at(1)->objectName(), QStringLiteral("PopupMenu1_RKD"));
+
+        answerReferenceChooser(QStringLiteral("D1"));
+        tool->menu()->actions().at(0)->trigger();
+        QCOMPARE(r.m().lineCount(), 3);
+        QCOMPARE(r.line(0, "SPBM"), QStringLiteral("01010001"));
+        QCOMPARE(r.lineNumber(0, "SL"), Decimal(2));
+        QCOMPARE(r.line(1, "SPBM"), QStringLiteral("01010002"));
+        QCOMPARE(r.line(1, "JLDW"), QStringLiteral("个"));
+        QCOMPARE(r.lineNumber(1, "SL"), Decimal(4));
+        QCOMPARE(r.lineNumber(1, "DJ"), Dec("2.345"));
+        QCOMPARE(r.lineNumber(1, "JE"), Dec("9.38"));
+        QCOMPARE(r.lineNumber(2, "SL"), Decimal(0));
+        QCOMPARE(r.head("ID_DHD"), QStringLiteral("D1"));
+        QCOMPARE(r.w->grid()->currentIndex().row(), 0);
+        QCOMPARE(r.m().sumSL(), Decimal(6));
+        QVERIFY(!r.w->Save(0));
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("当前行的[数量]还没有填写呢！"));
+        QCOMPARE(r.w->grid()->currentIndex().row(), 2);
+        r.m().removeLine(2);
+
+        // A cancelled choice among receipts: no line changes, the link goes.
+        answerReferenceChooser(QString());
+        tool->menu()->actions().at(1)->trigger();
+        QCOMPARE(r.m().lineCount(), 2);
+        QCOMPARE(r.head("ID_DHD"), QString());
+
+        answerReferenceChooser(kSecond);
+        tool->menu()->actions().at(1)->trigger();
+        QCOMPARE(r.m().lineCount(), 3);
+        QCOMPARE(r.lineNumber(2, "SL"), Decimal(7));
+        QCOMPARE(r.lineNumber(2, "JE"), Dec("10.5"));
+        QCOMPARE(r.head("ID_DHD"), QString());
+        QVERIFY(r.w->Save(1));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_MX where ID=?"), {r.m().billNo()}), 3);
+
+        // An audited document takes no lines.
+        r.w->btOKClick();
+        QVERIFY(r.m().isAudited());
+        tool->menu()->actions().at(1)->trigger(); // no chooser comes up
+        QCOMPARE(r.m().lineCount(), 3);
+    }
+
+    // The import button: a clear refusal while no import is there; with one,
+    // the appended lines are completed from the goods table, values from the
+    // spreadsheet kept, and the totals computed.
+    void importLines_data() { AddEngineColumn(); }
+    void importLines()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        Receipt r;
+        r.w->show();
+        r.newWithLine();
+        auto *tool = r.child<QToolButton>("tbImport");
+        QVERIFY(tool);
+        QCOMPARE(tool->text(), QStringLiteral("导入[&I]"));
+        tool->click();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("暂时不能导入：数据导入功能尚未提供！"));
+        QCOMPARE(r.m().lineCount(), 1);
+
+        QString key;
+        DocumentLineImport() = [&](QWidget *, const QString &importKey, GridView *) {
+            key = importKey;
+            r.m().appendLine({{QStringLiteral("SPBM"), QStringLiteral("01010002")}, {QStringLiteral("SL"), 3}});
+            r.m().appendLine({{QStringLiteral("SPBM"), QStringLiteral("01010001")}, {QStringLiteral("SPMC"), QStringLiteral("表里的名称")},
+                              {QStringLiteral("SL"), 2}, {QStringLiteral("DJ"), QStringLiteral("1.25")}});
+            r.m().appendLine({{QStringLiteral("SPBM"), QStringLiteral("NOSUCH")}, {QStringLiteral("SL"), 1}});
+        };
+        tool->click();
+        DocumentLineImport() = {};
+        QCOMPARE(key, QStringLiteral("RKD"));
+        QCOMPARE(r.m().lineCount(), 4);
+        const Decimal goodsPrice = Decimal::fromVariant(
+            f.db().scalar(QStringLiteral("select DJ from BM_SP where BM='01010002'")), 4);
+        const QString goodsName = f.db().scalar(QStringLiteral("select MC from BM_SP where BM='01010002'")).toString();
+        QCOMPARE(r.line(1, "SPMC"), goodsName);
+        QCOMPARE(r.lineNumber(1, "DJ"), goodsPrice);
+        QCOMPARE(r.lineNumber(1, "JE"), (goodsPrice * Decimal(3)).round(2));
+        QCOMPARE(r.line(2, "SPMC"), QStringLiteral("表里的名称"));
+        QCOMPARE(r.lineNumber(2, "DJ"), Dec("1.25"));
+        QCOMPARE(r.lineNumber(2, "JE"), Dec("2.5"));
+        QCOMPARE(r.lineNumber(3, "DJ"), Decimal(0));
+        QCOMPARE(r.m().sumSL(), Decimal(8));
+        // The arithmetic works again after the import.
+        r.m().lines().setData(r.m().lines().index(2, r.m().lines().columnIndex(QStringLiteral("SL"))), QStringLiteral("4"), Qt::EditRole);
+        QCOMPARE(r.lineNumber(2, "JE"), Dec("5"));
     }
 
     void printAndExport_data() { AddEngineColumn(); }
@@ -621,10 +783,7 @@ private slots:
         Receipt stale(&f.second());
         first.w->openNumber(kFirst);
         stale.w->openNumber(kFirst);
-        {
-            FakePosting posting;
-            first.w->btOKClick();
-        }
+        first.w->btOKClick();
         QCOMPARE(f.msgs.lastText(), QStringLiteral("审核通过成功！"));
         QVERIFY(!stale.m().isAudited());
 

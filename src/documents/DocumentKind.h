@@ -80,6 +80,19 @@ struct StockEffect {
     QStringList warehouseFields; // header columns naming the warehouse(s)
 };
 
+// A kind of document whose lines a document may copy (the reference
+// drop-down): the chooser lists its heads, then its lines are copied.
+struct ReferenceSource {
+    QString menuName;       // "PopupMenu1_DHD"
+    QString menuText;       // "采购订货单(&D)"
+    QString documentName;   // "采购订货单": the chooser's title
+    QString headTable;      // "DHD_ZB"
+    QString lineTable;      // "DHD_MX"
+    QString quantityColumn; // the source column the line's SL takes ("WDSL")
+    QVector<GridColumn> columns; // the chooser's list
+    bool linksDocument = false;  // the kind's referenceLinkField takes the chosen number, else is emptied
+};
+
 // The line check's rule for quantities.
 enum class QuantityRule { NonZero, Positive };
 
@@ -122,6 +135,12 @@ struct DocumentKind {
     // outstandingColumn := SL - receivedColumn (empty received counts 0).
     QString receivedColumn;
     QString outstandingColumn;
+
+    // Lines copied from other documents ("参考[&K]"); none: no button.
+    QVector<ReferenceSource> references;
+    QString referenceLinkField; // header field naming the linked source document ("ID_DHD")
+    // Lines from a spreadsheet ("导入[&I]") under this import key; empty: no button.
+    QString importKey;
 
     QString headerTable() const { return code + QStringLiteral("_ZB"); }
     QString lineTable() const { return code + QStringLiteral("_MX"); }

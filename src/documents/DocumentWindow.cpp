@@ -28,6 +28,7 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -157,6 +158,24 @@ void DocumentWindow::buildWindow()
             &DocumentWindow::tbSZBLClick);
     connect(addLineTool(QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]")), &QToolButton::clicked, this,
             &DocumentWindow::tbHotKeyClick);
+    if (!m_kind.importKey.isEmpty()) {
+        QToolButton *import = addLineTool(QStringLiteral("tbImport"), QStringLiteral("导入[&I]"));
+        connect(import, &QToolButton::clicked, this, &DocumentWindow::tbImportClick);
+        MarkDisabledWhenAudited(import);
+    }
+    if (!m_kind.references.isEmpty()) {
+        QToolButton *reference = addLineTool(QStringLiteral("tbCK"), QStringLiteral("参考[&K]"));
+        auto *menu = new QMenu(reference);
+        menu->setObjectName(QStringLiteral("PopupMenu1"));
+        for (int i = 0; i < m_kind.references.size(); ++i) {
+            QAction *item = menu->addAction(m_kind.references[i].menuText);
+            item->setObjectName(m_kind.references[i].menuName);
+            connect(item, &QAction::triggered, this, [this, i] { takeReferenceLines(i); });
+        }
+        reference->setMenu(menu);
+        reference->setPopupMode(QToolButton::InstantPopup);
+        MarkDisabledWhenAudited(reference);
+    }
     auto *lineToolRow = new QHBoxLayout;
     lineToolRow->setSpacing(4);
     lineToolRow->addWidget(m_lineTools);

@@ -14,6 +14,7 @@
 #include "core/ui/MdiChild.h"
 #include "documents/DocumentKind.h"
 #include "documents/DocumentModel.h"
+#include "stock/StockPosting.h"
 
 #include <QDate>
 #include <QHash>
@@ -84,6 +85,9 @@ public slots:
     void priorDocument();
     void nextDocument();
     void pickGoods();
+    void tbImportClick();
+    // Lines copied from a document of the kind's reference source (index).
+    void takeReferenceLines(int source);
 
 protected:
     // --- hooks of a kind -------------------------------------------------
@@ -110,6 +114,8 @@ protected:
     // The report of the document is set up (lines, values, rows per page)
     // and about to be laid out: a kind adds its own values here.
     virtual void preparePrint(Report &) {}
+    // What the posting needs of this kind beyond the stored document.
+    virtual PostingOptions postingOptions() const { return {}; }
     // A hot-key action the shared shape does not know; true when handled.
     virtual bool kindHotKey(int) { return false; }
     // The window closes (after the close question): keep its settings.
@@ -156,6 +162,7 @@ private:
     void updateCurrentGoodsName();
     int chooseLine(const QString &code, int mode);
     void barcodeBoxEntered();
+    void completeImportedLines();
     void printDocument();
 
     Db &m_db;

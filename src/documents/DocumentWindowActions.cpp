@@ -12,7 +12,7 @@
 #include "core/session/Rights.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MsgBox.h"
-#include "documents/PostingService.h"
+#include "stock/StockPosting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -128,34 +128,28 @@ void DocumentWindow::btNotOKClick()
 void DocumentWindow::WriteKC(int direction)
 {
     if (!m_model.isOpen()) return;
-    const QString operation = direction == 1 ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
-    PostingService *service = DocumentPostingService();
-    if (!service) {
-        warn(this, operation + QStringLiteral("失败！原因：") + PostingUnavailableText());
-        return;
-    }
     // The audit posts the document as stored: saved first, silently.
     if (direction == 1 && !Save(1)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    PostingResult result;
-    try {
-        result = service->post(m_db, m_kind, m_model.billNo(),
-                               direction == 1 ? PostDirection::Audit : PostDirection::Cancel, Session().OperatorName);
-    } catch (const DbError &e) {
-        result.ok = false;
-        result.reason = e.text();
-    }
+    const PostingResult result = PostDocument(m_db, m_kind.code, m_model.billNo(),
+                                              direction == 1 ? PostDirection::Audit : PostDirection::Cancel,
+                                              Session().OperatorName, postingOptions());
     QApplication::restoreOverrideCursor();
+    // The transaction has ended: whatever came of it, the window shows the
+    // flag as stored now, then speaks.
     guarded([&] { m_model.reloadAuditState(); });
     SetState();
-    if (!result.ok) {
-        for (int r = 0; r < m_model.lineCount() && result.lineNo > 0; ++r)
-            if (m_model.lines().value(r, QStringLiteral("XH")).toInt() == result.lineNo)
+    if (!result.ok() && result.lineXh > 0) {
+        for (int r = 0; r < m_model.lineCount(); ++r)
+            if (m_model.lines().value(r, QStringLiteral("XH")).toInt() == result.lineXh) {
+                m_grid->setFocus();
                 m_grid->setCurrentCell(r, QStringLiteral("SL"));
-        warn(this, operation + QStringLiteral("失败！原因：") + result.reason);
-        return;
+                break;
+            }
     }
-    MsgBox(this, operation + QStringLiteral("成功！"), kHint, MsgIcon::None, MB_OK);
+    if (result.ok()) MsgBox(this, result.message(), kHint, MsgIcon::None, MB_OK);
+    else warn(this, result.message());
+    for (const QString &notice : result.notices) warn(this, notice);
 }
 
 // ---- print and export ------------------------------------------------------------
