@@ -126,7 +126,7 @@ void benchRebuild(Db &db)
         }
         h.commit();
     };
-    const bench::Timing t = bench::compare(3, ours, bare, prepare);
+    const bench::Timing t = bench::compare(5, ours, bare, prepare);
     check(lastRun);
     SetMsgHook({});
     bench::figure(QStringLiteral("initials-rebuild"), db, t);

@@ -12,6 +12,8 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/test_env.sh"
 export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/kuguan-xdg.XXXXXX)}
+chmod 700 "$XDG_RUNTIME_DIR"
 
 # The programs are the executables built from bench/bench_*.cpp, nothing
 # else of the build folder (CMake's bench_*_autogen folders among them).

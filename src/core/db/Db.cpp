@@ -237,8 +237,7 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &params) const
     if (!params.isEmpty()) {
         const auto kept = m_prepared.constFind(sql);
         if (kept != m_prepared.constEnd() && (*kept)->paramCount == params.size()) {
-            const std::shared_ptr<PreparedStatement> statement = *kept;
-            QSqlQuery &q = statement->query;
+            QSqlQuery &q = (*kept)->query;
             for (qsizetype i = 0; i < params.size(); ++i) q.bindValue(int(i), toDb(params[i]));
             // A failed run leaves the statement usable (both engines prepare
             // it anew by themselves when its tables have changed); dropping
