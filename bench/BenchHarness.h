@@ -5,8 +5,8 @@
 //
 //   bench: NAME engine=sqlite|postgres ours=SECONDS bare=SECONDS ratio=X
 //
-// (bare=- ratio=- where no bare SQL applies), so that figures compare from
-// run to run. Anything else a program prints starts with "# ".
+// (bare=- ratio=- where no bare SQL applies, engine=- where no database
+// takes part), so that figures compare from run to run. Anything else a program prints starts with "# ".
 //
 // A program:
 //   int main(int argc, char **argv) {
@@ -161,6 +161,8 @@ inline void figure(const QString &name, const QString &engine, const Timing &t)
     out().flush();
 }
 inline void figure(const QString &name, const Db &db, const Timing &t) { figure(name, engineName(db), t); }
+// A figure of work without a database (engine=-).
+inline void figure(const QString &name, const Timing &t) { figure(name, QStringLiteral("-"), t); }
 inline void figure(const QString &name, const Db &db, double ours) { figure(name, engineName(db), Timing{ours, -1}); }
 
 // A benchmark that cannot measure what it claims stops the run.

@@ -72,7 +72,9 @@ void fillGoods(Db &db, const QStringList &names)
 // RebuildJP over a grid of all goods (initials computed from the names, GG_HZ
 // read afresh, the grid's cached changes saved in one transaction) against
 // the same updates through one prepared statement, the initials already
-// known. Every run starts from empty initials, so both write every row.
+// known. The updates check, as the grid's save does, that each row still
+// holds the initials it was read with. Every run starts from empty
+// initials, so both write every row.
 void benchRebuild(Db &db)
 {
     const QString select = QStringLiteral("select BM,MC,JP from BM_SP order by BM");
@@ -118,10 +120,11 @@ void benchRebuild(Db &db)
         QSqlDatabase h = db.handle();
         QSqlQuery q(h);
         h.transaction();
-        q.prepare(QStringLiteral("update BM_SP set JP = ? where BM = ?"));
+        q.prepare(QStringLiteral("update BM_SP set JP = ? where BM = ? and ") + db.sameValue(QStringLiteral("JP")));
         for (const auto &k : known) {
             q.bindValue(0, k.second);
             q.bindValue(1, k.first);
+            q.bindValue(2, QStringLiteral("")); // the empty initials of the prepare step, not null
             q.exec();
         }
         h.commit();
