@@ -152,7 +152,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (!bench::start(argc, argv, {kName})) return 0;
+    const QStringList wanted = app.arguments().mid(1);
+    if (!wanted.isEmpty() && !wanted.contains(kName)) return 0;
 
     QTemporaryDir dir;
     // The windows work on the open account set of the data module.
