@@ -1,29 +1,50 @@
 #pragma once
-// A small timing harness: each case runs a few times and reports the median
-// in milliseconds beside the bare-SQL counterpart it is compared with.
+// The harness every benchmark program uses: which figures the command line
+// selects, timing (median of a few runs, ours and the bare SQL alternately),
+// the fresh databases of both engines, and the one-line figure
+//
+//   bench: NAME engine=sqlite|postgres ours=SECONDS bare=SECONDS ratio=X
+//
+// (bare=- ratio=- where no bare SQL applies, engine=- where no database
+// takes part), so that figures compare from run to run. Anything else a program prints starts with "# ".
+//
+// A program:
+//   int main(int argc, char **argv) {
+//       QApplication app(argc, argv);
+//       if (!bench::start(argc, argv, {"goods-search-jp", "initials-rebuild"})) return 0;
+//       bench::forEachEngine([](Db &db) {
+//           ... fill db ...
+//           if (bench::selected("initials-rebuild"))
+//               bench::figure("initials-rebuild", db, bench::compare(3, ours, bare, prepare));
+//       });
+//   }
 #include "core/db/Db.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QUuid>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 namespace bench {
 
-inline double medianMs(int runs, const std::function<void()> &work)
+namespace detail {
+inline QStringList &selection()
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    static QStringList names;
+    return names;
 }
+inline QStringList &figures()
+{
+    static QStringList names;
+    return names;
+}
+} // namespace detail
 
 inline QTextStream &out()
 {
@@ -31,16 +52,125 @@ inline QTextStream &out()
     return s;
 }
 
-// One line: what, our routine, the bare SQL of the same work, the ratio.
-inline void report(const QString &engine, const QString &what, double ours, double bare)
+// A free-text line beside the figures (loading times, checks).
+inline void note(const QString &text)
 {
-    out() << QStringLiteral("%1  %2  ours %3 ms  bare %4 ms  ratio %5\n")
-                 .arg(engine, -10)
-                 .arg(what, -44)
-                 .arg(ours, 9, 'f', 2)
-                 .arg(bare, 9, 'f', 2)
-                 .arg(bare > 0 ? ours / bare : 0.0, 5, 'f', 2);
+    out() << "# " << text << "\n";
     out().flush();
+}
+
+// An argument selects a figure by its whole name or by a leading part of it
+// that ends before a "-": "goods-search" selects goods-search-jp and
+// goods-search-all. No argument selects every figure.
+inline bool matches(const QString &argument, const QString &figure)
+{
+    return figure == argument || figure.startsWith(argument + QLatin1Char('-'));
+}
+
+inline bool selected(const QString &figure)
+{
+    const QStringList &wanted = detail::selection();
+    if (wanted.isEmpty()) return true;
+    return std::any_of(wanted.begin(), wanted.end(), [&](const QString &a) { return matches(a, figure); });
+}
+
+inline bool anySelected(const QStringList &figures)
+{
+    return std::any_of(figures.begin(), figures.end(), [](const QString &f) { return selected(f); });
+}
+
+// Call first in main with the names of every figure the program can print.
+// "--list" prints those names, one a line. Returns false when there is
+// nothing to run: the list was asked for, or no figure is selected.
+inline bool start(int argc, char **argv, const QStringList &figures)
+{
+    detail::figures() = figures;
+    detail::selection().clear();
+    bool list = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--list")) list = true;
+        else detail::selection() << a;
+    }
+    if (list) {
+        for (const QString &f : figures) out() << f << "\n";
+        out().flush();
+        return false;
+    }
+    return anySelected(figures);
+}
+
+inline QString engineName(const Db &db) { return db.isPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }
+
+// Median of `runs` runs of work, in seconds; prepare (not timed) runs
+// before each.
+inline double medianSeconds(int runs, const std::function<void()> &work, const std::function<void()> &prepare = {})
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare) prepare();
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(t.nsecsElapsed() / 1e9);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+struct Timing {
+    double ours = 0;
+    double bare = -1; // below 0: no bare SQL applies
+};
+
+// Our routine and the bare SQL of the same work, run alternately (so that
+// a table growing or a cache warming favours neither), `runs` times each;
+// prepare (not timed) runs before every single run. Medians in seconds.
+inline Timing compare(int runs, const std::function<void()> &ours, const std::function<void()> &bare,
+                      const std::function<void()> &prepare = {})
+{
+    std::vector<double> o, b;
+    auto timed = [&](const std::function<void()> &work, std::vector<double> &into) {
+        if (prepare) prepare();
+        QElapsedTimer t;
+        t.start();
+        work();
+        into.push_back(t.nsecsElapsed() / 1e9);
+    };
+    for (int i = 0; i < runs; ++i) {
+        timed(ours, o);
+        timed(bare, b);
+    }
+    std::sort(o.begin(), o.end());
+    std::sort(b.begin(), b.end());
+    return {o[o.size() / 2], b[b.size() / 2]};
+}
+
+[[noreturn]] inline void fail(const QString &why);
+
+// The one-line figure.
+inline void figure(const QString &name, const QString &engine, const Timing &t)
+{
+    // A figure missing from start()'s list could never be selected.
+    if (!detail::figures().contains(name)) fail(QStringLiteral("figure %1 is not listed in bench::start").arg(name));
+    const bool bare = t.bare >= 0;
+    out() << QStringLiteral("bench: %1 engine=%2 ours=%3 bare=%4 ratio=%5\n")
+                 .arg(name, engine, QString::number(t.ours, 'f', 6),
+                      bare ? QString::number(t.bare, 'f', 6) : QStringLiteral("-"),
+                      bare && t.bare > 0 ? QString::number(t.ours / t.bare, 'f', 2) : QStringLiteral("-"));
+    out().flush();
+}
+inline void figure(const QString &name, const Db &db, const Timing &t) { figure(name, engineName(db), t); }
+// A figure of work without a database (engine=-).
+inline void figure(const QString &name, const Timing &t) { figure(name, QStringLiteral("-"), t); }
+inline void figure(const QString &name, const Db &db, double ours) { figure(name, engineName(db), Timing{ours, -1}); }
+
+// A benchmark that cannot measure what it claims stops the run.
+[[noreturn]] inline void fail(const QString &why)
+{
+    out().flush();
+    std::fprintf(stderr, "bench: FAILED %s\n", why.toUtf8().constData());
+    std::exit(1);
 }
 
 inline bool postgresAvailable() { return !qEnvironmentVariable("KUGUAN_TEST_PGPORT").isEmpty(); }
@@ -70,6 +200,29 @@ inline void dropPgDatabase(const QString &name)
     Db admin(QStringLiteral("bench_pg_admin"));
     admin.openPostgres(pgParams(QStringLiteral("postgres")));
     admin.exec(QStringLiteral("drop database if exists ") + name);
+}
+
+// Runs work on a fresh SQLite file, then on a fresh PostgreSQL database when
+// the test server's KUGUAN_TEST_PG* name one (bench/run_bench.sh starts it).
+inline void forEachEngine(const std::function<void(Db &db)> &work)
+{
+    {
+        QTemporaryDir dir;
+        Db db(QStringLiteral("bench_sqlite"));
+        db.openSqlite(dir.path() + QStringLiteral("/bench.db"), true);
+        work(db);
+    }
+    if (!postgresAvailable()) {
+        note(QStringLiteral("postgres skipped (no KUGUAN_TEST_PGPORT; bench/run_bench.sh starts a server)"));
+        return;
+    }
+    const QString name = createPgDatabase();
+    {
+        Db db(QStringLiteral("bench_pg"));
+        db.openPostgres(pgParams(name));
+        work(db);
+    }
+    dropPgDatabase(name);
 }
 
 } // namespace bench

@@ -1,18 +1,21 @@
-// Pinyin initials of 100,000 goods names and paging of a 100,000-row goods
-// list, on an SQLite file and (when the test server's KUGUAN_TEST_PG* are
-// set) on PostgreSQL, each beside the bare SQL of the same work.
+// Paging and searching a 100,000-row goods list and rebuilding the pinyin
+// initials of its 100,000 goods, on an SQLite file and (when the test
+// server's KUGUAN_TEST_PG* are set) on PostgreSQL, each beside the bare SQL
+// of the same work.
 #include "BenchHarness.h"
 
 #include "core/accountset/AccountSetCreator.h"
 #include "core/codes/ListPaging.h"
 #include "core/codes/PinyinInitials.h"
+#include "core/codes/RebuildJP.h"
 #include "core/codes/SearchConditions.h"
 #include "core/files/TextCodec.h"
+#include "core/grid/GridModel.h"
+#include "core/ui/MsgBox.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -66,66 +69,95 @@ void fillGoods(Db &db, const QStringList &names)
     db.exec(db.isPostgres() ? QStringLiteral("analyze BM_SP") : QStringLiteral("analyze"));
 }
 
-// Our rebuild of JP (initials computed from the names, GG_HZ consulted for
-// what the tables lack, one update per row in one transaction) against the
-// same updates with the initials already known.
-void benchRebuild(Db &db, const QString &engine, const QStringList &names)
+// RebuildJP over a grid of all goods (initials computed from the names, GG_HZ
+// read afresh, the grid's cached changes saved in one transaction) against
+// the same updates through one prepared statement, the initials already
+// known. The updates check, as the grid's save does, that each row still
+// holds the initials it was read with. Every run starts from empty
+// initials, so both write every row.
+void benchRebuild(Db &db)
 {
-    QVector<QPair<QString, QString>> rows; // BM, MC
-    for (const DbRow &r : db.rows(QStringLiteral("select BM,MC from BM_SP order by BM")))
-        rows.append({r.text("BM"), r.text("MC")});
-    QStringList known;
+    const QString select = QStringLiteral("select BM,MC,JP from BM_SP order by BM");
+    QVector<QPair<QString, QString>> known; // BM, initials
     {
         PinyinInitials jp;
-        for (const auto &r : rows) known << jp.initials(r.second);
+        for (const DbRow &r : db.rows(select)) known.append({r.text("BM"), jp.initials(r.text("MC"))});
     }
-    const QString update = QStringLiteral("update BM_SP set JP = ? where BM = ?");
-    const double ours = bench::medianMs(3, [&] {
-        PinyinInitials jp(&db);
-        DbTransaction tx(db);
-        for (const auto &r : rows) db.exec(update, {jp.initials(r.second), r.first});
-        tx.commit();
+    GridModel model;
+    GridColumn jpColumn = GridColumn::text(QStringLiteral("JP"));
+    jpColumn.editable = true;
+    model.setColumns({GridColumn::text(QStringLiteral("BM")), GridColumn::text(QStringLiteral("MC")), jpColumn});
+
+    QString lastMessage;
+    SetMsgHook([&](const MsgRequest &r) {
+        lastMessage = r.text;
+        return (r.buttons & MB_Yes) ? int(MB_Yes) : int(MB_OK);
     });
-    const double bare = bench::medianMs(3, [&] {
+    // Both sides must have written the initials of every row.
+    auto check = [&](const char *who) {
+        const QVector<DbRow> stored = db.rows(QStringLiteral("select BM,JP from BM_SP order by BM"));
+        if (stored.size() != known.size()) bench::fail(QStringLiteral("initials-rebuild: row count changed"));
+        for (int i = 0; i < stored.size(); ++i)
+            if (stored[i].text("BM") != known[i].first || stored[i].text("JP") != known[i].second)
+                bench::fail(QStringLiteral("initials-rebuild: %1 left %2 with \"%3\"")
+                                .arg(QLatin1String(who), known[i].first, stored[i].text("JP")));
+    };
+    const char *lastRun = nullptr;
+    auto prepare = [&] {
+        if (lastRun) check(lastRun);
+        db.exec(QStringLiteral("update BM_SP set JP = ''"));
+        if (db.isPostgres()) db.exec(QStringLiteral("vacuum BM_SP"));
+        model.loadRows(db.rows(select));
+    };
+    auto ours = [&] {
+        lastRun = "RebuildJP";
+        if (!RebuildJP(db, &model, 1, 2, [&] { model.applyUpdates(db, QStringLiteral("BM_SP"), {QStringLiteral("BM")}); }))
+            bench::fail(QStringLiteral("initials-rebuild: ") + lastMessage);
+        model.commitCache();
+    };
+    auto bare = [&] {
+        lastRun = "the bare SQL";
         QSqlDatabase h = db.handle();
         QSqlQuery q(h);
         h.transaction();
-        q.prepare(update);
-        for (int i = 0; i < rows.size(); ++i) {
-            q.bindValue(0, known[i]);
-            q.bindValue(1, rows[i].first);
+        q.prepare(QStringLiteral("update BM_SP set JP = ? where BM = ? and ") + db.sameValue(QStringLiteral("JP")));
+        for (const auto &k : known) {
+            q.bindValue(0, k.second);
+            q.bindValue(1, k.first);
+            q.bindValue(2, QStringLiteral("")); // the empty initials of the prepare step, not null
             q.exec();
         }
         h.commit();
-    });
-    bench::report(engine, QStringLiteral("rebuild JP of %1 goods").arg(rows.size()), ours, bare);
-    Q_UNUSED(names);
+    };
+    const bench::Timing t = bench::compare(5, ours, bare, prepare);
+    check(lastRun);
+    SetMsgHook({});
+    bench::figure(QStringLiteral("initials-rebuild"), db, t);
 }
 
-void benchPaging(Db &db, const QString &engine)
+void benchPaging(Db &db)
 {
     const int lastPage = (kGoods + kPageSize - 1) / kPageSize;
     struct Case {
-        QString what;
+        QString name;
         int page;
         QString label, text; // search field and typed text, or none
     };
     const QList<Case> cases = {
-        {QStringLiteral("page 1 of %1").arg(lastPage), 1, {}, {}},
-        {QStringLiteral("page %1 (middle)").arg(lastPage / 2), lastPage / 2, {}, {}},
-        {QStringLiteral("page %1 (last)").arg(lastPage), lastPage, {}, {}},
-        {QStringLiteral("search 简拼 \"bxg\", page 3"), 3, QStringLiteral("简拼"), QStringLiteral("bxg")},
-        {QStringLiteral("search 全部 \"skf-61\", page 2"), 2, QStringLiteral("全部"), QStringLiteral("skf-61")},
+        {QStringLiteral("goods-page-first"), 1, {}, {}},
+        {QStringLiteral("goods-page-middle"), lastPage / 2, {}, {}},
+        {QStringLiteral("goods-page-last"), lastPage, {}, {}},
+        {QStringLiteral("goods-search-jp"), 3, QStringLiteral("简拼"), QStringLiteral("bxg")},
+        {QStringLiteral("goods-search-all"), 2, QStringLiteral("全部"), QStringLiteral("skf-61")},
     };
     for (const Case &c : cases) {
+        if (!bench::selected(c.name)) continue;
         PageRequest r;
         r.table = QStringLiteral("BM_SP");
         r.keyField = QStringLiteral("BM");
         r.pageSize = kPageSize;
         r.page = c.page;
         if (!c.label.isEmpty()) r.condition = GetGoodsWhere(db, c.label, c.text, QString());
-        int ourRows = 0;
-        const double ours = bench::medianMs(5, [&] { ourRows = OpenPage(db, r).rows.size(); });
 
         // The bare SQL of the same work: the page by offset and the count,
         // the search written out as a literal.
@@ -137,66 +169,58 @@ void benchPaging(Db &db, const QString &engine)
                 parts << col + like + QStringLiteral("'%") + c.text + QStringLiteral("%'");
             where = QStringLiteral(" where ") + parts.join(QStringLiteral(" or "));
         }
-        int bareRows = 0;
-        const double bare = bench::medianMs(5, [&] {
-            QSqlQuery q(db.handle());
-            q.exec(QStringLiteral("select * from BM_SP%1 order by BM limit %2 offset %3")
-                       .arg(where).arg(kPageSize).arg(kPageSize * (c.page - 1)));
-            bareRows = 0;
-            while (q.next()) ++bareRows;
-            q.exec(QStringLiteral("select count(*) from BM_SP") + where);
-            q.next();
-        });
-        bench::report(engine, c.what + QStringLiteral(" (%1 rows)").arg(ourRows), ours, bare);
-        if (ourRows != bareRows) bench::out() << "  !! row counts differ: " << ourRows << " vs " << bareRows << "\n";
+        int ourRows = 0, bareRows = 0;
+        const bench::Timing t = bench::compare(
+            5, [&] { ourRows = OpenPage(db, r).rows.size(); },
+            [&] {
+                QSqlQuery q(db.handle());
+                q.exec(QStringLiteral("select * from BM_SP%1 order by BM limit %2 offset %3")
+                           .arg(where).arg(kPageSize).arg(kPageSize * (c.page - 1)));
+                bareRows = 0;
+                while (q.next()) ++bareRows;
+                q.exec(QStringLiteral("select count(*) from BM_SP") + where);
+                q.next();
+            });
+        if (ourRows != bareRows || ourRows == 0)
+            bench::fail(QStringLiteral("%1: %2 rows against %3").arg(c.name).arg(ourRows).arg(bareRows));
+        bench::figure(c.name, db, t);
     }
 }
 
-void runEngine(Db &db, const QString &engine, const QStringList &names)
-{
-    CreateAccountSet(db, false);
-    QElapsedTimer t;
-    t.start();
-    fillGoods(db, names);
-    bench::out() << engine << "  loaded " << names.size() << " goods in " << t.elapsed() << " ms\n";
-    benchPaging(db, engine);
-    benchRebuild(db, engine, names);
-}
+const QStringList kPagingFigures = {QStringLiteral("goods-page-first"), QStringLiteral("goods-page-middle"),
+                                    QStringLiteral("goods-page-last"), QStringLiteral("goods-search-jp"),
+                                    QStringLiteral("goods-search-all")};
+const QString kRebuildFigure = QStringLiteral("initials-rebuild");
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // RebuildJP shows the busy cursor: a GUI application, without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!bench::start(argc, argv, kPagingFigures + QStringList{kRebuildFigure})) return 0;
     const QStringList names = generateNames(kGoods);
 
-    {
+    if (bench::selected(kRebuildFigure)) {
         PinyinInitials jp;
         int letters = 0;
-        const double ms = bench::medianMs(5, [&] {
+        const double s = bench::medianSeconds(5, [&] {
             letters = 0;
             for (const QString &n : names) letters += jp.initials(n).size();
         });
-        bench::out() << QStringLiteral("initials of %1 names (built-in tables only): %2 ms, %3 us per name, %4 letters\n")
-                            .arg(names.size()).arg(ms, 0, 'f', 1).arg(ms * 1000 / names.size(), 0, 'f', 2).arg(letters);
+        bench::note(QStringLiteral("initials of %1 names (built-in tables only): %2 ms, %3 us per name, %4 letters")
+                        .arg(names.size()).arg(s * 1000, 0, 'f', 1).arg(s * 1e6 / names.size(), 0, 'f', 2).arg(letters));
     }
 
-    QTemporaryDir dir;
-    {
-        Db db(QStringLiteral("bench_sqlite"));
-        db.openSqlite(dir.path() + QStringLiteral("/bench.db"), true);
-        runEngine(db, QStringLiteral("sqlite"), names);
-    }
-    if (bench::postgresAvailable()) {
-        const QString name = bench::createPgDatabase();
-        {
-            Db db(QStringLiteral("bench_pg"));
-            db.openPostgres(bench::pgParams(name));
-            runEngine(db, QStringLiteral("postgres"), names);
-        }
-        bench::dropPgDatabase(name);
-    } else {
-        bench::out() << "postgres  skipped (no KUGUAN_TEST_PGPORT; bench/run_bench.sh starts a server)\n";
-    }
+    bench::forEachEngine([&](Db &db) {
+        CreateAccountSet(db, false);
+        QElapsedTimer t;
+        t.start();
+        fillGoods(db, names);
+        bench::note(QStringLiteral("%1 loaded %2 goods in %3 ms").arg(bench::engineName(db)).arg(names.size()).arg(t.elapsed()));
+        benchPaging(db);
+        if (bench::selected(kRebuildFigure)) benchRebuild(db);
+    });
     return 0;
 }

@@ -4,7 +4,7 @@
 // small stock table (10,000 rows), then with the stock table grown to
 // 1,000,000 rows, so the two figures show whether the audit grows with it.
 //
-//     bench_posting [posting-audit-1000]
+//     bench_posting [posting-audit-1000 | posting-audit-1000-stock10k]
 #include "BenchHarness.h"
 
 #include "core/accountset/AccountSetCreator.h"
@@ -14,7 +14,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 namespace {
 constexpr int kGoods = 100000;
@@ -23,6 +22,7 @@ constexpr int kHistoryDocuments = 1000; // × 1,000 lines
 constexpr int kLines = 1000;
 constexpr int kRuns = 9;
 const QString kName = QStringLiteral("posting-audit-1000");
+const QString kSmallStock = kName + QStringLiteral("-stock10k");
 
 QString goods(int n) { return QStringLiteral("SP%1").arg(n, 6, 10, QLatin1Char('0')); }
 QString warehouse(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
@@ -155,24 +155,20 @@ void measure(Db &db, const QString &engine, const QString &name, int stockRows, 
     }
     std::sort(ours.begin(), ours.end());
     std::sort(bare.begin(), bare.end());
-    const double o = ours[ours.size() / 2], b = bare[bare.size() / 2];
-    bench::out() << QStringLiteral("bench: %1 engine=%2 ours=%3 bare=%4 ratio=%5\n")
-                        .arg(name, engine)
-                        .arg(o, 0, 'f', 4)
-                        .arg(b, 0, 'f', 4)
-                        .arg(o / b, 0, 'f', 2);
-    bench::out().flush();
+    bench::figure(name, engine, {ours[ours.size() / 2], bare[bare.size() / 2]});
 }
 
-void runEngine(Db &db, const QString &engine)
+void runEngine(Db &db)
 {
+    const QString engine = bench::engineName(db);
     QElapsedTimer t;
     t.start();
     generateAccountSet(db);
     int serial = 0;
     growStock(db, 10000);
-    bench::out() << QStringLiteral("# %1: account set generated in %2 s\n").arg(engine).arg(t.elapsed() / 1000.0, 0, 'f', 1);
-    measure(db, engine, kName + QStringLiteral("-stock10k"), 10000, serial);
+    bench::note(QStringLiteral("%1: account set generated in %2 s").arg(engine).arg(t.elapsed() / 1000.0, 0, 'f', 1));
+    if (bench::selected(kSmallStock)) measure(db, engine, kSmallStock, 10000, serial);
+    if (!bench::selected(kName)) return;
     growStock(db, kGoods * kWarehouses);
     measure(db, engine, kName, kGoods * kWarehouses, serial);
 }
@@ -181,25 +177,7 @@ void runEngine(Db &db, const QString &engine)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList wanted = app.arguments().mid(1);
-    if (!wanted.isEmpty() && !wanted.contains(kName)) return 0;
-
-    QTemporaryDir dir;
-    {
-        Db db(QStringLiteral("bench_sqlite"));
-        db.openSqlite(dir.path() + QStringLiteral("/bench.db"), true);
-        runEngine(db, QStringLiteral("sqlite"));
-    }
-    if (bench::postgresAvailable()) {
-        const QString name = bench::createPgDatabase();
-        {
-            Db db(QStringLiteral("bench_pg"));
-            db.openPostgres(bench::pgParams(name));
-            runEngine(db, QStringLiteral("postgres"));
-        }
-        bench::dropPgDatabase(name);
-    } else {
-        bench::out() << "postgres  skipped (no KUGUAN_TEST_PGPORT; bench/run_bench.sh starts a server)\n";
-    }
+    if (!bench::start(argc, argv, {kSmallStock, kName})) return 0;
+    bench::forEachEngine(runEngine);
     return 0;
 }

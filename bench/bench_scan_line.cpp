@@ -152,8 +152,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList wanted = app.arguments().mid(1);
-    if (!wanted.isEmpty() && !wanted.contains(kName)) return 0;
+    if (!bench::start(argc, argv, {kName})) return 0;
 
     QTemporaryDir dir;
     // The windows work on the open account set of the data module.

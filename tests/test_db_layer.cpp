@@ -169,6 +169,93 @@ private slots:
         QCOMPARE(stored, committed ? 1 : 0);
     }
 
+    // A row-changing statement is prepared once per connection and then
+    // reused; reuse must never change what a statement does: not after a
+    // failure, a rollback, a changed table or a reopened connection, and a
+    // select being read is never disturbed by the same select run again.
+    void rowChangingStatementsKeptPrepared_data() { AddEngineColumn(); }
+    void rowChangingStatementsKeptPrepared()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("kept"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_P (ID int not null primary key, MC varchar(10))"));
+        const QString insert = QStringLiteral("insert into T_P(ID,MC) values(?,?)");
+        const QString update = QStringLiteral("update T_P set MC = ? where ID = ?");
+        const auto names = [&] {
+            QStringList out;
+            for (const DbRow &r : db.rows(QStringLiteral("select ID,MC from T_P order by ID")))
+                out << r.text(QStringLiteral("ID")) + QLatin1Char('=') + r.text(QStringLiteral("MC"));
+            return out;
+        };
+        for (int id = 1; id <= 3; ++id) db.exec(insert, {id, QStringLiteral("物品%1").arg(id)});
+        // Each run reports its own rows.
+        QCOMPARE(db.exec(update, {QStringLiteral("甲"), 2}).numRowsAffected(), 1);
+        QCOMPARE(db.exec(update, {QStringLiteral("乙"), 9}).numRowsAffected(), 0);
+        for (int i = 0; i < 5; ++i) db.exec(update, {QStringLiteral("丙%1").arg(i), 3});
+        QCOMPARE(names(), (QStringList{"1=物品1", "2=甲", "3=丙4"}));
+        if (engine == DbEngine::PostgreSQL) { // prepared once on the server
+            QCOMPARE(db.scalar(QStringLiteral("select count(*) from pg_prepared_statements where statement like ?"),
+                               {QStringLiteral("%update T_P set MC%")}).toInt(),
+                     1);
+        }
+
+        // A failed run (duplicate key) is reported and the next one works.
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec(insert, {1, QStringLiteral("重")}));
+        db.exec(insert, {4, QStringLiteral("丁")});
+        // Too few values are refused, never filled from the previous run.
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec(update, {QStringLiteral("戊")}));
+
+        // Work rolled back is gone; the statement serves the next transaction.
+        {
+            DbTransaction tx(db);
+            db.exec(update, {QStringLiteral("撤"), 1});
+            QVERIFY_THROWS_EXCEPTION(DbError, db.exec(insert, {4, QStringLiteral("重")}));
+        }
+        const QString remove = QStringLiteral("delete from T_P where ID = ?");
+        {
+            DbTransaction tx(db);
+            db.exec(remove, {2}); // prepared inside the transaction rolled back
+        }
+        {
+            DbTransaction tx(db);
+            db.exec(update, {QStringLiteral("己"), 1});
+            db.exec(remove, {2});
+            tx.commit();
+        }
+        QCOMPARE(names(), (QStringList{"1=己", "3=丙4", "4=丁"}));
+
+        // The table made anew with its columns in another order.
+        db.exec(QStringLiteral("drop table T_P"));
+        db.exec(QStringLiteral("create table T_P (MC varchar(10), ID int not null primary key)"));
+        db.exec(insert, {7, QStringLiteral("新")});
+        QCOMPARE(db.exec(update, {QStringLiteral("新二"), 7}).numRowsAffected(), 1);
+        QCOMPARE(names(), (QStringList{"7=新二"}));
+
+        // A select read while the same select runs again keeps its rows
+        // (PostgreSQL streams a result, which is read whole before the
+        // next statement on every engine's connection anyway).
+        for (int id = 8; id <= 10; ++id) db.exec(insert, {id, QStringLiteral("行")});
+        if (engine == DbEngine::SQLite) {
+            const QString select = QStringLiteral("select ID from T_P where ID > ? order by ID");
+            QSqlQuery outer = db.exec(select, {0});
+            QStringList seen;
+            while (outer.next()) {
+                seen << outer.value(0).toString();
+                QCOMPARE(db.exec(select, {8}).next(), true);
+            }
+            QCOMPARE(seen, (QStringList{"7", "8", "9", "10"}));
+        }
+
+        // Another database on the same connection: nothing of the first.
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_P (ID int not null primary key, MC varchar(10))"));
+        QCOMPARE(db.exec(update, {QStringLiteral("无"), 7}).numRowsAffected(), 0);
+        db.exec(insert, {1, QStringLiteral("一")});
+        QCOMPARE(names(), (QStringList{"1=一"}));
+    }
+
     void errorsCarryTheEngineText()
     {
         QTemporaryDir dir;

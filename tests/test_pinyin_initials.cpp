@@ -4,8 +4,11 @@
 #include "core/db/Db.h"
 #include "core/codes/PinyinInitials.h"
 #include "core/codes/PinyinLevel2Table.h"
+#include "core/codes/RebuildJP.h"
 #include "core/files/TextCodec.h"
 #include "support/TestSupport.h"
+
+#include <QStandardItemModel>
 
 class TestPinyinInitials : public QObject {
     Q_OBJECT
@@ -112,6 +115,47 @@ private slots:
         QCOMPARE(jp.letter(0xD8, 0x40), QChar(u'S'));
         QCOMPARE(jp.letter(0xD8, 0xA1), QChar(u'C'));
         QVERIFY(jp.letter(0x81, 0x41).isNull()); // 丄, absent
+    }
+
+    // GG_HZ is read once per opening of a connection and kept across calls:
+    // an edit is seen after ReloadHzTable, by every rebuild of the initials,
+    // and on the next account set opened on the connection; a failed read
+    // is not kept.
+    void ggHzKeptUntilReload_data() { AddEngineColumn(); }
+    void ggHzKeptUntilReload()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("hzkeep"));
+        OpenFreshDb(db, engine, dir.path());
+        const QString name = QStringLiteral("钢谸貈");
+        QCOMPARE(GetJP(QStringLiteral("钢管"), db), QStringLiteral("GG")); // no table needed
+        QVERIFY_THROWS_EXCEPTION(DbError, GetJP(name, db));
+        db.exec(QStringLiteral("create table GG_HZ (HZ varchar(2) not null primary key, SZM varchar(10))"));
+        db.exec(QStringLiteral("insert into GG_HZ(HZ,SZM) values(?,?)"), {QStringLiteral("谸"), QStringLiteral("S")});
+        QCOMPARE(GetJP(name, db), QStringLiteral("GS"));
+
+        db.exec(QStringLiteral("update GG_HZ set SZM = ? where HZ = ?"), {QStringLiteral("X"), QStringLiteral("谸")});
+        db.exec(QStringLiteral("insert into GG_HZ(HZ,SZM) values(?,?)"), {QStringLiteral("貈"), QStringLiteral("H")});
+        QCOMPARE(GetJP(name, db), QStringLiteral("GS")); // kept, not read per call
+        ReloadHzTable(db);
+        QCOMPARE(GetJP(name, db), QStringLiteral("GXH"));
+
+        // A rebuild reads the table as it stands, reload or not.
+        db.exec(QStringLiteral("update GG_HZ set SZM = ? where HZ = ?"), {QStringLiteral("Y"), QStringLiteral("谸")});
+        QStandardItemModel model;
+        model.appendRow({new QStandardItem(name), new QStandardItem()});
+        MsgRecorder rec;
+        rec.answer(MB_Yes);
+        QVERIFY(RebuildJP(db, &model, 0, 1, [] {}));
+        QCOMPARE(model.item(0, 1)->text(), QStringLiteral("GYH"));
+        QCOMPARE(GetJP(name, db), QStringLiteral("GYH"));
+
+        // Another account set on the same connection has its own table.
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table GG_HZ (HZ varchar(2) not null primary key, SZM varchar(10))"));
+        db.exec(QStringLiteral("insert into GG_HZ(HZ,SZM) values(?,?)"), {QStringLiteral("谸"), QStringLiteral("Q")});
+        QCOMPARE(GetJP(name, db), QStringLiteral("GQ"));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/codes/PinyinLevel2Table.h"
 #include "core/files/TextCodec.h"
 
+#include <QMutex>
 #include <QTextCodec>
 #include <array>
 #include <memory>
@@ -36,12 +37,12 @@ char level1Letter(quint16 code)
     return letter;
 }
 
-// GBK code of every character of the Basic Multilingual Plane (0 when it has
-// no two-byte GBK code), built once: one table look-up per character is far
-// cheaper than a converter call.
-class GbkCodes {
+// The built-in letter of every character of the Basic Multilingual Plane
+// (0 when the GB2312 tables have none), built once from its GBK code: one
+// table look-up per character is far cheaper than a converter call.
+class BuiltInLetters {
 public:
-    GbkCodes() : m_codes(new quint16[0x10000]())
+    BuiltInLetters() : m_letters(new char[0x10000]())
     {
         QTextCodec *codec = QTextCodec::codecForName("GBK");
         for (uint u = 0x80; u < 0x10000; ++u) {
@@ -49,20 +50,61 @@ public:
             const QChar ch{char16_t(u)};
             QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
             const QByteArray b = codec->fromUnicode(&ch, 1, &state);
-            if (state.invalidChars == 0 && b.size() == 2)
-                m_codes[u] = quint16((uchar(b[0]) << 8) | uchar(b[1]));
+            if (state.invalidChars != 0 || b.size() != 2) continue;
+            const QChar letter = BuiltInHzLetter(uchar(b[0]), uchar(b[1]));
+            if (!letter.isNull()) m_letters[u] = char(letter.unicode());
         }
     }
-    quint16 code(char16_t u) const { return m_codes[u]; }
+    char letter(char16_t u) const { return m_letters[u]; }
 
 private:
-    std::unique_ptr<quint16[]> m_codes;
+    std::unique_ptr<char[]> m_letters;
 };
 
-const GbkCodes &gbkCodes()
+const BuiltInLetters &builtInLetters()
 {
-    static const GbkCodes codes;
-    return codes;
+    static const BuiltInLetters letters;
+    return letters;
+}
+
+// GG_HZ of every connection, by connection name, with the opening it was
+// read from: a reopened connection (another account set) reads it anew.
+struct KeptHzTable {
+    quint64 openId = 0;
+    std::shared_ptr<const HzTable> table;
+};
+
+QMutex &hzTablesLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QHash<QString, KeptHzTable> &hzTables()
+{
+    static QHash<QString, KeptHzTable> tables;
+    return tables;
+}
+
+// Read errors pass to the caller and nothing is kept, so the next call
+// tries again.
+std::shared_ptr<const HzTable> hzTableOf(const Db &db)
+{
+    {
+        QMutexLocker locker(&hzTablesLock());
+        const auto kept = hzTables().constFind(db.connectionName());
+        if (kept != hzTables().constEnd() && kept->openId == db.openId()) return kept->table;
+    }
+    auto table = std::make_shared<HzTable>();
+    for (const DbRow &row : db.rows(QStringLiteral("select HZ,SZM from GG_HZ"))) {
+        const QString hz = row.text(QStringLiteral("HZ"));
+        if (table->contains(hz)) continue; // the first row of a character answers, as a look-up would
+        const QString szm = row.text(QStringLiteral("SZM")).trimmed();
+        table->insert(hz, szm.isEmpty() ? QChar() : szm.at(0));
+    }
+    QMutexLocker locker(&hzTablesLock());
+    hzTables().insert(db.connectionName(), {db.openId(), table});
+    return table;
 }
 
 const Db *mainDb()
@@ -97,18 +139,13 @@ QChar PinyinInitials::letter(uchar lead, uchar trail)
 QChar PinyinInitials::lookupHz(const QString &character)
 {
     if (!m_db || !m_db->isOpen()) return {};
-    const auto cached = m_hzCache.constFind(character);
-    if (cached != m_hzCache.constEnd()) return *cached;
-    const QString szm =
-        m_db->scalar(QStringLiteral("select SZM from GG_HZ where HZ = ?"), {character}).toString().trimmed();
-    const QChar found = szm.isEmpty() ? QChar() : szm.at(0);
-    m_hzCache.insert(character, found);
-    return found;
+    if (!m_hz) m_hz = hzTableOf(*m_db);
+    return m_hz->value(character);
 }
 
 QString PinyinInitials::initials(const QString &name)
 {
-    const GbkCodes &codes = gbkCodes();
+    const BuiltInLetters &letters = builtInLetters();
     QString out;
     out.reserve(name.size());
     for (int i = 0; i < name.size(); ++i) {
@@ -125,13 +162,14 @@ QString PinyinInitials::initials(const QString &name)
             continue;
         }
         if (ch.isSurrogate()) continue; // a broken pair is no character
-        const quint16 gbk = codes.code(ch.unicode());
-        QChar found;
-        if (gbk) found = BuiltInHzLetter(uchar(gbk >> 8), uchar(gbk & 0xFF));
+        if (const char builtIn = letters.letter(ch.unicode())) {
+            out += QLatin1Char(builtIn);
+            continue;
+        }
         // Everything the built-in tables do not cover (GBK additions, symbols,
         // characters outside GBK) goes to GG_HZ; without an answer it gives
         // nothing rather than a stray byte.
-        if (found.isNull()) found = lookupHz(QString(ch));
+        const QChar found = lookupHz(QString(ch));
         if (!found.isNull()) out += found;
     }
     return out;
@@ -142,3 +180,14 @@ QChar GetHzFirstLetter(uchar lead, uchar trail) { return PinyinInitials(mainDb()
 QString GetJP(const QString &text) { return PinyinInitials(mainDb()).initials(text); }
 
 QString GetJP(const QString &text, const Db &db) { return PinyinInitials(&db).initials(text); }
+
+void ReloadHzTable(const Db &db)
+{
+    QMutexLocker locker(&hzTablesLock());
+    hzTables().remove(db.connectionName());
+}
+
+void ReloadHzTable()
+{
+    if (const Db *db = mainDb()) ReloadHzTable(*db);
+}

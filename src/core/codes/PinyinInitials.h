@@ -7,13 +7,20 @@
 #include <QChar>
 #include <QHash>
 #include <QString>
+#include <memory>
 
 class Db;
+
+// GG_HZ as read from one opening of an account set: character → first
+// letter of its SZM (null when SZM is empty).
+using HzTable = QHash<QString, QChar>;
 
 class PinyinInitials {
 public:
     // db answers the GG_HZ look-ups; without one (or when it is closed)
-    // characters outside the built-in tables give nothing.
+    // characters outside the built-in tables give nothing. GG_HZ is read
+    // once per opening of the connection, at the first character that
+    // needs it, and kept for every later call until ReloadHzTable.
     explicit PinyinInitials(const Db *db = nullptr) : m_db(db) {}
 
     QString initials(const QString &name);
@@ -24,7 +31,7 @@ private:
     QChar lookupHz(const QString &character);
 
     const Db *m_db;
-    QHash<QString, QChar> m_hzCache; // GG_HZ answers of this run
+    std::shared_ptr<const HzTable> m_hz; // fetched at the first need
 };
 
 // The letter of the built-in tables for a GBK code, or a null QChar when the
@@ -36,3 +43,9 @@ QChar BuiltInHzLetter(uchar lead, uchar trail);
 QChar GetHzFirstLetter(uchar lead, uchar trail);
 QString GetJP(const QString &text);
 QString GetJP(const QString &text, const Db &db);
+
+// Forgets the GG_HZ rows kept for db's connection (for the open account set
+// without an argument): the next look-up reads the table anew. Called after
+// GG_HZ was edited; a new opening of a connection starts afresh anyway.
+void ReloadHzTable(const Db &db);
+void ReloadHzTable();

@@ -17,6 +17,9 @@ bool RebuildJP(Db &db, QAbstractItemModel *model, int nameColumn, int jpColumn,
     bool failed = false;
     QString failure;
     try {
+        // The users' own characters as they stand now: another workstation
+        // may have edited GG_HZ since this connection read it.
+        ReloadHzTable(db);
         PinyinInitials jp(&db);
         for (int r = model->rowCount() - 1; r >= 0; --r) {
             const QString name = model->data(model->index(r, nameColumn), Qt::EditRole).toString();

@@ -13,5 +13,7 @@ class QWidget;
 // saveChanges (which writes the model's cached edits and throws on failure)
 // inside one transaction on db. Reports success or the failure and returns
 // true when saved. grid, when given, is not repainted meanwhile.
+// GG_HZ is read afresh once per rebuild; the database layer prepares each
+// statement of the save once (see Db::exec).
 bool RebuildJP(Db &db, QAbstractItemModel *model, int nameColumn, int jpColumn,
                const std::function<void()> &saveChanges, QWidget *grid = nullptr);

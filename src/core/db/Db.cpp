@@ -3,6 +3,7 @@
 #include "core/files/PrivateFiles.h"
 #include "core/numbers/Decimal.h"
 
+#include <atomic>
 #include <limits>
 
 #include <QDateTime>
@@ -29,6 +30,21 @@ QString errorText(const QSqlError &e)
     if (t.isEmpty()) t = e.driverText().trimmed();
     if (t.isEmpty()) t = e.text().trimmed();
     return t;
+}
+
+// A program runs a few dozen row-changing statements; statements built for
+// one occasion must not pile up prepared on the server.
+constexpr qsizetype kMaxPreparedStatements = 64;
+
+// A second handle on a kept statement, for the caller to read its outcome.
+// Qt marks the copy as deprecated because both handles drive one statement,
+// which is what is wanted here.
+QSqlQuery sharedHandle(const QSqlQuery &q)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return QSqlQuery(q);
+    QT_WARNING_POP
 }
 } // namespace
 
@@ -102,6 +118,8 @@ bool Db::isOpen() const { return QSqlDatabase::contains(m_name) && handle().isOp
 
 void Db::close()
 {
+    m_prepared.clear(); // statements go before their connection
+    m_openId = 0;
     if (!QSqlDatabase::contains(m_name)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -157,6 +175,7 @@ void Db::openSqliteFile(const QString &path, SqliteMode mode)
             fail(t);
         }
     }
+    opened();
     try {
         if (mode != SqliteMode::ReadOnly) {
             exec(QStringLiteral("pragma journal_mode=wal"));
@@ -187,7 +206,14 @@ void Db::openPostgres(const PgParams &p)
         QSqlDatabase::removeDatabase(m_name);
         throw DbError(t);
     }
+    opened();
     exec(QStringLiteral("set client_encoding to 'UTF8'"));
+}
+
+void Db::opened()
+{
+    static std::atomic<quint64> openings{0};
+    m_openId = ++openings;
 }
 
 QVariant Db::toDb(const QVariant &v) const
@@ -207,6 +233,19 @@ QVariant Db::toDb(const QVariant &v) const
 
 QSqlQuery Db::exec(const QString &sql, const QVariantList &params) const
 {
+    // A kept statement means an open connection: close() drops them all.
+    if (!params.isEmpty()) {
+        const auto kept = m_prepared.constFind(sql);
+        if (kept != m_prepared.constEnd() && (*kept)->paramCount == params.size()) {
+            QSqlQuery &q = (*kept)->query;
+            for (qsizetype i = 0; i < params.size(); ++i) q.bindValue(int(i), toDb(params[i]));
+            // A failed run leaves the statement usable (both engines prepare
+            // it anew by themselves when its tables have changed); dropping
+            // it here would try to free it inside a failed transaction.
+            if (!q.exec()) throw DbError(errorText(q.lastError()));
+            return sharedHandle(q);
+        }
+    }
     QSqlDatabase db = handle();
     if (!db.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
     QSqlQuery q(db);
@@ -220,7 +259,15 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &params) const
     if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));
     for (const QVariant &v : params) q.addBindValue(toDb(v));
     if (!q.exec()) throw DbError(errorText(q.lastError()));
-    return q;
+    // Statements that return rows are not kept: a caller may still be
+    // reading one when the same text runs again.
+    if (q.isSelect()) return q;
+    if (m_prepared.size() >= kMaxPreparedStatements) m_prepared.clear();
+    auto statement = std::make_shared<PreparedStatement>();
+    statement->query = std::move(q);
+    statement->paramCount = params.size();
+    m_prepared.insert(sql, statement);
+    return sharedHandle(statement->query);
 }
 
 QVariant Db::scalar(const QString &sql, const QVariantList &params) const

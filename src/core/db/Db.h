@@ -11,7 +11,9 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QHash>
 #include <QVector>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -81,9 +83,17 @@ public:
     DbEngine engine() const { return m_engine; }
     bool isPostgres() const { return m_engine == DbEngine::PostgreSQL; }
     QString connectionName() const { return m_name; }
+    // New at every opening (0 while closed), so that what is kept about one
+    // opening (look-up tables read from it) is never taken for the next.
+    quint64 openId() const { return m_openId; }
     QSqlDatabase handle() const;
 
     // Runs one statement with bound values; throws DbError on failure.
+    // A statement that changes rows (insert, update, delete) is prepared at
+    // its first run on this connection and reused by every later run of the
+    // same text: a save of many rows costs one round trip per row, not three.
+    // The query returned for it shares that statement: read what it tells
+    // (numRowsAffected) before the next exec of the same text.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {}) const;
     // First column of the first row, or an invalid QVariant when none.
     QVariant scalar(const QString &sql, const QVariantList &params = {}) const;
@@ -129,10 +139,18 @@ public:
 private:
     enum class SqliteMode { ReadWrite, Create, ReadOnly };
     void openSqliteFile(const QString &path, SqliteMode mode);
+    struct PreparedStatement {
+        QSqlQuery query;
+        qsizetype paramCount = 0;
+    };
     QVariant decimalToDb(const Decimal &d) const;
+    void opened();
     QString m_name;
     DbEngine m_engine = DbEngine::SQLite;
     bool m_inTransaction = false;
+    quint64 m_openId = 0;
+    // Row-changing statements kept prepared, by their text.
+    mutable QHash<QString, std::shared_ptr<PreparedStatement>> m_prepared;
 };
 
 // One statement prepared once and run many times with new values: a
