@@ -9,4 +9,6 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/kuguan-xdg.XXXXXX)}
 chmod 700 "$XDG_RUNTIME_DIR"
 cd "$BUILD"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Three at a time: more starve the one test server of connections on a
+# loaded machine and tests fail on connect time-outs.
+ctest --output-on-failure -j "${KUGUAN_TEST_JOBS:-3}" "$@"
