@@ -383,6 +383,13 @@ QString Db::ciLike(const QString &column) const
 
 QString Db::concat(const QStringList &parts) const { return parts.join(QStringLiteral(" || ")); }
 
+QString Db::existingTablesSql() const
+{
+    return m_engine == DbEngine::SQLite
+               ? QStringLiteral("select lower(name) from sqlite_master where type='table'")
+               : QStringLiteral("select lower(tablename) from pg_catalog.pg_tables where schemaname=current_schema()");
+}
+
 QString Db::forUpdate() const { return m_engine == DbEngine::PostgreSQL ? QStringLiteral(" for update") : QString(); }
 
 QString Db::forShare() const { return m_engine == DbEngine::PostgreSQL ? QStringLiteral(" for share") : QString(); }

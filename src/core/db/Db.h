@@ -128,6 +128,8 @@ public:
     // order; PostgreSQL's "C" collation), so that rows locked one after the
     // other come in the same order as keys sorted by the program.
     QString byteOrder(const QString &column) const;
+    // A sub-select of the names (lower case) of the tables the database has.
+    QString existingTablesSql() const;
     QDateTime serverNow() const;
 
     // Values as written into the database: dates as "yyyy-MM-dd HH:mm:ss"

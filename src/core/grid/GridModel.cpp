@@ -66,12 +66,10 @@ void GridModel::columnsChanged()
         emit dataChanged(index(0, 0), index(m_rows.size() - 1, m_columns.size() - 1));
 }
 
-void GridModel::loadRows(const QVector<DbRow> &rows)
+QVector<GridModel::Row> GridModel::readRows(const QVector<DbRow> &rows) const
 {
-    beginResetModel();
-    m_rows.clear();
-    m_deleted.clear();
-    m_rows.reserve(rows.size());
+    QVector<Row> out;
+    out.reserve(rows.size());
     // The rows of one query share their names: find each column's place once.
     QVector<int> place;
     if (!rows.isEmpty()) {
@@ -93,14 +91,57 @@ void GridModel::loadRows(const QVector<DbRow> &rows)
         }
         r.original = r.values;
         r.state = RowState::Unchanged;
-        m_rows << r;
+        out << r;
     }
+    return out;
+}
+
+void GridModel::loadRows(const QVector<DbRow> &rows)
+{
+    beginResetModel();
+    m_more = nullptr;
+    m_rows = readRows(rows);
+    m_deleted.clear();
     endResetModel();
+}
+
+void GridModel::appendLoadedRows(const QVector<DbRow> &rows)
+{
+    if (rows.isEmpty()) return;
+    int at = m_rows.size();
+    while (at > 0 && m_rows[at - 1].state == RowState::Inserted) --at;
+    const QVector<Row> read = readRows(rows);
+    beginInsertRows({}, at, at + read.size() - 1);
+    for (int i = 0; i < read.size(); ++i) m_rows.insert(at + i, read[i]);
+    endInsertRows();
+}
+
+bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && bool(m_more); }
+
+void GridModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_more) return;
+    // The reader may be replaced while it runs (a reload from its message).
+    MoreRows more = m_more;
+    const quint64 set = m_moreSet;
+    if (!more(*this) && set == m_moreSet) m_more = nullptr;
+}
+
+void GridModel::fetchAllRows()
+{
+    while (m_more) {
+        const quint64 set = m_moreSet;
+        const int before = m_rows.size();
+        fetchMore({});
+        // A reader that neither ended nor added rows would never finish.
+        if (set == m_moreSet && m_more && m_rows.size() == before) m_more = nullptr;
+    }
 }
 
 void GridModel::clear()
 {
     beginResetModel();
+    m_more = nullptr;
     m_rows.clear();
     m_deleted.clear();
     endResetModel();
@@ -162,7 +203,8 @@ bool GridModel::storeValue(int row, int column, const QVariant &v)
     const QVariant old = r.values[column];
     if (old.isNull() == v.isNull() && old == v && old.typeId() == v.typeId()) return true;
     r.values[column] = v;
-    if (r.state == RowState::Unchanged) r.state = RowState::Modified;
+    // A calculated column is never written: changing it leaves nothing to save.
+    if (r.state == RowState::Unchanged && !m_columns[column].calculated) r.state = RowState::Modified;
     emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));
     emit fieldChanged(row, m_columns[column].field);
     return true;
