@@ -121,10 +121,14 @@ bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.i
 void GridModel::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || !m_more) return;
-    // The reader may be replaced while it runs (a reload from its message).
-    MoreRows more = m_more;
+    // The reader keeps its own position, so the one stored runs; it may be
+    // replaced while it runs (a reload from its message), and then the new
+    // one stays.
+    MoreRows more = std::move(m_more);
+    m_more = nullptr;
     const quint64 set = m_moreSet;
-    if (!more(*this) && set == m_moreSet) m_more = nullptr;
+    const bool again = more(*this);
+    if (set == m_moreSet && again) m_more = std::move(more);
 }
 
 void GridModel::fetchAllRows()
@@ -188,6 +192,13 @@ QVariant GridModel::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size()) return {};
     return m_rows[row].values[column];
+}
+
+QVariant GridModel::originalValue(int row, const QString &field) const
+{
+    const int c = columnIndex(field);
+    if (row < 0 || row >= m_rows.size() || c < 0) return {};
+    return m_rows[row].original[c];
 }
 
 bool GridModel::setValue(int row, const QString &field, const QVariant &value)

@@ -77,6 +77,8 @@ public:
     // A write by the program: no check of typed numbers.
     bool setValue(int row, const QString &field, const QVariant &value);
     RowState rowState(int row) const { return m_rows.at(row).state; }
+    // The value as read from the database (null for a row not yet saved).
+    QVariant originalValue(int row, const QString &field) const;
 
     // Cached changes.
     bool hasPendingChanges() const;
