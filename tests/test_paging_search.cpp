@@ -181,6 +181,11 @@ private slots:
         QCOMPARE(goodsWhere(db, "全部", "m.2"), QStringList{"01020001"});
         QCOMPARE(goodsWhere(db, "全部", "o'brien"), QStringList{"01020002"});
         QCOMPARE(goodsWhere(db, "全部", "a-01"), QStringList{"01010001"});
+        // Text without letter case (Chinese, digits) is compared plainly.
+        QVERIFY(!GetGoodsWhere(db, QStringLiteral("全部"), QStringLiteral("扳手"), QString()).sql.contains(QStringLiteral("ilike")));
+        QCOMPARE(goodsWhere(db, "全部", "扳手"), QStringList{"01020002"});
+        QCOMPARE(goodsWhere(db, "全部", "2 固态"), QStringList{"01020001"});
+        QCOMPARE(goodsWhere(db, "全部", "0000000"), QStringList{"01010002"});
         QCOMPARE(goodsWhere(db, "全部", ""), (QStringList{"01010001", "01010002", "01020001", "01020002"}));
 
         // Aliases qualify every column; the caller wraps the condition.

@@ -68,7 +68,7 @@ QVector<GridColumn> GoodsRows::Columns(Kind kind)
     lb.editable = false; // the category is the tree node's, and the code begins with it
     cols << text("BM", u"编码", 90).withGoodsRole(GoodsRole::Code)
          << text("TM", u"条码", 110).withGoodsRole(GoodsRole::Barcode).asHidden()
-         << text("MC", u"名称", 180).withGoodsRole(GoodsRole::Name) << text("SX01", u"属性一", 90)
+         << text("MC", u"名称", 180).withGoodsRole(GoodsRole::Name) << text("SX01", u"属性一", 110)
          << text("SX02", u"属性二", 90) << text("SX03", u"属性三", 90) << text("SX04", u"属性四", 90).asHidden()
          << text("JLDW", u"单位", 50) << number("MJSL", u"每件数量") << number("DJ", u"单价")
          << number("MIN_KC", u"最低库存").asHidden() << number("MAX_KC", u"最高库存").asHidden()
@@ -130,6 +130,7 @@ PageResult GoodsRows::load(const Query &q)
     r.table = kTable;
     r.keyField = kBM;
     r.condition = Condition(m_db, q);
+    r.sortMatches = !q.filterText.isEmpty();
     if (q.pageSize > 0) {
         r.page = std::max(1, q.page);
         r.pageSize = q.pageSize;
@@ -149,8 +150,9 @@ PageResult GoodsRows::load(const Query &q)
     if (rows.size() == kFetchRows) {
         QString lastKey = rows.last().text(kBM);
         const SqlCondition condition = r.condition;
-        m_model.setMoreRows([this, condition, lastKey](GridModel &) mutable {
-            return fetchMore(condition, lastKey) == kFetchRows;
+        const bool sortMatches = r.sortMatches;
+        m_model.setMoreRows([this, condition, sortMatches, lastKey](GridModel &) mutable {
+            return fetchMore(condition, sortMatches, lastKey) == kFetchRows;
         });
     }
     PageResult result;
@@ -159,9 +161,10 @@ PageResult GoodsRows::load(const Query &q)
     return result;
 }
 
-int GoodsRows::fetchMore(const SqlCondition &condition, QString &lastKey)
+int GoodsRows::fetchMore(const SqlCondition &condition, bool sortMatches, QString &lastKey)
 {
     PageRequest r;
+    r.sortMatches = sortMatches;
     r.table = kTable;
     r.keyField = kBM;
     r.pageSize = kFetchRows;

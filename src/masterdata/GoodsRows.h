@@ -121,7 +121,7 @@ private:
     void rowsAdded(int first, int last);
     void checkCodesStillFree(Db &db) const;
     QString codeRule(const QString &category, const QString &code) const;
-    int fetchMore(const SqlCondition &condition, QString &lastKey);
+    int fetchMore(const SqlCondition &condition, bool sortMatches, QString &lastKey);
 
     Db &m_db;
     Kind m_kind;

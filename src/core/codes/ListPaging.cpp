@@ -29,7 +29,7 @@ SqlCondition BuildPageSql(const Db &db, const PageRequest &r)
         }
         s.sql += QStringLiteral(" order by %1%2) as T))").arg(r.keyField, db.limitClause(r.pageSize * (r.page - 1)));
     }
-    s.sql += QStringLiteral(" order by ") + r.keyField;
+    s.sql += QStringLiteral(" order by ") + (r.sortMatches ? db.unindexedOrder(r.keyField) : r.keyField);
     if (r.pageSize > 0) s.sql += db.limitClause(r.pageSize);
     return s;
 }

@@ -383,6 +383,12 @@ QString Db::ciLike(const QString &column) const
 
 QString Db::concat(const QStringList &parts) const { return parts.join(QStringLiteral(" || ")); }
 
+QString Db::unindexedOrder(const QString &column) const
+{
+    // PostgreSQL's planner weighs both plans by its statistics.
+    return m_engine == DbEngine::SQLite ? QLatin1Char('+') + column : column;
+}
+
 QString Db::existingTablesSql() const
 {
     return m_engine == DbEngine::SQLite

@@ -128,6 +128,11 @@ public:
     // order; PostgreSQL's "C" collation), so that rows locked one after the
     // other come in the same order as keys sorted by the program.
     QString byteOrder(const QString &column) const;
+    // An ordering by column that the engine must not serve by walking the
+    // column's index (SQLite's "+column"): for a search that no index
+    // serves, reading the table and sorting the few rows that match beats
+    // walking the whole index in order when matches are rare.
+    QString unindexedOrder(const QString &column) const;
     // A sub-select of the names (lower case) of the tables the database has.
     QString existingTablesSql() const;
     QDateTime serverNow() const;
