@@ -19,11 +19,11 @@ SqlCondition likeAny(const Db &db, const QStringList &columns, const QString &te
     const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     // Text without letter case (Chinese, digits) needs no case-blind
-    // comparison, which costs PostgreSQL several times a plain one.
+    // comparison.
     const bool hasCase = text.toLower() != text.toUpper();
     QStringList parts;
     for (const QString &col : columns) {
-        parts << (hasCase ? db.ciLike(prefix + col) : prefix + col + QStringLiteral(" like ?"));
+        parts << (hasCase ? db.ciLike(prefix + col) : db.like(prefix + col));
         c.params << pattern;
     }
     c.sql = parts.join(QStringLiteral(" or "));

@@ -121,6 +121,9 @@ public:
     // column like ? ignoring letter case: "%" and "_" are the wildcards and
     // every other character, a backslash too, stands for itself on both engines.
     QString ciLike(const QString &column) const;
+    // The same for text without letter case (Chinese, digits), which needs no
+    // case-blind comparison; PostgreSQL compares it several times faster.
+    QString like(const QString &column) const;
     QString concat(const QStringList &parts) const;
     QString forUpdate() const;                  // " for update" on PostgreSQL
     QString forShare() const;                   // " for share" on PostgreSQL
