@@ -321,6 +321,32 @@ private slots:
         QCOMPARE(fx.count(QStringLiteral("select count(*) from BM_SP where BM='040001'")), 1);
     }
 
+    void importMode_data() { AddEngineColumn(); }
+    void importMode()
+    {
+        KG_ENGINE(engine);
+        PickerFixture fx(engine);
+        GoodsRows g(fx.db(), GoodsRows::Kind::Window);
+        g.load(categoryQuery(QStringLiteral("%")));
+        // Rows an import appends take the selected category and "T", and no
+        // new code: the sheet gives it.
+        g.setImportMode(true, QStringLiteral("0203"));
+        int row = g.model().appendRow({{QStringLiteral("BM"), QStringLiteral("02030077")}});
+        QCOMPARE(text(g, row, QStringLiteral("LB")), QStringLiteral("0203"));
+        QCOMPARE(text(g, row, QStringLiteral("QY_FLAG")), QStringLiteral("T"));
+        QCOMPARE(text(g, row, QStringLiteral("BM")), QStringLiteral("02030077"));
+        // Under the root or an uncategorised node they get no category.
+        for (const char *node : {"%", "??", "@@"}) {
+            g.setImportMode(true, QString::fromLatin1(node));
+            row = g.model().appendRow({{QStringLiteral("BM"), QStringLiteral("X")}});
+            QVERIFY(g.model().value(row, QStringLiteral("LB")).isNull());
+        }
+        // Out of import mode rows are left as they come.
+        g.setImportMode(false);
+        row = g.model().appendRow();
+        QVERIFY(g.model().value(row, QStringLiteral("QY_FLAG")).isNull());
+    }
+
     void saveWalk_data() { AddEngineColumn(); }
     void saveWalk()
     {

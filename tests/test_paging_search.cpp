@@ -92,6 +92,13 @@ private slots:
         QCOMPARE(codes(page.rows), odd.mid(10, 10));
         QCOMPARE(page.recordCount, 23);
         QCOMPARE(page.pageCount, 3);
+        // The last page, not full, gives the same counts.
+        r.page = 3;
+        page = OpenPage(db, r);
+        QCOMPARE(codes(page.rows), odd.mid(20));
+        QCOMPARE(page.recordCount, 23);
+        QCOMPARE(page.pageCount, 3);
+        r.page = 2;
 
         // A condition of alternatives, as the search builders give it, still
         // pages by key.

@@ -110,6 +110,12 @@ PageResult StockedGoods::load(const GoodsListQuery &q)
     const QVector<DbRow> rows = rowsAfter(q.node, filter, q.page > 1 ? after : QString(), q.pageSize);
     m_model.loadRows(rows);
     if (rows.isEmpty()) return result;
+    if (rows.size() < q.pageSize) {
+        // The last page: the pages before it are full.
+        result.recordCount = q.pageSize * (std::max(1, q.page) - 1) + rows.size();
+        result.pageCount = std::max(1, q.page);
+        return result;
+    }
     const SqlCondition count = statement(QStringLiteral("select count(*)"), filter, false, q.node);
     result.recordCount = m_db.scalar(count.sql, count.params).toInt();
     result.pageCount = (result.recordCount + q.pageSize - 1) / q.pageSize;
