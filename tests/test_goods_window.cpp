@@ -232,6 +232,20 @@ private slots:
         SetMenuItemRunner({});
     }
 
+    void unreadableAccountSet()
+    {
+        // A database without the goods tables: the window still opens (no
+        // exception reaches the menu) and says what failed.
+        TempHome home;
+        QTemporaryDir dir;
+        Db empty(QStringLiteral("empty"));
+        OpenFreshDb(empty, DbEngine::SQLite, dir.path());
+        MsgRecorder msgs;
+        TFormZL_SP w(nullptr, empty);
+        QVERIFY(msgs.sawText(QStringLiteral("读取失败！")));
+        QCOMPARE(w.grid()->model()->rowCount(), 0);
+    }
+
     void checkWindow_data() { AddEngineColumn(); }
     void checkWindow()
     {

@@ -45,8 +45,14 @@ GoodsListPanel::GoodsListPanel(QWidget *window, Db &db, GoodsListSpec spec)
     m_pageSize->setText(QString::number(m_query.pageSize));
     FillGoodsFields(m_fields);
     m_query.filterField = m_fields->currentText();
-    LoadCodeTree(m_db, m_tree, rootCaption(), m_spec.treeMode, m_spec.treeTable);
+    try {
+        LoadCodeTree(m_db, m_tree, rootCaption(), m_spec.treeMode, m_spec.treeTable);
+    } catch (const DbError &e) {
+        // The window opens all the same; the list comes with the next reload.
+        ErrorBox(m_window, QStringLiteral("读取失败！"), e.text());
+    }
     m_query.node = TreeItemCode(m_tree->currentItem());
+    if (m_query.node.isEmpty()) m_query.node = QStringLiteral("%");
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { treeChanged(item); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { treeClicked(item); });

@@ -12,6 +12,7 @@
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"
 #include "masterdata/GoodsEditing.h"
+#include "masterdata/CachedListSave.h"
 #include "masterdata/GoodsListPanel.h"
 #include "masterdata/PickerKeyFilter.h"
 
@@ -35,7 +36,8 @@ TFormChoiceSP::TFormChoiceSP(QWidget *owner, QStringList &list, Db &db)
     m_rows.setMessageOwner(this);
     GridView *grid = ui->DBGridEh1;
     grid->setGridModel(&m_rows.model());
-    ApplyGridLayout(grid, m_db, Session().OperatorCode, kWindowName);
+    // A layout that cannot be read leaves the grid as it is.
+    RunGuarded(this, [&] { ApplyGridLayout(grid, m_db, Session().OperatorCode, kWindowName); });
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({220, 780});
     // A new item needs no list to page through.

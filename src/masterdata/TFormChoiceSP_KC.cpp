@@ -9,6 +9,7 @@
 #include "core/session/SessionState.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"
+#include "masterdata/CachedListSave.h"
 #include "masterdata/GoodsListPanel.h"
 #include "masterdata/GoodsRows.h"
 #include "masterdata/ListNavigator.h"
@@ -30,7 +31,8 @@ TFormChoiceSP_KC::TFormChoiceSP_KC(QWidget *owner, QStringList &list, Db &db)
     GridView *grid = ui->DBGridEh1;
     grid->setGridModel(&m_goods.model());
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ApplyGridLayout(grid, m_db, Session().OperatorCode, kWindowName);
+    // A layout that cannot be read leaves the grid as it is.
+    RunGuarded(this, [&] { ApplyGridLayout(grid, m_db, Session().OperatorCode, kWindowName); });
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({220, 780});
 

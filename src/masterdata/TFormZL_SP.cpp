@@ -17,6 +17,7 @@
 #include "core/ui/PickerLaunchers.h"
 #include "core/ui/SharedWindows.h"
 #include "masterdata/GoodsEditing.h"
+#include "masterdata/CachedListSave.h"
 #include "masterdata/GoodsListPanel.h"
 #include "masterdata/PickerKeyFilter.h"
 #include "masterdata/TFormCheckError.h"
@@ -42,7 +43,8 @@ TFormZL_SP::TFormZL_SP(QWidget *parent, Db &db)
     m_rows.setMessageOwner(this);
     GridView *grid = ui->DBGridEh1;
     grid->setGridModel(&m_rows.model());
-    ApplyGridLayout(grid, m_db, Session().OperatorCode, kWindowName);
+    // A layout that cannot be read leaves the grid as it is.
+    RunGuarded(this, [&] { ApplyGridLayout(grid, m_db, Session().OperatorCode, kWindowName); });
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({220, 780});
 
