@@ -427,6 +427,7 @@ private slots:
         QVector<GridColumn> cols = lineColumns();
         GridColumn tick = GridColumn::text(QStringLiteral("XZ")).asCheckBox();
         tick.calculated = true;
+        tick.transient = true;
         cols.prepend(tick);
         m.setColumns(cols);
         QVector<DbRow> all;
@@ -455,7 +456,7 @@ private slots:
         QCOMPARE(reads, 2);
         QCOMPARE(m.rowCount(), 26);
         QCOMPARE(v.model()->index(0, m.columnIndex(QStringLiteral("SPBM"))).data().toString(), QStringLiteral("G01"));
-        // A calculated column changes without leaving anything to save.
+        // A column held for the view alone changes without leaving anything to save.
         m.commitCache();
         m.setValue(3, QStringLiteral("XZ"), QStringLiteral("T"));
         QVERIFY(!m.hasPendingChanges());

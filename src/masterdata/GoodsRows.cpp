@@ -62,6 +62,7 @@ QVector<GridColumn> GoodsRows::Columns(Kind kind)
     if (picker) {
         GridColumn xz = GridColumn::text(QStringLiteral("XZ"), QStringLiteral("选择")).asCheckBox().withWidth(40);
         xz.calculated = true; // ticked from the caller's list, never written
+        xz.transient = true;
         cols << xz;
     }
     GridColumn lb = text("LB", u"类别", 60);

@@ -15,7 +15,8 @@ QVector<GridColumn> StockedGoods::Columns()
         return GridColumn::text(QString::fromLatin1(field), QString::fromUtf16(title)).withWidth(width);
     };
     GridColumn xz = GridColumn::text(QStringLiteral("XZ"), QStringLiteral("选择")).asCheckBox().withWidth(40);
-    xz.calculated = true;
+    xz.calculated = true; // ticked from the caller's list, never written
+    xz.transient = true;
     return {xz,
             text("BM", u"编码", 90).withGoodsRole(GoodsRole::Code),
             text("TM", u"条码", 110).withGoodsRole(GoodsRole::Barcode).asHidden(),

@@ -214,8 +214,7 @@ bool GridModel::storeValue(int row, int column, const QVariant &v)
     const QVariant old = r.values[column];
     if (old.isNull() == v.isNull() && old == v && old.typeId() == v.typeId()) return true;
     r.values[column] = v;
-    // A calculated column is never written: changing it leaves nothing to save.
-    if (r.state == RowState::Unchanged && !m_columns[column].calculated) r.state = RowState::Modified;
+    if (r.state == RowState::Unchanged && !m_columns[column].transient) r.state = RowState::Modified;
     emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));
     emit fieldChanged(row, m_columns[column].field);
     return true;
