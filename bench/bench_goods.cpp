@@ -23,23 +23,12 @@
 
 namespace {
 
-// One figure: `bench: NAME engine=E ours=SECONDS bare=SECONDS ratio=X`.
-void figure(const QString &name, const QString &engine, double oursMs, double bareMs)
-{
-    bench::out() << QStringLiteral("bench: %1 engine=%2 ours=%3 bare=%4 ratio=%5\n")
-                        .arg(name, engine)
-                        .arg(oursMs / 1000, 0, 'f', 4)
-                        .arg(bareMs / 1000, 0, 'f', 4)
-                        .arg(bareMs > 0 ? oursMs / bareMs : 0.0, 0, 'f', 2);
-    bench::out().flush();
-}
-
 // The bare statement run straight, every row read.
 int runBare(Db &db, const QString &sql)
 {
     QSqlQuery q(db.handle());
     q.setForwardOnly(true);
-    if (!q.exec(sql)) throw DbError(q.lastError().text());
+    if (!q.exec(sql)) bench::fail(QStringLiteral("bare statement failed: ") + q.lastError().text());
     int rows = 0;
     while (q.next()) ++rows;
     return rows;
@@ -54,88 +43,107 @@ QString like(const Db &db, const QString &text)
 // The statements a list window runs to show its first rows: the tree's top
 // level (and the goods window's uncategorised categories), the first rows
 // of the list, and with paging the count.
-double bareOpen(Db &db, bool orphans, bool picker, int pageSize)
+void bareOpen(Db &db, bool orphans, bool picker, int pageSize)
 {
-    return bench::medianMs(5, [&] {
-        runBare(db, QStringLiteral("select count(*) from BM_SPLB"));
-        runBare(db, QStringLiteral("select BM,MC,FL,QY_FLAG from BM_SPLB where FL='*' and QY_FLAG='T' order by BM"));
-        if (orphans)
-            runBare(db, QStringLiteral("select distinct LB from BM_SP where LB not in (select BM from BM_SPLB) or LB is null"));
-        const QString where = picker ? QStringLiteral(" where LB like '%' and QY_FLAG='T'") : QStringLiteral(" where QY_FLAG='T'");
-        runBare(db, QStringLiteral("select * from BM_SP%1 order by BM limit %2").arg(where).arg(pageSize > 0 ? pageSize : 100));
-        if (pageSize > 0) runBare(db, QStringLiteral("select count(*) from BM_SP") + where);
-    });
+    runBare(db, QStringLiteral("select count(*) from BM_SPLB"));
+    runBare(db, QStringLiteral("select BM,MC,FL,QY_FLAG from BM_SPLB where FL='*' and QY_FLAG='T' order by BM"));
+    if (orphans)
+        runBare(db, QStringLiteral("select distinct LB from BM_SP where LB not in (select BM from BM_SPLB) or LB is null"));
+    const QString where = picker ? QStringLiteral(" where LB like '%' and QY_FLAG='T'") : QStringLiteral(" where QY_FLAG='T'");
+    runBare(db, QStringLiteral("select * from BM_SP") + where + QStringLiteral(" order by BM")
+                    + db.limitClause(pageSize > 0 ? pageSize : GoodsRows::kFetchRows));
+    if (pageSize > 0) runBare(db, QStringLiteral("select count(*) from BM_SP") + where);
 }
 
-template <class Window> double oursOpen(const std::function<Window *()> &make)
+// The window made, shown and painted with its first rows, then closed.
+template <class Window> void oursOpen(const std::function<Window *()> &make)
 {
-    return bench::medianMs(5, [&] {
-        Window *w = make();
-        w->show();
-        QCoreApplication::processEvents(); // the first rows are painted
-        delete w;
-        QCoreApplication::processEvents();
-    });
+    Window *w = make();
+    w->show();
+    QCoreApplication::processEvents();
+    delete w;
+    QCoreApplication::processEvents();
 }
 
-void benchOpen(Db &db, const QString &engine)
+void benchOpen(Db &db)
 {
     for (int pageSize : {0, 20, 1000}) {
+        const QString suffix = pageSize == 0 ? QString() : QStringLiteral("-page%1").arg(pageSize);
+        const QString window = QStringLiteral("goods-window-open") + suffix;
+        const QString picker = QStringLiteral("goods-picker-open") + suffix;
         DefaultIni().writeInteger(QStringLiteral("FormZL_SP"), QStringLiteral("PageSize"), pageSize);
         DefaultIni().writeInteger(QStringLiteral("FormChoiceSP"), QStringLiteral("PageSize"), pageSize);
-        const QString suffix = pageSize == 0 ? QString() : QStringLiteral("/page%1").arg(pageSize);
-        const double window = oursOpen<TFormZL_SP>([&] { return new TFormZL_SP(nullptr, db); });
-        figure(QStringLiteral("goods-window-open") + suffix, engine, window, bareOpen(db, true, false, pageSize));
-        QStringList list;
-        const double picker = oursOpen<TFormChoiceSP>([&] {
-            list.clear();
-            return new TFormChoiceSP(nullptr, list, db);
-        });
-        figure(QStringLiteral("goods-picker-open") + suffix, engine, picker, bareOpen(db, false, true, pageSize));
+        if (bench::selected(window))
+            bench::figure(window, db,
+                          bench::compare(
+                              5, [&] { oursOpen<TFormZL_SP>([&] { return new TFormZL_SP(nullptr, db); }); },
+                              [&] { bareOpen(db, true, false, pageSize); }));
+        if (bench::selected(picker)) {
+            QStringList list;
+            bench::figure(picker, db,
+                          bench::compare(
+                              5,
+                              [&] {
+                                  oursOpen<TFormChoiceSP>([&] {
+                                      list.clear();
+                                      return new TFormChoiceSP(nullptr, list, db);
+                                  });
+                              },
+                              [&] { bareOpen(db, false, true, pageSize); }));
+        }
     }
     DefaultIni().writeInteger(QStringLiteral("FormZL_SP"), QStringLiteral("PageSize"), 0);
     DefaultIni().writeInteger(QStringLiteral("FormChoiceSP"), QStringLiteral("PageSize"), 0);
 }
 
-void benchSearch(Db &db, const QString &engine, const QString &note)
+// What users type: initials of a kind of goods, a word of a name, the
+// middle digits of a barcode; and one word over every field.
+struct SearchCase {
+    QString name, label, text;
+};
+const QList<SearchCase> &searchCases()
 {
-    struct Case {
-        QString name, label, text;
-    };
-    // What users type: initials of a kind of goods, a word of a name, the
-    // middle digits of a barcode; and one word over every field.
-    const QList<Case> cases = {{QStringLiteral("goods-search/initials"), QStringLiteral("简拼"), QStringLiteral("dxzc")},
-                               {QStringLiteral("goods-search/name"), QStringLiteral("名称"), QStringLiteral("轴承")},
-                               {QStringLiteral("goods-search/barcode"), QStringLiteral("条码"), QStringLiteral("0001234")},
-                               {QStringLiteral("goods-search/all-fields"), QStringLiteral("全部"), QStringLiteral("球阀")}};
+    static const QList<SearchCase> cases = {
+        {QStringLiteral("goods-search-initials"), QStringLiteral("简拼"), QStringLiteral("dxzc")},
+        {QStringLiteral("goods-search-name"), QStringLiteral("名称"), QStringLiteral("轴承")},
+        {QStringLiteral("goods-search-barcode"), QStringLiteral("条码"), QStringLiteral("0001234")},
+        {QStringLiteral("goods-search-anyfield"), QStringLiteral("全部"), QStringLiteral("球阀")}};
+    return cases;
+}
+
+void benchSearch(Db &db, const QString &suffix)
+{
     GoodsRows rows(db, GoodsRows::Kind::Window);
-    for (const Case &c : cases) {
+    for (const SearchCase &c : searchCases()) {
         for (int pageSize : {0, 20}) {
+            const QString name = c.name + (pageSize > 0 ? QStringLiteral("-page%1").arg(pageSize) : QString()) + suffix;
+            if (!bench::selected(name)) continue;
             GoodsRows::Query q;
             q.filterField = c.label;
             q.filterText = c.text;
             q.pageSize = pageSize;
-            int shown = 0;
-            const double ours = bench::medianMs(5, [&] {
-                rows.load(q);
-                shown = rows.model().rowCount();
-            });
             QStringList parts;
             for (const QString &col : GoodsSearchColumns(c.label))
                 parts << col + like(db, c.text) + QStringLiteral("'%") + c.text + QStringLiteral("%'");
             const QString where = QStringLiteral(" where QY_FLAG='T' and (") + parts.join(QStringLiteral(" or ")) + ')';
-            int bareRows = 0;
             // The statement we run, written out with its values.
             const QString page = QStringLiteral("select * from BM_SP") + where + QStringLiteral(" order by ")
                                  + db.unindexedOrder(QStringLiteral("BM"))
                                  + db.limitClause(pageSize > 0 ? pageSize : GoodsRows::kFetchRows);
-            const double bare = bench::medianMs(5, [&] {
-                bareRows = runBare(db, page);
-                if (pageSize > 0) runBare(db, QStringLiteral("select count(*) from BM_SP") + where);
-            });
-            const QString name = c.name + (pageSize > 0 ? QStringLiteral("/page%1").arg(pageSize) : QString()) + note;
-            figure(name, engine, ours, bare);
-            if (shown != bareRows) bench::out() << "  !! rows differ: " << shown << " vs " << bareRows << "\n";
+            int shown = 0, bareRows = 0;
+            const bench::Timing t = bench::compare(
+                5,
+                [&] {
+                    rows.load(q);
+                    shown = rows.model().rowCount();
+                },
+                [&] {
+                    bareRows = runBare(db, page);
+                    // A page that is not full needs no count, in both.
+                    if (pageSize > 0 && bareRows == pageSize) runBare(db, QStringLiteral("select count(*) from BM_SP") + where);
+                });
+            if (shown != bareRows) bench::fail(QStringLiteral("%1: %2 rows against %3").arg(name).arg(shown).arg(bareRows));
+            bench::figure(name, db, t);
         }
     }
 }
@@ -173,49 +181,77 @@ void addLines(Db &db, const BenchmarkAccountSet &set)
     db.exec(QStringLiteral("analyze"));
 }
 
-void benchInUse(Db &db, const QString &engine, const BenchmarkAccountSet &set)
+void benchInUse(Db &db, const BenchmarkAccountSet &set)
 {
-    const QStringList tables = [&] {
-        QStringList t;
-        for (const DbRow &r : db.rows(QStringLiteral("select distinct TableName from GG_TB_MX where MC='SPBM' order by TableName")))
-            t << r.values().value(0).toString();
-        return t;
-    }();
+    QStringList tables;
+    for (const DbRow &r : db.rows(QStringLiteral("select distinct TableName from GG_TB_MX where MC='SPBM' order by TableName")))
+        tables << r.values().value(0).toString();
     const struct {
         QString name, code;
-    } cases[] = {{QStringLiteral("goods-in-use"), set.goodsCodes().last()},            // free: every table asked
-                 {QStringLiteral("goods-in-use/used"), set.goodsCodes().at(set.goodsCodes().size() / 2)}};
+        bool used;
+    } cases[] = {{QStringLiteral("goods-in-use"), set.goodsCodes().last(), false}, // free: every table asked
+                 {QStringLiteral("goods-in-use-used"), set.goodsCodes().at(set.goodsCodes().size() / 2), true}};
     for (const auto &c : cases) {
+        if (!bench::selected(c.name)) continue;
         QString usedIn;
-        const double ours = bench::medianMs(7, [&] { usedIn = CodeUsedIn(db, QStringLiteral("SPBM"), c.code); });
-        const double bare = bench::medianMs(7, [&] {
-            for (const QString &t : tables)
-                if (runBare(db, QStringLiteral("select 1 from %1 where SPBM='%2' limit 1").arg(t, c.code)) > 0) break;
-        });
-        figure(c.name, engine, ours, bare);
-        bench::out() << "  " << c.code << ": " << (usedIn.isEmpty() ? QStringLiteral("free") : usedIn) << " ("
-                     << tables.size() << " catalogued tables)\n";
+        bool bareUsed = false;
+        const bench::Timing t = bench::compare(
+            7, [&] { usedIn = CodeUsedIn(db, QStringLiteral("SPBM"), c.code); },
+            [&] {
+                bareUsed = false;
+                for (const QString &table : tables)
+                    if (runBare(db, QStringLiteral("select 1 from ") + table + QStringLiteral(" where SPBM='") + c.code
+                                        + QStringLiteral("'") + db.limitClause(1))
+                        > 0) {
+                        bareUsed = true;
+                        break;
+                    }
+            });
+        if (usedIn.isEmpty() == c.used || bareUsed != c.used)
+            bench::fail(QStringLiteral("%1: the code %2 was not found as expected").arg(c.name, c.code));
+        bench::figure(c.name, db, t);
+        bench::note(QStringLiteral("%1 %2: %3 (%4 catalogued tables)")
+                        .arg(c.name, c.code, usedIn.isEmpty() ? QStringLiteral("free") : usedIn)
+                        .arg(tables.size()));
     }
 }
 
-void runEngine(Db &db, const QString &engine)
+QStringList allFigures()
+{
+    QStringList f;
+    for (const QString &w : {QStringLiteral("goods-window-open"), QStringLiteral("goods-picker-open")})
+        f << w << w + QStringLiteral("-page20") << w + QStringLiteral("-page1000");
+    for (const QString &suffix : {QString(), QStringLiteral("-notrigram")})
+        for (const SearchCase &c : searchCases()) f << c.name + suffix << c.name + QStringLiteral("-page20") + suffix;
+    f << QStringLiteral("goods-in-use") << QStringLiteral("goods-in-use-used");
+    return f;
+}
+
+void runEngine(Db &db)
 {
     QElapsedTimer t;
     t.start();
     BenchmarkAccountSet set(db);
     set.create();
     addLines(db, set);
-    bench::out() << engine << ": benchmark account set of " << set.goodsCodes().size() << " goods in "
-                 << set.leafCategories().size() << " categories, with stock and 400,000 lines, in " << t.elapsed()
-                 << " ms" << (HasSearchIndexes(db) ? " (trigram indexes)" : "") << "\n";
-    benchOpen(db, engine);
-    benchSearch(db, engine, QString());
-    benchInUse(db, engine, set);
-    if (HasSearchIndexes(db)) {
+    bench::note(QStringLiteral("%1: benchmark account set of %2 goods in %3 categories, with stock and 400,000 lines, "
+                               "in %4 ms%5")
+                    .arg(bench::engineName(db))
+                    .arg(set.goodsCodes().size())
+                    .arg(set.leafCategories().size())
+                    .arg(t.elapsed())
+                    .arg(HasSearchIndexes(db) ? QStringLiteral(" (trigram indexes)") : QString()));
+    benchOpen(db);
+    benchSearch(db, QString());
+    benchInUse(db, set);
+    QStringList withoutIndexes;
+    for (const SearchCase &c : searchCases())
+        withoutIndexes << c.name + QStringLiteral("-notrigram") << c.name + QStringLiteral("-page20-notrigram");
+    if (HasSearchIndexes(db) && bench::anySelected(withoutIndexes)) {
         // The same searches where the server cannot give trigram indexes.
         for (const QString &c : GoodsSearchIndexColumns())
             db.exec(QStringLiteral("drop index ix_bm_sp_trgm_") + c.toLower());
-        benchSearch(db, engine, QStringLiteral("/no-trigram"));
+        benchSearch(db, QStringLiteral("-notrigram"));
     }
 }
 
@@ -225,6 +261,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (!bench::start(argc, argv, allFigures())) return 0;
     QTemporaryDir home;
     qputenv("KUGUAN_HOME", home.path().toUtf8());
     ResetProgramDir();
@@ -232,22 +269,6 @@ int main(int argc, char **argv)
     ResetSession();
     Session().OperatorCode = QStringLiteral("000");
     Session().LoginName = QStringLiteral("admin");
-
-    {
-        Db db(QStringLiteral("bench_goods_sqlite"));
-        db.openSqlite(home.path() + QStringLiteral("/bench.db"), true);
-        runEngine(db, QStringLiteral("sqlite"));
-    }
-    if (bench::postgresAvailable()) {
-        const QString name = bench::createPgDatabase();
-        {
-            Db db(QStringLiteral("bench_goods_pg"));
-            db.openPostgres(bench::pgParams(name));
-            runEngine(db, QStringLiteral("postgres"));
-        }
-        bench::dropPgDatabase(name);
-    } else {
-        bench::out() << "postgres  skipped (no KUGUAN_TEST_PGPORT; bench/run_bench.sh starts a server)\n";
-    }
+    bench::forEachEngine([](Db &db) { runEngine(db); });
     return 0;
 }
