@@ -7,7 +7,7 @@ KUGUAN_PACKAGES=(
   libxlsxwriter-dev libfreexl-dev libminizip-dev libzint-dev
   fonts-wqy-microhei sqlite3 postgresql-client
 )
-KUGUAN_TEST_PACKAGES=(postgresql poppler-utils zbar-tools xvfb xauth)
+KUGUAN_TEST_PACKAGES=(postgresql postgresql-contrib poppler-utils zbar-tools xvfb xauth)
 
 kuguan_missing_packages() {
   local p missing=()

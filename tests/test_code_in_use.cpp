@@ -74,6 +74,18 @@ private slots:
         QVERIFY(!IsCodeUsed(db, QStringLiteral("CK"), QStringLiteral("2026-01-02"), QStringLiteral("仓库")));
         QVERIFY(!IsCodeUsed(db, QStringLiteral("ID"), QStringLiteral("RK9999"), QStringLiteral("单号")));
         QVERIFY(IsCodeUsed(db, QStringLiteral("ID"), QStringLiteral("rk0001"), QStringLiteral("单号")));
+
+        // A table the catalogue lists but the account set lacks holds nothing,
+        // also inside a transaction, which a failed probe would abort on
+        // PostgreSQL; the tables after it are still asked.
+        db.exec(QStringLiteral("insert into GG_TB_ZB values('AAA_GONE','未建的表')"));
+        db.exec(QStringLiteral("insert into GG_TB_MX values('AAA_GONE',1,'SPBM','varchar')"));
+        DbTransaction tx(db);
+        QCOMPARE(CodeUsedIn(db, QStringLiteral("SPBM"), QStringLiteral("01010001")), QStringLiteral("采购入库单(明细)"));
+        QCOMPARE(CodeUsedIn(db, QStringLiteral("SPBM"), QStringLiteral("01019999")), QString());
+        db.exec(QStringLiteral("insert into RKD_MX(ID,SPBM) values('2','01019999')"));
+        tx.commit();
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from RKD_MX")).toInt(), 2);
     }
 
     void rebuildJP_data() { AddEngineColumn(); }

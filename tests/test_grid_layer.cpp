@@ -398,6 +398,74 @@ private slots:
         QCOMPARE(v.footerText(QStringLiteral("SPBM")), QStringLiteral("合  计"));
     }
 
+    void cellsStayUnderTheirTitles()
+    {
+        // Three-digit row numbers, then one digit: the row-number column
+        // narrows, and the cells and their titles move together.
+        GridModel m;
+        m.setColumns(lineColumns());
+        QVector<DbRow> many;
+        for (int i = 1; i <= 150; ++i) many << line(i, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
+        m.loadRows(many);
+        GridView v;
+        v.setGridModel(&m);
+        v.resize(600, 300);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        const int wide = v.viewport()->geometry().left();
+        m.loadRows(many.mid(0, 5));
+        QCoreApplication::processEvents();
+        const QRect cells = v.viewport()->geometry();
+        QVERIFY(cells.left() < wide);
+        QCOMPARE(v.horizontalHeader()->geometry().left(), cells.left());
+        QCOMPARE(v.verticalHeader()->geometry().right() + 1, cells.left());
+    }
+
+    void rowsReadAsTheListScrolls()
+    {
+        GridModel m;
+        QVector<GridColumn> cols = lineColumns();
+        GridColumn tick = GridColumn::text(QStringLiteral("XZ")).asCheckBox();
+        tick.calculated = true;
+        tick.transient = true;
+        cols.prepend(tick);
+        m.setColumns(cols);
+        QVector<DbRow> all;
+        for (int i = 1; i <= 25; ++i)
+            all << line(i, QStringLiteral("G%1").arg(26 - i, 2, 10, QLatin1Char('0')), QStringLiteral("1"),
+                        QStringLiteral("1"), QStringLiteral("1"));
+        m.loadRows(all.mid(0, 10));
+        int next = 10, reads = 0;
+        m.setMoreRows([&](GridModel &model) {
+            ++reads;
+            model.appendLoadedRows(all.mid(next, 10));
+            next += 10;
+            return next < all.size();
+        });
+        // A row the user adds stays after the rows read later.
+        m.appendRow({{QStringLiteral("SPBM"), QStringLiteral("NEW")}});
+        QVERIFY(m.canFetchMore({}));
+        m.fetchMore({});
+        QCOMPARE(m.rowCount(), 21);
+        QCOMPARE(m.value(20, QStringLiteral("SPBM")).toString(), QStringLiteral("NEW"));
+        // Sorting sorts the whole list, not the rows read so far.
+        GridView v;
+        v.setGridModel(&m);
+        v.sortByTitle(m.columnIndex(QStringLiteral("SPBM")));
+        QVERIFY(!m.canFetchMore({}));
+        QCOMPARE(reads, 2);
+        QCOMPARE(m.rowCount(), 26);
+        QCOMPARE(v.model()->index(0, m.columnIndex(QStringLiteral("SPBM"))).data().toString(), QStringLiteral("G01"));
+        // A column held for the view alone changes without leaving anything to save.
+        m.commitCache();
+        m.setValue(3, QStringLiteral("XZ"), QStringLiteral("T"));
+        QVERIFY(!m.hasPendingChanges());
+        // A new load drops the reader.
+        m.setMoreRows([](GridModel &) { return true; });
+        m.loadRows(all.mid(0, 3));
+        QVERIFY(!m.canFetchMore({}));
+    }
+
     void titleClicksSortAndKeepEdits()
     {
         GridModel m;

@@ -338,7 +338,7 @@ private slots:
             << QStringLiteral("menu:CX_FindDJ") << QStringLiteral("[业务单据查找]功能尚未提供！");
         QTest::newRow("toolbar") << QStringLiteral("tool:TB_KCCX") << QStringLiteral("[物品库存明细表]功能尚未提供！");
         QTest::newRow("navigation link")
-            << QStringLiteral("link:ShowForm9105") << QStringLiteral("[物品资料]功能尚未提供！");
+            << QStringLiteral("link:ShowForm9106") << QStringLiteral("[供货商类别]功能尚未提供！");
         QTest::newRow("printer setup")
             << QStringLiteral("tool:TB_PrinterSetup") << QStringLiteral("打印机和纸张在打印时弹出的[打印]窗口中选择。");
     }

@@ -92,6 +92,13 @@ private slots:
         QCOMPARE(codes(page.rows), odd.mid(10, 10));
         QCOMPARE(page.recordCount, 23);
         QCOMPARE(page.pageCount, 3);
+        // The last page, not full, gives the same counts.
+        r.page = 3;
+        page = OpenPage(db, r);
+        QCOMPARE(codes(page.rows), odd.mid(20));
+        QCOMPARE(page.recordCount, 23);
+        QCOMPARE(page.pageCount, 3);
+        r.page = 2;
 
         // A condition of alternatives, as the search builders give it, still
         // pages by key.
@@ -181,6 +188,11 @@ private slots:
         QCOMPARE(goodsWhere(db, "全部", "m.2"), QStringList{"01020001"});
         QCOMPARE(goodsWhere(db, "全部", "o'brien"), QStringList{"01020002"});
         QCOMPARE(goodsWhere(db, "全部", "a-01"), QStringList{"01010001"});
+        // Text without letter case (Chinese, digits) is compared plainly.
+        QVERIFY(!GetGoodsWhere(db, QStringLiteral("全部"), QStringLiteral("扳手"), QString()).sql.contains(QStringLiteral("ilike")));
+        QCOMPARE(goodsWhere(db, "全部", "扳手"), QStringList{"01020002"});
+        QCOMPARE(goodsWhere(db, "全部", "2 固态"), QStringList{"01020001"});
+        QCOMPARE(goodsWhere(db, "全部", "0000000"), QStringList{"01010002"});
         QCOMPARE(goodsWhere(db, "全部", ""), (QStringList{"01010001", "01010002", "01020001", "01020002"}));
 
         // Aliases qualify every column; the caller wraps the condition.

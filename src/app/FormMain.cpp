@@ -52,6 +52,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     FormMain = this;
+    SetMenuItemRunner([this](const QString &item) { MenuItemClick(item); });
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -113,7 +114,10 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 TFormMain::~TFormMain()
 {
     m_closing = true;
-    if (FormMain == this) FormMain = nullptr;
+    if (FormMain == this) {
+        FormMain = nullptr;
+        SetMenuItemRunner({});
+    }
 }
 
 void TFormMain::buildMenu()

@@ -1,5 +1,6 @@
 #include "core/accountset/AccountSetCreator.h"
 
+#include "core/accountset/SearchIndexes.h"
 #include "core/db/SqlIdentifier.h"
 #include "core/files/Resources.h"
 #include "core/files/TsvFile.h"
@@ -142,6 +143,9 @@ void CreateAccountSet(Db &db, const AccountSetCatalog &catalog, const QString &s
         if (!ok) continue;
         db.exec(QStringLiteral("create index %1 on %2(%3)").arg(ix.name, t->tableName, cols.join(QLatin1Char(','))));
     }
+    // Where the server cannot give them, the search works without them.
+    if (const CatalogTable *goods = catalog.table(QStringLiteral("BM_SP")); goods && goods->isUse == QLatin1String("T"))
+        CreateSearchIndexes(db);
     step();
 
     for (const CatalogTable &t : tables) {

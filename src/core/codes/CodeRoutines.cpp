@@ -128,12 +128,21 @@ QString GetNameByCode(const Db &db, const QString &table, const QString &code)
 QString CodeUsedIn(const Db &db, const QString &column, const QString &value)
 {
     if (!IsPlainIdentifier(column)) throw DbError(QStringLiteral("无效的列名：") + column);
+    // Tables the catalogue lists but the account set lacks (not in use) hold
+    // nothing; probing them would fail, and abort a transaction on PostgreSQL.
     const QVector<DbRow> tables = db.rows(
-        QStringLiteral("select distinct TableName, LX from GG_TB_MX where %1 order by TableName")
-            .arg(db.ciEquals(QStringLiteral("MC"))),
+        QStringLiteral("select distinct TableName, LX from GG_TB_MX where %1 and lower(TableName) in (%2) "
+                       "order by TableName")
+            .arg(db.ciEquals(QStringLiteral("MC")), db.existingTablesSql()),
         {column});
     bool isNumber = false;
     const qlonglong number = value.trimmed().toLongLong(&isNumber);
+    // One statement asks every table in turn and stops at the first that
+    // holds the value, so the test costs one round trip however many tables
+    // there are.
+    QStringList cases;
+    QStringList names;
+    QVariantList params;
     for (const DbRow &t : tables) {
         const QString table = t.values().value(0).toString().trimmed();
         if (!IsPlainIdentifier(table)) continue;
@@ -154,15 +163,18 @@ QString CodeUsedIn(const Db &db, const QString &column, const QString &value)
         } else {
             continue;
         }
-        const bool used =
-            db.scalar(QStringLiteral("select 1 from %1 where %2%3").arg(table, test, db.limitClause(1)), {bound}).isValid();
-        if (!used) continue;
-        const QString display = db.scalar(QStringLiteral("select DisplayName from GG_TB_ZB where %1")
-                                              .arg(db.ciEquals(QStringLiteral("TableName"))),
-                                          {table}).toString();
-        return display.isEmpty() ? table : display;
+        cases << QStringLiteral("when exists(select 1 from %1 where %2) then %3").arg(table, test).arg(names.size());
+        names << table;
+        params << bound;
     }
-    return {};
+    if (cases.isEmpty()) return {};
+    const QVariant hit = db.scalar(QStringLiteral("select case %1 end").arg(cases.join(QLatin1Char(' '))), params);
+    if (!hit.isValid() || hit.isNull()) return {};
+    const QString table = names.value(hit.toInt());
+    const QString display = db.scalar(QStringLiteral("select DisplayName from GG_TB_ZB where %1")
+                                          .arg(db.ciEquals(QStringLiteral("TableName"))),
+                                      {table}).toString();
+    return display.isEmpty() ? table : display;
 }
 
 QString CodeUsedText(const QString &caption, const QString &display)

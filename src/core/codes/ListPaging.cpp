@@ -29,7 +29,7 @@ SqlCondition BuildPageSql(const Db &db, const PageRequest &r)
         }
         s.sql += QStringLiteral(" order by %1%2) as T))").arg(r.keyField, db.limitClause(r.pageSize * (r.page - 1)));
     }
-    s.sql += QStringLiteral(" order by ") + r.keyField;
+    s.sql += QStringLiteral(" order by ") + (r.sortMatches ? db.unindexedOrder(r.keyField) : r.keyField);
     if (r.pageSize > 0) s.sql += db.limitClause(r.pageSize);
     return s;
 }
@@ -44,6 +44,14 @@ void OpenPage(const Db &db, const PageRequest &r, PageResult &result)
         return;
     }
     if (r.pageSize <= 0) return;
+    if (result.rows.size() < r.pageSize) {
+        // A page that is not full is the last one: the pages before it are
+        // full, so the count is known without reading the rows again.
+        const int page = std::max(1, r.page);
+        result.recordCount = r.pageSize * (page - 1) + result.rows.size();
+        result.pageCount = page;
+        return;
+    }
     QString count = QStringLiteral("select count(*) from ") + r.table;
     if (!r.condition.isEmpty()) count += QStringLiteral(" where (") + r.condition.sql + QStringLiteral(")");
     result.recordCount = db.scalar(count, r.condition.params).toInt();

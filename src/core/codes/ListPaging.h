@@ -19,6 +19,9 @@ struct PageRequest {
     SqlCondition condition; // without "where"
     int page = 1;
     int pageSize = 0; // 0: no paging, every row
+    // The condition is a search no index serves: the rows that match are
+    // sorted rather than found by walking the key's index.
+    bool sortMatches = false;
 };
 
 struct PageResult {

@@ -18,9 +18,12 @@ SqlCondition likeAny(const Db &db, const QStringList &columns, const QString &te
     if (text.isEmpty() || columns.isEmpty()) return c;
     const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    // Text without letter case (Chinese, digits) needs no case-blind
+    // comparison.
+    const bool hasCase = text.toLower() != text.toUpper();
     QStringList parts;
     for (const QString &col : columns) {
-        parts << db.ciLike(prefix + col);
+        parts << (hasCase ? db.ciLike(prefix + col) : db.like(prefix + col));
         c.params << pattern;
     }
     c.sql = parts.join(QStringLiteral(" or "));

@@ -381,7 +381,26 @@ QString Db::ciLike(const QString &column) const
                                         : QStringLiteral("%1 ilike ? escape ''").arg(column);
 }
 
+QString Db::like(const QString &column) const
+{
+    return m_engine == DbEngine::SQLite ? QStringLiteral("%1 like ?").arg(column)
+                                        : QStringLiteral("%1 like ? escape ''").arg(column);
+}
+
 QString Db::concat(const QStringList &parts) const { return parts.join(QStringLiteral(" || ")); }
+
+QString Db::unindexedOrder(const QString &column) const
+{
+    // PostgreSQL's planner weighs both plans by its statistics.
+    return m_engine == DbEngine::SQLite ? QLatin1Char('+') + column : column;
+}
+
+QString Db::existingTablesSql() const
+{
+    return m_engine == DbEngine::SQLite
+               ? QStringLiteral("select lower(name) from sqlite_master where type='table'")
+               : QStringLiteral("select lower(tablename) from pg_catalog.pg_tables where schemaname=current_schema()");
+}
 
 QString Db::forUpdate() const { return m_engine == DbEngine::PostgreSQL ? QStringLiteral(" for update") : QString(); }
 

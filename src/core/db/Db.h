@@ -121,6 +121,9 @@ public:
     // column like ? ignoring letter case: "%" and "_" are the wildcards and
     // every other character, a backslash too, stands for itself on both engines.
     QString ciLike(const QString &column) const;
+    // The same for text without letter case (Chinese, digits), which needs no
+    // case-blind comparison; PostgreSQL compares it several times faster.
+    QString like(const QString &column) const;
     QString concat(const QStringList &parts) const;
     QString forUpdate() const;                  // " for update" on PostgreSQL
     QString forShare() const;                   // " for share" on PostgreSQL
@@ -128,6 +131,13 @@ public:
     // order; PostgreSQL's "C" collation), so that rows locked one after the
     // other come in the same order as keys sorted by the program.
     QString byteOrder(const QString &column) const;
+    // An ordering by column that the engine must not serve by walking the
+    // column's index (SQLite's "+column"): for a search that no index
+    // serves, reading the table and sorting the few rows that match beats
+    // walking the whole index in order when matches are rare.
+    QString unindexedOrder(const QString &column) const;
+    // A sub-select of the names (lower case) of the tables the database has.
+    QString existingTablesSql() const;
     QDateTime serverNow() const;
 
     // Values as written into the database: dates as "yyyy-MM-dd HH:mm:ss"

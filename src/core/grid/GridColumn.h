@@ -35,6 +35,7 @@ struct GridColumn {
     bool showTime = false;        // a date-time column shown with its time
     bool numberCheck = true;      // typed numbers go through the window's check
     bool calculated = false;      // shown only, never written to the table
+    bool transient = false;       // held for the view alone (a tick): changing it leaves nothing to save
 
     // Check box storing "T"/"F".
     bool checkBox = false;

@@ -66,12 +66,10 @@ void GridModel::columnsChanged()
         emit dataChanged(index(0, 0), index(m_rows.size() - 1, m_columns.size() - 1));
 }
 
-void GridModel::loadRows(const QVector<DbRow> &rows)
+QVector<GridModel::Row> GridModel::readRows(const QVector<DbRow> &rows) const
 {
-    beginResetModel();
-    m_rows.clear();
-    m_deleted.clear();
-    m_rows.reserve(rows.size());
+    QVector<Row> out;
+    out.reserve(rows.size());
     // The rows of one query share their names: find each column's place once.
     QVector<int> place;
     if (!rows.isEmpty()) {
@@ -93,14 +91,61 @@ void GridModel::loadRows(const QVector<DbRow> &rows)
         }
         r.original = r.values;
         r.state = RowState::Unchanged;
-        m_rows << r;
+        out << r;
     }
+    return out;
+}
+
+void GridModel::loadRows(const QVector<DbRow> &rows)
+{
+    beginResetModel();
+    m_more = nullptr;
+    m_rows = readRows(rows);
+    m_deleted.clear();
     endResetModel();
+}
+
+void GridModel::appendLoadedRows(const QVector<DbRow> &rows)
+{
+    if (rows.isEmpty()) return;
+    int at = m_rows.size();
+    while (at > 0 && m_rows[at - 1].state == RowState::Inserted) --at;
+    const QVector<Row> read = readRows(rows);
+    beginInsertRows({}, at, at + read.size() - 1);
+    for (int i = 0; i < read.size(); ++i) m_rows.insert(at + i, read[i]);
+    endInsertRows();
+}
+
+bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && bool(m_more); }
+
+void GridModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_more) return;
+    // The reader keeps its own position, so the one stored runs; it may be
+    // replaced while it runs (a reload from its message), and then the new
+    // one stays.
+    MoreRows more = std::move(m_more);
+    m_more = nullptr;
+    const quint64 set = m_moreSet;
+    const bool again = more(*this);
+    if (set == m_moreSet && again) m_more = std::move(more);
+}
+
+void GridModel::fetchAllRows()
+{
+    while (m_more) {
+        const quint64 set = m_moreSet;
+        const int before = m_rows.size();
+        fetchMore({});
+        // A reader that neither ended nor added rows would never finish.
+        if (set == m_moreSet && m_more && m_rows.size() == before) m_more = nullptr;
+    }
 }
 
 void GridModel::clear()
 {
     beginResetModel();
+    m_more = nullptr;
     m_rows.clear();
     m_deleted.clear();
     endResetModel();
@@ -149,6 +194,13 @@ QVariant GridModel::value(int row, int column) const
     return m_rows[row].values[column];
 }
 
+QVariant GridModel::originalValue(int row, const QString &field) const
+{
+    const int c = columnIndex(field);
+    if (row < 0 || row >= m_rows.size() || c < 0) return {};
+    return m_rows[row].original[c];
+}
+
 bool GridModel::setValue(int row, const QString &field, const QVariant &value)
 {
     const int c = columnIndex(field);
@@ -162,7 +214,7 @@ bool GridModel::storeValue(int row, int column, const QVariant &v)
     const QVariant old = r.values[column];
     if (old.isNull() == v.isNull() && old == v && old.typeId() == v.typeId()) return true;
     r.values[column] = v;
-    if (r.state == RowState::Unchanged) r.state = RowState::Modified;
+    if (r.state == RowState::Unchanged && !m_columns[column].transient) r.state = RowState::Modified;
     emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));
     emit fieldChanged(row, m_columns[column].field);
     return true;

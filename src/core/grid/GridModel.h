@@ -52,6 +52,23 @@ public:
     // Rows.
     void loadRows(const QVector<DbRow> &rows); // replaces everything; no pending changes
     void clear();
+    // Rows read from the database after those read before, ahead of any rows
+    // the user added at the end.
+    void appendLoadedRows(const QVector<DbRow> &rows);
+
+    // Rows read on demand: while a reader is set, the views ask for more
+    // rows when the last one comes into sight. The reader appends the next
+    // rows (appendLoadedRows) and returns whether further rows remain; it
+    // handles its own failures. loadRows() and clear() drop it.
+    using MoreRows = std::function<bool(GridModel &model)>;
+    void setMoreRows(MoreRows more)
+    {
+        m_more = std::move(more);
+        ++m_moreSet;
+    }
+    bool hasMoreRows() const { return bool(m_more); }
+    // Reads every remaining row (sorting, exporting or printing the list).
+    void fetchAllRows();
     int appendRow(const QVariantMap &values = {});
     int insertRowAt(int row, const QVariantMap &values = {});
     void removeRowAt(int row);
@@ -60,6 +77,8 @@ public:
     // A write by the program: no check of typed numbers.
     bool setValue(int row, const QString &field, const QVariant &value);
     RowState rowState(int row) const { return m_rows.at(row).state; }
+    // The value as read from the database (null for a row not yet saved).
+    QVariant originalValue(int row, const QString &field) const;
 
     // Cached changes.
     bool hasPendingChanges() const;
@@ -83,6 +102,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
     QString displayText(int row, int column) const;
 
@@ -97,6 +118,7 @@ private:
         RowState state = RowState::Inserted;
     };
     Row newRow(const QVariantMap &values) const;
+    QVector<Row> readRows(const QVector<DbRow> &rows) const;
     bool storeValue(int row, int column, const QVariant &value);
     QVariant userValue(const GridColumn &c, const QVariant &edited, bool *ok) const;
 
@@ -104,5 +126,7 @@ private:
     QVector<Row> m_rows;
     QVector<Row> m_deleted; // read rows removed since the last save
     SetTextHandler m_setText;
+    MoreRows m_more;
+    quint64 m_moreSet = 0; // counts the readers set, to tell one from the next
     bool m_resultSet = false;
 };

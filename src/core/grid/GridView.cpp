@@ -298,6 +298,8 @@ void GridView::sortByTitle(int column)
     if (!m_titleSorting) return;
     if (!m_model || column < 0 || column >= m_model->columnCount()) return;
     postPendingEdit();
+    // A list read as it scrolls is sorted whole, not only the rows seen so far.
+    if (m_model->hasMoreRows()) m_model->fetchAllRows();
     m_sortOrder = (m_sortColumn == column && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder
                                                                                   : Qt::AscendingOrder;
     m_sortColumn = column;

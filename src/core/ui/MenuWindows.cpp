@@ -8,6 +8,12 @@ QHash<QString, MenuWindowOpener> &registry()
     static QHash<QString, MenuWindowOpener> r;
     return r;
 }
+
+std::function<void(const QString &)> &runner()
+{
+    static std::function<void(const QString &)> r;
+    return r;
+}
 } // namespace
 
 bool RegisterMenuWindow(const QString &item, MenuWindowOpener opener)
@@ -19,3 +25,10 @@ bool RegisterMenuWindow(const QString &item, MenuWindowOpener opener)
 MenuWindowOpener FindMenuWindow(const QString &item) { return registry().value(item); }
 
 bool HasMenuWindow(const QString &item) { return bool(registry().value(item)); }
+
+void RunMenuItem(const QString &item)
+{
+    if (runner()) runner()(item);
+}
+
+void SetMenuItemRunner(std::function<void(const QString &item)> r) { runner() = std::move(r); }

@@ -36,6 +36,12 @@ bool RegisterMenuWindow(const QString &item, MenuWindowOpener opener);
 MenuWindowOpener FindMenuWindow(const QString &item);
 bool HasMenuWindow(const QString &item);
 
+// Runs a menu item as the main window's menu does, its right tested, for a
+// window that offers another window of the menu (a command node of a
+// tree). Nothing happens while no main window has set its handler.
+void RunMenuItem(const QString &item);
+void SetMenuItemRunner(std::function<void(const QString &item)> runner);
+
 #define KG_MENU_CONCAT2(a, b) a##b
 #define KG_MENU_CONCAT(a, b) KG_MENU_CONCAT2(a, b)
 

@@ -1,0 +1,7 @@
+#include "core/ui/SharedWindows.h"
+
+SharedWindows &SharedWindowRegistry()
+{
+    static SharedWindows windows;
+    return windows;
+}

@@ -1,0 +1,214 @@
+#include "masterdata/GoodsListPanel.h"
+
+#include "core/codes/CodeTree.h"
+#include "core/codes/SearchConditions.h"
+#include "core/grid/GridView.h"
+#include "core/numbers/NumberText.h"
+#include "core/session/DataModule.h"
+#include "core/ui/MsgBox.h"
+#include "masterdata/GoodsRows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace {
+template <class T> T *child(QWidget *w, const char *name)
+{
+    T *found = w->findChild<T *>(QString::fromLatin1(name));
+    Q_ASSERT_X(found, "GoodsListPanel", name);
+    return found;
+}
+
+QTreeWidgetItem *findNode(QTreeWidgetItem *from, const QString &code)
+{
+    if (TreeItemCode(from) == code) return from;
+    for (int i = 0; i < from->childCount(); ++i)
+        if (QTreeWidgetItem *hit = findNode(from->child(i), code)) return hit;
+    return nullptr;
+}
+} // namespace
+
+GoodsListPanel::GoodsListPanel(QWidget *window, Db &db, GoodsListSpec spec)
+    : QObject(window), m_window(window), m_db(db), m_spec(std::move(spec)),
+      m_tree(child<QTreeWidget>(window, "tv_lb")), m_fields(child<QComboBox>(window, "ComboBox_FilterItems")),
+      m_filter(child<QLineEdit>(window, "Edit_FilterContent")), m_pageSize(child<QLineEdit>(window, "Edit_PageSize")),
+      m_pageLabel(child<QLabel>(window, "lbPageTotal")), m_first(child<QAbstractButton>(window, "spFirst")),
+      m_prior(child<QAbstractButton>(window, "spPrior")), m_next(child<QAbstractButton>(window, "spNext")),
+      m_last(child<QAbstractButton>(window, "spLast")), m_grid(child<GridView>(window, "DBGridEh1"))
+{
+    m_query.pageSize =
+        std::max(0, DefaultIni().readInteger(m_spec.windowName, QStringLiteral("PageSize"), 0));
+    m_pageSize->setText(QString::number(m_query.pageSize));
+    FillGoodsFields(m_fields);
+    m_query.filterField = m_fields->currentText();
+    try {
+        LoadCodeTree(m_db, m_tree, rootCaption(), m_spec.treeMode, m_spec.treeTable);
+    } catch (const DbError &e) {
+        // The window opens all the same; the list comes with the next reload.
+        ErrorBox(m_window, QStringLiteral("读取失败！"), e.text());
+    }
+    m_query.node = TreeItemCode(m_tree->currentItem());
+    if (m_query.node.isEmpty()) m_query.node = QStringLiteral("%");
+
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { treeChanged(item); });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { treeClicked(item); });
+    connect(m_fields, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_restoring) m_filter->clear();
+    });
+    connect(m_filter, &QLineEdit::textChanged, this, [this] {
+        // Without paging every keystroke filters; with paging Enter does.
+        if (!m_restoring && m_query.pageSize == 0) reloadFirstPage();
+    });
+    connect(m_pageSize, &QLineEdit::editingFinished, this, &GoodsListPanel::pageSizeEdited);
+    connect(m_first, &QAbstractButton::clicked, this, [this] { goToPage(1); });
+    connect(m_prior, &QAbstractButton::clicked, this, [this] { goToPage(m_query.page - 1); });
+    connect(m_next, &QAbstractButton::clicked, this, [this] { goToPage(m_query.page + 1); });
+    connect(m_last, &QAbstractButton::clicked, this, [this] { goToPage(m_pageCount); });
+}
+
+QString GoodsListPanel::rootCaption() const { return GoodsRows::Term() + QStringLiteral("类别"); }
+
+bool GoodsListPanel::isCommand(const QString &code) const { return code == kTreeAddNewCode || code == kTreeRefresh; }
+
+GoodsListQuery GoodsListPanel::queryShown() const
+{
+    GoodsListQuery q = m_query;
+    const QString code = TreeItemCode(m_tree->currentItem());
+    // A command node is no list of its own: the list stays the one shown.
+    if (!code.isEmpty() && !isCommand(code)) q.node = code;
+    q.filterField = m_fields->currentText();
+    q.filterText = m_filter->text();
+    return q;
+}
+
+void GoodsListPanel::showQuery(const GoodsListQuery &q)
+{
+    m_restoring = true;
+    {
+        const QSignalBlocker treeBlock(m_tree);
+        for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+            if (QTreeWidgetItem *node = findNode(m_tree->topLevelItem(i), q.node)) {
+                m_tree->setCurrentItem(node);
+                break;
+            }
+        }
+    }
+    m_fields->setCurrentText(q.filterField);
+    m_filter->setText(q.filterText);
+    m_pageSize->setText(QString::number(q.pageSize));
+    m_restoring = false;
+}
+
+bool GoodsListPanel::reload(const GoodsListQuery &next)
+{
+    if (m_spec.beforeReload && !m_spec.beforeReload()) {
+        // The rows the user wanted kept stay, with the node, filter and page
+        // they belong to.
+        showQuery(m_query);
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const PageResult page = m_spec.load(next);
+        m_query = next;
+        m_pageCount = page.pageCount;
+        m_recordCount = page.recordCount;
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        ErrorBox(m_window, QStringLiteral("读取失败！"), e.text());
+        showQuery(m_query);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    ShowPageInfo(m_first, m_prior, m_next, m_recordCount, m_pageCount, m_query.page, m_query.pageSize, m_pageLabel,
+                 m_last);
+    if (m_grid->model() && m_grid->model()->rowCount() > 0) m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
+    return true;
+}
+
+bool GoodsListPanel::reloadFirstPage()
+{
+    GoodsListQuery q = queryShown();
+    q.page = 1;
+    return reload(q);
+}
+
+bool GoodsListPanel::goToPage(int page)
+{
+    GoodsListQuery q = m_query;
+    q.page = std::clamp(page, 1, std::max(1, m_pageCount));
+    return reload(q);
+}
+
+void GoodsListPanel::treeChanged(QTreeWidgetItem *item)
+{
+    if (!item || m_restoring || IsTreeLoading(m_tree) || isCommand(TreeItemCode(item))) return;
+    reloadFirstPage();
+}
+
+void GoodsListPanel::treeClicked(QTreeWidgetItem *item)
+{
+    if (!item) return;
+    const QString code = TreeItemCode(item);
+    if (isCommand(code)) {
+        if (m_spec.commandNode) m_spec.commandNode(code);
+        return;
+    }
+    if (!item->parent() || GoodsRows::IsPseudoNode(code)) return;
+    try {
+        LoadCodeTreeChildren(m_db, m_tree, code, m_spec.treeTable, m_spec.treeMode, false, item);
+    } catch (const DbError &e) {
+        ErrorBox(m_window, QStringLiteral("读取失败！"), e.text());
+    }
+}
+
+void GoodsListPanel::pageSizeEdited()
+{
+    if (m_restoring) return;
+    const int size = std::max(0, StrToIntZero(m_pageSize->text().trimmed()));
+    if (size == m_query.pageSize) {
+        m_pageSize->setText(QString::number(size));
+        return;
+    }
+    GoodsListQuery q = queryShown();
+    q.pageSize = size;
+    q.page = 1;
+    if (reload(q)) m_pageSize->setText(QString::number(m_query.pageSize));
+}
+
+QString GoodsListPanel::nodeCode() const { return TreeItemCode(m_tree->currentItem()); }
+
+QString GoodsListPanel::nodeCaption() const
+{
+    return m_tree->currentItem() ? m_tree->currentItem()->text(0) : QString();
+}
+
+bool GoodsListPanel::nodeIsRoot() const { return !m_tree->currentItem() || m_tree->currentItem() == m_tree->topLevelItem(0); }
+
+bool GoodsListPanel::nodeHasChildren()
+{
+    QTreeWidgetItem *node = m_tree->currentItem();
+    if (!node) return false;
+    const QString code = TreeItemCode(node);
+    if (node->parent() && !GoodsRows::IsPseudoNode(code))
+        LoadCodeTreeChildren(m_db, m_tree, code, m_spec.treeTable, m_spec.treeMode, false, node);
+    return node->childCount() > 0;
+}
+
+void GoodsListPanel::reloadTree()
+{
+    {
+        const QSignalBlocker block(m_tree);
+        LoadCodeTree(m_db, m_tree, rootCaption(), m_spec.treeMode, m_spec.treeTable);
+    }
+    reloadFirstPage();
+}
+
+void GoodsListPanel::savePageSize() const
+{
+    DefaultIni().writeInteger(m_spec.windowName, QStringLiteral("PageSize"), m_query.pageSize);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// What the goods window and the two goods choosers share around their
+// grid: the category tree, the filter field and text, the page size and
+// the page bar. The panel works on the window's own controls, found by
+// their names (tv_lb, ComboBox_FilterItems, Edit_FilterContent,
+// Edit_PageSize, lbPageTotal, spFirst, spPrior, spNext, spLast, DBGridEh1),
+// and each window describes the rest: how its list is read, what happens to
+// unsaved edits before a reload, what the tree's command nodes do.
+#include "core/codes/ListPaging.h"
+#include "core/db/Db.h"
+
+#include <QObject>
+#include <functional>
+
+class GridView;
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+// The list a panel shows.
+struct GoodsListQuery {
+    QString node = QStringLiteral("%"); // tree node code
+    QString filterField = QStringLiteral("全部");
+    QString filterText;
+    int page = 1;
+    int pageSize = 0;
+};
+
+struct GoodsListSpec {
+    QString windowName; // Default.ini section of the page size
+    int treeMode = 1;   // CodeTreeMode
+    QString treeTable = QStringLiteral("BM_SPLB");
+    // Reads the query into the grid; throws DbError.
+    std::function<PageResult(const GoodsListQuery &)> load;
+    // Before the list is read again: false keeps the list as it is (the
+    // user wanted unsaved rows kept and their save failed).
+    std::function<bool()> beforeReload;
+    // A click on a command node ("新增类别", "刷新列表") of a mode-1 tree.
+    std::function<void(const QString &command)> commandNode;
+};
+
+class GoodsListPanel : public QObject {
+    Q_OBJECT
+public:
+    // Fills the tree and the field list, reads the page size; the list is
+    // read by the first reload().
+    GoodsListPanel(QWidget *window, Db &db, GoodsListSpec spec);
+
+    const GoodsListQuery &query() const { return m_query; }
+    int pageCount() const { return m_pageCount; }
+    int recordCount() const { return m_recordCount; }
+
+    // The query the controls show now.
+    GoodsListQuery queryShown() const;
+    // Reads the list of the query; on a refusal the controls go back to the
+    // list still shown. False when the list was not read.
+    bool reload(const GoodsListQuery &next);
+    bool reloadShown() { return reload(queryShown()); }
+    bool reloadFirstPage();
+    bool goToPage(int page);
+
+    // The selected tree node: its code, caption, whether it is the root and
+    // whether it has sub-categories (loaded first when not yet).
+    QString nodeCode() const;
+    QString nodeCaption() const;
+    QString rootCaption() const;
+    bool nodeIsRoot() const;
+    bool nodeHasChildren();
+    // Rebuilds the tree from the table (刷新列表) and reads the root's list.
+    void reloadTree();
+
+    // Writes the page size to Default.ini (on closing).
+    void savePageSize() const;
+
+private:
+    void showQuery(const GoodsListQuery &q);
+    void treeChanged(QTreeWidgetItem *item);
+    void treeClicked(QTreeWidgetItem *item);
+    void pageSizeEdited();
+    bool isCommand(const QString &code) const;
+
+    QWidget *m_window;
+    Db &m_db;
+    GoodsListSpec m_spec;
+    QTreeWidget *m_tree;
+    QComboBox *m_fields;
+    QLineEdit *m_filter;
+    QLineEdit *m_pageSize;
+    QLabel *m_pageLabel;
+    QAbstractButton *m_first, *m_prior, *m_next, *m_last;
+    GridView *m_grid;
+    GoodsListQuery m_query; // the list shown
+    int m_pageCount = 0;
+    int m_recordCount = 0;
+    bool m_restoring = false;
+};
