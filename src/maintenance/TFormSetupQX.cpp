@@ -42,6 +42,7 @@ TFormSetupQX::TFormSetupQX(QWidget *parent, Db &db)
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({260, 640});
     ui->tv->setHeaderHidden(true);
+    ui->tv->setRootIsDecorated(false); // a flat list of employees or groups
 
     const struct {
         GridView *grid;
