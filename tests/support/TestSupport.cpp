@@ -69,7 +69,8 @@ PgParams TestPgParams(const QString &database)
     p.port = qEnvironmentVariable("KUGUAN_TEST_PGPORT").toInt();
     p.user = QStringLiteral("postgres");
     p.database = database;
-    p.connectTimeout = 10;
+    // Generous: the shared test server can be slow to answer on a loaded machine.
+    p.connectTimeout = 60;
     return p;
 }
 
