@@ -248,6 +248,32 @@ private slots:
             QCOMPARE(text(s, 0, "SPBM"), QStringLiteral("02020001"));
         }
     }
+
+    // The broken files kept with the tests: each refused with a message,
+    // the sheet untouched; the good ones read their rows.
+    void storedCorpus_data() { AddEngineColumn(); }
+    void storedCorpus()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        StocktakeSheet s(f.db(), kWh);
+        s.load();
+        const QDir corpus(QStringLiteral(KUGUAN_SOURCE_DIR "/tests/data/count_files"));
+        const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 10);
+        for (const QString &name : files) {
+            const StocktakeSheet::FileRead r = s.readCountingFile(corpus.filePath(name), QStringLiteral("物品"));
+            if (name.startsWith(QLatin1String("good."))) {
+                QVERIFY2(r.ok, qPrintable(name + r.message));
+                QCOMPARE(s.rows().rowCount(), 4);
+                QCOMPARE(count(s, 3), Dec("3.5"));
+                s.load();
+                continue;
+            }
+            QVERIFY2(!r.ok && !r.message.isEmpty(), qPrintable(name));
+            QCOMPARE(s.rows().rowCount(), 0);
+        }
+    }
 };
 
 QTEST_MAIN(TestStocktakeSheet)

@@ -99,7 +99,7 @@ TFormKC_LPMX::TFormKC_LPMX(QWidget *owner, int mode, const QString &warehouseCod
     });
     m_category->setCurrentIndex(qMax(0, m_category->findData(QStringLiteral("%"))));
     new WindowKeyHandler(this, [](int) {});
-    resize(960, 560);
+    resize(1120, 600);
 }
 
 void TFormKC_LPMX::tbHZClick()

@@ -172,6 +172,7 @@ TFormKC_PDD::TFormKC_PDD(QWidget *parent, Db *db) : DocumentWindow(StocktakeKind
     twoLayout->addWidget(new QLabel(QStringLiteral("货位编号："), two));
     twoLayout->addWidget(m_location);
     twoLayout->addWidget(m_negative);
+    twoLayout->addStretch(1);
     twoLayout->addWidget(fromStock);
     row->addWidget(one);
     row->addWidget(two, 1);
