@@ -873,7 +873,10 @@ void DocumentWindow::hotKeyAction(int action)
         }
         return;
     case 404:
-        if (open) SearchSP(m_grid, 0);
+        if (open) {
+            SearchSP(m_grid, lineSearchMode());
+            lineSearchDone();
+        }
         return;
     case 301:
         if (editable && m_kind.barcodeBox) m_barcode->setFocus();

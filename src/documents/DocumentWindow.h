@@ -123,6 +123,10 @@ protected:
     // The user chose a code in a header list (or a new document took its
     // preset code), after its name was set; never when a document is read.
     virtual void codeChosen(const HeaderField &) {}
+    // The line search of hot key 404 (SearchSP's mode: 1 lets the found
+    // line's counted quantity be typed) and what follows it.
+    virtual int lineSearchMode() const { return 0; }
+    virtual void lineSearchDone() {}
     // A hot-key action the shared shape does not know; true when handled.
     virtual bool kindHotKey(int) { return false; }
     // The window closes (after the close question): keep its settings.

@@ -447,7 +447,16 @@ void TFormKC_PDD::sbLPSPClick()
     list.exec();
 }
 
-bool TFormKC_PDD::kindHotKey(int) { return false; }
+// The line search of an open stocktake edits the found line's count; then
+// the count cell takes the focus.
+int TFormKC_PDD::lineSearchMode() const { return isEditable() ? 1 : 0; }
+
+void TFormKC_PDD::lineSearchDone()
+{
+    if (!isEditable() || currentLine() < 0) return;
+    grid()->setFocus();
+    grid()->setCurrentCell(currentLine(), kSPSL);
+}
 
 void TFormKC_PDD::saveSettings()
 {

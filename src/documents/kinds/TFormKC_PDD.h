@@ -52,7 +52,8 @@ protected:
     void fillGoodsLine(int row, const DbRow &goods, int mode) override;
     void codeChosen(const HeaderField &f) override;
     PostingOptions postingOptions() const override;
-    bool kindHotKey(int action) override;
+    int lineSearchMode() const override;
+    void lineSearchDone() override;
     void saveSettings() override;
 
 private:
