@@ -85,7 +85,7 @@ void oursStocktake(Db &db)
     w.Calculate();
     w.btOKClick();
     SetMsgHook({});
-    if (last != QLatin1String("审核通过成功！")) bench::fail(QStringLiteral("audit: ") + last);
+    if (last != QStringLiteral("审核通过成功！")) bench::fail(QStringLiteral("audit: ") + last);
 }
 
 void bareStocktake(Db &db)
