@@ -148,9 +148,12 @@ StocktakeSheet::FileRead StocktakeSheet::readCountingFile(const QString &path, c
     // exactly is tried once more without letter case.
     QHash<QString, DbRow> goodsOf;
     QStringList barcodes;
+    QSet<QString> seen;
     for (const Counted &c : counted)
-        if (!goodsOf.contains(c.barcode) && !barcodes.contains(c.barcode)) barcodes << c.barcode;
-    barcodes.removeDuplicates();
+        if (!seen.contains(c.barcode)) {
+            seen.insert(c.barcode);
+            barcodes << c.barcode;
+        }
     for (int at = 0; at < barcodes.size(); at += kBatch) {
         const QStringList part = barcodes.mid(at, kBatch);
         QVariantList params;
