@@ -7,6 +7,7 @@
 #include "core/grid/GridView.h"
 #include "core/session/SessionState.h"
 #include "documents/kinds/StocktakeRules.h"
+#include "documents/kinds/TFormKC_LPMX.h"
 #include "documents/kinds/TFormKC_PDD.h"
 #include "stock/StockPosting.h"
 #include "support/DecimalTestOutput.h"
@@ -395,6 +396,18 @@ private slots:
         storeSheetRow(db, kWh, 1, QStringLiteral("02020001"), "1");
         db.exec(QStringLiteral("insert into PDD_FB(CKBM,XH,SPSL) values('02',2,1)"));
         QCOMPARE(Stocktake::uncountedGoods(db, true, kWh, QString(), any).size(), all - 1);
+
+        // The list window of the sheet opens empty and lists on 汇总, by
+        // category and location.
+        TFormKC_LPMX list(nullptr, 1, kWh, QString(), &db);
+        QCOMPARE(list.windowTitle(), QStringLiteral("漏盘物品明细表"));
+        QCOMPARE(list.rows().rowCount(), 0);
+        list.tbHZClick();
+        QCOMPARE(list.rows().rowCount(), all - 1);
+        list.locationBox()->setText(QStringLiteral("C-1"));
+        list.tbHZClick();
+        QCOMPARE(list.rows().rowCount(), 2); // C-12, C-13; C-11 is on the sheet
+
     }
 };
 

@@ -110,6 +110,15 @@ private slots:
         d.quantityLeft();
         QCOMPARE(count(s, 1), Dec("5"));
 
+        // A code typed into the goods cell fills that row (after the editor closed).
+        const int typed = s.appendRow();
+        QVERIFY(s.rows().setData(s.rows().index(typed, s.rows().columnIndex(QStringLiteral("SPBM"))),
+                                 QStringLiteral("02030001"), Qt::EditRole));
+        QCoreApplication::processEvents();
+        QCOMPARE(text(s, typed, "SPMC"), QStringLiteral("六角头螺栓"));
+        QVERIFY(!NumberValue(s.rows().value(typed, QStringLiteral("SPSL"))));
+        s.rows().removeRowAt(typed);
+
         // A failed scan: the box is emptied, and a quantity typed after it
         // changes no row.
         d.grid()->setCurrentCell(0, QStringLiteral("SPBM"));
