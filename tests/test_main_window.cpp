@@ -332,7 +332,7 @@ private slots:
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("text");
-        QTest::newRow("child window") << QStringLiteral("menu:KC_PDD") << QStringLiteral("[盘点单]功能尚未提供！");
+        QTest::newRow("child window") << QStringLiteral("menu:CG_JJFX") << QStringLiteral("[物品进价分析表]功能尚未提供！");
         QTest::newRow("dialog") << QStringLiteral("menu:ZL_ZW") << QStringLiteral("[职务资料]功能尚未提供！");
         QTest::newRow("accelerator left out")
             << QStringLiteral("menu:CX_FindDJ") << QStringLiteral("[业务单据查找]功能尚未提供！");

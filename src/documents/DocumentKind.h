@@ -119,6 +119,10 @@ struct DocumentKind {
     bool checkPrintReady = true; // printing first asks for the organisation's data
     bool answersDeleteLine = false; // hot-key action 801 deletes the current line
     bool barcodeBox = true;         // the code-or-barcode box under the grid
+    bool emptyLineOnNew = true;     // a new document starts with one empty line
+    // A check-box column ("T"/"F") that selects lines: only selected lines
+    // count in the totals. Empty: every line counts.
+    QString selectionField;
 
     StockEffect stock;
 

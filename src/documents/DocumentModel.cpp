@@ -121,7 +121,7 @@ void DocumentModel::createNew(const QString &number, const QVariantMap &values)
     m_lines.clear();
     m_lines.setLinesEditable(true);
     m_sumSL = m_sumJE = Decimal();
-    appendLine();
+    if (m_kind.emptyLineOnNew) appendLine();
     emit documentChanged();
 }
 
@@ -177,6 +177,7 @@ void DocumentModel::assignLineValue(int row, const QString &field, const QVarian
 
 void DocumentModel::onLineFieldChanged(int row, const QString &field)
 {
+    if (m_arithmetic && m_arithmetic(row, field)) return;
     if (isAmountField(field)) runLineArithmetic(row, field);
     // The outstanding quantity follows every quantity change, also while
     // the program fills lines.
@@ -189,6 +190,7 @@ void DocumentModel::onLineFieldChanged(int row, const QString &field)
 
 void DocumentModel::runLineArithmetic(int row, const QString &field)
 {
+    if (m_arithmetic && m_arithmetic(row, field)) return;
     LineOfModel line(m_lines, row);
     CalcLineAmount(field, line, m_calcEnabled);
     if (m_calcEnabled) calculate();
@@ -199,6 +201,7 @@ void DocumentModel::calculate()
     if (!m_calcEnabled || !isOpen()) return;
     Decimal sl, je;
     for (int r = 0; r < lineCount(); ++r) {
+        if (!lineCounts(r)) continue;
         sl += NumberValue(m_lines.value(r, kSL)).value_or(Decimal());
         je += NumberValue(m_lines.value(r, kJE)).value_or(Decimal());
     }
@@ -207,6 +210,11 @@ void DocumentModel::calculate()
     setHeaderValue(QStringLiteral("ZSL"), (m_kind.roundedTotals ? Round2(QStringLiteral("总数量"), sl) : sl).toVariant());
     setHeaderValue(QStringLiteral("ZJE"), (m_kind.roundedTotals ? Round2(QStringLiteral("总金额"), je) : je).toVariant());
     emit totalsChanged();
+}
+
+bool DocumentModel::lineCounts(int row) const
+{
+    return m_kind.selectionField.isEmpty() || m_lines.value(row, m_kind.selectionField).toString() == QLatin1String("T");
 }
 
 DocumentModel::LineCheck DocumentModel::checkLines()
@@ -290,9 +298,12 @@ void DocumentModel::updateHeader()
     if (hit != 1) throw DbError(QStringLiteral("该单已被其他用户删除，不能保存！"));
 }
 
-void DocumentModel::insertLines(const QString &number)
+void DocumentModel::insertLines(const QString &number, const std::function<bool(int)> &keepLine)
 {
+    int xh = 0;
     for (int r = 0; r < lineCount(); ++r) {
+        if (keepLine && !keepLine(r)) continue;
+        ++xh;
         QStringList names, marks;
         QVariantList params;
         for (int c = 0; c < m_lines.columnCount(); ++c) {
@@ -300,7 +311,7 @@ void DocumentModel::insertLines(const QString &number)
             if (col.calculated) continue;
             QVariant v = m_lines.value(r, c);
             if (col.field.compare(kID, Qt::CaseInsensitive) == 0) v = number;
-            else if (col.field.compare(kXH, Qt::CaseInsensitive) == 0) v = r + 1;
+            else if (col.field.compare(kXH, Qt::CaseInsensitive) == 0) v = xh;
             else if (col.type == FieldType::Decimal && !NumberValue(v)) continue;
             // Columns the kind does not describe may be numbers: an empty
             // text is stored as nothing.
@@ -317,7 +328,7 @@ void DocumentModel::insertLines(const QString &number)
     }
 }
 
-DocumentModel::SaveResult DocumentModel::save()
+DocumentModel::SaveResult DocumentModel::save(const std::function<bool(int row)> &keepLine)
 {
     SaveResult result;
     if (!isOpen()) {
@@ -333,7 +344,7 @@ DocumentModel::SaveResult DocumentModel::save()
             if (m_isNew) {
                 settled = SaveBillNo(m_db, m_kind.code, m_billNo);
                 insertHeader(settled.number);
-                insertLines(settled.number);
+                insertLines(settled.number, keepLine);
                 return;
             }
             // What another workstation did since the document was read:
@@ -351,7 +362,7 @@ DocumentModel::SaveResult DocumentModel::save()
             }
             // Delete, then insert: renumbered lines never collide on the key.
             m_db.exec(QStringLiteral("delete from ") + m_kind.lineTable() + QStringLiteral(" where ID=?"), {m_billNo});
-            insertLines(m_billNo);
+            insertLines(m_billNo, keepLine);
         });
     } catch (const DbError &e) {
         result.error = e.text();
@@ -360,6 +371,14 @@ DocumentModel::SaveResult DocumentModel::save()
     if (settled.changed()) {
         m_billNo = settled.number;
         m_header.setValue(kID, settled.number);
+    }
+    if (keepLine && !audited) {
+        const bool calc = m_calcEnabled;
+        m_calcEnabled = false;
+        for (int r = lineCount() - 1; r >= 0; --r)
+            if (!keepLine(r)) m_lines.removeRowAt(r);
+        m_calcEnabled = calc;
+        calculate();
     }
     for (int r = 0; r < lineCount() && !audited; ++r) {
         m_lines.setValue(r, kID, m_billNo);

@@ -15,6 +15,7 @@
 #include "documents/DocumentLines.h"
 
 #include <QObject>
+#include <functional>
 #include <optional>
 
 class DocumentModel : public QObject {
@@ -67,6 +68,13 @@ public:
     void assignLineValue(int row, const QString &field, const QVariant &value);
 
     // --- arithmetic ---------------------------------------------------------
+    // A kind's own line arithmetic: called for every changed line field
+    // (and for a forced rerun of SL, DJ or JE); true when it handled the
+    // field, which then skips the shared quantity x price rule.
+    using LineArithmetic = std::function<bool(int row, const QString &field)>;
+    void setLineArithmetic(LineArithmetic arithmetic) { m_arithmetic = std::move(arithmetic); }
+    // The line counts in the totals (the kind's selection field is "T").
+    bool lineCounts(int row) const;
     // CalcEnabled: off while the program fills lines.
     bool calcEnabled() const { return m_calcEnabled; }
     void setCalcEnabled(bool on) { m_calcEnabled = on; }
@@ -96,7 +104,10 @@ public:
     // meanwhile. An existing document must still be there in the state it
     // was read in (audited or not); its header update must hit its row, and
     // its lines are replaced (delete, then insert) unless it is audited.
-    SaveResult save();
+    // With keepLine, only the lines it keeps are written; the others leave
+    // the window's lines only once the save has committed, so a failed save
+    // loses nothing.
+    SaveResult save(const std::function<bool(int row)> &keepLine = {});
     // One transaction: refused when the stored document is audited or gone.
     // An empty result means deleted; the model then holds no document.
     QString remove();
@@ -121,7 +132,7 @@ public:
 private:
     void onLineFieldChanged(int row, const QString &field);
     void runLineArithmetic(int row, const QString &field);
-    void insertLines(const QString &number);
+    void insertLines(const QString &number, const std::function<bool(int)> &keepLine);
     void insertHeader(const QString &number);
     void updateHeader();
     void lockReferencedDocuments();
@@ -136,4 +147,5 @@ private:
     bool m_calcEnabled = true;
     bool m_columnsComplete = false;
     Decimal m_sumSL, m_sumJE;
+    LineArithmetic m_arithmetic;
 };

@@ -115,6 +115,7 @@ DocumentWindow::~DocumentWindow() = default;
 void DocumentWindow::buildWindow()
 {
     auto *outer = new QVBoxLayout(this);
+    m_outer = outer;
     outer->setContentsMargins(4, 2, 4, 4);
     outer->setSpacing(4);
 
@@ -586,6 +587,7 @@ void DocumentWindow::codeListChosen(const HeaderField &f, const QString &code)
     if (!f.nameField.isEmpty()) m_model.setHeaderValue(f.nameField, name);
     m_filling = false;
     if (f.setsDefaultWarehouse) Session().DefaultCK = code;
+    codeChosen(f);
     refreshHeader();
 }
 
@@ -831,6 +833,11 @@ void DocumentWindow::updateCurrentGoodsName()
     m_goodsName->setText(row >= 0 ? m_model.lines().value(row, QStringLiteral("SPMC")).toString() : QString());
 }
 
+void DocumentWindow::addPanelBelowLines(QWidget *panel)
+{
+    m_outer->insertWidget(m_outer->count() - 1, panel);
+}
+
 void DocumentWindow::warnAt(const QString &field, const QString &text)
 {
     MsgBox(this, text, QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
@@ -866,7 +873,10 @@ void DocumentWindow::hotKeyAction(int action)
         }
         return;
     case 404:
-        if (open) SearchSP(m_grid, 0);
+        if (open) {
+            SearchSP(m_grid, lineSearchMode());
+            lineSearchDone();
+        }
         return;
     case 301:
         if (editable && m_kind.barcodeBox) m_barcode->setFocus();

@@ -32,6 +32,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 class QToolButton;
+class QVBoxLayout;
 class WindowKeyHandler;
 
 class DocumentWindow : public QWidget, public TChildCloseQuery {
@@ -66,7 +67,7 @@ public slots:
     void SetState();
     bool CheckZB();
     bool CheckMX();
-    bool Save(int flag); // 0: with "保存成功！", 1: silent
+    virtual bool Save(int flag); // 0: with "保存成功！", 1: silent
     void Calculate();
     void FillSP(const QString &text, int mode);
     void WriteKC(int direction);
@@ -116,12 +117,27 @@ protected:
     virtual void preparePrint(Report &) {}
     // What the posting needs of this kind beyond the stored document.
     virtual PostingOptions postingOptions() const { return {}; }
+    // Fills a line with the goods found (mode as FillSP's): goods columns,
+    // quantity 1 and the kind's price.
+    virtual void fillGoodsLine(int row, const DbRow &goods, int mode);
+    // The user chose a code in a header list (or a new document took its
+    // preset code), after its name was set; never when a document is read.
+    virtual void codeChosen(const HeaderField &) {}
+    // The line search of hot key 404 (SearchSP's mode: 1 lets the found
+    // line's counted quantity be typed) and what follows it.
+    virtual int lineSearchMode() const { return 0; }
+    virtual void lineSearchDone() {}
     // A hot-key action the shared shape does not know; true when handled.
     virtual bool kindHotKey(int) { return false; }
     // The window closes (after the close question): keep its settings.
     virtual void saveSettings() {}
 
     // --- what a kind's window may use ---------------------------------------
+    // After the checks: writes the document (only the lines keepLine keeps,
+    // when given), then shows the number and, for flag 0, "保存成功！".
+    bool saveChecked(int flag, const std::function<bool(int row)> &keepLine = {});
+    // A panel of the kind's own under the line bar, above the audit buttons.
+    void addPanelBelowLines(QWidget *panel);
     // Widgets for the row under the grid (beside the code-or-barcode box).
     void addLineBarWidget(QWidget *widget);
     // A button of the line toolbar.
@@ -179,6 +195,7 @@ private:
     GridView *m_grid = nullptr;
     QLineEdit *m_barcode = nullptr;
     QHBoxLayout *m_lineBar = nullptr;
+    QVBoxLayout *m_outer = nullptr;
     QLineEdit *m_goodsName = nullptr;
     QLineEdit *m_maker = nullptr;
     QLineEdit *m_auditor = nullptr;

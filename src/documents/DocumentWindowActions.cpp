@@ -72,7 +72,12 @@ bool DocumentWindow::Save(int flag)
 {
     if (!m_model.isOpen()) return false;
     if (!CheckZB() || !CheckMX()) return false;
-    const DocumentModel::SaveResult result = m_model.save();
+    return saveChecked(flag);
+}
+
+bool DocumentWindow::saveChecked(int flag, const std::function<bool(int row)> &keepLine)
+{
+    const DocumentModel::SaveResult result = m_model.save(keepLine);
     if (!result.ok) {
         warn(this, QStringLiteral("保存失败！原因：") + result.error);
         return false;

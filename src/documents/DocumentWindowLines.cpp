@@ -99,14 +99,19 @@ void DocumentWindow::FillSP(const QString &text, int mode)
         }
         const int row = chooseLine(goods.text(QStringLiteral("BM")), mode);
         if (row < 0) return;
-        // The program fills the line: no arithmetic until the price is set.
-        m_model.setCalcEnabled(false);
-        for (const auto &c : goodsColumns()) m_model.lines().setValue(row, c.first, goods.value(c.second));
-        m_model.assignLineValue(row, QStringLiteral("SL"), Decimal(1).toVariant());
-        m_model.setCalcEnabled(true);
-        m_model.assignLineValue(row, QStringLiteral("DJ"), newLinePrice(row, goods).toVariant());
+        fillGoodsLine(row, goods, mode);
         m_grid->setCurrentCell(row, mode == 2 ? QStringLiteral("SL") : kSPBM);
     });
+}
+
+void DocumentWindow::fillGoodsLine(int row, const DbRow &goods, int)
+{
+    // The program fills the line: no arithmetic until the price is set.
+    m_model.setCalcEnabled(false);
+    for (const auto &c : goodsColumns()) m_model.lines().setValue(row, c.first, goods.value(c.second));
+    m_model.assignLineValue(row, QStringLiteral("SL"), Decimal(1).toVariant());
+    m_model.setCalcEnabled(true);
+    m_model.assignLineValue(row, QStringLiteral("DJ"), newLinePrice(row, goods).toVariant());
 }
 
 void DocumentWindow::pickGoods()

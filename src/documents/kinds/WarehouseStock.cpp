@@ -3,8 +3,8 @@
 #include "core/codes/CodeRoutines.h"
 #include "core/numbers/Rounding.h"
 
-namespace {
-// A LIKE pattern matching codes that start with the text taken literally.
+namespace WarehouseStock {
+
 QString startsWithPattern(const QString &text)
 {
     QString p;
@@ -14,9 +14,6 @@ QString startsWithPattern(const QString &text)
     }
     return p + QLatin1Char('%');
 }
-} // namespace
-
-namespace WarehouseStock {
 
 QVector<DbRow> lookup(Db &db, const QString &warehouse, const QString &text, int mode, bool allowNegativeStock)
 {

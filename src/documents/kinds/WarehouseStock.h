@@ -11,6 +11,10 @@
 
 namespace WarehouseStock {
 
+// A LIKE pattern (escape '\\') matching texts that start with the text
+// taken literally: a category and those under it, a location prefix.
+QString startsWithPattern(const QString &text);
+
 // Goods of the warehouse's stock a text finds (mode 1: the exact code;
 // otherwise code, barcode or pinyin initials), enabled goods only, each row
 // with the goods columns and SL, the stock quantity. Without negative stock

@@ -1,0 +1,25 @@
+#pragma once
+// Reads one worksheet of a spreadsheet file as text cells: ".xls" through
+// freexl, ".xlsx" through minizip and QXmlStreamReader (the kind is told by
+// the file's first bytes, not its name). A number cell comes back as its
+// shortest decimal text; a whole number as plain digits without exponent
+// or ".0" (a barcode stored as a number stays its digits); a text cell as
+// it stands, leading zeros kept. Files are distrusted: sizes and counts are
+// bounded, and a damaged file is an error, never a crash.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct SpreadsheetRead {
+    bool ok = false;
+    QString error;             // why not, for the user
+    QVector<QStringList> rows; // rows[i] is spreadsheet row i+1; empty rows stay as empty lists
+};
+
+// The worksheet of that name (letter case ignored), or the first one when
+// the name is empty. At most maxColumns columns of each row are kept.
+SpreadsheetRead ReadSpreadsheet(const QString &path, const QString &sheetName = QString(), int maxColumns = 256);
+
+// A number cell's text: whole values as plain digits, others as the
+// shortest decimal that reads back as the same double.
+QString SpreadsheetNumberText(double value);

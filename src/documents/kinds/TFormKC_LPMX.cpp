@@ -1,0 +1,122 @@
+#include "documents/kinds/TFormKC_LPMX.h"
+
+#include "core/codes/CodeLists.h"
+#include "core/excel/ExportToExcel.h"
+#include "core/grid/FieldFormat.h"
+#include "core/grid/GridLayout.h"
+#include "core/grid/GridView.h"
+#include "core/print/ReportPrinting.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
+#include "core/ui/KeyboardRoutines.h"
+#include "documents/kinds/StocktakeRules.h"
+#include "masterdata/CachedListSave.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QVector<GridColumn> uncountedColumns()
+{
+    auto goods = [](const QString &field, GoodsRole role, int width) {
+        return GridColumn::text(field).withGoodsRole(role).withWidth(width);
+    };
+    return {goods(QStringLiteral("BM"), GoodsRole::Code, 110),
+            goods(QStringLiteral("TM"), GoodsRole::Barcode, 120),
+            goods(QStringLiteral("MC"), GoodsRole::Name, 180),
+            GridColumn::text(QStringLiteral("SX01")).withWidth(90),
+            GridColumn::text(QStringLiteral("SX02")).withWidth(70),
+            GridColumn::text(QStringLiteral("SX03")).withWidth(70),
+            GridColumn::text(QStringLiteral("SX04")).withWidth(70).asHidden(),
+            GridColumn::text(QStringLiteral("JLDW"), QStringLiteral("单位")).withWidth(44),
+            GridColumn::decimal(QStringLiteral("KCSL"), QStringLiteral("库存数量"), 2).withWidth(80),
+            GridColumn::decimal(QStringLiteral("CBJJ"), QStringLiteral("成本均价"), 2).withWidth(80),
+            GridColumn::decimal(QStringLiteral("KCJE"), QStringLiteral("库存金额"), 2).withWidth(90),
+            GridColumn::text(QStringLiteral("HWBH"), QStringLiteral("货位编号")).withWidth(80)};
+}
+} // namespace
+
+TFormKC_LPMX::TFormKC_LPMX(QWidget *owner, int mode, const QString &warehouseCode, const QString &stocktakeNo, Db *db)
+    : QDialog(owner), m_db(db ? *db : FormDM->MainConnection), m_mode(mode), m_warehouse(warehouseCode),
+      m_number(stocktakeNo)
+{
+    setObjectName(QStringLiteral("TFormKC_LPMX"));
+    const QString term = Session().GoodsTerm.isEmpty() ? QStringLiteral("物品") : Session().GoodsTerm;
+    setWindowTitle(QStringLiteral("漏盘") + term + QStringLiteral("明细表"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 2, 4, 4);
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    const auto tool = [this, bar](const char *name, const QString &text, QStyle::StandardPixmap icon, auto slot) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        bar->addWidget(b);
+        connect(b, &QToolButton::clicked, this, slot);
+    };
+    tool("tbHZ", QStringLiteral("汇总[&H]"), QStyle::SP_BrowserReload, &TFormKC_LPMX::tbHZClick);
+    tool("tbDC", QStringLiteral("导出[&O]"), QStyle::SP_DialogOpenButton, &TFormKC_LPMX::tbDCClick);
+    tool("tbPrint", QStringLiteral("打印[&P]"), QStyle::SP_FileDialogDetailedView, &TFormKC_LPMX::tbPrintClick);
+    tool("tbExit", QStringLiteral("退出[&E]"), QStyle::SP_DialogCloseButton, &QDialog::reject);
+    outer->addWidget(bar);
+
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("类别："), this));
+    m_category = new QComboBox(this);
+    m_category->setObjectName(QStringLiteral("DBLookupComboboxEh_LB"));
+    m_category->setMinimumWidth(180);
+    filters->addWidget(m_category);
+    filters->addSpacing(12);
+    filters->addWidget(new QLabel(QStringLiteral("货位编号："), this));
+    m_location = new QLineEdit(this);
+    m_location->setObjectName(QStringLiteral("LabeledEdit1"));
+    m_location->setMaxLength(10);
+    m_location->setMaximumWidth(120);
+    filters->addWidget(m_location);
+    filters->addStretch(1);
+    outer->addLayout(filters);
+
+    m_rows.setColumns(uncountedColumns());
+    m_grid = new GridView(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    outer->addWidget(m_grid, 1);
+    RunGuarded(this, [&] {
+        for (const DbRow &r : IndentTreeList(m_db, QStringLiteral("select * from BM_SPLB where QY_FLAG='T' order by BM"),
+                                             QStringLiteral("ALL")))
+            m_category->addItem(r.text(QStringLiteral("MC")), r.text(QStringLiteral("BM")));
+        SetFieldsFormat(m_rows, m_db);
+        m_grid->setGridModel(&m_rows);
+        ApplyGridLayout(m_grid, m_db, Session().OperatorCode, QString());
+    });
+    m_category->setCurrentIndex(qMax(0, m_category->findData(QStringLiteral("%"))));
+    new WindowKeyHandler(this, [](int) {});
+    resize(1120, 600);
+}
+
+void TFormKC_LPMX::tbHZClick()
+{
+    Stocktake::StockFilter filter;
+    filter.category = m_category->currentData().toString();
+    filter.locationPrefix = m_location->text().trimmed();
+    RunGuarded(this, [&] {
+        m_rows.loadRows(Stocktake::uncountedGoods(m_db, m_mode == 1, m_warehouse, m_number, filter));
+    });
+}
+
+void TFormKC_LPMX::tbDCClick() { ExportToExcel(m_grid, windowTitle(), QStringLiteral("黑体"), 18); }
+
+void TFormKC_LPMX::tbPrintClick()
+{
+    const QDate work = Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate();
+    PrintDataSet(windowTitle(), QString(), QStringLiteral("制表日期：") + work.toString(QStringLiteral("yyyy-MM-dd")), 0, 0,
+                 0, 9, m_grid, this);
+}

@@ -1,0 +1,362 @@
+#include "documents/kinds/TFormKC_Pdzbb.h"
+
+#include "core/excel/ExportToExcel.h"
+#include "core/grid/FieldFormat.h"
+#include "core/grid/GridLayout.h"
+#include "core/grid/GridView.h"
+#include "core/print/ReportPrinting.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
+#include "core/ui/FileDialogs.h"
+#include "core/ui/KeyboardRoutines.h"
+#include "core/ui/MsgBox.h"
+#include "core/ui/PickerLaunchers.h"
+#include "documents/DocumentLineImport.h"
+#include "documents/kinds/TFormKC_LPMX.h"
+#include "masterdata/CachedListSave.h"
+#include "masterdata/ListNavigator.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kHint = QStringLiteral("提示：");
+const QString kSPBM = QStringLiteral("SPBM");
+const QString kSPSL = QStringLiteral("SPSL");
+
+QString goodsTerm() { return Session().GoodsTerm.isEmpty() ? QStringLiteral("物品") : Session().GoodsTerm; }
+void warn(QWidget *owner, const QString &text) { MsgBox(owner, text, kHint, MsgIcon::Warning, MB_OK); }
+} // namespace
+
+TFormKC_Pdzbb::TFormKC_Pdzbb(QWidget *owner, const QString &warehouseName, const QString &warehouseCode, Db *db)
+    : QDialog(owner), m_db(db ? *db : FormDM->MainConnection), m_sheet(m_db, warehouseCode)
+{
+    setObjectName(QStringLiteral("TFormKC_Pdzbb"));
+    setWindowTitle(QStringLiteral("登记盘点准备表") + QStringLiteral("(仓库：") + warehouseName + QStringLiteral(")"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 2, 4, 4);
+
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    const auto tool = [this, bar](const char *name, const QString &text, QStyle::StandardPixmap icon, auto slot) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        bar->addWidget(b);
+        connect(b, &QToolButton::clicked, this, slot);
+    };
+    tool("tbSave", QStringLiteral("保存[&S]"), QStyle::SP_DialogSaveButton, &TFormKC_Pdzbb::tbSaveClick);
+    tool("tbImport", QStringLiteral("导入[&I]"), QStyle::SP_ArrowDown, &TFormKC_Pdzbb::tbImportClick);
+    tool("tbDC", QStringLiteral("导出[&O]"), QStyle::SP_DialogOpenButton, &TFormKC_Pdzbb::tbDCClick);
+    tool("tbPrint", QStringLiteral("打印[&P]"), QStyle::SP_FileDialogDetailedView, &TFormKC_Pdzbb::tbPrintClick);
+    tool("tbHotKey", QStringLiteral("热键[&H]"), QStyle::SP_MessageBoxInformation, &TFormKC_Pdzbb::tbHotKeyClick);
+    tool("tbExit", QStringLiteral("退出[&E]"), QStyle::SP_DialogCloseButton, &QDialog::reject);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(bar);
+    top->addStretch(1);
+    auto *navigator = new QWidget(this);
+    navigator->setObjectName(QStringLiteral("DBNavigator1"));
+    auto *navLayout = new QHBoxLayout(navigator);
+    navLayout->setContentsMargins(0, 0, 0, 0);
+    navLayout->setSpacing(1);
+    const struct {
+        const char *name;
+        QStyle::StandardPixmap icon;
+        const char16_t *tip;
+    } navButtons[] = {{"nbFirst", QStyle::SP_MediaSkipBackward, u"第一行"},
+                      {"nbPrior", QStyle::SP_MediaSeekBackward, u"上一行"},
+                      {"nbNext", QStyle::SP_MediaSeekForward, u"下一行"},
+                      {"nbLast", QStyle::SP_MediaSkipForward, u"最后一行"},
+                      {"nbInsert", QStyle::SP_FileDialogNewFolder, u"插入一行"},
+                      {"nbDelete", QStyle::SP_DialogDiscardButton, u"删除当前行"}};
+    for (const auto &n : navButtons) {
+        auto *b = new QToolButton(navigator);
+        b->setObjectName(QString::fromLatin1(n.name));
+        b->setIcon(style()->standardIcon(n.icon));
+        b->setToolTip(QString::fromUtf16(n.tip));
+        b->setAutoRaise(true);
+        navLayout->addWidget(b);
+    }
+    top->addWidget(navigator);
+    outer->addLayout(top);
+
+    m_grid = new GridView(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setToolTip(QStringLiteral(" 双击－显示图例、库存"));
+    m_grid->setTitleSorting(false);
+    m_grid->installEventFilter(this);
+    outer->addWidget(m_grid, 1);
+    RunGuarded(this, [&] {
+        SetFieldsFormat(m_sheet.rows(), m_db);
+        m_grid->setGridModel(&m_sheet.rows());
+        ApplyGridLayout(m_grid, m_db, Session().OperatorCode, QString());
+        m_sheet.load();
+    });
+    ConnectNavigator(
+        navigator, m_grid,
+        [this] {
+            const int row = m_sheet.rows().insertRowAt(qMax(0, currentRow()), {});
+            m_grid->setCurrentCell(row, kSPBM);
+        },
+        [this] {
+            if (currentRow() >= 0) m_sheet.rows().removeRowAt(currentRow());
+        });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+        const int row = currentRow();
+        if (row >= 0) ShowSPPicture(m_sheet.rows().value(row, kSPBM).toString(), m_sheet.warehouse());
+    });
+    connect(&m_sheet.rows(), &DocumentLines::goodsCodeTyped, this, [this](int row, const QString &text) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, row, text] {
+                if (row < 0 || row >= m_sheet.rows().rowCount()) return;
+                m_grid->setCurrentCell(row, kSPBM);
+                FillSP(text, 2);
+            },
+            Qt::QueuedConnection);
+    });
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("编码或条码："), this));
+    m_scan = new QLineEdit(this);
+    m_scan->setObjectName(QStringLiteral("Edit_TXM"));
+    m_scan->setMaxLength(50);
+    m_scan->setMinimumWidth(180);
+    MarkNoEnterToTab(m_scan);
+    m_scan->installEventFilter(this);
+    bottom->addWidget(m_scan);
+    bottom->addWidget(new QLabel(QStringLiteral("数量："), this));
+    m_quantity = new QLineEdit(this);
+    m_quantity->setObjectName(QStringLiteral("Edit_SL"));
+    m_quantity->setMaximumWidth(90);
+    m_quantity->installEventFilter(this);
+    bottom->addWidget(m_quantity);
+    bottom->addStretch(1);
+    const auto button = [this, bottom](const char *name, const QString &text, auto slot) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+        connect(b, &QPushButton::clicked, this, slot);
+    };
+    button("BitBtn1", QStringLiteral("清空盘点准备表(&C)"), &TFormKC_Pdzbb::BitBtn1Click);
+    button("BitBtn2", QStringLiteral("导入盘点机数据(&I)"), &TFormKC_Pdzbb::BitBtn2Click);
+    button("BitBtn3", QStringLiteral("查看漏盘商品(&L)").replace(QStringLiteral("商品"), goodsTerm()),
+           &TFormKC_Pdzbb::BitBtn3Click);
+    outer->addLayout(bottom);
+    new WindowKeyHandler(this, [](int) {});
+    resize(1000, 620);
+    if (m_sheet.rows().rowCount() > 0) m_grid->setCurrentCell(0, kSPBM);
+}
+
+int TFormKC_Pdzbb::currentRow() const { return m_grid->currentSourceRow(); }
+
+void TFormKC_Pdzbb::focusGoodsCell()
+{
+    m_grid->setFocus();
+    const int row = currentRow();
+    if (row >= 0) m_grid->setCurrentCell(row, kSPBM);
+}
+
+// ---- goods entry -----------------------------------------------------------------------
+
+void TFormKC_Pdzbb::FillSP(const QString &text, int mode)
+{
+    if (text.trimmed().isEmpty()) return;
+    RunGuarded(this, [&] {
+        const QVector<DbRow> found = m_sheet.findGoods(text.trimmed(), mode);
+        if (found.isEmpty()) {
+            if (mode == 3) m_scanRow = -1;
+            warn(this, QStringLiteral("无符合条件的") + goodsTerm() + QStringLiteral("！"));
+            if (mode == 2) {
+                const QModelIndex cur = m_grid->currentIndex();
+                if (cur.isValid() && cur.column() > 0) m_grid->setCurrentIndex(cur.siblingAtColumn(cur.column() - 1));
+            }
+            return;
+        }
+        DbRow goods;
+        if (!ShowSP(found, goods)) {
+            if (mode == 3) m_scanRow = -1;
+            return;
+        }
+        const int row = m_sheet.putGoods(goods, mode, currentRow());
+        m_grid->setCurrentCell(row, kSPBM);
+        if (mode == 3) {
+            m_scanRow = row;
+            m_scanGoods = goods.text(QStringLiteral("BM"));
+        }
+    });
+}
+
+void TFormKC_Pdzbb::scanEntered()
+{
+    const QString text = m_scan->text().trimmed();
+    if (text.isEmpty()) {
+        m_quantity->setFocus();
+        return;
+    }
+    m_scanRow = -1;
+    FillSP(text, 3);
+    // A failed scan leaves nothing for the quantity box to correct.
+    m_quantity->setText(m_scanRow >= 0 ? QStringLiteral("1") : QString());
+    m_scan->clear();
+}
+
+void TFormKC_Pdzbb::quantityEntered()
+{
+    m_quantityOnEntry = Decimal::parse(m_quantity->text().trimmed()).value_or(Decimal());
+}
+
+void TFormKC_Pdzbb::quantityLeft()
+{
+    const QString text = m_quantity->text().trimmed();
+    const std::optional<Decimal> typed = text.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(text);
+    if (!typed) {
+        warn(this, QStringLiteral("[") + text.left(30) + QStringLiteral("]不是有效的数字！"));
+        m_quantity->setText(m_quantityOnEntry.toPlainString());
+        return;
+    }
+    DocumentLines &rows = m_sheet.rows();
+    const int row = m_scanRow;
+    if (row >= 0 && row < rows.rowCount() && rows.value(row, kSPBM).toString() == m_scanGoods && *typed != m_quantityOnEntry) {
+        const Decimal now = NumberValue(rows.value(row, kSPSL)).value_or(Decimal());
+        rows.setValue(row, kSPSL, (now - m_quantityOnEntry + *typed).toVariant());
+        m_quantityOnEntry = *typed;
+    }
+}
+
+void TFormKC_Pdzbb::pickGoods()
+{
+    focusGoodsCell();
+    QStringList codes;
+    if (!ChoiceSP(codes) || codes.isEmpty()) return;
+    for (int i = 0; i < codes.size(); ++i) {
+        if (i > 0 || m_sheet.rows().rowCount() == 0) m_grid->setCurrentCell(m_sheet.appendRow(), kSPBM);
+        FillSP(codes[i], 1);
+    }
+}
+
+// ---- toolbar and buttons ------------------------------------------------------------------
+
+void TFormKC_Pdzbb::tbSaveClick()
+{
+    m_grid->postPendingEdit();
+    const int row = currentRow();
+    QString error;
+    RunGuarded(this, [&] { error = m_sheet.save(); });
+    if (!error.isEmpty()) {
+        warn(this, QStringLiteral("保存失败！原因：") + error);
+        return;
+    }
+    m_scanRow = -1;
+    if (m_sheet.rows().rowCount() > 0)
+        m_grid->setCurrentCell(qBound(0, row, m_sheet.rows().rowCount() - 1), kSPBM);
+    MsgBox(this, QStringLiteral("保存成功！"), kHint, MsgIcon::None, MB_OK);
+}
+
+void TFormKC_Pdzbb::tbImportClick()
+{
+    const DocumentLineImporter &importer = DocumentLineImport();
+    if (!importer) {
+        warn(this, DocumentImportUnavailableText());
+        return;
+    }
+    importer(this, QStringLiteral("KC_Pdzbb"), m_grid);
+}
+
+void TFormKC_Pdzbb::tbDCClick()
+{
+    m_grid->postPendingEdit();
+    ExportToExcel(m_grid, QStringLiteral("盘点准备表"), QStringLiteral("黑体"), 18);
+}
+
+void TFormKC_Pdzbb::tbPrintClick()
+{
+    m_grid->postPendingEdit();
+    const QDate work = Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate();
+    PrintDataSet(QStringLiteral("盘点准备表"), QString(), QStringLiteral("制表日期：") + work.toString(QStringLiteral("yyyy-MM-dd")),
+                 0, 1, 1, 9, m_grid, this);
+}
+
+void TFormKC_Pdzbb::tbHotKeyClick()
+{
+    MsgBox(this,
+           QStringLiteral("F1-输入焦点定位[商品编码] F2-输入焦点定位[商品条码] F3-选择商品 F4-搜索商品")
+               .replace(QStringLiteral("商品"), goodsTerm()),
+           QStringLiteral("[热键]提示："), MsgIcon::Information, MB_OK);
+}
+
+void TFormKC_Pdzbb::BitBtn1Click()
+{
+    if (!AskYesNo(QStringLiteral("您确信要清空盘点准备表吗?"))) return;
+    m_sheet.clear();
+    m_scanRow = -1;
+}
+
+void TFormKC_Pdzbb::BitBtn2Click()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("选择盘点机文件");
+    request.filter = QStringLiteral("Excel文件 (*.xls *.xlsx)");
+    const QString path = AskOpenFileName(this, request);
+    if (path.isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    StocktakeSheet::FileRead read;
+    RunGuarded(this, [&] { read = m_sheet.readCountingFile(path, goodsTerm()); });
+    QApplication::restoreOverrideCursor();
+    m_scanRow = -1;
+    if (m_sheet.rows().rowCount() > 0) m_grid->setCurrentCell(0, kSPBM);
+    if (!read.ok && !read.message.isEmpty()) warn(this, read.message);
+}
+
+void TFormKC_Pdzbb::BitBtn3Click()
+{
+    TFormKC_LPMX list(this, 1, m_sheet.warehouse(), QString(), &m_db);
+    list.exec();
+}
+
+// ---- keys and closing -----------------------------------------------------------------------
+
+bool TFormKC_Pdzbb::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (watched == m_scan && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            scanEntered();
+            return true;
+        }
+        if (watched == m_grid && (k->key() == Qt::Key_Insert
+                                  || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))))
+            return true;
+        switch (k->key()) {
+        case Qt::Key_F1: focusGoodsCell(); return true;
+        case Qt::Key_F2: m_scan->setFocus(); return true;
+        case Qt::Key_F3: pickGoods(); return true;
+        case Qt::Key_F4: SearchSP(m_grid, 0); return true;
+        default: break;
+        }
+    } else if (watched == m_quantity && event->type() == QEvent::FocusIn) {
+        quantityEntered();
+    } else if (watched == m_quantity && event->type() == QEvent::FocusOut) {
+        quantityLeft();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormKC_Pdzbb::reject()
+{
+    m_grid->postPendingEdit();
+    if (m_sheet.hasUnsavedData() && !AskYesNo(QStringLiteral("数据还没有保存，您确信要退出吗？"))) return;
+    QDialog::reject();
+}

@@ -1,0 +1,289 @@
+// The preparation sheet and the counting machine's file, on both engines:
+// scans that count up, the quantity box that corrects only the row just
+// scanned, the save that drops rows without goods and numbers the rest,
+// two counters adding to one sheet at once, the counting file read from
+// .xls and .xlsx (barcodes stored as numbers, leading zeros of text kept),
+// and a corpus of broken files that are refused with a message naming the
+// fault while the sheet stays as it was.
+#include "core/excel/SpreadsheetReader.h"
+#include "core/grid/GridView.h"
+#include "core/session/SessionState.h"
+#include "documents/kinds/StocktakeSheet.h"
+#include "documents/kinds/TFormKC_Pdzbb.h"
+#include "support/DecimalTestOutput.h"
+#include "support/DocumentFixture.h"
+#include "support/XlsTestFile.h"
+
+#include <QLineEdit>
+#include <xlsxwriter.h>
+
+namespace {
+const QString kWh = QStringLiteral("02");
+const QString kA = QStringLiteral("6901234500097"); // 02010001
+const QString kB = QStringLiteral("6901234500103"); // 02010002
+
+using Cells = QVector<QVector<QVariant>>;
+
+bool writeXlsx(const QString &path, const Cells &cells, const char *sheet = "Sheet1")
+{
+    lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+    if (!wb) return false;
+    lxw_worksheet *ws = workbook_add_worksheet(wb, sheet);
+    for (int r = 0; r < cells.size(); ++r)
+        for (int c = 0; c < cells[r].size(); ++c) {
+            const QVariant &v = cells[r][c];
+            if (!v.isValid()) continue;
+            if (v.typeId() == QMetaType::QString) worksheet_write_string(ws, r, c, v.toString().toUtf8().constData(), nullptr);
+            else worksheet_write_number(ws, r, c, v.toDouble(), nullptr);
+        }
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+bool writeBoth(const QString &base, const Cells &cells, QString &xls, QString &xlsx)
+{
+    xls = base + QStringLiteral(".xls");
+    xlsx = base + QStringLiteral(".xlsx");
+    return xlstest::writeXls(xls, cells) && writeXlsx(xlsx, cells);
+}
+
+QString text(StocktakeSheet &s, int row, const char *field) { return s.rows().value(row, QString::fromLatin1(field)).toString(); }
+Decimal count(StocktakeSheet &s, int row) { return NumberValue(s.rows().value(row, QStringLiteral("SPSL"))).value_or(Decimal(-1)); }
+} // namespace
+
+class TestStocktakeSheet : public QObject {
+    Q_OBJECT
+private slots:
+    // Numbers come back as whole digits (no exponent, no ".0"), fractions
+    // as they are, text as it is with its leading zeros; the sheet is found
+    // by name; both formats read alike.
+    void readerCells()
+    {
+        QTemporaryDir dir;
+        const Cells cells = {{QStringLiteral("条码"), QStringLiteral("数量")},
+                             {6901234500097.0, 2.0},
+                             {QStringLiteral("0012345"), 1.5},
+                             {QVariant(), QStringLiteral("x")},
+                             {QStringLiteral("中文"), -3.0}};
+        QString xls, xlsx;
+        QVERIFY(writeBoth(dir.filePath(QStringLiteral("a")), cells, xls, xlsx));
+        for (const QString &file : {xls, xlsx}) {
+            const SpreadsheetRead r = ReadSpreadsheet(file, QStringLiteral("sheet1"));
+            QVERIFY2(r.ok, qPrintable(file + r.error));
+            QCOMPARE(r.rows.size(), 5);
+            QCOMPARE(r.rows[1], (QStringList{QStringLiteral("6901234500097"), QStringLiteral("2")}));
+            QCOMPARE(r.rows[2], (QStringList{QStringLiteral("0012345"), QStringLiteral("1.5")}));
+            QCOMPARE(r.rows[3].value(0), QString());
+            QCOMPARE(r.rows[4], (QStringList{QStringLiteral("中文"), QStringLiteral("-3")}));
+            QCOMPARE(ReadSpreadsheet(file, QStringLiteral("Data")).error, QStringLiteral("文件中没有工作表[Data]！"));
+        }
+        QCOMPARE(SpreadsheetNumberText(1e15), QStringLiteral("1000000000000000"));
+        QCOMPARE(SpreadsheetNumberText(0.1 + 0.2), QStringLiteral("0.3"));
+    }
+
+    // Scans count up the row of their goods; the first scan into an empty
+    // row fills it; the quantity box replaces the scan's 1 on the scanned
+    // row; after a failed scan it changes nothing.
+    void scanAndQuantity_data() { AddEngineColumn(); }
+    void scanAndQuantity()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        TFormKC_Pdzbb d(nullptr, QStringLiteral("五金工具仓库"), kWh, &f.db());
+        QCOMPARE(d.windowTitle(), QStringLiteral("登记盘点准备表(仓库：五金工具仓库)"));
+        StocktakeSheet &s = d.sheet();
+        s.appendRow();
+        d.grid()->setCurrentCell(0, QStringLiteral("SPBM"));
+        for (int i = 0; i < 3; ++i) {
+            d.scanBox()->setText(kA);
+            d.scanEntered();
+        }
+        QCOMPARE(s.rows().rowCount(), 1);
+        QCOMPARE(text(s, 0, "SPBM"), QStringLiteral("02010001"));
+        QCOMPARE(count(s, 0), Dec("3"));
+        QCOMPARE(d.quantityBox()->text(), QStringLiteral("1"));
+
+        d.scanBox()->setText(kB);
+        d.scanEntered();
+        QCOMPARE(s.rows().rowCount(), 2);
+        d.quantityEntered();
+        d.quantityBox()->setText(QStringLiteral("5"));
+        d.quantityLeft();
+        QCOMPARE(count(s, 1), Dec("5"));
+
+        // A code typed into the goods cell fills that row (after the editor closed).
+        const int typed = s.appendRow();
+        QVERIFY(s.rows().setData(s.rows().index(typed, s.rows().columnIndex(QStringLiteral("SPBM"))),
+                                 QStringLiteral("02030001"), Qt::EditRole));
+        QCoreApplication::processEvents();
+        QCOMPARE(text(s, typed, "SPMC"), QStringLiteral("六角头螺栓"));
+        QVERIFY(!NumberValue(s.rows().value(typed, QStringLiteral("SPSL"))));
+        s.rows().removeRowAt(typed);
+
+        // A failed scan: the box is emptied, and a quantity typed after it
+        // changes no row.
+        d.grid()->setCurrentCell(0, QStringLiteral("SPBM"));
+        d.scanBox()->setText(QStringLiteral("no-such-code"));
+        d.scanEntered();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("无符合条件的物品！"));
+        d.quantityEntered();
+        d.quantityBox()->setText(QStringLiteral("7"));
+        d.quantityLeft();
+        QCOMPARE(count(s, 0), Dec("3"));
+        QCOMPARE(count(s, 1), Dec("5"));
+    }
+
+    // Save drops rows without goods and numbers the rest 1..n; two
+    // counters on one sheet keep each other's rows and counts: a count
+    // raised on both sides adds up, rows added on both sides both stay.
+    void saveAndConcurrentCounters_data() { AddEngineColumn(); }
+    void saveAndConcurrentCounters()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        StocktakeSheet one(f.db(), kWh);
+        one.load();
+        one.putGoods(one.findGoods(kA, 3).first(), 3, -1);
+        one.appendRow();
+        one.putGoods(one.findGoods(kB, 3).first(), 3, 0);
+        QCOMPARE(one.rows().rowCount(), 3);
+        QCOMPARE(one.save(), QString());
+        QCOMPARE(one.rows().rowCount(), 2);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from PDD_FB where CKBM='02' and XH in (1,2) and SPBM is not null")), 2);
+
+        StocktakeSheet two(f.second(), kWh);
+        two.load();
+        QCOMPARE(two.rows().rowCount(), 2);
+        // Both count A once more; each adds a goods of its own.
+        one.putGoods(one.findGoods(kA, 3).first(), 3, 0);
+        two.putGoods(two.findGoods(kA, 3).first(), 3, 0);
+        one.putGoods(one.findGoods(QStringLiteral("02010003"), 1).first(), 1, one.appendRow());
+        two.putGoods(two.findGoods(QStringLiteral("02010004"), 1).first(), 1, two.appendRow());
+        QCOMPARE(one.save(), QString());
+        QCOMPARE(two.save(), QString());
+        QCOMPARE(two.rows().rowCount(), 4);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from PDD_FB where CKBM='02'")), 4);
+        QCOMPARE(Decimal::fromVariant(f.db().scalar(QStringLiteral("select SPSL from PDD_FB where CKBM='02' and SPBM='02010001'")), 2),
+                 Dec("3"));
+        QCOMPARE(f.count(QStringLiteral("select count(distinct XH) from PDD_FB where CKBM='02'")), 4);
+
+        // One counter clears what it read; a row the other added meanwhile stays.
+        one.load();
+        two.putGoods(two.findGoods(QStringLiteral("02020001"), 1).first(), 1, two.appendRow());
+        QCOMPARE(two.save(), QString());
+        one.clear();
+        QCOMPARE(one.save(), QString());
+        QCOMPARE(one.rows().rowCount(), 1);
+        QCOMPARE(text(one, 0, "SPBM"), QStringLiteral("02020001"));
+    }
+
+    // The counting file: (A,2), (A,empty), (B,0), an empty barcode, gives
+    // three rows 2, 1, 1, never merged, replacing the sheet in the window;
+    // a barcode of no goods, a text quantity, a missing sheet, and files
+    // that are no spreadsheet, empty or cut short are refused with a
+    // message naming the row or the fault, and the sheet stays as it was.
+    void countingFile_data() { AddEngineColumn(); }
+    void countingFile()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        QTemporaryDir dir;
+        StocktakeSheet s(f.db(), kWh);
+        s.load();
+        s.putGoods(s.findGoods(QStringLiteral("02020001"), 1).first(), 1, -1);
+        const Cells good = {{QStringLiteral("条码"), QStringLiteral("数量")},
+                            {kA.toDouble(), 2.0},
+                            {kA, QVariant()},
+                            {QVariant(), 4.0},
+                            {kB, 0.0}};
+        QString xls, xlsx;
+        QVERIFY(writeBoth(dir.filePath(QStringLiteral("good")), good, xls, xlsx));
+        for (const QString &file : {xls, xlsx}) {
+            const StocktakeSheet::FileRead r = s.readCountingFile(file, QStringLiteral("物品"));
+            QVERIFY2(r.ok, qPrintable(r.message));
+            QCOMPARE(s.rows().rowCount(), 3);
+            QCOMPARE(text(s, 0, "SPBM"), QStringLiteral("02010001"));
+            QCOMPARE(count(s, 0), Dec("2"));
+            QCOMPARE(text(s, 1, "SPBM"), QStringLiteral("02010001"));
+            QCOMPARE(count(s, 1), Dec("1"));
+            QCOMPARE(text(s, 2, "SPBM"), QStringLiteral("02010002"));
+            QCOMPARE(count(s, 2), Dec("1"));
+            QCOMPARE(text(s, 2, "HWBH"), QStringLiteral("C-01"));
+        }
+
+        struct Bad {
+            const char *name;
+            QString path;
+            QString message;
+        };
+        QVector<Bad> corpus;
+        const auto both = [&](const char *name, const Cells &cells, const QString &message, const char *sheet = "Sheet1") {
+            const QString base = dir.filePath(QString::fromLatin1(name));
+            QVERIFY(xlstest::writeXls(base + QStringLiteral(".xls"), cells, QString::fromLatin1(sheet)));
+            QVERIFY(writeXlsx(base + QStringLiteral(".xlsx"), cells, sheet));
+            corpus.append({name, base + QStringLiteral(".xls"), message});
+            corpus.append({name, base + QStringLiteral(".xlsx"), message});
+        };
+        both("unknown", {{QStringLiteral("条码")}, {kA, 1.0}, {QStringLiteral("0099"), 1.0}},
+             QStringLiteral("读取失败：盘点机文件第3行：[0099],该条码无符合条件的物品与之对应！"));
+        both("textqty", {{QStringLiteral("条码")}, {kA, QStringLiteral("三")}},
+             QStringLiteral("读取失败：盘点机文件第2行的数量[三]不是有效的数量！"));
+        both("sheet", {{QStringLiteral("条码")}, {kA, 1.0}}, QStringLiteral("文件中没有工作表[Sheet1]！"), "盘点");
+        const auto raw = [&](const char *name, const QByteArray &bytes, const QString &message) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+            out.close();
+            corpus.append({name, path, message});
+        };
+        QFile x(xls), y(xlsx);
+        QVERIFY(x.open(QIODevice::ReadOnly) && y.open(QIODevice::ReadOnly));
+        const QByteArray xlsBytes = x.readAll(), xlsxBytes = y.readAll();
+        raw("text.xls", QByteArrayLiteral("条码,数量\n6901234500097,2\n"), QStringLiteral("不是Excel工作簿"));
+        raw("empty.xls", QByteArray(), QStringLiteral("文件是空的"));
+        raw("cut.xls", xlsBytes.left(700), QStringLiteral("损坏或不完整"));
+        raw("cut.xlsx", xlsxBytes.left(xlsxBytes.size() / 2), QStringLiteral("损坏或不完整"));
+        QByteArray flipped = xlsxBytes;
+        for (int i = 200; i < flipped.size() - 200; i += 97) flipped[i] = char(flipped[i] ^ 0x5A);
+        raw("flipped.xlsx", flipped, QStringLiteral("损坏或不完整"));
+
+        s.load();
+        s.putGoods(s.findGoods(QStringLiteral("02020001"), 1).first(), 1, -1);
+        for (const Bad &b : corpus) {
+            const StocktakeSheet::FileRead r = s.readCountingFile(b.path, QStringLiteral("物品"));
+            QVERIFY2(!r.ok, b.name);
+            QVERIFY2(r.message.contains(QString(b.message).remove(QStringLiteral("读取失败："))), qPrintable(r.message));
+            QCOMPARE(s.rows().rowCount(), 1);
+            QCOMPARE(text(s, 0, "SPBM"), QStringLiteral("02020001"));
+        }
+    }
+
+    // The broken files kept with the tests: each refused with a message,
+    // the sheet untouched; the good ones read their rows.
+    void storedCorpus_data() { AddEngineColumn(); }
+    void storedCorpus()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        StocktakeSheet s(f.db(), kWh);
+        s.load();
+        const QDir corpus(QStringLiteral(KUGUAN_SOURCE_DIR "/tests/data/count_files"));
+        const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 10);
+        for (const QString &name : files) {
+            const StocktakeSheet::FileRead r = s.readCountingFile(corpus.filePath(name), QStringLiteral("物品"));
+            if (name.startsWith(QLatin1String("good."))) {
+                QVERIFY2(r.ok, qPrintable(name + r.message));
+                QCOMPARE(s.rows().rowCount(), 4);
+                QCOMPARE(count(s, 3), Dec("3.5"));
+                s.load();
+                continue;
+            }
+            QVERIFY2(!r.ok && !r.message.isEmpty(), qPrintable(name));
+            QCOMPARE(s.rows().rowCount(), 0);
+        }
+    }
+};
+
+QTEST_MAIN(TestStocktakeSheet)
+#include "test_stocktake_sheet.moc"
