@@ -40,8 +40,12 @@ QVector<GridColumn> SupplierList::Columns()
 SqlCondition SupplierList::Condition(const Db &db, const Query &q)
 {
     SqlCondition c;
-    c.sql = db.ciLike(QStringLiteral("LB")) + QStringLiteral(" and QY_FLAG = ?");
-    c.params << q.category + QLatin1Char('%') << QStringLiteral("T");
+    c.sql = db.ciLike(QStringLiteral("LB"));
+    c.params << q.category + QLatin1Char('%');
+    if (q.enabledOnly) {
+        c.sql += QStringLiteral(" and QY_FLAG = ?");
+        c.params << QStringLiteral("T");
+    }
     const SqlCondition filter = GetPartnerWhere(db, q.filterField, q.filterText, QString(), 0);
     if (!filter.isEmpty()) {
         c.sql += QStringLiteral(" and (") + filter.sql + QStringLiteral(")");

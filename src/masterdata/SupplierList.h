@@ -21,6 +21,7 @@ public:
         QString filterText;
         int page = 1;
         int pageSize = 20; // 0: every row
+        bool enabledOnly = true; // false: disabled suppliers too
     };
 
     explicit SupplierList(Db &db);
@@ -30,7 +31,8 @@ public:
 
     // The columns of BM_GHS in their order, with their labels.
     static QVector<GridColumn> Columns();
-    // Only enabled suppliers with a category under the node, filtered.
+    // Suppliers with a category under the node (only enabled ones unless
+    // asked otherwise), filtered.
     static SqlCondition Condition(const Db &db, const Query &query);
 
     // Input limits from the catalogue (once), then the page of the query;

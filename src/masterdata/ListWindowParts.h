@@ -1,0 +1,15 @@
+#pragma once
+// Pieces of the list windows whose layout is made from a description (the
+// tree windows, the code lists): the toolbar buttons and the record
+// navigator with the names and texts the designed windows use.
+#include <QString>
+
+class QBoxLayout;
+class QToolButton;
+class QWidget;
+
+// A toolbar button named and captioned as given, added to the layout.
+QToolButton *AddToolButton(QWidget *parent, QBoxLayout *layout, const char *name, const QString &text);
+// The navigator DBNavigator1 (nbFirst, nbPrior, nbNext, nbLast, nbInsert,
+// nbDelete), ready for ConnectNavigator.
+QWidget *MakeNavigator(QWidget *parent);
