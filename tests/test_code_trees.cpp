@@ -124,7 +124,7 @@ private slots:
         KG_ENGINE(engine);
         PickerFixture fx(engine);
         fx.db().exec(QStringLiteral("insert into BM_GHSLB(BM,MC,FL,CC,QY_FLAG) values('0101','钢材','01',1,'T')"));
-        fx.db().exec(QStringLiteral("insert into BM_ZCLB(BM,MC,FL,CC,QY_FLAG) values('03','空类','*',0,'T')"));
+        fx.db().exec(QStringLiteral("insert into BM_ZCLB(BM,MC,FL,CC,QY_FLAG) values('09','空类','*',0,'T')"));
         fx.db().exec(QStringLiteral("insert into BM_CK(BM,MC,FL,CC,QY_FLAG) values('04','空库','*',0,'T')"));
         struct Case {
             std::function<CodeTreeWindow *()> open;
@@ -142,7 +142,7 @@ private slots:
             {[&] { return new TFormZL_BM(nullptr, fx.db()); }, "*", "01", "该[部门]在[员工]中已使用，不能删除！"},
             {[&] { return new TFormZL_ZCLB(nullptr, fx.db()); }, "*", "01", "请先删除该类别的下级类别！"},
             {[&] { return new TFormZL_ZCLB(nullptr, fx.db()); }, "01", "0101", "请先删除该类别所属的固定资产资料！"},
-            {[&] { return new TFormZL_ZCLB(nullptr, fx.db()); }, "*", "03", noRow},
+            {[&] { return new TFormZL_ZCLB(nullptr, fx.db()); }, "*", "09", noRow},
             {[&] { return new TFormZL_CK(nullptr, fx.db()); }, "*", "04", noRow},
         };
         for (const Case &c : cases) {

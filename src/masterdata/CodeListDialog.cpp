@@ -1,5 +1,6 @@
 #include "masterdata/CodeListDialog.h"
 
+#include "core/codes/PinyinInitials.h"
 #include "core/excel/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridRoutines.h"
@@ -84,6 +85,8 @@ FlatListKind PinyinTableKind()
     // give them, so that searches by initials find it.
     k.widths = {{QStringLiteral("HZ"), 1}};
     k.upperFields = {QStringLiteral("SZM")};
+    // The initials of names read the table as saved.
+    k.afterSave = [](const Db &db) { ReloadHzTable(db); };
     return k;
 }
 

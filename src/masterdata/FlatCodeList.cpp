@@ -76,7 +76,10 @@ QString FlatCodeList::save()
                 throw DbError(CodeChangeRefusalText());
         }
     });
-    if (error.isEmpty()) m_deletedCodes.clear();
+    if (error.isEmpty()) {
+        m_deletedCodes.clear();
+        if (m_kind.afterSave) m_kind.afterSave(m_db);
+    }
     return error;
 }
 

@@ -7,6 +7,8 @@
 #include "masterdata/CodeUseGuard.h"
 #include "masterdata/ListEditModel.h"
 
+#include <functional>
+
 class QWidget;
 
 struct FlatListKind {
@@ -21,6 +23,8 @@ struct FlatListKind {
     QStringList upperFields;   // typed text kept in upper case
     QHash<QString, int> widths; // input limits narrower than the catalogue's
     CodeUseGuard uses;
+    // After a save (the pinyin table: the kept table is read anew).
+    std::function<void(const Db &)> afterSave;
 };
 
 class FlatCodeList {
