@@ -117,7 +117,7 @@ CodeListDialog::CodeListDialog(QWidget *owner, Db &db, FlatListKind kind) : QDia
     m_grid = new GridView(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setGridModel(&m_list.model());
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    StretchWidestColumn(m_grid);
     layout->addWidget(m_grid, 1);
     ConnectNavigator(
         navigator, m_grid, [this] { RunGuarded(this, [this] { insertRow(); }); },

@@ -64,13 +64,13 @@ CodeTreeWindow::CodeTreeWindow(QWidget *parent, Db &db, CodeTreeKind kind)
     m_grid = new GridView(right);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setGridModel(&m_rows.model());
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    StretchWidestColumn(m_grid);
     rightLayout->addWidget(m_grid, 1);
     m_memo = new QPlainTextEdit(right);
     m_memo->setObjectName(QStringLiteral("Memo1"));
     m_memo->setReadOnly(true);
     m_memo->setPlainText(k.memo);
-    m_memo->setMaximumHeight(110);
+    m_memo->setMaximumHeight(64);
     rightLayout->addWidget(m_memo);
     splitter->addWidget(m_tree);
     splitter->addWidget(right);

@@ -71,7 +71,7 @@ CodeTreeKind WarehouseKind()
                             kQuestionLong,
                             QStringLiteral("说明：每个仓库分别记录自己的库存数量和平均成本，业务单据按仓库出入库。"),
                             QStringLiteral("仓库"));
-    k.extraColumns << GridColumn::text(QStringLiteral("DZ"), QStringLiteral("地址")).asEditable().withWidth(220)
+    k.extraColumns << GridColumn::text(QStringLiteral("DZ"), QStringLiteral("地址")).asEditable().withWidth(260)
                    << GridColumn::text(QStringLiteral("DH"), QStringLiteral("电话")).asEditable().withWidth(120)
                    << GridColumn::text(QStringLiteral("LXR"), QStringLiteral("联系人")).asEditable().withWidth(80);
     // Stock, documents and employees' default warehouses name warehouses.

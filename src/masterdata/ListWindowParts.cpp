@@ -1,6 +1,10 @@
 #include "masterdata/ListWindowParts.h"
 
+#include "core/grid/GridModel.h"
+#include "core/grid/GridView.h"
+
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QToolButton>
 
 QToolButton *AddToolButton(QWidget *parent, QBoxLayout *layout, const char *name, const QString &text)
@@ -27,4 +31,16 @@ QWidget *MakeNavigator(QWidget *parent)
     for (const auto &b : buttons)
         AddToolButton(navigator, layout, b.name, QString::fromUtf16(b.text))->setToolTip(QString::fromUtf16(b.tip));
     return navigator;
+}
+
+void StretchWidestColumn(GridView *grid)
+{
+    const GridModel *m = grid->gridModel();
+    if (!m) return;
+    int widest = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->column(c).visible && !m->column(c).checkBox && (widest < 0 || m->column(c).width > m->column(widest).width))
+            widest = c;
+    grid->horizontalHeader()->setStretchLastSection(false);
+    if (widest >= 0) grid->horizontalHeader()->setSectionResizeMode(widest, QHeaderView::Stretch);
 }

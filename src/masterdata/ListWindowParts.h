@@ -4,6 +4,7 @@
 // navigator with the names and texts the designed windows use.
 #include <QString>
 
+class GridView;
 class QBoxLayout;
 class QToolButton;
 class QWidget;
@@ -13,3 +14,8 @@ QToolButton *AddToolButton(QWidget *parent, QBoxLayout *layout, const char *name
 // The navigator DBNavigator1 (nbFirst, nbPrior, nbNext, nbLast, nbInsert,
 // nbDelete), ready for ConnectNavigator.
 QWidget *MakeNavigator(QWidget *parent);
+
+// The widest column of the grid's descriptors takes the room the others
+// leave, so that a short list fills the window without a blank band or a
+// check-box column stretched across it.
+void StretchWidestColumn(GridView *grid);

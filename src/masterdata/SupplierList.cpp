@@ -33,7 +33,7 @@ QVector<GridColumn> SupplierList::Columns()
     return {col("BM", u"编码", 80),       col("MC", u"名称", 200),       col("DZ", u"地址", 200),
             col("DH", u"电话", 120),      col("SJ", u"手机", 110),       col("CZ", u"传真", 120),
             col("LXR", u"联系人", 70),    col("KHYH", u"开户银行", 190), col("YHZH", u"银行帐号", 210),
-            col("WEBSITE", u"网址", 160), col("EMAIL", u"邮箱", 170),    col("JP", u"简拼", 90),
+            col("WEBSITE", u"网址", 160), col("EMAIL", u"邮箱", 170),    col("JP", u"简拼", 130),
             col("BZ", u"备注", 150),      col("LB", u"类别", 60),        flag};
 }
 

@@ -86,7 +86,7 @@ TFormZL_YG::TFormZL_YG(QWidget *parent, Db &db) : QWidget(parent), m_db(db), m_l
         "说明：请在此登记所有员工；使用本系统的员工需要登录名称，登录名称随名称自动生成为简拼，不能与其他员工的登录名称或编码相同；"
         "默认仓库用于新开单据时自动填入仓库。\n"
         "新增的员工没有密码，请登录后在[系统维护->密码修改]中设置；新增的员工也没有任何权限，请管理员在[系统维护->权限设置]中授权。"));
-    memo->setMaximumHeight(90);
+    memo->setMaximumHeight(64);
     rightLayout->addWidget(memo);
     splitter->addWidget(m_tree);
     splitter->addWidget(right);
