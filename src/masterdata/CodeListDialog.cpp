@@ -78,7 +78,7 @@ FlatListKind PinyinTableKind()
     k.windowName = QStringLiteral("FormZL_PY");
     k.caption = QStringLiteral("拼音首字");
     k.closeQuestion = QStringLiteral("数据还没有保存，您确信要退出吗？");
-    k.columns = {textColumn("HZ", u"汉字", 80), textColumn("SZM", u"首字母", 80)};
+    k.columns = {textColumn("HZ", u"汉字", 80), textColumn("SZM", u"首字母", 120)};
     k.keyField = QStringLiteral("HZ");
     k.coded = false;
     // One character, and its initial in upper case as the built-in tables
