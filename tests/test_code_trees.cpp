@@ -5,9 +5,12 @@
 // other rows keep, the re-check inside the save, the node change with
 // unsaved rows and the closing question.
 #include "core/codes/CodeTree.h"
+#include "core/report/ReportPreview.h"
+#include "core/ui/FileDialogs.h"
 #include "core/ui/MenuWindows.h"
 #include "masterdata/CodeTreeWindows.h"
 #include "support/PickerFixture.h"
+#include "support/XlsxReadBack.h"
 
 #include <QToolButton>
 #include <QTreeWidget>
@@ -233,6 +236,36 @@ private slots:
         fx.msgs.answer(MB_No);
         QVERIFY(!w.FormCloseQuery());
         QCOMPARE(fx.msgs.lastText(), QStringLiteral("数据没有保存，您确信要退出吗"));
+    }
+
+
+    // Export writes what the grid shows under the caption in 黑体 18; print
+    // previews it as a table with the caption.
+    void exportAndPrint_data() { AddEngineColumn(); }
+    void exportAndPrint()
+    {
+        KG_ENGINE(engine);
+        PickerFixture fx(engine);
+        TFormZL_CK w(nullptr, fx.db());
+        const QString file = fx.dir.path() + QStringLiteral("/ck.xlsx");
+        SetFileDialogHook([&](const FileDialogRequest &) { return file; });
+        click(&w, "tbDC");
+        SetFileDialogHook({});
+        const XlsxSheet sheet = ReadXlsxSheet(file);
+        QVERIFY(sheet.ok);
+        QCOMPARE(sheet.cell(QStringLiteral("A1")).text, QStringLiteral("仓库资料"));
+        QCOMPARE(sheet.fontOfA1, QStringLiteral("黑体"));
+        QCOMPARE(sheet.fontSizeOfA1, 18.0);
+        bool named = false;
+        for (const XlsxCell &c : sheet.cells) named = named || c.text == QStringLiteral("五金工具仓库");
+        QVERIFY(named);
+
+        QString page;
+        SetReportPreviewHook([&](TReportPreview &p) { page = p.document().pageText(0); });
+        click(&w, "tbPrint");
+        SetReportPreviewHook({});
+        QVERIFY2(page.contains(QStringLiteral("仓库资料")), qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral("劳保办公用品仓库")));
     }
 };
 
