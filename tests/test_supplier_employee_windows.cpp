@@ -137,7 +137,15 @@ private slots:
         QCOMPARE(m.rowCount(), fx.count(QStringLiteral("select count(*) from BM_YG")));
         QCOMPARE(m.column(m.columnIndex(QStringLiteral("DLMC"))).size,
                  fx.count(QStringLiteral("select KD from GG_TB_MX where TableName='BM_YG' and MC='DLMC'")));
-        QCOMPARE(child<QToolButton>(&w, "tbQX")->isEnabled(), HasMenuWindow(QStringLiteral("XT_QX")));
+        // The rights button runs the rights editor's menu item, whose right
+        // the main window tests.
+        QVERIFY(HasMenuWindow(QStringLiteral("XT_QX")));
+        QVERIFY(child<QToolButton>(&w, "tbQX")->isEnabled());
+        QStringList ran;
+        SetMenuItemRunner([&](const QString &item) { ran << item; });
+        click(&w, "tbQX");
+        SetMenuItemRunner({});
+        QCOMPARE(ran, QStringList{QStringLiteral("XT_QX")});
 
         click(&w, "nbInsert");
         QCOMPARE(fx.msgs.lastText(), QStringLiteral("请先在左侧窗口中选择具体的[所属部门]！"));
