@@ -5,6 +5,7 @@
 // print-format pairs, and the login of an employee made here.
 #include "core/codes/CodeTree.h"
 #include "core/session/UserCheck.h"
+#include "core/ui/SharedWindows.h"
 #include "core/ui/MenuWindows.h"
 #include "masterdata/GoodsListPanel.h"
 #include "masterdata/TFormZL_GHS.h"
@@ -80,6 +81,47 @@ private slots:
         click(&w, "tbSave");
         QCOMPARE(fx.msgs.lastText(), QStringLiteral("保存成功！"));
         QCOMPARE(fx.count(QStringLiteral("select count(*) from BM_GHS where LB='04'")), 2);
+    }
+
+    // Imported rows are new suppliers of the selected leaf category: the
+    // next codes (a code the sheet gives stays), the category, enabled; at
+    // the root the import does not open.
+    void importedRows_data() { AddEngineColumn(); }
+    void importedRows()
+    {
+        KG_ENGINE(engine);
+        PickerFixture fx(engine);
+        int imports = 0;
+        const auto kept = SharedWindowRegistry().importData;
+        SharedWindowRegistry().importData = [&](QWidget *, const QString &key, GridView *grid) {
+            ++imports;
+            QCOMPARE(key, QStringLiteral("WLDW"));
+            GridModel *m = grid->gridModel();
+            m->appendRow({{QStringLiteral("MC"), QStringLiteral("甲公司")}});
+            m->appendRow({{QStringLiteral("MC"), QStringLiteral("乙公司")}});
+            m->appendRow({{QStringLiteral("BM"), QStringLiteral("03900")}, {QStringLiteral("MC"), QStringLiteral("丙公司")}});
+        };
+        {
+            TFormZL_GHS w(nullptr, fx.db());
+            QVERIFY(child<QToolButton>(&w, "tbImport")->isEnabled());
+            click(&w, "tbImport");
+            QCOMPARE(imports, 0);
+            QCOMPARE(fx.msgs.lastText(), QStringLiteral("请先在左侧窗口中选择具体的[供货商类别]！"));
+            selectNode(child<QTreeWidget>(&w, "tv_lb"), QStringLiteral("03"));
+            click(&w, "tbImport");
+            QCOMPARE(imports, 1);
+            GridModel &m = w.list().model();
+            QCOMPARE(m.value(2, QStringLiteral("BM")).toString(), QStringLiteral("03003"));
+            QCOMPARE(m.value(3, QStringLiteral("BM")).toString(), QStringLiteral("03004"));
+            QCOMPARE(m.value(4, QStringLiteral("BM")).toString(), QStringLiteral("03900"));
+            QCOMPARE(m.value(3, QStringLiteral("JP")).toString(), QStringLiteral("YGS"));
+            QVERIFY(w.save());
+            // Rows added by hand afterwards follow the usual rule again.
+            click(&w, "nbInsert");
+            QCOMPARE(m.value(m.rowCount() - 1, QStringLiteral("BM")).toString(), QStringLiteral("03901"));
+        }
+        SharedWindowRegistry().importData = kept;
+        QCOMPARE(fx.count(QStringLiteral("select count(*) from BM_GHS where LB='03' and QY_FLAG='T'")), 5);
     }
 
     // Unticking 启用 hides a supplier; showing disabled suppliers brings it

@@ -20,6 +20,25 @@ SupplierList::SupplierList(Db &db) : m_db(db)
     QObject::connect(&m_model, &GridModel::fieldChanged, &m_model, [this](int row, const QString &field) {
         if (field.compare(QLatin1String("MC"), Qt::CaseInsensitive) == 0) nameChanged(row);
     });
+    QObject::connect(&m_model, &QAbstractItemModel::rowsInserted, &m_model,
+                     [this](const QModelIndex &, int first, int last) { rowsAdded(first, last); });
+}
+
+void SupplierList::rowsAdded(int first, int last)
+{
+    if (m_importCategory.isEmpty()) return;
+    for (int r = first; r <= last; ++r) {
+        if (m_model.rowState(r) != GridModel::RowState::Inserted) continue;
+        if (m_model.value(r, QStringLiteral("BM")).toString().isEmpty()) {
+            const QString seed = r > 0 ? m_model.value(r - 1, QStringLiteral("BM")).toString() : QString();
+            const QString code = GetNewCode(m_db, seed, m_importCategory, QStringLiteral("001"), QStringLiteral("lb"), kTable);
+            if (!code.isEmpty()) m_model.setValue(r, QStringLiteral("BM"), code);
+        }
+        m_model.setValue(r, QStringLiteral("LB"), m_importCategory);
+        m_model.setValue(r, QStringLiteral("QY_FLAG"), QStringLiteral("T"));
+        // A row that comes with its name gets its initials too.
+        if (!m_model.value(r, QStringLiteral("MC")).toString().isEmpty()) nameChanged(r);
+    }
 }
 
 QVector<GridColumn> SupplierList::Columns()

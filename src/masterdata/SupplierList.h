@@ -46,6 +46,10 @@ public:
     // three-digit serial, after the last row's code when that is higher),
     // LB and QY_FLAG "T"; returns it.
     int addRow(const QString &category);
+    // While a category is set (an import into the list), every row added to
+    // the model is a new supplier of it: the next code (unless the row has
+    // one), the category and QY_FLAG "T". Empty ends it.
+    void setImportCategory(const QString &category) { m_importCategory = category; }
     // Removes the row unless its code is used (after the message naming the
     // table); false when refused.
     bool removeRow(int row);
@@ -65,10 +69,12 @@ private:
     bool checkTypedValue(int row, const QString &field, QVariant &value);
     void nameChanged(int row);
     void checkDeletedCodes(Db &db) const;
+    void rowsAdded(int first, int last);
 
     Db &m_db;
     ListEditModel m_model;
     QWidget *m_owner = nullptr;
     bool m_widthsRead = false;
     QStringList m_deletedCodes; // saved suppliers removed since the last save
+    QString m_importCategory;
 };

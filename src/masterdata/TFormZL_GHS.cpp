@@ -171,7 +171,10 @@ void TFormZL_GHS::tbImportClick()
         MsgBox(this, refusal, QStringLiteral("提示："), MsgIcon::Warning);
         return;
     }
-    import(this, QStringLiteral("WLDW"), ui->DBGridEh1);
+    // Each row the import appends is a new supplier of the category.
+    m_list.setImportCategory(m_panel->nodeCode());
+    RunGuarded(this, [&] { import(this, QStringLiteral("WLDW"), ui->DBGridEh1); });
+    m_list.setImportCategory(QString());
 }
 
 void TFormZL_GHS::tbDCClick()
