@@ -333,12 +333,12 @@ private slots:
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("text");
         QTest::newRow("child window") << QStringLiteral("menu:CG_JJFX") << QStringLiteral("[物品进价分析表]功能尚未提供！");
-        QTest::newRow("dialog") << QStringLiteral("menu:ZL_ZW") << QStringLiteral("[职务资料]功能尚未提供！");
+        QTest::newRow("dialog") << QStringLiteral("menu:XT_JZ") << QStringLiteral("[年终结转]功能尚未提供！");
         QTest::newRow("accelerator left out")
             << QStringLiteral("menu:CX_FindDJ") << QStringLiteral("[业务单据查找]功能尚未提供！");
         QTest::newRow("toolbar") << QStringLiteral("tool:TB_KCCX") << QStringLiteral("[物品库存明细表]功能尚未提供！");
         QTest::newRow("navigation link")
-            << QStringLiteral("link:ShowForm9106") << QStringLiteral("[供货商类别]功能尚未提供！");
+            << QStringLiteral("link:ShowForm4103") << QStringLiteral("[帐套升级]功能尚未提供！");
         QTest::newRow("printer setup")
             << QStringLiteral("tool:TB_PrinterSetup") << QStringLiteral("打印机和纸张在打印时弹出的[打印]窗口中选择。");
     }

@@ -41,9 +41,12 @@ GoodsListPanel::GoodsListPanel(QWidget *window, Db &db, GoodsListSpec spec)
       m_last(child<QAbstractButton>(window, "spLast")), m_grid(child<GridView>(window, "DBGridEh1"))
 {
     m_query.pageSize =
-        std::max(0, DefaultIni().readInteger(m_spec.windowName, QStringLiteral("PageSize"), 0));
+        std::max(0, DefaultIni().readInteger(m_spec.windowName, QStringLiteral("PageSize"), m_spec.defaultPageSize));
     m_pageSize->setText(QString::number(m_query.pageSize));
-    FillGoodsFields(m_fields);
+    if (m_spec.partnerFieldsType >= 0)
+        FillPartnerFields(m_fields, m_spec.partnerFieldsType);
+    else
+        FillGoodsFields(m_fields);
     m_query.filterField = m_fields->currentText();
     try {
         LoadCodeTree(m_db, m_tree, rootCaption(), m_spec.treeMode, m_spec.treeTable);
@@ -70,7 +73,10 @@ GoodsListPanel::GoodsListPanel(QWidget *window, Db &db, GoodsListSpec spec)
     connect(m_last, &QAbstractButton::clicked, this, [this] { goToPage(m_pageCount); });
 }
 
-QString GoodsListPanel::rootCaption() const { return GoodsRows::Term() + QStringLiteral("类别"); }
+QString GoodsListPanel::rootCaption() const
+{
+    return m_spec.rootCaption.isEmpty() ? GoodsRows::Term() + QStringLiteral("类别") : m_spec.rootCaption;
+}
 
 bool GoodsListPanel::isCommand(const QString &code) const { return code == kTreeAddNewCode || code == kTreeRefresh; }
 

@@ -34,6 +34,12 @@ struct GoodsListSpec {
     QString windowName; // Default.ini section of the page size
     int treeMode = 1;   // CodeTreeMode
     QString treeTable = QStringLiteral("BM_SPLB");
+    // The supplier window shares the panel: its own root caption (empty: the
+    // goods term + "类别"), the partner field list of a type (-1: the goods
+    // fields) and the page size when the ini has none.
+    QString rootCaption;
+    int partnerFieldsType = -1;
+    int defaultPageSize = 0;
     // Reads the query into the grid; throws DbError.
     std::function<PageResult(const GoodsListQuery &)> load;
     // Before the list is read again: false keeps the list as it is (the

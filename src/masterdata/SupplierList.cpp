@@ -20,6 +20,25 @@ SupplierList::SupplierList(Db &db) : m_db(db)
     QObject::connect(&m_model, &GridModel::fieldChanged, &m_model, [this](int row, const QString &field) {
         if (field.compare(QLatin1String("MC"), Qt::CaseInsensitive) == 0) nameChanged(row);
     });
+    QObject::connect(&m_model, &QAbstractItemModel::rowsInserted, &m_model,
+                     [this](const QModelIndex &, int first, int last) { rowsAdded(first, last); });
+}
+
+void SupplierList::rowsAdded(int first, int last)
+{
+    if (m_importCategory.isEmpty()) return;
+    for (int r = first; r <= last; ++r) {
+        if (m_model.rowState(r) != GridModel::RowState::Inserted) continue;
+        if (m_model.value(r, QStringLiteral("BM")).toString().isEmpty()) {
+            const QString seed = r > 0 ? m_model.value(r - 1, QStringLiteral("BM")).toString() : QString();
+            const QString code = GetNewCode(m_db, seed, m_importCategory, QStringLiteral("001"), QStringLiteral("lb"), kTable);
+            if (!code.isEmpty()) m_model.setValue(r, QStringLiteral("BM"), code);
+        }
+        m_model.setValue(r, QStringLiteral("LB"), m_importCategory);
+        m_model.setValue(r, QStringLiteral("QY_FLAG"), QStringLiteral("T"));
+        // A row that comes with its name gets its initials too.
+        if (!m_model.value(r, QStringLiteral("MC")).toString().isEmpty()) nameChanged(r);
+    }
 }
 
 QVector<GridColumn> SupplierList::Columns()
@@ -33,15 +52,19 @@ QVector<GridColumn> SupplierList::Columns()
     return {col("BM", u"编码", 80),       col("MC", u"名称", 200),       col("DZ", u"地址", 200),
             col("DH", u"电话", 120),      col("SJ", u"手机", 110),       col("CZ", u"传真", 120),
             col("LXR", u"联系人", 70),    col("KHYH", u"开户银行", 190), col("YHZH", u"银行帐号", 210),
-            col("WEBSITE", u"网址", 160), col("EMAIL", u"邮箱", 170),    col("JP", u"简拼", 90),
+            col("WEBSITE", u"网址", 160), col("EMAIL", u"邮箱", 170),    col("JP", u"简拼", 130),
             col("BZ", u"备注", 150),      col("LB", u"类别", 60),        flag};
 }
 
 SqlCondition SupplierList::Condition(const Db &db, const Query &q)
 {
     SqlCondition c;
-    c.sql = db.ciLike(QStringLiteral("LB")) + QStringLiteral(" and QY_FLAG = ?");
-    c.params << q.category + QLatin1Char('%') << QStringLiteral("T");
+    c.sql = db.ciLike(QStringLiteral("LB"));
+    c.params << q.category + QLatin1Char('%');
+    if (q.enabledOnly) {
+        c.sql += QStringLiteral(" and QY_FLAG = ?");
+        c.params << QStringLiteral("T");
+    }
     const SqlCondition filter = GetPartnerWhere(db, q.filterField, q.filterText, QString(), 0);
     if (!filter.isEmpty()) {
         c.sql += QStringLiteral(" and (") + filter.sql + QStringLiteral(")");

@@ -21,6 +21,7 @@ public:
         QString filterText;
         int page = 1;
         int pageSize = 20; // 0: every row
+        bool enabledOnly = true; // false: disabled suppliers too
     };
 
     explicit SupplierList(Db &db);
@@ -30,7 +31,8 @@ public:
 
     // The columns of BM_GHS in their order, with their labels.
     static QVector<GridColumn> Columns();
-    // Only enabled suppliers with a category under the node, filtered.
+    // Suppliers with a category under the node (only enabled ones unless
+    // asked otherwise), filtered.
     static SqlCondition Condition(const Db &db, const Query &query);
 
     // Input limits from the catalogue (once), then the page of the query;
@@ -44,6 +46,10 @@ public:
     // three-digit serial, after the last row's code when that is higher),
     // LB and QY_FLAG "T"; returns it.
     int addRow(const QString &category);
+    // While a category is set (an import into the list), every row added to
+    // the model is a new supplier of it: the next code (unless the row has
+    // one), the category and QY_FLAG "T". Empty ends it.
+    void setImportCategory(const QString &category) { m_importCategory = category; }
     // Removes the row unless its code is used (after the message naming the
     // table); false when refused.
     bool removeRow(int row);
@@ -63,10 +69,12 @@ private:
     bool checkTypedValue(int row, const QString &field, QVariant &value);
     void nameChanged(int row);
     void checkDeletedCodes(Db &db) const;
+    void rowsAdded(int first, int last);
 
     Db &m_db;
     ListEditModel m_model;
     QWidget *m_owner = nullptr;
     bool m_widthsRead = false;
     QStringList m_deletedCodes; // saved suppliers removed since the last save
+    QString m_importCategory;
 };
