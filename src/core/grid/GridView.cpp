@@ -2,6 +2,7 @@
 
 #include "core/grid/GridDelegate.h"
 #include "core/grid/GridFooter.h"
+#include "core/grid/GridHeaderView.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridSortProxy.h"
 
@@ -32,6 +33,7 @@ public:
 GridView::GridView(QWidget *parent) : QTableView(parent)
 {
     m_proxy = new GridSortProxy(this);
+    setHorizontalHeader(new GridHeaderView(this));
     setItemDelegate(new GridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -133,6 +135,7 @@ void GridView::createFrozenView()
 {
     m_frozen = new FrozenColumnsView(this);
     m_frozen->setObjectName(QStringLiteral("frozenColumns"));
+    m_frozen->setHorizontalHeader(new GridHeaderView(m_frozen));
     m_frozen->setModel(model());
     m_frozen->setSelectionModel(selectionModel());
     m_frozen->setItemDelegate(itemDelegate());
