@@ -1,6 +1,7 @@
-// The stock list and the stock alarm on a generated account set (100,000
-// goods, 10 warehouses, about 900,000 stock rows), on an SQLite file and
-// (when the test server's KUGUAN_TEST_PG* are set) on PostgreSQL:
+// The stock list and the stock alarm on the generated account set of
+// kuguan-prepare --bench (100,000 goods, 10 warehouses, about 900,000 stock
+// rows, 1,000,000 document lines), on an SQLite file and (when the test
+// server's KUGUAN_TEST_PG* are set) on PostgreSQL:
 //
 //   stock-list-first-one / -all   the first rows in the grid, one warehouse
 //                                 and all, beside the first row of the bare
@@ -10,13 +11,11 @@
 //   stock-alarm-lower / -upper    the whole alarm in the grid, beside the
 //                                 bare statement read row by row
 //
-// Options: --keep HOME writes the generated SQLite account set as a program
-// folder (HOME/data/zt.db lists it) to look at in the program; --sqlite FILE
-// reuses (or first writes) the generated SQLite file.
+// Option: --sqlite FILE reuses the SQLite file of an account set made by
+// kuguan-prepare --bench (or first writes it there).
 #include "BenchHarness.h"
-#include "StockBenchData.h"
 
-#include "core/accountset/ListDatabase.h"
+#include "core/accountset/BenchmarkAccountSet.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "reports/stock/TFormKc001.h"
@@ -150,9 +149,12 @@ void runFigures(TFormDM &dm)
 void generate(Db &db)
 {
     const double s = seconds([&] {
-        bench::StockBenchData data(db);
-        data.create();
-        bench::note(QStringLiteral("generated %1 goods, %2 stock rows").arg(data.goods().size()).arg(data.stockRows()));
+        BenchmarkAccountSet set(db);
+        set.create();
+        bench::note(QStringLiteral("generated %1 goods, %2 stock rows, %3 document lines")
+                        .arg(set.goodsCodes().size())
+                        .arg(db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toLongLong())
+                        .arg(set.size().documentLines));
     });
     bench::note(QStringLiteral("generation took %1 s").arg(s, 0, 'f', 1));
 }
@@ -164,45 +166,24 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Options of this program; the other arguments select figures.
-    QString keep, sqliteFile;
+    QString sqliteFile;
     std::vector<char *> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--keep") && i + 1 < argc) keep = QString::fromLocal8Bit(argv[++i]);
-        else if (a == QLatin1String("--sqlite") && i + 1 < argc) sqliteFile = QString::fromLocal8Bit(argv[++i]);
+        if (a == QLatin1String("--sqlite") && i + 1 < argc) sqliteFile = QString::fromLocal8Bit(argv[++i]);
         else rest.push_back(argv[i]);
     }
-    if (!bench::start(int(rest.size()), rest.data(), kFigures) && keep.isEmpty()) return 0;
+    if (!bench::start(int(rest.size()), rest.data(), kFigures)) return 0;
     QTemporaryDir home;
     qputenv("KUGUAN_HOME", home.path().toLocal8Bit());
     OpenConfigFiles();
 
-    if (!keep.isEmpty()) {
-        QDir().mkpath(keep + QStringLiteral("/data"));
-        sqliteFile = keep + QStringLiteral("/data/bench.db");
-    }
     {
         TFormDM dm;
         const bool reuse = !sqliteFile.isEmpty() && QFile::exists(sqliteFile);
         const QString path = sqliteFile.isEmpty() ? home.path() + QStringLiteral("/bench.db") : sqliteFile;
         dm.MainConnection.openSqlite(path, true);
         if (!reuse) generate(dm.MainConnection);
-        if (!keep.isEmpty()) {
-            AccountSetEntry e;
-            e.xh = 1;
-            e.mc = QStringLiteral("性能测试帐套");
-            e.dbType = 0;
-            e.dbName1 = QStringLiteral("bench");
-            e.isDefault = 1;
-            e.rq = QDateTime::currentDateTime();
-            const QString list = keep + QStringLiteral("/data/zt.db");
-            if (!QFile::exists(list)) CreateListDatabase(list);
-            Db listDb(QStringLiteral("bench_list"));
-            listDb.openSqlite(list);
-            AddAccountSetEntry(listDb, e);
-            bench::note(QStringLiteral("program folder written: ") + keep);
-            return 0;
-        }
         runFigures(dm);
     }
     if (!bench::postgresAvailable()) {

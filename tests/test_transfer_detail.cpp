@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 
 namespace {
 void addTransfers(ReportFixture &f)
@@ -175,6 +176,28 @@ private slots:
         QVERIFY(cells.contains(QStringLiteral("调拨数量")));
         QVERIFY(cells.contains(QStringLiteral("合  计")));
         QVERIFY(cells.contains(QStringLiteral("45#圆钢")));
+    }
+
+    // Large sums in the totals row are shown whole, not cut to "...".
+    void totalsShownWhole_data() { AddEngineColumn(); }
+    void totalsShownWhole()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        f.transfer("B1", QDateTime(QDate(2026, 3, 2), QTime(9, 0)), "0101", "02",
+                   {{"01010001", "88888888.5", "999999999999.99"}, {"01010002", "77777777.25", "888888888888.88"}});
+        TFormKc009 w(nullptr, f.db());
+        setMonth(w);
+        choose(w.fromWarehouseBox(), "0101");
+        RunReport(w);
+        const int last = w.table().rowCount() - 1;
+        QCOMPARE(Cell(w, last, "SPMC"), QStringLiteral("合  计"));
+        const QFontMetrics metrics(w.grid()->font());
+        for (const char *field : {"DBSL", "DBJE"}) {
+            const int c = w.table().columnIndex(QString::fromLatin1(field));
+            const QString text = w.table().displayText(last, c);
+            QVERIFY2(metrics.horizontalAdvance(text) < w.grid()->columnWidth(c), qPrintable(text));
+        }
     }
 };
 

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -415,6 +416,17 @@ void TReportWindow::applyRunLayout()
 
 void TReportWindow::fillWidth()
 {
+    // The last row (the totals, when the window gives them) holds the
+    // widest numbers: their columns are widened to show them whole.
+    if (const int lastRow = m_table.rowCount() - 1; lastRow >= 0) {
+        const QFontMetrics metrics(m_grid->font());
+        for (int c = 0; c < m_table.columnCount(); ++c) {
+            if (!m_grid->isColumnVisible(c) || !m_table.column(c).isNumeric()) continue;
+            const QString text = m_table.data(m_table.index(lastRow, c), Qt::DisplayRole).toString();
+            const int needed = metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth();
+            if (needed > m_grid->columnWidth(c)) m_grid->setColumnWidth(c, needed);
+        }
+    }
     // A last column of text takes the room the others leave; numbers stay
     // beside their neighbours.
     int last = -1;

@@ -109,9 +109,9 @@ TFormKc001::TFormKc001(QWidget *parent, Db &db) : TReportWindow(parent, db)
 
     // The grid: goods, stock, location and warehouse, then the custom fields.
     QVector<GridColumn> columns = StockGoodsColumns(QStringLiteral("BM"), QStringLiteral("TM"), QStringLiteral("MC"));
-    columns << GridColumn::decimal(QStringLiteral("KCSL"), QStringLiteral("库存数量"), 4).withWidth(90)
+    columns << GridColumn::decimal(QStringLiteral("KCSL"), QStringLiteral("库存数量"), 4).withWidth(100)
             << GridColumn::decimal(QStringLiteral("CBJJ"), QStringLiteral("成本均价"), 4).withWidth(90)
-            << GridColumn::decimal(QStringLiteral("KCJE"), QStringLiteral("库存金额"), 2).withWidth(100)
+            << GridColumn::decimal(QStringLiteral("KCJE"), QStringLiteral("库存金额"), 2).withWidth(120)
             << GridColumn::text(QStringLiteral("HWBH"), QStringLiteral("货位编号")).withWidth(80)
             << GridColumn::text(QStringLiteral("CKMC"), QStringLiteral("仓库")).withWidth(110)
             << GridColumn::text(QStringLiteral("CKBM")).asHidden().outOfLayout()
