@@ -130,7 +130,9 @@ private slots:
         both += one(LookupCondition(item("Lookup4", "T.CODE"), {"0101", "钢材"}));
         QCOMPARE(selectedIds(db, both), QStringList{"b"});
         QVERIFY(JoinConditions(db, both).sql.count(QStringLiteral(" and ")) == 2);
-        QVERIFY(!JoinConditions(db, both).sql.contains(u'\''));
+        // No value in the text: its only quotes are PostgreSQL's fixed
+        // "escape ''" of a like.
+        QVERIFY(!QString(JoinConditions(db, both).sql).remove(QStringLiteral("escape ''")).contains(u'\''));
     }
 
     // Nothing typed or stored becomes part of a statement.

@@ -5,12 +5,16 @@
 // usable, and a run that replaces the one still streaming.
 #include "core/grid/GridHeaderView.h"
 #include "core/grid/GridView.h"
+#include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
 #include "reports/conditions/TFormCX_TJ.h"
 #include "reports/frame/ReportFilters.h"
 #include "reports/frame/ReportWindow.h"
+#include "reports/stock/TFormKc001.h"
+#include "reports/stock/TFormKc003.h"
+#include "reports/stock/TFormKc009.h"
 #include "support/PickerFixture.h"
 #include "support/ReportFixture.h"
 
@@ -19,6 +23,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 // Transfers summed by a group of the window's choice.
@@ -104,6 +109,38 @@ private slots:
     void menuItems()
     {
         for (const char *item : {"KC_KCCX", "KC_KCBJ", "KC_DBMXB"}) QVERIFY2(HasMenuWindow(QString::fromLatin1(item)), item);
+    }
+
+    // On an account set whose tables cannot be read the three windows open
+    // all the same (nothing reaches the menu) and say once what failed.
+    void unreadableAccountSet()
+    {
+        TempHome home;
+        QTemporaryDir dir;
+        TFormDM dm; // the open account set, whose templates are asked for
+        Db &empty = dm.MainConnection;
+        OpenFreshDb(empty, DbEngine::SQLite, dir.path());
+        ResetSession();
+        Session().OperatorCode = QStringLiteral("000");
+        Session().LoginName = QStringLiteral("admin");
+        {
+            MsgRecorder msgs;
+            TFormKc001 list(nullptr, empty);
+            QCOMPARE(msgs.count(), 1);
+            QVERIFY(msgs.sawText(QStringLiteral("读取打印格式失败！")));
+            QCOMPARE(list.table().rowCount(), 0);
+        }
+        {
+            MsgRecorder msgs;
+            TFormKc003 alarm(nullptr, empty); // no template: the first list says it
+            QCOMPARE(msgs.count(), 1);
+            QVERIFY(msgs.sawText(QStringLiteral("读取失败！")));
+        }
+        {
+            MsgRecorder msgs;
+            TFormKc009 transfers(nullptr, empty);
+            QCOMPARE(msgs.count(), 1);
+        }
     }
 
     void groupSummary_data() { AddEngineColumn(); }

@@ -14,7 +14,12 @@
 #include "support/StockDocuments.h"
 #include "support/ReportFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QMutex>
@@ -312,6 +317,16 @@ private slots:
         choose(w.warehouseBox(), QStringLiteral("0102"));
         RunReport(w);
         QCOMPARE(w.table().rowCount(), 2);
+        // A right click on the frozen code and name columns opens the row
+        // menu as anywhere else in the grid.
+        auto *frozen = w.grid()->findChild<QTableView *>(QStringLiteral("frozenColumns"));
+        QVERIFY(frozen);
+        QSignalSpy asked(w.grid(), &QWidget::customContextMenuRequested);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), frozen->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(frozen->viewport(), &click);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(w.rowMenu()->isVisible());
+        w.rowMenu()->hide();
         w.grid()->setCurrentIndex(w.grid()->model()->index(1, 0));
         w.RKJLClick();
         QCOMPARE(calls.last(), QStringLiteral("RK 水溶性切削液 01030002 辅料库 0102"));

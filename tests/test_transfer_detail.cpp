@@ -2,6 +2,7 @@
 // item between the warehouses chosen (prefix and rights), both boundary
 // days, the refusal without a warehouse, empty zeros, the totals row,
 // category, template values, list print and export.
+#include "core/grid/GridView.h"
 #include "core/ui/FileDialogs.h"
 #include "core/report/ReportPreview.h"
 #include "core/session/SessionState.h"

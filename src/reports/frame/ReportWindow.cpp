@@ -178,7 +178,21 @@ void TReportWindow::loadTemplate()
         QString error;
         m_printFormat = GetReportPrintFormat(m_spec.printName, m_report, &error);
     } catch (const DbError &e) {
-        ErrorBox(this, QStringLiteral("读取打印格式失败！"), e.text());
+        // The reads that follow at creation fail alike and say nothing more.
+        if (!m_readFailed) ErrorBox(this, QStringLiteral("读取打印格式失败！"), e.text());
+        m_readFailed = true;
+    }
+}
+
+bool TReportWindow::readGuarded(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const DbError &e) {
+        if (!m_readFailed) ErrorBox(this, QStringLiteral("读取失败！"), e.text());
+        m_readFailed = true;
+        return false;
     }
 }
 
@@ -200,7 +214,7 @@ QComboBox *TReportWindow::addWarehouseBox(const QString &name, const QString &la
     box->setObjectName(name);
     box->setMaxVisibleItems(20);
     box->setMinimumContentsLength(10);
-    FillFilterBox(box, OpenWarehouseList(m_db, QStringLiteral("ALL")));
+    readGuarded([&] { FillFilterBox(box, OpenWarehouseList(m_db, QStringLiteral("ALL"))); });
     addPanelWidget(box, label);
     m_filterBoxes << box;
     return box;
@@ -212,8 +226,10 @@ QComboBox *TReportWindow::addCategoryBox(const QString &name, const QString &lab
     box->setObjectName(name);
     box->setMaxVisibleItems(20);
     box->setMinimumContentsLength(10);
-    FillFilterBox(box, IndentTreeList(m_db, QStringLiteral("select * from BM_SPLB where QY_FLAG=? order by BM"),
-                                      QStringLiteral("ALL"), {QStringLiteral("T")}));
+    readGuarded([&] {
+        FillFilterBox(box, IndentTreeList(m_db, QStringLiteral("select * from BM_SPLB where QY_FLAG=? order by BM"),
+                                          QStringLiteral("ALL"), {QStringLiteral("T")}));
+    });
     addPanelWidget(box, label, labelName);
     m_filterBoxes << box;
     return box;
@@ -225,7 +241,7 @@ QComboBox *TReportWindow::addDeptBox(const QString &name, const QString &label)
     box->setObjectName(name);
     box->setMaxVisibleItems(20);
     box->setMinimumContentsLength(10);
-    FillFilterBox(box, OpenDeptList(m_db, QStringLiteral("ALL")));
+    readGuarded([&] { FillFilterBox(box, OpenDeptList(m_db, QStringLiteral("ALL"))); });
     addPanelWidget(box, label);
     m_filterBoxes << box;
     return box;
@@ -244,7 +260,9 @@ QTreeWidget *TReportWindow::addCategoryTree()
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("tv_lb"));
     m_tree->setMinimumWidth(160);
-    LoadCodeTree(m_db, m_tree, Session().GoodsTerm + QStringLiteral("类别"), TreeEnabledRows, QStringLiteral("BM_SPLB"));
+    readGuarded([&] {
+        LoadCodeTree(m_db, m_tree, Session().GoodsTerm + QStringLiteral("类别"), TreeEnabledRows, QStringLiteral("BM_SPLB"));
+    });
     setSideWidget(m_tree);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
         if (!IsTreeLoading(m_tree)) tbHZClick();

@@ -26,6 +26,7 @@
 #include "reports/frame/ResultRowSource.h"
 
 #include <QMap>
+#include <functional>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -120,6 +121,9 @@ signals:
     void runEnded();       // a run ended in any way (result, refusal, error)
 
 protected:
+    // Runs a read of the window's making; a database error is shown (once
+    // per window) and the window opens all the same, without what failed.
+    bool readGuarded(const std::function<void()> &work);
     explicit TReportWindow(QWidget *parent, Db &db);
     explicit TReportWindow(QWidget *parent = nullptr); // the open account set
     Db &db() const { return m_db; }
@@ -234,4 +238,5 @@ private:
     int m_rowsSeen = 0;
     qint64 m_expectedRows = 0;
     bool m_busyCursor = false;
+    bool m_readFailed = false;
 };

@@ -118,9 +118,9 @@ TFormKc001::TFormKc001(QWidget *parent, Db &db) : TReportWindow(parent, db)
             << GridColumn::text(QStringLiteral("JP")).asHidden().outOfLayout();
     useColumns(columns);
     grid()->setToolTip(QStringLiteral("双击－显示商品图例(片) "));
-    AddCustomFields(grid(), db, QStringLiteral("1"));
+    readGuarded([&] { AddCustomFields(grid(), db, QStringLiteral("1")); });
     grid()->setFrozenColumns(2);
-    ApplyGridLayout(grid(), db, Session().OperatorCode, kGridKey);
+    readGuarded([&] { ApplyGridLayout(grid(), db, Session().OperatorCode, kGridKey); });
     grid()->setFooter(QString(), QString());
     showFooters();
 

@@ -43,7 +43,7 @@ TFormKc003::TFormKc003(QWidget *parent, Db &db) : TReportWindow(parent, db)
     difference.calculated = true;
     columns << difference << GridColumn::text(QStringLiteral("HWBH"), QStringLiteral("货位编号")).asHidden().outOfLayout();
     useColumns(columns);
-    ApplyGridLayout(grid(), db, Session().OperatorCode, kGridKey);
+    readGuarded([&] { ApplyGridLayout(grid(), db, Session().OperatorCode, kGridKey); });
     m_tree = addCategoryTree();
     finishReport();
 }
