@@ -410,6 +410,15 @@ private slots:
     void removalWaitsForPosting()
     {
         KG_ENGINE(engine);
+        // A database error fails the test with its text.
+        try {
+            removalWaitsForPostingOn(engine);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
+    void removalWaitsForPostingOn(DbEngine engine)
+    {
         ReportFixture f(engine);
         addStock(f);
         Db posting(QStringLiteral("posting"));
