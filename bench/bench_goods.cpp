@@ -231,7 +231,11 @@ void runEngine(Db &db)
 {
     QElapsedTimer t;
     t.start();
-    BenchmarkAccountSet set(db);
+    // Master data only: the stock and lines this program searches follow.
+    BenchmarkSize size;
+    size.stockedShare = 0;
+    size.documentLines = 0;
+    BenchmarkAccountSet set(db, size);
     set.create();
     addLines(db, set);
     bench::note(QStringLiteral("%1: benchmark account set of %2 goods in %3 categories, with stock and 400,000 lines, "

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMdiArea>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>
 
@@ -350,6 +351,11 @@ private slots:
         TFormMain w;
         w.ShowNavigator();
         MsgRecorder rec;
+        // Every toolbar button has its window by now: the stock list's is
+        // taken away for the toolbar's row.
+        const MenuWindowOpener stockList = FindMenuWindow(QStringLiteral("KC_KCCX"));
+        if (route == QLatin1String("tool:TB_KCCX")) RegisterMenuWindow(QStringLiteral("KC_KCCX"), {});
+        const auto restore = qScopeGuard([&] { RegisterMenuWindow(QStringLiteral("KC_KCCX"), stockList); });
         const QString target = route.section(QLatin1Char(':'), 1);
         if (route.startsWith(QLatin1String("menu"))) w.menuAction(target)->trigger();
         else if (route.startsWith(QLatin1String("tool"))) w.toolAction(target)->trigger();

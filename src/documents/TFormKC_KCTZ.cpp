@@ -7,6 +7,7 @@
 #include "core/session/SessionState.h"
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/StockRowWindows.h"
 
 namespace {
 struct FieldFormat {
@@ -108,3 +109,9 @@ void OpenStockAdjustment(QWidget *owner, const QString &goodsName, const QString
     }
     dialog.exec();
 }
+
+// The stock list opens the adjustment of its current row.
+static const bool kStockListAdjustment = [] {
+    StockRowWindowRegistry().adjustment = &OpenStockAdjustment;
+    return true;
+}();

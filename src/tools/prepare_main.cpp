@@ -1,9 +1,10 @@
 // kuguan-prepare --demo <home>: writes the list database and the demo
 // account set into <home>/data, for a first start of the program.
-// kuguan-prepare --bench <home> [--goods N] [--postgres HOST[,PORT] DATABASE [USER [PASSWORD]]]:
+// kuguan-prepare --bench <home> [--goods N] [--lines N] [--postgres HOST[,PORT] DATABASE [USER [PASSWORD]]]:
 // writes the large generated account set of the benchmarks (an SQLite file
-// data/bench.db, or the PostgreSQL database, created when missing) and lists
-// it in <home>/data/zt.db.
+// data/bench.db, or the PostgreSQL database, created when missing): goods,
+// their stock in every warehouse and N audited document lines (1,000,000
+// unless told), and lists it in <home>/data/zt.db.
 #include "core/accountset/BenchmarkAccountSet.h"
 #include "core/accountset/DemoData.h"
 
@@ -17,7 +18,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: kuguan-prepare --demo <home>\n"
-                 "       kuguan-prepare --bench <home> [--goods N] [--postgres HOST[,PORT] DATABASE [USER [PASSWORD]]]\n");
+                 "       kuguan-prepare --bench <home> [--goods N] [--lines N] [--postgres HOST[,PORT] DATABASE [USER [PASSWORD]]]\n");
     return 2;
 }
 
@@ -30,6 +31,10 @@ bool parseBench(const QStringList &args, BenchmarkTarget &t)
             bool ok = false;
             t.size.goods = args[++i].toInt(&ok);
             if (!ok || t.size.goods < 0) return false;
+        } else if (args[i] == QLatin1String("--lines") && i + 1 < args.size()) {
+            bool ok = false;
+            t.size.documentLines = args[++i].toInt(&ok);
+            if (!ok || t.size.documentLines < 0) return false;
         } else if (args[i] == QLatin1String("--postgres") && i + 2 < args.size()) {
             t.engine = DbEngine::PostgreSQL;
             const QStringList server = args[++i].split(QLatin1Char(','));
@@ -61,8 +66,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "kuguan-prepare: %s\n", e.text().toLocal8Bit().constData());
             return 1;
         }
-        std::printf("benchmark account set (%d goods) written in %.1f s, listed in %s/data/zt.db\n", target.size.goods,
-                    t.elapsed() / 1000.0, target.home.toLocal8Bit().constData());
+        std::printf("benchmark account set (%d goods, %d document lines) written in %.1f s, listed in %s/data/zt.db\n",
+                    target.size.goods, target.size.documentLines, t.elapsed() / 1000.0, target.home.toLocal8Bit().constData());
         return 0;
     }
     if (args.size() != 3 || args[1] != QLatin1String("--demo")) return usage();

@@ -19,6 +19,15 @@ struct BenchmarkSize {
     int warehouses = 10;
     int suppliers = 500;
     int employees = 60;
+    // Stock rows: this share of goods × warehouses holds one (a few empty,
+    // a few with an amount but no quantity, a few negative).
+    double stockedShare = 0.9;
+    // Audited document lines in the year `year`: receipts, issues and
+    // transfers of `linesPerDocument` lines each. The stock table is made
+    // on its own and is not the sum of these documents.
+    int documentLines = 1000000;
+    int linesPerDocument = 10;
+    int year = 2026;
     quint32 seed = 20260613;
 };
 
@@ -27,7 +36,8 @@ public:
     BenchmarkAccountSet(Db &db, const BenchmarkSize &size = {});
 
     // On an empty database: the account set itself (without goods,
-    // suppliers and their categories), then every master-data stage.
+    // suppliers and their categories), then every master-data stage, then
+    // the stock (stockedShare above 0) and the documents (documentLines).
     void create(const ProgressFn &progress = {});
 
     // The stages of the master data; each replaces what its tables held.
@@ -37,6 +47,10 @@ public:
     void addGoods(const ProgressFn &progress = {});
     void addSuppliers();
     void addEmployees();
+    // Movements, on the master data above: the stock table and the
+    // audited documents (each replaces what its tables held).
+    void addStock(const ProgressFn &progress = {});
+    void addDocuments(const ProgressFn &progress = {});
 
     // What the later stages build on (filled by the stages above, or read
     // back from an account set made before: readCodes()).

@@ -364,6 +364,12 @@ QString Db::nowExpr() const
 
 QString Db::limitClause(int n) const { return QStringLiteral(" limit %1").arg(n); }
 
+QString Db::offsetClause(int n) const
+{
+    // SQLite knows an offset only behind a limit.
+    return m_engine == DbEngine::SQLite ? QStringLiteral(" limit -1 offset %1").arg(n) : QStringLiteral(" offset %1").arg(n);
+}
+
 QString Db::ciEquals(const QString &column) const { return QStringLiteral("lower(%1) = lower(?)").arg(column); }
 
 QString Db::sameValue(const QString &column) const
@@ -409,6 +415,27 @@ QString Db::forShare() const { return m_engine == DbEngine::PostgreSQL ? QString
 QString Db::byteOrder(const QString &column) const
 {
     return m_engine == DbEngine::PostgreSQL ? column + QStringLiteral(" collate \"C\"") : column;
+}
+
+QString Db::yearMonth(const QString &column) const
+{
+    // SQLite keeps dates as "yyyy-MM-dd HH:mm:ss" text.
+    return m_engine == DbEngine::SQLite ? QStringLiteral("substr(%1,1,7)").arg(column)
+                                        : QStringLiteral("to_char(%1,'YYYY-MM')").arg(column);
+}
+
+QString Db::exactSum(const QString &expr, int scale) const
+{
+    if (m_engine == DbEngine::PostgreSQL) return QStringLiteral("sum(%1)").arg(expr);
+    return QStringLiteral("sum(cast(round((%1)*1%2) as integer))").arg(expr, QString(scale, u'0'));
+}
+
+Decimal Db::sumValue(const QVariant &value, int scale) const
+{
+    if (m_engine == DbEngine::PostgreSQL || value.isNull()) return Decimal::fromVariant(value, scale);
+    bool ok = false;
+    const qlonglong units = value.toString().toLongLong(&ok);
+    return ok ? Decimal::fromRaw(units, scale) : Decimal::fromVariant(value, scale);
 }
 
 QDateTime Db::serverNow() const { return ParseDbDateTime(scalar(QStringLiteral("select ") + nowExpr())); }

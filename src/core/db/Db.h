@@ -45,6 +45,9 @@ struct PgParams {
 // PostgreSQL folds unquoted names to lower case and SQLite keeps them.
 class DbRow {
 public:
+    DbRow() = default;
+    // A row of a result whose rows share one list of names.
+    DbRow(const QStringList &names, const QVariantList &values) : m_names(names), m_values(values) {}
     void append(const QString &name, const QVariant &value) { m_names << name; m_values << value; }
     QVariant value(const QString &name) const;
     QVariant operator[](const QString &name) const { return value(name); }
@@ -114,6 +117,7 @@ public:
     // Dialect.
     QString nowExpr() const;                    // the engine's local clock
     QString limitClause(int n) const;           // " limit n"
+    QString offsetClause(int n) const;          // every row after the first n (no limit)
     QString ciEquals(const QString &column) const; // column = ? ignoring letter case
     // column = ? where null equals null (the check that a row still holds
     // what was read); a value is compared as the column's type.
@@ -138,6 +142,13 @@ public:
     QString unindexedOrder(const QString &column) const;
     // A sub-select of the names (lower case) of the tables the database has.
     QString existingTablesSql() const;
+    // The year and month of a date column as text "yyyy-MM" on both engines.
+    QString yearMonth(const QString &column) const;
+    // The exact sum of a numeric expression with `scale` decimals, read
+    // back with sumValue(). SQLite would add its REALs in binary, so there
+    // the values are added as whole numbers of their last decimal place.
+    QString exactSum(const QString &expr, int scale) const;
+    Decimal sumValue(const QVariant &value, int scale) const;
     QDateTime serverNow() const;
 
     // Values as written into the database: dates as "yyyy-MM-dd HH:mm:ss"

@@ -36,6 +36,7 @@ struct GridColumn {
     bool numberCheck = true;      // typed numbers go through the window's check
     bool calculated = false;      // shown only, never written to the table
     bool transient = false;       // held for the view alone (a tick): changing it leaves nothing to save
+    bool centred = false;         // text shown in the middle of its cell
 
     // Check box storing "T"/"F".
     bool checkBox = false;

@@ -3,6 +3,7 @@
 #include "core/db/SqlIdentifier.h"
 
 #include <QBrush>
+#include <QTimer>
 #include <QDate>
 #include <QDateTime>
 
@@ -100,6 +101,7 @@ void GridModel::loadRows(const QVector<DbRow> &rows)
 {
     beginResetModel();
     m_more = nullptr;
+    releaseRows();
     m_rows = readRows(rows);
     m_deleted.clear();
     endResetModel();
@@ -146,9 +148,33 @@ void GridModel::clear()
 {
     beginResetModel();
     m_more = nullptr;
-    m_rows.clear();
+    releaseRows();
     m_deleted.clear();
     endResetModel();
+}
+
+void GridModel::releaseRows()
+{
+    // Hundreds of thousands of rows take a noticeable while to free: they
+    // go a slice at a time between the events that follow, so the next
+    // rows of a list show at once.
+    constexpr int kSlice = 20000;
+    if (m_rows.size() <= kSlice) {
+        m_rows.clear();
+        return;
+    }
+    auto old = std::make_shared<QVector<Row>>(std::move(m_rows));
+    m_rows = {};
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [old, step]() mutable {
+        old->resize(std::max<qsizetype>(0, old->size() - kSlice));
+        if (old->isEmpty()) {
+            *step = nullptr; // ends the cycle between the slice and its step
+            return;
+        }
+        QTimer::singleShot(0, *step);
+    };
+    QTimer::singleShot(0, *step);
 }
 
 GridModel::Row GridModel::newRow(const QVariantMap &values) const
@@ -384,6 +410,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (!c.checkBox) return {};
         return v.toString() == QLatin1String("T") ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
+        if (c.centred) return int(Qt::AlignCenter);
         if (c.isNumeric()) return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default: return {};

@@ -119,6 +119,8 @@ private:
     };
     Row newRow(const QVariantMap &values) const;
     QVector<Row> readRows(const QVector<DbRow> &rows) const;
+    // Empties m_rows, freeing a long list after the current event.
+    void releaseRows();
     bool storeValue(int row, int column, const QVariant &value);
     QVariant userValue(const GridColumn &c, const QVariant &edited, bool *ok) const;
 

@@ -3,6 +3,9 @@
 #include "core/db/Db.h"
 #include "core/grid/GridModel.h"
 
+#include <numeric>
+#include <optional>
+
 GridSortProxy::GridSortProxy(QObject *parent)
     : QSortFilterProxyModel(parent), m_collator(QLocale(QLocale::Chinese, QLocale::China))
 {
@@ -12,14 +15,26 @@ GridSortProxy::GridSortProxy(QObject *parent)
 
 void GridSortProxy::setGridModel(GridModel *model)
 {
+    if (m_model) disconnect(m_model, nullptr, this, nullptr);
+    forgetRanks();
     m_model = model;
     setSourceModel(model);
+    if (!model) return;
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { forgetRanks(); });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { forgetRanks(); });
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] { forgetRanks(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { forgetRanks(); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { forgetRanks(); });
+    connect(model, &QAbstractItemModel::columnsInserted, this, [this] { forgetRanks(); });
 }
 
 void GridSortProxy::setRowFilter(RowFilter filter)
 {
     m_filter = std::move(filter);
-    invalidateFilter();
+    // The rows are mapped anew in one pass: removing the rows a filter drops
+    // one run at a time takes minutes on a list of many thousand rows whose
+    // kept rows interleave with the dropped ones.
+    invalidate();
 }
 
 bool GridSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const
@@ -30,9 +45,77 @@ bool GridSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 bool GridSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
     if (!m_model) return QSortFilterProxyModel::lessThan(left, right);
-    const GridColumn &c = m_model->column(left.column());
-    const QVariant a = m_model->value(left.row(), left.column());
-    const QVariant b = m_model->value(right.row(), right.column());
+    // A sort of a long list compares ranks made once per sort.
+    if (m_model->rowCount() > 1000) {
+        if (m_rankColumn != left.column() || m_ranks.size() != m_model->rowCount()) rankRows(left.column());
+        return m_ranks.at(left.row()) < m_ranks.at(right.row());
+    }
+    return valueLess(left.column(), m_model->value(left.row(), left.column()),
+                     m_model->value(right.row(), right.column()), left.row(), right.row());
+}
+
+void GridSortProxy::rankRows(int column) const
+{
+    const int n = m_model->rowCount();
+    const GridColumn &c = m_model->column(column);
+    // Values as they compare, each made once: numbers and dates parsed,
+    // texts as collation keys.
+    QVector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::function<bool(int, int)> less;
+    QVector<std::optional<Decimal>> numbers;
+    QVector<QDateTime> dates;
+    QVector<QCollatorSortKey> keys;
+    QVector<bool> empty(n);
+    auto isEmpty = [](const QVariant &v) {
+        return v.isNull() || (v.metaType() == QMetaType::fromType<QString>() && v.toString().isEmpty());
+    };
+    for (int r = 0; r < n; ++r) empty[r] = isEmpty(m_model->value(r, column));
+    const bool shownText = !c.lookup.isEmpty() || c.displayText;
+    if (!shownText && (c.type == FieldType::Decimal || c.type == FieldType::Integer)) {
+        numbers.resize(n);
+        for (int r = 0; r < n; ++r) numbers[r] = NumberValue(m_model->value(r, column));
+        less = [&](int a, int b) {
+            if (numbers[a] && numbers[b]) return *numbers[a] < *numbers[b];
+            return valueLess(column, m_model->value(a, column), m_model->value(b, column), a, b);
+        };
+    } else if (!shownText && (c.type == FieldType::Date || c.type == FieldType::DateTime)) {
+        dates.resize(n);
+        for (int r = 0; r < n; ++r) dates[r] = ParseDbDateTime(m_model->value(r, column));
+        less = [&](int a, int b) { return dates[a] < dates[b]; };
+    } else {
+        // Equal texts (the rows of one goods item in many warehouses) share one key.
+        QHash<QString, int> known;
+        QVector<int> keyOf(n, -1);
+        for (int r = 0; r < n; ++r) {
+            if (empty[r]) continue;
+            const QString text = shownText ? m_model->displayText(r, column) : m_model->value(r, column).toString();
+            auto it = known.constFind(text);
+            if (it == known.constEnd()) {
+                it = known.insert(text, int(keys.size()));
+                keys << m_collator.sortKey(text);
+            }
+            keyOf[r] = *it;
+        }
+        less = [&keys, keyOf](int a, int b) { return keys[keyOf[a]].compare(keys[keyOf[b]]) < 0; };
+    }
+    auto ordered = [&](int a, int b) {
+        if (empty[a] || empty[b]) return empty[a] && !empty[b];
+        return less(a, b);
+    };
+    std::stable_sort(order.begin(), order.end(), ordered);
+    m_ranks.resize(n);
+    int rank = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && ordered(order[i - 1], order[i])) ++rank;
+        m_ranks[order[i]] = rank;
+    }
+    m_rankColumn = column;
+}
+
+bool GridSortProxy::valueLess(int column, const QVariant &a, const QVariant &b, int rowA, int rowB) const
+{
+    const GridColumn &c = m_model->column(column);
     // Empty values first, as the engines sort nulls in ascending order here.
     auto empty = [](const QVariant &v) {
         return v.isNull() || (v.metaType() == QMetaType::fromType<QString>() && v.toString().isEmpty());
@@ -50,8 +133,6 @@ bool GridSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) 
     default: break;
     }
     if (!c.lookup.isEmpty() || c.displayText)
-        return m_collator.compare(m_model->displayText(left.row(), left.column()),
-                                  m_model->displayText(right.row(), right.column()))
-            < 0;
+        return m_collator.compare(m_model->displayText(rowA, column), m_model->displayText(rowB, column)) < 0;
     return m_collator.compare(a.toString(), b.toString()) < 0;
 }

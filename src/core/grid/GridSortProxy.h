@@ -26,7 +26,18 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
+    // The order of two values of a column, as lessThan compares them.
+    bool valueLess(int column, const QVariant &a, const QVariant &b, int rowA, int rowB) const;
+    // The place of every row's value among the column's values (equal
+    // values share one), so that a sort of many rows compares numbers
+    // instead of parsing and collating the values over and over. Kept until
+    // the rows change.
+    void rankRows(int column) const;
+    void forgetRanks() const { m_rankColumn = -1; }
+
     GridModel *m_model = nullptr;
     RowFilter m_filter;
     QCollator m_collator;
+    mutable QVector<int> m_ranks;
+    mutable int m_rankColumn = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "core/grid/GridDelegate.h"
 #include "core/grid/GridFooter.h"
+#include "core/grid/GridHeaderView.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridSortProxy.h"
 
@@ -32,6 +33,7 @@ public:
 GridView::GridView(QWidget *parent) : QTableView(parent)
 {
     m_proxy = new GridSortProxy(this);
+    setHorizontalHeader(new GridHeaderView(this));
     setItemDelegate(new GridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -133,6 +135,7 @@ void GridView::createFrozenView()
 {
     m_frozen = new FrozenColumnsView(this);
     m_frozen->setObjectName(QStringLiteral("frozenColumns"));
+    m_frozen->setHorizontalHeader(new GridHeaderView(m_frozen));
     m_frozen->setModel(model());
     m_frozen->setSelectionModel(selectionModel());
     m_frozen->setItemDelegate(itemDelegate());
@@ -152,6 +155,12 @@ void GridView::createFrozenView()
     connect(verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int row, int, int size) { m_frozen->setRowHeight(row, size); });
     viewport()->stackUnder(m_frozen);
+    // A right click on the frozen columns asks for the grid's own menu.
+    m_frozen->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_frozen, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (contextMenuPolicy() == Qt::CustomContextMenu)
+            emit customContextMenuRequested(viewport()->mapFromGlobal(m_frozen->viewport()->mapToGlobal(at)));
+    });
 }
 
 int GridView::frozenWidth() const

@@ -1,0 +1,202 @@
+// The stock list and the stock alarm on the generated account set of
+// kuguan-prepare --bench (100,000 goods, 10 warehouses, about 900,000 stock
+// rows, 1,000,000 document lines), on an SQLite file and (when the test
+// server's KUGUAN_TEST_PG* are set) on PostgreSQL:
+//
+//   stock-list-first-one / -all   the first rows in the grid, one warehouse
+//                                 and all, beside the first row of the bare
+//                                 statement "K.CKBM,S.LB,S.BM"-ordered
+//   stock-list-totals-one / -all  the footers and goods count, beside the
+//                                 bare sum and count statements
+//   stock-alarm-lower / -upper    the whole alarm in the grid, beside the
+//                                 bare statement read row by row
+//
+// Option: --sqlite FILE reuses the SQLite file of an account set made by
+// kuguan-prepare --bench (or first writes it there).
+#include "BenchHarness.h"
+
+#include "core/accountset/BenchmarkAccountSet.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
+#include "reports/stock/TFormKc001.h"
+#include "reports/stock/TFormKc003.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+namespace {
+
+// The filter box of a window set to a code, as the user would choose it.
+void SetFilterCodeOf(QComboBox *box, const QString &code) { box->setCurrentIndex(box->findData(code)); }
+
+const QStringList kFigures{QStringLiteral("stock-list-first-one"),  QStringLiteral("stock-list-first-all"),
+                           QStringLiteral("stock-list-totals-one"), QStringLiteral("stock-list-totals-all"),
+                           QStringLiteral("stock-alarm-lower"),     QStringLiteral("stock-alarm-upper")};
+
+double seconds(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// Clicks the window's run and returns when it gives the signal; the rest of
+// the run (the rows still streaming) ends in the harness's untimed prepare.
+template <class Window, class Signal> void untilSignal(Window &w, Signal signal)
+{
+    QEventLoop loop;
+    const auto c = QObject::connect(&w, signal, &loop, &QEventLoop::quit);
+    w.tbHZClick();
+    loop.exec();
+    QObject::disconnect(c);
+}
+
+// The bare statement until its first row.
+void bareFirstRow(const Db &db, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = db.exec(sql, params);
+    if (!q.next()) bench::fail(QStringLiteral("the bare statement found no row"));
+}
+
+// The bare statement read to its end, every value taken.
+void bareAll(const Db &db, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = db.exec(sql, params);
+    const int columns = q.record().count();
+    qint64 n = 0;
+    while (q.next())
+        for (int i = 0; i < columns; ++i) n += q.value(i).isNull() ? 0 : 1;
+    if (n < 0) bench::fail(QStringLiteral("impossible"));
+}
+
+void runFigures(TFormDM &dm)
+{
+    Db &db = dm.MainConnection;
+    SessionState &s = Session();
+    s.LoginName = QStringLiteral("admin");
+    s.OperatorCode = QStringLiteral("000");
+    s.GoodsTerm = QStringLiteral("物品");
+    s.WorkDate = QDate(2026, 12, 31);
+    s.QtyDecimals = 2;
+    const QString first = QStringLiteral("01");
+
+    TFormKc001 list(nullptr, db);
+    list.resize(1200, 800);
+    for (const bool one : {true, false}) {
+        const QString code = one ? first : QStringLiteral("%");
+        SetFilterCodeOf(list.warehouseBox(), code);
+        const QString suffix = one ? QStringLiteral("one") : QStringLiteral("all");
+        // The statements as written out, with the warehouse as the list
+        // restricts it (its code range).
+        const QString where = one ? QStringLiteral(" and K.CKBM>=? and K.CKBM<?") : QString();
+        const QVariantList params = one ? QVariantList{code, QStringLiteral("02")} : QVariantList{};
+        const QString bare = QStringLiteral("select * from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and K.KCSL<>0") + where;
+        const auto finish = [&list] { list.waitForRun(); };
+        if (bench::selected(QStringLiteral("stock-list-first-") + suffix)) {
+            const bench::Timing t = bench::compare(
+                5, [&] { untilSignal(list, &TReportWindow::firstRowsShown); },
+                [&] { bareFirstRow(db, bare + QStringLiteral(" order by K.CKBM,S.LB,S.BM"), params); }, finish);
+            bench::figure(QStringLiteral("stock-list-first-") + suffix, db, t);
+            list.waitForRun();
+            bench::note(QStringLiteral("stock list %1: %2 rows").arg(suffix).arg(list.table().rowCount()));
+        }
+        if (bench::selected(QStringLiteral("stock-list-totals-") + suffix)) {
+            const QString count = QStringLiteral("select count(*) from (select K.SPBM from KC_KCDTB K,BM_SP S "
+                                                 "where K.SPBM=S.BM") + where
+                                  + QStringLiteral(" and K.KCSL>0 group by K.SPBM) G");
+            const QString sums = QString(bare).replace(QStringLiteral("select *"),
+                                                       QStringLiteral("select sum(K.KCSL),sum(K.KCJE)"));
+            const bench::Timing t = bench::compare(
+                5, [&] { untilSignal(list, &TFormKc001::footersShown); },
+                [&] {
+                    bareAll(db, sums, params);
+                    bareAll(db, count, params);
+                },
+                finish);
+            bench::figure(QStringLiteral("stock-list-totals-") + suffix, db, t);
+        }
+    }
+
+    TFormKc003 alarm(nullptr, db);
+    alarm.resize(1200, 800);
+    for (const AlarmMode mode : {AlarmMode::Lower, AlarmMode::Upper}) {
+        const QString name = mode == AlarmMode::Lower ? QStringLiteral("stock-alarm-lower") : QStringLiteral("stock-alarm-upper");
+        if (!bench::selected(name)) continue;
+        (mode == AlarmMode::Lower ? alarm.lowerButton() : alarm.upperButton())->setChecked(true);
+        // The statement as written out for the engine, every value in it.
+        QString bare = QStringLiteral("select S.BM as SPBM,S.TM as SPTM,S.MC as SPMC,S.SX01,S.SX02,S.SX03,S.SX04,"
+                                      "S.JLDW,S.MAX_KC,S.MIN_KC,S.HWBH,K.SL from BM_SP S left join (select SPBM,"
+                                      "sum(KCSL) as SL from KC_KCDTB group by SPBM) K on S.BM=K.SPBM "
+                                      "where S.QY_FLAG='T'");
+        bare += mode == AlarmMode::Lower ? QStringLiteral(" and S.MIN_KC>0 and (S.MIN_KC>K.SL or K.SL is null)")
+                                         : QStringLiteral(" and S.MAX_KC>0 and K.SL>S.MAX_KC");
+        bare += QStringLiteral(" order by S.LB,S.BM");
+        const bench::Timing t = bench::compare(5, [&] { untilSignal(alarm, &TReportWindow::runFinished); },
+                                               [&] { bareAll(db, bare, {}); });
+        bench::figure(name, db, t);
+        bench::note(QStringLiteral("%1: %2 rows").arg(name).arg(alarm.table().rowCount()));
+    }
+}
+
+void generate(Db &db)
+{
+    const double s = seconds([&] {
+        BenchmarkAccountSet set(db);
+        set.create();
+        bench::note(QStringLiteral("generated %1 goods, %2 stock rows, %3 document lines")
+                        .arg(set.goodsCodes().size())
+                        .arg(db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toLongLong())
+                        .arg(set.size().documentLines));
+    });
+    bench::note(QStringLiteral("generation took %1 s").arg(s, 0, 'f', 1));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Options of this program; the other arguments select figures.
+    QString sqliteFile;
+    std::vector<char *> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--sqlite") && i + 1 < argc) sqliteFile = QString::fromLocal8Bit(argv[++i]);
+        else rest.push_back(argv[i]);
+    }
+    if (!bench::start(int(rest.size()), rest.data(), kFigures)) return 0;
+    QTemporaryDir home;
+    qputenv("KUGUAN_HOME", home.path().toLocal8Bit());
+    OpenConfigFiles();
+
+    {
+        TFormDM dm;
+        const bool reuse = !sqliteFile.isEmpty() && QFile::exists(sqliteFile);
+        const QString path = sqliteFile.isEmpty() ? home.path() + QStringLiteral("/bench.db") : sqliteFile;
+        dm.MainConnection.openSqlite(path, true);
+        if (!reuse) generate(dm.MainConnection);
+        runFigures(dm);
+    }
+    if (!bench::postgresAvailable()) {
+        bench::note(QStringLiteral("postgres skipped (no KUGUAN_TEST_PGPORT; bench/run_bench.sh starts a server)"));
+        return 0;
+    }
+    const QString name = bench::createPgDatabase();
+    {
+        TFormDM dm;
+        dm.MainConnection.openPostgres(bench::pgParams(name));
+        generate(dm.MainConnection);
+        runFigures(dm);
+    }
+    bench::dropPgDatabase(name);
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The column titles of a grid. A title holding "|" ("订货|数量") is a
+// two-level title: the part before "|" is shown once as a common title over
+// the neighbouring columns that share it, the part after it under that.
+#include <QHeaderView>
+
+class GridHeaderView : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridHeaderView(QWidget *parent = nullptr);
+
+    // "订货" of "订货|数量"; empty for a one-level title.
+    static QString upperTitle(const QString &title);
+    // "数量" of "订货|数量"; the title itself for a one-level title.
+    static QString lowerTitle(const QString &title);
+    bool hasTwoLevels() const;
+
+    void setModel(QAbstractItemModel *model) override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString titleOf(int logicalIndex) const;
+    void titlesChanged();
+};

@@ -1,0 +1,7 @@
+#include "core/ui/StockRowWindows.h"
+
+StockRowWindows &StockRowWindowRegistry()
+{
+    static StockRowWindows windows;
+    return windows;
+}

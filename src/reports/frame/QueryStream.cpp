@@ -1,0 +1,248 @@
+#include "reports/frame/QueryStream.h"
+
+#include "core/accountset/PgServer.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QSqlRecord>
+
+namespace {
+std::atomic<quint64> connectionSerial{0};
+
+// The first batch is small so that the first rows show at once; later ones
+// grow, and any batch goes when it has waited long enough.
+constexpr int kFirstBatch = 64;
+constexpr int kLargestBatch = 4096;
+constexpr int kFirstWaitMs = 40;
+constexpr int kWaitMs = 150;
+// Rows after which a column whose texts have hardly repeated stops sharing them.
+constexpr int kSharingTrial = 2000;
+
+using Post = std::function<void(std::function<void(QueryStream *)>)>;
+
+class Sink : public StreamSink {
+public:
+    Sink(Db &db, std::shared_ptr<std::atomic<bool>> cancel, Post post)
+        : m_db(db), m_cancel(std::move(cancel)), m_post(std::move(post))
+    {
+    }
+    Db &db() override { return m_db; }
+    bool cancelled() const override { return m_cancel->load(); }
+
+    int stream(int tag, const QString &sql, const QVariantList &params,
+               const std::function<void(DbRow &)> &each) override
+    {
+        QSqlQuery q = m_db.exec(sql, params);
+        QStringList names;
+        QVector<DbRow> batch;
+        // Equal texts share one copy: a list repeats its goods, units and
+        // warehouses on many rows, and fewer allocations make the rows
+        // quicker to build and to drop again. A column whose texts hardly
+        // repeat is left alone.
+        struct Column {
+            QSet<QString> texts;
+            int hits = 0;
+            bool shared = true;
+        };
+        QVector<Column> columns;
+        int count = 0, limit = kFirstBatch, wait = kFirstWaitMs;
+        QElapsedTimer since;
+        since.start();
+        while (!cancelled() && q.next()) {
+            if (names.isEmpty()) {
+                const QSqlRecord rec = q.record();
+                for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+                columns.resize(names.size());
+            }
+            QVariantList values;
+            values.reserve(names.size());
+            for (int i = 0; i < names.size(); ++i) {
+                QVariant v = q.value(i);
+                Column &c = columns[i];
+                if (c.shared && !v.isNull() && v.typeId() == QMetaType::QString) {
+                    const auto at = c.texts.constFind(v.toString());
+                    if (at != c.texts.constEnd()) {
+                        v = *at;
+                        ++c.hits;
+                    } else {
+                        c.texts.insert(v.toString());
+                    }
+                    if (count == kSharingTrial && c.hits < kSharingTrial / 4) {
+                        c.shared = false;
+                        c.texts.clear();
+                    }
+                }
+                values << v;
+            }
+            DbRow row(names, values);
+            if (each) each(row);
+            batch << row;
+            ++count;
+            if (batch.size() >= limit || since.elapsed() >= wait) {
+                send(tag, batch);
+                batch.clear();
+                limit = std::min(limit * 4, kLargestBatch);
+                wait = kWaitMs;
+                since.restart();
+            }
+        }
+        if (!batch.isEmpty() && !cancelled()) send(tag, batch);
+        return count;
+    }
+
+    void send(int tag, const QVector<DbRow> &rows) override
+    {
+        if (rows.isEmpty() || cancelled()) return;
+        m_post([tag, rows](QueryStream *s) { emit s->rowsReady(tag, rows); });
+    }
+
+    void note(const QString &text) override
+    {
+        m_post([text](QueryStream *s) { emit s->progress(text); });
+    }
+
+private:
+    Db &m_db;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    Post m_post;
+};
+} // namespace
+
+bool QueryStream::Target::operator==(const Target &o) const
+{
+    return engine == o.engine && sqlitePath == o.sqlitePath && pg.host == o.pg.host && pg.port == o.pg.port
+        && pg.database == o.pg.database && pg.user == o.pg.user && pg.password == o.pg.password;
+}
+
+QueryStream::QueryStream(QObject *parent) : QObject(parent) {}
+
+QueryStream::~QueryStream() { stopWorker(); }
+
+QueryStream::Target QueryStream::targetOf(const Db &like)
+{
+    Target t;
+    t.engine = like.engine();
+    if (like.isPostgres()) t.pg = ConnectionParams(like);
+    else t.sqlitePath = like.handle().databaseName();
+    return t;
+}
+
+void QueryStream::stopWorker()
+{
+    if (!m_thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_pending.reset();
+    }
+    if (m_currentCancel) m_currentCancel->store(true);
+    m_wake.notify_all();
+    m_thread.join();
+    m_stop = false;
+}
+
+void QueryStream::startWorker(const Target &target)
+{
+    stopWorker();
+    m_target = target;
+    m_thread = std::thread([this, target] { work(target); });
+}
+
+void QueryStream::cancel()
+{
+    if (m_currentCancel) m_currentCancel->store(true);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pending.reset();
+    }
+    ++m_generation;
+    m_running = false;
+}
+
+void QueryStream::start(const Db &like, StreamJob job)
+{
+    cancel();
+    const Target target = targetOf(like);
+    if (!m_thread.joinable() || !(target == m_target)) startWorker(target);
+    auto pending = std::make_unique<Pending>();
+    pending->job = std::move(job);
+    pending->generation = m_generation;
+    pending->cancel = std::make_shared<std::atomic<bool>>(false);
+    m_currentCancel = pending->cancel;
+    m_running = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pending = std::move(pending);
+    }
+    m_wake.notify_all();
+}
+
+void QueryStream::post(quint64 generation, const std::shared_ptr<std::atomic<bool>> &cancel,
+                       std::function<void(QueryStream *)> fn)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, cancel, fn = std::move(fn)] {
+            if (generation != m_generation || cancel->load()) return;
+            fn(this);
+        },
+        Qt::QueuedConnection);
+}
+
+// The worker: one connection, opened at the first job and kept; each job
+// in turn.
+void QueryStream::work(Target target)
+{
+    Db db(QStringLiteral("QueryStream_%1").arg(++connectionSerial));
+    for (;;) {
+        std::unique_ptr<Pending> job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || m_pending; });
+            if (m_stop) return;
+            job = std::move(m_pending);
+        }
+        const quint64 generation = job->generation;
+        const auto cancel = job->cancel;
+        QString error;
+        try {
+            if (!db.isOpen()) {
+                if (target.engine == DbEngine::PostgreSQL) db.openPostgres(target.pg);
+                else db.openSqlite(target.sqlitePath);
+            }
+            Sink sink(db, cancel, [this, generation, cancel](std::function<void(QueryStream *)> fn) {
+                post(generation, cancel, std::move(fn));
+            });
+            job->job(sink);
+        } catch (const DbError &e) {
+            error = e.text();
+            db.close(); // opened again for the next job
+        } catch (const std::exception &e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+        if (error.isEmpty()) {
+            post(generation, cancel, [](QueryStream *s) {
+                s->m_running = false;
+                emit s->finished();
+            });
+        } else {
+            post(generation, cancel, [error](QueryStream *s) {
+                s->m_running = false;
+                emit s->failed(error);
+            });
+        }
+    }
+}
+
+bool QueryStream::waitForFinished(int timeoutMs)
+{
+    if (!m_running) return true;
+    QEventLoop loop;
+    connect(this, &QueryStream::finished, &loop, &QEventLoop::quit);
+    connect(this, &QueryStream::failed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !m_running;
+}

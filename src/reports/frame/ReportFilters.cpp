@@ -1,0 +1,58 @@
+#include "reports/frame/ReportFilters.h"
+
+#include "core/session/Rights.h"
+
+#include <QComboBox>
+
+void FillFilterBox(QComboBox *box, const QVector<DbRow> &rows)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    for (const DbRow &r : rows) box->addItem(r.text(QStringLiteral("MC")), r.text(QStringLiteral("BM")));
+    SetFilterCode(box, QStringLiteral("%"));
+}
+
+QString FilterCode(const QComboBox *box)
+{
+    const QString code = box->currentData().toString();
+    return box->currentIndex() < 0 || code.isEmpty() ? QStringLiteral("%") : code;
+}
+
+QString FilterText(const QComboBox *box) { return box->currentText().trimmed(); }
+
+void SetFilterCode(QComboBox *box, const QString &code)
+{
+    const int at = box->findData(code);
+    box->setCurrentIndex(at >= 0 ? at : (box->count() > 0 ? 0 : -1));
+}
+
+namespace {
+// The codes that begin with `code`, as a range of the column (which its
+// index serves on both engines, where a LIKE would be read row by row on
+// SQLite): from the code itself to before the code with its last character
+// one higher.
+SqlCondition beginsWith(const QString &column, const QString &code, const QString &conjunction)
+{
+    QString above = code;
+    const QChar last = above.back();
+    if (last.unicode() == 0xFFFF || last.isSurrogate())
+        return {u' ' + conjunction + u' ' + column + QStringLiteral(" like ?"), {code + u'%'}};
+    above.back() = QChar(last.unicode() + 1);
+    return {u' ' + conjunction + u' ' + column + QStringLiteral(">=? and ") + column + QStringLiteral("<?"),
+            {code, above}};
+}
+} // namespace
+
+SqlCondition WarehouseFilter(const QString &column, const QString &code, const QString &conjunction)
+{
+    if (code.isEmpty() || code == QLatin1String("%")) return GetWarehouseRightSQL(column, conjunction);
+    SqlCondition c = beginsWith(column, code, conjunction);
+    c += GetWarehouseRightSQL(column, QStringLiteral("and"));
+    return c;
+}
+
+SqlCondition CodePrefixFilter(const QString &column, const QString &code, const QString &conjunction)
+{
+    if (code.isEmpty() || code == QLatin1String("%")) return {};
+    return beginsWith(column, code, conjunction);
+}

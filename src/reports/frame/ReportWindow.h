@@ -1,0 +1,242 @@
+#pragma once
+// The one base of the report windows. A window describes itself (caption,
+// print name, condition key, dates, toolbar), adds its filter boxes and
+// result fields, and gives its run as a job of statements; the base does
+// the rest the same way for every report: the creation order, the period
+// list, the template, the filter boxes with "%"/全部, the run frame (rows
+// streamed into the grid from a worker thread, progress, refusals, errors),
+// totals rows, the group choice, the condition dialog, printing through a
+// template or as a list, export, the picture on a double click, Enter as
+// Tab, and closing.
+//
+//     TFormKc009::TFormKc009(QWidget *parent) : TReportWindow(parent) {
+//         beginReport({"FormKc009", "调拨明细表", true, "KC009", {}, ReportDates::WorkDate,
+//                      {"tbHZ", "tbDC", "tbPrint", "tbPrintFormat", "tbExit"}});
+//         m_from = addWarehouseBox("DBLookupComboBox_DCCK", "调出仓库：");
+//         addField("SPBM", ...);   // AddDataField
+//         finishReport();
+//     }
+//     std::optional<QVector<StreamJob>> TFormKc009::prepareRun() { ... }
+#include "core/db/Db.h"
+#include "core/db/SqlCondition.h"
+#include "core/grid/GridModel.h"
+#include "core/print/PrintFormat.h"
+#include "core/report/Report.h"
+#include "reports/frame/QueryStream.h"
+#include "reports/frame/ResultRowSource.h"
+
+#include <QMap>
+#include <functional>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class GridView;
+class QComboBox;
+class QDateEdit;
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QSplitter;
+class QToolButton;
+class QTreeWidget;
+class QVBoxLayout;
+
+enum class ReportDates {
+    None,       // no date range
+    WorkDate,   // both dates on the work date
+    MonthStart, // from the first day of the work month
+    YearStart,  // from 1 January of the work year
+};
+
+struct ReportSpec {
+    QString formName;      // "FormKc009": the window's objectName
+    QString caption;       // its text ("调拨明细表")
+    bool goodsTerm = false; // the goods term goes before the text
+    QString printName;     // print short name ("KC009"); empty: no template
+    QString conditionKey;  // condition key ("CG_001"); empty: none
+    ReportDates dates = ReportDates::None;
+    QStringList buttons;   // the toolbar in order: "tbHZ", "tbTJ", "tbDC", "tbPrint", ...
+};
+
+// A group choice of the group summaries: the code and name expressions
+// selected first and grouped by.
+struct GroupChoice {
+    QString text;     // "供货商"
+    QString codeExpr; // "Z.GHSBM"
+    QString nameExpr; // "Z.GHSMC"
+};
+
+// The list print without a template.
+struct ListPrintSpec {
+    QString title;
+    QString header;
+    QString footer;      // empty: "制表日期：" + the work date
+    int titleAlign = 0;  // 0 left, 1 centre
+    bool landscape = false;
+};
+
+class TReportWindow : public QWidget {
+    Q_OBJECT
+public:
+    ~TReportWindow() override;
+
+    GridModel &table() { return m_table; }
+    GridView *grid() const { return m_grid; }
+    QToolButton *toolButton(const QString &name) const { return m_buttons.value(name); }
+    QDateEdit *dateFrom() const { return m_dateFrom; }
+    QDateEdit *dateTo() const { return m_dateTo; }
+    QComboBox *periodBox() const { return m_period; }
+
+    // The date texts of the last run (empty before the first).
+    QString startDateText() const { return m_startText; }
+    QString endDateText() const { return m_endText; }
+    SqlCondition conditionText() const { return m_condition; }
+    const PrintFormat &printFormat() const { return m_printFormat; }
+
+    // A run is streaming rows; waitForRun processes events until it has
+    // ended (tests, benchmarks): false on time-out.
+    bool isRunning() const;
+    bool waitForRun(int timeoutMs = 600000);
+
+    // A template variable as printing asks for it: the window's own names,
+    // else nothing (the template reads the line's field).
+    QVariant frReport1GetValue(const QString &name) const { return printValue(name); }
+    // What a list print without a template prints as title, header and footer.
+    ListPrintSpec listPrintSpec() const;
+
+public slots:
+    void tbHZClick();          // run
+    void tbTJClick();          // conditions
+    void tbDCClick();          // export
+    void tbPrintClick();       // print
+    void tbPrintFormatClick(); // print-format setup
+    void tbExitClick();
+    void ComboBox_sdChange();  // period chosen
+
+signals:
+    void firstRowsShown(); // the first rows of a run are in the grid
+    void runFinished();    // a run ended with its whole result
+    void runEnded();       // a run ended in any way (result, refusal, error)
+
+protected:
+    // Runs a read of the window's making; a database error is shown (once
+    // per window) and the window opens all the same, without what failed.
+    bool readGuarded(const std::function<void()> &work);
+    explicit TReportWindow(QWidget *parent, Db &db);
+    explicit TReportWindow(QWidget *parent = nullptr); // the open account set
+    Db &db() const { return m_db; }
+
+    // Creation, in this order: beginReport (caption, dates and period list,
+    // template, toolbar), the filter boxes and the window's own controls,
+    // the result fields, finishReport.
+    void beginReport(const ReportSpec &spec);
+    QComboBox *addWarehouseBox(const QString &name, const QString &label);
+    QComboBox *addCategoryBox(const QString &name, const QString &label, const QString &labelName = {});
+    QComboBox *addDeptBox(const QString &name, const QString &label);
+    // A labelled control of the window's own in the filter panel.
+    void addPanelWidget(QWidget *widget, const QString &label = {}, const QString &labelName = {});
+    // A widget left of the grid.
+    void setSideWidget(QWidget *side);
+    // The goods category tree (tv_lb) left of the grid: every change of the
+    // selected category runs the report (not while the tree loads), and a
+    // click opens the node's enabled sub-categories.
+    QTreeWidget *addCategoryTree();
+    // The code of the selected node ("%" for the root or none).
+    QString treeCategory() const;
+    // A result field (AddDataField: types 1 text, 3 integer, 8 number).
+    void addField(const QString &name, const QString &label, bool visible, int width, int size, int type);
+    // A grid of the window's own columns instead of the fields (a window
+    // that shows a query): the columns and the grid key of the layout.
+    void useColumns(const QVector<GridColumn> &columns);
+    void finishReport();
+
+    // The run. prepareRun reads the controls and gives the jobs, or shows
+    // its refusal and gives nothing. Rows arrive in takeRows (default:
+    // appended to the table); completeRun computes what needs the whole
+    // result (derived columns, zeros, totals row).
+    // Several jobs run side by side (the list and its totals), each on a
+    // connection of its own; the run ends when all have.
+    virtual std::optional<QVector<StreamJob>> prepareRun() = 0;
+    virtual void takeRows(int tag, const QVector<DbRow> &rows);
+    virtual void completeRun() {}
+    // Formats after a run: labels and decimals without a stored layout.
+    virtual void applyRunLayout();
+    // The grid key of a window that keeps a stored layout; empty: none.
+    virtual QString layoutKey() const { return {}; }
+
+    // Printing and export.
+    virtual QString exportTitle() const { return windowTitle(); }
+    virtual ListPrintSpec listPrint() const;
+    // A template variable; an invalid value leaves the name unanswered.
+    virtual QVariant printValue(const QString &name) const;
+    // Export and print act only on a result when this is true.
+    virtual bool hasResult() const { return true; }
+    // The goods code of the row a double click shows the picture of.
+    virtual QString goodsCodeField() const { return QStringLiteral("SPBM"); }
+
+    // Helpers of completeRun.
+    // Every zero in the number fields becomes empty.
+    void clearZeros(const QStringList &fields);
+    // Appends the totals row: the label in labelField (the code field when
+    // that one is hidden), the non-zero sums of the number fields.
+    void appendTotalsRow(const QString &label, const QString &labelField, const QStringList &numberFields,
+                         const QString &codeField = QStringLiteral("BM"));
+
+    // Group choice of the group summaries (ComboBox1): the choices, then
+    // every change sets the pair, empties the table and the labels.
+    QComboBox *addGroupChoice(const QVector<GroupChoice> &choices, const QString &label = QStringLiteral("汇总方式："));
+    const GroupChoice *currentGroup() const;
+    void ComboBox1Change();
+
+    // The number of rows the run will bring, once known: the progress
+    // shows how many of them have come.
+    void setExpectedRows(qint64 rows);
+
+    QVBoxLayout *mainLayout() const { return m_layout; }
+    QHBoxLayout *panelLayout() const { return m_panel; }
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildFrame();
+    QToolButton *addToolButton(const QString &name);
+    void rowsArrived(int tag, const QVector<DbRow> &rows);
+    void endRun(bool complete, const QString &error = {});
+    void showProgress(const QString &text);
+    void loadTemplate();
+    void fillWidth();
+    void showPicture();
+
+    Db &m_db;
+    ReportSpec m_spec;
+    GridModel m_table;
+    GridView *m_grid = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    QHBoxLayout *m_toolbar = nullptr;
+    QHBoxLayout *m_panel = nullptr;
+    QSplitter *m_body = nullptr;
+    QWidget *m_statusBar = nullptr;
+    QLabel *m_progressText = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QMap<QString, QToolButton *> m_buttons;
+    QDateEdit *m_dateFrom = nullptr;
+    QDateEdit *m_dateTo = nullptr;
+    QComboBox *m_period = nullptr;
+    QComboBox *m_groupBox = nullptr;
+    QVector<GroupChoice> m_groups;
+    QVector<QComboBox *> m_filterBoxes;
+    QTreeWidget *m_tree = nullptr;
+
+    QString m_startText, m_endText;
+    SqlCondition m_condition;
+    PrintFormat m_printFormat;
+    Report m_report;
+    ResultRowSource m_rows;
+    std::vector<std::unique_ptr<QueryStream>> m_streams;
+    int m_streamsLeft = 0;
+    int m_rowsSeen = 0;
+    qint64 m_expectedRows = 0;
+    bool m_busyCursor = false;
+    bool m_readFailed = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Fixture of the report tests: a demo account set on the engine as the open
+// account set, the settings loaded from it, the administrator logged in on
+// a fixed work date, a private program folder and recorded message boxes;
+// plus small writers of stock rows, goods and transfers.
+#include "core/session/DataModule.h"
+#include "core/numbers/Decimal.h"
+#include "support/TestSupport.h"
+
+#include <QDate>
+
+class TReportWindow;
+
+struct ReportFixture {
+    explicit ReportFixture(DbEngine engine);
+    Db &db() { return dm.MainConnection; }
+    int count(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params).toInt(); }
+
+    // Logs in an operator with these warehouse and other rights instead of
+    // the administrator.
+    void loginAs(const QString &operatorCode, const QString &warehouseRights, const QString &otherRights = {});
+
+    void stock(const QString &warehouse, const QString &goods, const QString &quantity, const QString &amount);
+    void goods(const QString &code, const QString &name, const QString &category, const QString &lowest = QStringLiteral("0"),
+               const QString &highest = QStringLiteral("0"), bool enabled = true);
+    // An audited (or not) transfer with its lines (goods, quantity, amount).
+    void transfer(const QString &id, const QDateTime &date, const QString &from, const QString &to,
+                  const QVector<QStringList> &lines, bool audited = true);
+
+    TempHome home;
+    QTemporaryDir dir;
+    TFormDM dm;
+    MsgRecorder msgs;
+};
+
+// Runs the window's report and waits until it has ended.
+void RunReport(TReportWindow &window);
+// The text of a cell of the window's table (model row).
+QString Cell(TReportWindow &window, int row, const QString &field);

@@ -1,0 +1,249 @@
+// The report window base as a group summary configures it: creation order
+// and period list, group choice with its labels (年月 on both engines),
+// two-level titles, conditions from the condition dialog, zeros shown
+// empty and the totals row, a refusal, a failing run that leaves the window
+// usable, and a run that replaces the one still streaming.
+#include "core/grid/GridHeaderView.h"
+#include "core/grid/GridView.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
+#include "core/ui/MenuWindows.h"
+#include "core/ui/MsgBox.h"
+#include "reports/conditions/TFormCX_TJ.h"
+#include "reports/frame/ReportFilters.h"
+#include "reports/frame/ReportWindow.h"
+#include "reports/stock/TFormKc001.h"
+#include "reports/stock/TFormKc003.h"
+#include "reports/stock/TFormKc009.h"
+#include "support/PickerFixture.h"
+#include "support/ReportFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+// Transfers summed by a group of the window's choice.
+class SampleGroupWindow : public TReportWindow {
+public:
+    bool failNext = false;
+
+    explicit SampleGroupWindow(Db &db) : TReportWindow(nullptr, db)
+    {
+        beginReport({QStringLiteral("FormSample"), QStringLiteral("调拨汇总表"), false, QString(),
+                     QStringLiteral("CG_101"), ReportDates::WorkDate,
+                     {QStringLiteral("tbHZ"), QStringLiteral("tbTJ"), QStringLiteral("tbDC"), QStringLiteral("tbExit")}});
+        m_from = addWarehouseBox(QStringLiteral("DBLookupComboBox_CK"), QStringLiteral("调出仓库："));
+        addGroupChoice({{QStringLiteral("调出仓库"), QStringLiteral("Z.DCCKBM"), QStringLiteral("Z.DCCKMC")},
+                        {QStringLiteral("年月"), db.yearMonth(QStringLiteral("Z.RQ")), db.yearMonth(QStringLiteral("Z.RQ"))},
+                        {QString(), QString(), QString()}});
+        addField(QStringLiteral("BM"), QStringLiteral("编码"), true, 10, 30, 1);
+        addField(QStringLiteral("MC"), QStringLiteral("名称"), true, 20, 60, 1);
+        addField(QStringLiteral("SL"), QStringLiteral("调拨|数量"), true, 10, 0, 8);
+        addField(QStringLiteral("JE"), QStringLiteral("调拨|金额"), true, 10, 0, 8);
+        finishReport();
+    }
+    QComboBox *groupBox() const { return findChild<QComboBox *>(QStringLiteral("ComboBox1")); }
+
+protected:
+    std::optional<QVector<StreamJob>> prepareRun() override
+    {
+        const GroupChoice *g = currentGroup();
+        if (!g) {
+            MsgBox(this, QStringLiteral("请选择汇总方式！"), QStringLiteral("提示："), MsgIcon::Warning);
+            return std::nullopt;
+        }
+        SqlCondition s{QStringLiteral("select %1 as BM,%2 as MC,sum(M.SL) as SL,sum(M.JE) as JE from DBD_ZB Z,DBD_MX M "
+                                      "where Z.ID=M.ID and Z.SH=? and Z.RQ>=? and Z.RQ<?")
+                           .arg(g->codeExpr, g->nameExpr),
+                       {QStringLiteral("T"), dateFrom()->date().startOfDay(), dateTo()->date().addDays(1).startOfDay()}};
+        if (!conditionText().isEmpty()) {
+            s.sql += QStringLiteral(" and ");
+            s += conditionText();
+        }
+        s += WarehouseFilter(QStringLiteral("Z.DCCKBM"), FilterCode(m_from));
+        s.sql += QStringLiteral(" group by %1,%2 order by 1").arg(g->codeExpr, g->nameExpr);
+        if (failNext) s.sql = QStringLiteral("select * from NO_SUCH_TABLE");
+        failNext = false;
+        return QVector<StreamJob>{[s](StreamSink &sink) { sink.stream(0, s.sql, s.params); }};
+    }
+    void completeRun() override
+    {
+        clearZeros({QStringLiteral("SL"), QStringLiteral("JE")});
+        appendTotalsRow(QStringLiteral("合计"), QStringLiteral("MC"), {QStringLiteral("SL"), QStringLiteral("JE")});
+    }
+
+private:
+    QComboBox *m_from = nullptr;
+};
+
+QStringList rowsOf(TReportWindow &w)
+{
+    QStringList out;
+    GridModel &t = w.table();
+    for (int r = 0; r < t.rowCount(); ++r)
+        out << QStringList{Cell(w, r, "BM"), Cell(w, r, "MC"), t.displayText(r, t.columnIndex("SL")),
+                           t.displayText(r, t.columnIndex("JE"))}
+                   .join(u'|');
+    return out;
+}
+
+void addTransfers(ReportFixture &f)
+{
+    f.transfer("T1", QDateTime(QDate(2026, 1, 20), QTime(8, 0)), "0101", "02", {{"01010001", "10", "52"}});
+    f.transfer("T2", QDateTime(QDate(2026, 3, 2), QTime(8, 0)), "0101", "02", {{"01010002", "5", "25.75"}});
+    f.transfer("T3", QDateTime(QDate(2026, 3, 3), QTime(8, 0)), "02", "0101",
+               {{"02010001", "4", "50"}, {"02010002", "-4", "-50"}});
+    f.db().exec("update DBD_ZB set DCCKMC=case when DCCKBM='0101' then '钢材库' else '五金工具仓库' end");
+    f.db().exec("update DBD_ZB set BZ='急用' where ID='T2'");
+}
+} // namespace
+
+class TestReportWindow : public QObject {
+    Q_OBJECT
+private slots:
+    // The stock menu opens the three stock reports.
+    void menuItems()
+    {
+        for (const char *item : {"KC_KCCX", "KC_KCBJ", "KC_DBMXB"}) QVERIFY2(HasMenuWindow(QString::fromLatin1(item)), item);
+    }
+
+    // On an account set whose tables cannot be read the three windows open
+    // all the same (nothing reaches the menu) and say once what failed.
+    void unreadableAccountSet()
+    {
+        TempHome home;
+        QTemporaryDir dir;
+        TFormDM dm; // the open account set, whose templates are asked for
+        Db &empty = dm.MainConnection;
+        OpenFreshDb(empty, DbEngine::SQLite, dir.path());
+        ResetSession();
+        Session().OperatorCode = QStringLiteral("000");
+        Session().LoginName = QStringLiteral("admin");
+        {
+            MsgRecorder msgs;
+            TFormKc001 list(nullptr, empty);
+            QCOMPARE(msgs.count(), 1);
+            QVERIFY(msgs.sawText(QStringLiteral("读取打印格式失败！")));
+            QCOMPARE(list.table().rowCount(), 0);
+        }
+        {
+            MsgRecorder msgs;
+            TFormKc003 alarm(nullptr, empty); // no template: the first list says it
+            QCOMPARE(msgs.count(), 1);
+            QVERIFY(msgs.sawText(QStringLiteral("读取失败！")));
+        }
+        {
+            MsgRecorder msgs;
+            TFormKc009 transfers(nullptr, empty);
+            QCOMPARE(msgs.count(), 1);
+        }
+    }
+
+    void groupSummary_data() { AddEngineColumn(); }
+    void groupSummary()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        addTransfers(f);
+        SampleGroupWindow w(f.db());
+        QCOMPARE(w.objectName(), QStringLiteral("FormSample"));
+        QCOMPARE(w.periodBox()->count(), 15);
+        QCOMPARE(w.periodBox()->currentText(), QStringLiteral("时段选择"));
+        QCOMPARE(FilterCode(w.findChild<QComboBox *>("DBLookupComboBox_CK")), QStringLiteral("%"));
+
+        // The choice labels code and name.
+        QCOMPARE(w.table().column(0).title, QStringLiteral("调出仓库编码"));
+        QCOMPARE(w.table().column(1).title, QStringLiteral("调出仓库名称"));
+        // Two-level titles: the common title over 数量 and 金额.
+        auto *header = qobject_cast<GridHeaderView *>(w.grid()->horizontalHeader());
+        QVERIFY(header && header->hasTwoLevels());
+        QCOMPARE(GridHeaderView::upperTitle(w.table().column(2).title), QStringLiteral("调拨"));
+        QCOMPARE(GridHeaderView::lowerTitle(w.table().column(2).title), QStringLiteral("数量"));
+        GridView plain;
+        QVERIFY(header->sizeHint().height() > plain.horizontalHeader()->sizeHint().height());
+
+        w.periodBox()->setCurrentIndex(w.periodBox()->findText(QStringLiteral("本月")));
+        QCOMPARE(w.dateFrom()->date(), QDate(2026, 3, 1));
+        RunReport(w);
+        // A group whose sums are zero shows empty cells; the totals row last.
+        QCOMPARE(rowsOf(w), (QStringList{"0101|钢材库|5.00|25.75", "02|五金工具仓库||", "|合计|5.00|25.75"}));
+
+        // 年月: one group per month, the name hidden, this year up to today.
+        w.groupBox()->setCurrentText(QStringLiteral("年月"));
+        QCOMPARE(w.table().rowCount(), 0);
+        QCOMPARE(w.table().column(0).title, QStringLiteral("年月"));
+        QVERIFY(!w.grid()->isColumnVisible(1));
+        QCOMPARE(w.dateFrom()->date(), QDate(2026, 1, 1));
+        QCOMPARE(w.dateTo()->date(), QDate(2026, 3, 15));
+        RunReport(w);
+        QCOMPARE(rowsOf(w), (QStringList{"2026-01|2026-01|10.00|52.00", "2026-03|2026-03|5.00|25.75", "合计||15.00|77.75"}));
+
+        // No choice: refused, nothing shown, the cursor back.
+        w.groupBox()->setCurrentIndex(2);
+        QSignalSpy finished(&w, &TReportWindow::runFinished);
+        RunReport(w);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("请选择汇总方式！"));
+        QCOMPARE(w.table().rowCount(), 0);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A run that fails says why; the window stays usable and the next run fills it.
+    void failedRunAndReplacedRun_data() { AddEngineColumn(); }
+    void failedRunAndReplacedRun()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        addTransfers(f);
+        SampleGroupWindow w(f.db());
+        w.periodBox()->setCurrentIndex(w.periodBox()->findText(QStringLiteral("今年")));
+        w.failNext = true;
+        RunReport(w);
+        QVERIFY(f.msgs.lastText().startsWith(QStringLiteral("查询失败！")));
+        QCOMPARE(w.table().rowCount(), 0);
+        QVERIFY(!QApplication::overrideCursor());
+        RunReport(w);
+        QCOMPARE(w.table().rowCount(), 3);
+
+        // A second run started while the first streams replaces it.
+        w.tbHZClick();
+        w.tbHZClick();
+        QVERIFY(w.waitForRun());
+        QCOMPARE(rowsOf(w), (QStringList{"0101|钢材库|15.00|77.75", "02|五金工具仓库||", "|合计|15.00|77.75"}));
+    }
+
+    // 条件 keeps what the dialog defined for the next run; 取消 keeps the old.
+    void conditions_data() { AddEngineColumn(); }
+    void conditions()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        addTransfers(f);
+        SampleGroupWindow w(f.db());
+        w.periodBox()->setCurrentIndex(w.periodBox()->findText(QStringLiteral("今年")));
+        WhenShown<TFormCX_TJ>([](TFormCX_TJ *dialog) {
+            auto *grid = dialog->findChild<GridView *>("DBGridEh1");
+            for (int i = 0; i < dialog->items().size(); ++i)
+                if (dialog->items()[i].caption == QStringLiteral("备注"))
+                    grid->setCurrentIndex(grid->model()->index(grid->viewRow(i), 0));
+            dialog->findChild<QLineEdit *>("Edit_STR")->setText(QStringLiteral("急"));
+            dialog->BitBtn4Click();
+            dialog->BitBtn3Click();
+        });
+        w.tbTJClick();
+        QCOMPARE(w.conditionText().params, QVariantList{QStringLiteral("%急%")});
+        RunReport(w);
+        QCOMPARE(rowsOf(w), (QStringList{"0101|钢材库|5.00|25.75", "|合计|5.00|25.75"}));
+
+        WhenShown<TFormCX_TJ>([](TFormCX_TJ *dialog) { dialog->reject(); });
+        w.tbTJClick();
+        QCOMPARE(w.conditionText().params.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestReportWindow)
+#include "test_report_window.moc"
