@@ -2,6 +2,7 @@
 
 #include "core/codes/CodeLists.h"
 #include "core/grid/GridView.h"
+#include "core/report/Report.h"
 #include "core/ui/MenuWindows.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/WarehouseStock.h"
@@ -9,6 +10,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 const QString kCode = QStringLiteral("DBD");
@@ -44,6 +47,37 @@ DocumentKind makeTransferKind()
     k.answersDeleteLine = true;
     k.stock.sign = StockEffect::Sign::Transfer;
     k.stock.warehouseFields = {kSource, kDestination};
+
+    // Lines taken from a receipt or another transfer, at their own prices
+    // and amounts; the transfer keeps no link to them.
+    const auto col = [](const char16_t *field, const char16_t *title) {
+        return GridColumn::text(QString::fromUtf16(field), QString::fromUtf16(title));
+    };
+    ReferenceSource receipt;
+    receipt.menuName = QStringLiteral("PopupMenu1_RKD");
+    receipt.menuText = QStringLiteral("入库单(&R)");
+    receipt.documentName = QStringLiteral("采购入库单");
+    receipt.headTable = QStringLiteral("RKD_ZB");
+    receipt.lineTable = QStringLiteral("RKD_MX");
+    receipt.quantityColumn = QStringLiteral("SL");
+    receipt.keepAmounts = true;
+    receipt.columns = {col(u"ID", u"单据编号"), col(u"RQ", u"单据日期"), col(u"CKMC", u"仓库"),
+                       col(u"GHSMC", u"供货商"), col(u"ZSL", u"总数量"),  col(u"ZJE", u"总金额"),
+                       col(u"JBRMC", u"经办人"), col(u"ZDR", u"制单人"),  col(u"SHR", u"审核人"),
+                       col(u"BZ", u"备注")};
+    ReferenceSource transfer;
+    transfer.menuName = QStringLiteral("PopupMenu1_DBD");
+    transfer.menuText = QStringLiteral("调拨单(&D)");
+    transfer.documentName = QStringLiteral("调拨单");
+    transfer.headTable = QStringLiteral("DBD_ZB");
+    transfer.lineTable = QStringLiteral("DBD_MX");
+    transfer.quantityColumn = QStringLiteral("SL");
+    transfer.keepAmounts = true;
+    transfer.columns = {col(u"ID", u"单据编号"), col(u"RQ", u"单据日期"), col(u"DCCKMC", u"调出仓库"),
+                        col(u"DRCKMC", u"调入仓库"), col(u"ZSL", u"总数量"), col(u"ZJE", u"总金额"),
+                        col(u"JBRMC", u"经办人"), col(u"ZDR", u"制单人"), col(u"SHR", u"审核人"),
+                        col(u"BZ", u"备注")};
+    k.references = {receipt, transfer};
     return k;
 }
 } // namespace
@@ -76,6 +110,23 @@ TFormKC_DBD::TFormKC_DBD(QWidget *parent, Db *db) : WarehouseGoodsWindow(Transfe
     addLineBarWidget(label);
     addLineBarWidget(m_category);
     addLineBarWidget(m_all);
+}
+
+// "KCSL" prints the present stock of the line's goods in the source
+// warehouse (empty when it has none); the shared variables answer the rest.
+void TFormKC_DBD::preparePrint(Report &report)
+{
+    const Report::ValueFn others = report.valueCallback();
+    Report *rep = &report;
+    report.setValueCallback([this, rep, others](const QString &name) -> QVariant {
+        if (name.trimmed().compare(QLatin1String("KCSL"), Qt::CaseInsensitive) != 0)
+            return others ? others(name) : QVariant();
+        const int count = model().lineCount();
+        if (count == 0) return QString();
+        const int row = std::clamp(rep->currentRow(), 0, count - 1);
+        return WarehouseStock::quantityText(db(), model().headerText(kSource),
+                                            model().lines().value(row, QStringLiteral("SPBM")).toString());
+    });
 }
 
 void TFormKC_DBD::btALLClick()
