@@ -50,7 +50,7 @@ QVector<QVariantMap> wholeStockLines(Db &db, const QString &warehouse, const QSt
     QVariantList params{warehouse};
     if (!category.isEmpty() && category != QLatin1String("%")) {
         sql += QStringLiteral(" and ") + db.likeLiteral(QStringLiteral("S.LB"));
-        params << LikeLiteral(category) + QLatin1Char('%');
+        params << startsWithPattern(category);
     }
     sql += QStringLiteral(" and K.KCSL>0 order by K.SPBM");
     QVector<QVariantMap> lines;
