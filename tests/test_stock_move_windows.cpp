@@ -99,7 +99,11 @@ private slots:
         DocumentFixture f(engine);
         Doc<TFormKC_DBD> t;
         QCOMPARE(t.w->objectName(), QStringLiteral("TFormKC_DBD"));
+        // The whole-stock controls serve only an open transfer.
+        auto *all = t.w->findChild<QPushButton *>(QStringLiteral("btALL"));
+        QVERIFY(all && !all->isEnabled() && !t.w->categoryBox()->isEnabled());
         t.w->tbADDClick();
+        QVERIFY(all->isEnabled() && t.w->categoryBox()->isEnabled());
         QCOMPARE(t.m().headerText(QStringLiteral("DCCKBM")), Session().DefaultCK);
         QVERIFY(t.m().headerText(QStringLiteral("DRCKBM")).isEmpty());
         t.w->FillSP(QStringLiteral("01010001"), 1);
@@ -264,6 +268,8 @@ private slots:
         t.w->SetState();
         items[0]->trigger(); // no chooser comes up on an audited transfer
         QCOMPARE(t.m().lineCount(), 3);
+        QVERIFY(!tool->isEnabled());
+        QVERIFY(!t.w->findChild<QPushButton *>(QStringLiteral("btALL"))->isEnabled());
     }
 
     // The printed transfer shows, per line, the present stock of its goods
@@ -485,6 +491,7 @@ private slots:
         l.m().reloadAuditState(); // as the window does after its audit
         l.w->SetState();
         QVERIFY(l.m().isAudited());
+        QVERIFY(!l.w->findChild<QToolButton *>(QStringLiteral("DBGridEh1Columns12EditButton"))->isEnabled());
         choice.code = QStringLiteral("03");
         l.w->DBGridEh1Columns12EditButtonClick();
         l.w->SQL_MXBSYYSetText(0, QStringLiteral("PS"));
