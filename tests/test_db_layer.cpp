@@ -3,6 +3,7 @@
 #include "core/session/DataModule.h"
 #include "core/db/Db.h"
 #include "core/db/GuardedWrite.h"
+#include "core/db/LikeLiteral.h"
 #include "core/files/IniFile.h"
 #include "core/files/TextCodec.h"
 #include "support/TestSupport.h"
@@ -37,6 +38,36 @@ private slots:
         QCOMPARE(n, 1);
         QVERIFY(db.tableExists(QStringLiteral("t_a")));
         QVERIFY(db.serverNow().isValid());
+    }
+
+    // A typed text inside a LIKE pattern is taken as it stands: "%", "_"
+    // and "\\" match only themselves, the pattern's own "%" still any run;
+    // the case-blind form ignores letter case on both engines.
+    void likeLiteral_data() { AddEngineColumn(); }
+    void likeLiteral()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("ll"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_L (BM varchar(10) not null primary key, MC varchar(30))"));
+        const QStringList names = {"损耗超5%", "损耗超50", "A_B", "AxB", "C\\D", "CxD", "Ab"};
+        for (int i = 0; i < names.size(); ++i)
+            db.exec(QStringLiteral("insert into T_L(BM,MC) values(?,?)"), {QString::number(i), names[i]});
+        const auto matching = [&](const QString &where, const QString &text) {
+            QStringList found;
+            for (const DbRow &r : db.rows(QStringLiteral("select MC from T_L where ") + where + QStringLiteral(" order by BM"),
+                                          {QLatin1Char('%') + LikeLiteral(text) + QLatin1Char('%')}))
+                found << r.text(QStringLiteral("MC"));
+            return found;
+        };
+        const QString plain = db.likeLiteral(QStringLiteral("MC")), blind = db.ciLikeLiteral(QStringLiteral("MC"));
+        QCOMPARE(matching(plain, QStringLiteral("5%")), QStringList{"损耗超5%"});
+        QCOMPARE(matching(plain, QStringLiteral("A_")), QStringList{"A_B"});
+        QCOMPARE(matching(plain, QStringLiteral("C\\")), QStringList{"C\\D"});
+        QCOMPARE(matching(plain, QStringLiteral("损耗")), (QStringList{"损耗超5%", "损耗超50"}));
+        QCOMPARE(matching(blind, QStringLiteral("ab")), QStringList{"Ab"});
+        QCOMPARE(matching(blind, QStringLiteral("a_b")), QStringList{"A_B"});
     }
 
     void transactionRollsBack_data() { AddEngineColumn(); }

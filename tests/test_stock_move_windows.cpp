@@ -1,10 +1,14 @@
 // The transfer and the loss and overflow reports on a whole account set, on
 // both engines: the transfer's header check, its whole-stock action by goods
-// category, its posting and exact restore; the reports' positive quantities,
-// the loss reasons, the reasons of an audited report, and their posting.
+// category, its posting and exact restore, its lines from a receipt or
+// another transfer, its printed source stock and the goods picture of its
+// source; the reports' positive quantities, the loss reasons (typed "%" and
+// "_" taken literally), the reasons of an audited report, and their posting.
 #include "core/grid/GridView.h"
+#include "core/report/ReportPreview.h"
 #include "core/session/SessionState.h"
 #include "core/ui/PickerLaunchers.h"
+#include "documents/TFormCX_CKDJ.h"
 #include "documents/kinds/TFormKC_BSD.h"
 #include "documents/kinds/TFormKC_DBD.h"
 #include "stock/StockPosting.h"
@@ -12,8 +16,11 @@
 #include "support/DocumentFixture.h"
 #include "support/StockDocuments.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -53,6 +60,26 @@ struct ReasonChoice {
     ~ReasonChoice() { PickerWindowRegistry().choiceCode = {}; }
 };
 
+// Answers the next reference chooser with a number (empty: cancels it) and
+// keeps what it was opened on.
+struct ReferenceAnswer {
+    QString title;
+    QStringList listFields;
+    void next(const QString &number)
+    {
+        QTimer::singleShot(0, [this, number] {
+            auto *chooser = qobject_cast<TFormCX_CKDJ *>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            title = chooser->windowTitle();
+            listFields.clear();
+            for (const GridColumn &c : chooser->list().columns()) listFields << c.field;
+            chooser->ChosenID = number;
+            if (number.isEmpty()) chooser->reject();
+            else chooser->accept();
+        });
+    }
+};
+
 QString postAndNumber(DocumentWindow &w)
 {
     if (!w.Save(1)) return {};
@@ -72,7 +99,11 @@ private slots:
         DocumentFixture f(engine);
         Doc<TFormKC_DBD> t;
         QCOMPARE(t.w->objectName(), QStringLiteral("TFormKC_DBD"));
+        // The whole-stock controls serve only an open transfer.
+        auto *all = t.w->findChild<QPushButton *>(QStringLiteral("btALL"));
+        QVERIFY(all && !all->isEnabled() && !t.w->categoryBox()->isEnabled());
         t.w->tbADDClick();
+        QVERIFY(all->isEnabled() && t.w->categoryBox()->isEnabled());
         QCOMPARE(t.m().headerText(QStringLiteral("DCCKBM")), Session().DefaultCK);
         QVERIFY(t.m().headerText(QStringLiteral("DRCKBM")).isEmpty());
         t.w->FillSP(QStringLiteral("01010001"), 1);
@@ -155,6 +186,171 @@ private slots:
         QVERIFY(PostDocument(db, QStringLiteral("DBD"), id, PostDirection::Cancel, QStringLiteral("张伟")).ok());
         QCOMPARE(stock(QStringLiteral("0101")), src);
         for (auto it = dst.begin(); it != dst.end(); ++it) QCOMPARE(stock(QStringLiteral("02")).value(it.key()), it.value());
+    }
+
+    // Lines from a receipt or another transfer: the current empty line is
+    // taken first, then lines are appended; goods, quantity, price and the
+    // amount are copied as they stand (not recomputed, not the source's
+    // cost); the header stays. A cancelled choice and an audited transfer
+    // take nothing.
+    void referenceLines_data() { AddEngineColumn(); }
+    void referenceLines()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        Db &db = f.db();
+        const QDateTime day(QDate(2026, 3, 2), QTime(9, 0));
+        InsertDocument(db, QStringLiteral("RKD"), QStringLiteral("R1"),
+                       {{QStringLiteral("RQ"), day}, {QStringLiteral("CKBM"), QStringLiteral("0102")},
+                        {QStringLiteral("GHSBM"), QStringLiteral("01001")}, {QStringLiteral("SH"), QStringLiteral("T")}},
+                       {Line("01010002", "3", "1.5", "4.49"), Line("01010001", "2", "4", "8")});
+        InsertDocument(db, QStringLiteral("DBD"), QStringLiteral("T1"),
+                       {{QStringLiteral("RQ"), day}, {QStringLiteral("DCCKBM"), QStringLiteral("02")},
+                        {QStringLiteral("DRCKBM"), QStringLiteral("0102")}, {QStringLiteral("SH"), QStringLiteral("T")}},
+                       {Line("01010003", "1.25", "2.2", "2.76")});
+        db.exec(QStringLiteral("update RKD_MX set SPMC='甲乙', JLDW='个' where ID='R1' and XH=1"));
+
+        Doc<TFormKC_DBD> t;
+        t.w->tbADDClick();
+        t.setHead("DCCKBM", QStringLiteral("0101"));
+        t.setHead("DRCKBM", QStringLiteral("02"));
+        auto *tool = t.w->findChild<QToolButton *>(QStringLiteral("tbCK"));
+        QVERIFY(tool && tool->menu());
+        QCOMPARE(tool->text(), QStringLiteral("参考[&K]"));
+        QCOMPARE(tool->menu()->objectName(), QStringLiteral("PopupMenu1"));
+        const QList<QAction *> items = tool->menu()->actions();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0]->objectName(), QStringLiteral("PopupMenu1_RKD"));
+        QCOMPARE(items[0]->text(), QStringLiteral("入库单(&R)"));
+        QCOMPARE(items[1]->objectName(), QStringLiteral("PopupMenu1_DBD"));
+        QCOMPARE(items[1]->text(), QStringLiteral("调拨单(&D)"));
+
+        ReferenceAnswer answer;
+        answer.next(QString());
+        items[0]->trigger();
+        QCOMPARE(t.m().lineCount(), 1);
+        QVERIFY(t.line(0, "SPBM").isEmpty());
+
+        answer.next(QStringLiteral("R1"));
+        items[0]->trigger();
+        QVERIFY(answer.title.contains(QStringLiteral("采购入库单")));
+        QCOMPARE(answer.listFields, (QStringList{"ID", "RQ", "CKMC", "GHSMC", "ZSL", "ZJE", "JBRMC", "ZDR", "SHR", "BZ"}));
+        QCOMPARE(t.m().lineCount(), 2);
+        QCOMPARE(t.line(0, "SPBM"), QStringLiteral("01010002"));
+        QCOMPARE(t.line(0, "SPMC"), QStringLiteral("甲乙"));
+        QCOMPARE(t.line(0, "JLDW"), QStringLiteral("个"));
+        QCOMPARE(t.number(0, "SL"), Decimal(3));
+        QCOMPARE(t.number(0, "DJ"), Dec("1.5"));   // the receipt's price, not the source's cost
+        QCOMPARE(t.number(0, "JE"), Dec("4.49"));  // as it stands
+        QCOMPARE(t.line(1, "SPBM"), QStringLiteral("01010001"));
+
+        answer.next(QStringLiteral("T1"));
+        items[1]->trigger();
+        QVERIFY(answer.title.contains(QStringLiteral("调拨单")));
+        QCOMPARE(answer.listFields,
+                 (QStringList{"ID", "RQ", "DCCKMC", "DRCKMC", "ZSL", "ZJE", "JBRMC", "ZDR", "SHR", "BZ"}));
+        QCOMPARE(t.m().lineCount(), 3);
+        QCOMPARE(t.line(2, "SPBM"), QStringLiteral("01010003"));
+        QCOMPARE(t.number(2, "SL"), Dec("1.25"));
+        QCOMPARE(t.number(2, "JE"), Dec("2.76"));
+        QCOMPARE(t.w->grid()->currentIndex().row(), 0);
+        QCOMPARE(t.m().headerText(QStringLiteral("DCCKBM")), QStringLiteral("0101"));
+        QCOMPARE(t.m().headerText(QStringLiteral("DRCKBM")), QStringLiteral("02"));
+        QCOMPARE(Decimal::fromVariant(t.m().headerValue(QStringLiteral("ZJE")), 2), Dec("15.25"));
+        QCOMPARE(Decimal::fromVariant(t.m().headerValue(QStringLiteral("ZSL")), 4), Dec("6.25"));
+
+        const QString id = postAndNumber(*t.w);
+        QVERIFY2(!id.isEmpty(), qPrintable(f.msgs.lastText()));
+        QCOMPARE(Decimal::fromVariant(db.scalar(QStringLiteral("select JE from DBD_MX where ID=? and XH=1"), {id}), 2),
+                 Dec("4.49"));
+        QVERIFY(PostDocument(db, QStringLiteral("DBD"), id, PostDirection::Audit, QStringLiteral("张伟")).ok());
+        t.m().reloadAuditState();
+        t.w->SetState();
+        items[0]->trigger(); // no chooser comes up on an audited transfer
+        QCOMPARE(t.m().lineCount(), 3);
+        QVERIFY(!tool->isEnabled());
+        QVERIFY(!t.w->findChild<QPushButton *>(QStringLiteral("btALL"))->isEnabled());
+    }
+
+    // The printed transfer shows, per line, the present stock of its goods
+    // in the source warehouse ("KCSL"), empty for goods it has no row of;
+    // the goods picture (double click, action 403) shows the source's stock.
+    void sourceStockPrintedAndShown_data() { AddEngineColumn(); }
+    void sourceStockPrintedAndShown()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        Db &db = f.db();
+        db.exec(QStringLiteral("update KC_KCDTB set KCSL=12.5, KCJE=25, CBJJ=2 where CKBM='0101' and SPBM='01010001'"));
+        db.exec(QStringLiteral("insert into KC_KCDTB(CKBM,SPBM,KCSL,KCJE,CBJJ) values('02','01010001',7.25,14.5,2)"));
+        db.exec(QStringLiteral("delete from KC_KCDTB where CKBM='0101' and SPBM='01010002'"));
+        Doc<TFormKC_DBD> t;
+        t.w->show();
+        t.w->tbADDClick();
+        t.setHead("DCCKBM", QStringLiteral("0101"));
+        t.setHead("DRCKBM", QStringLiteral("02"));
+        t.w->FillSP(QStringLiteral("01010001"), 1);
+        QCOMPARE(t.number(0, "DJ"), Dec("2"));
+        // A line of goods the source holds no row of (typed into the cells).
+        const int row = t.m().appendLine();
+        t.m().lines().setValue(row, QStringLiteral("SPBM"), QStringLiteral("01010002"));
+        t.m().lines().setValue(row, QStringLiteral("SPMC"), QStringLiteral("无库存物品"));
+        t.m().lines().setValue(row, QStringLiteral("JLDW"), QStringLiteral("件"));
+        t.m().lines().setValue(row, kSL, Decimal(1).toVariant());
+
+        QStringList pageText;
+        SetReportPreviewHook([&](TReportPreview &p) {
+            for (int i = 0; i < p.pageCount(); ++i) pageText << p.document().pageText(i);
+        });
+        t.w->tbPrintClick();
+        SetReportPreviewHook({});
+        QVERIFY2(!pageText.isEmpty(), qPrintable(f.msgs.lastText()));
+        const QStringList printed = pageText.join(QLatin1Char('\n')).split(QLatin1Char('\n'));
+        QVERIFY(printed.contains(QStringLiteral("库存数量")));
+        // Each line prints name, unit, then the source's stock.
+        const int first = printed.indexOf(t.line(0, "SPMC"));
+        QVERIFY2(first >= 0, qPrintable(printed.join(u'|')));
+        QCOMPARE(printed.value(first + 2), QStringLiteral("12.5"));
+        const int second = printed.indexOf(QStringLiteral("无库存物品"));
+        QVERIFY(second >= 0);
+        QCOMPARE(printed.value(second + 1), QStringLiteral("件"));
+        QCOMPARE(printed.value(second + 2), QString());
+        QVERIFY(!printed.contains(QStringLiteral("7.25"))); // the destination's stock is not printed
+
+        QStringList shown;
+        PickerWindowRegistry().showPicture = [&](QWidget *, const QString &goods, const QString &warehouse) {
+            shown << goods + QLatin1Char('@') + warehouse;
+        };
+        t.w->grid()->setCurrentCell(0, QStringLiteral("SPBM"));
+        emit t.w->grid()->doubleClicked(t.w->grid()->currentIndex());
+        QTest::keyClick(t.w->grid(), Qt::Key_F9);
+        PickerWindowRegistry().showPicture = {};
+        QCOMPARE(shown, (QStringList{"01010001@0101", "01010001@0101"}));
+    }
+
+    // A typed reason with "%" or "_" is matched literally: "%" matches no
+    // reason but one holding "%", so the text itself is kept.
+    void reasonWildcardsLiteral_data() { AddEngineColumn(); }
+    void reasonWildcardsLiteral()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        ReasonChoice choice;
+        f.db().exec(QStringLiteral("insert into BM_BSYY(BM,MC,JP,QY_FLAG) values('91','损耗超5%','SHC5','T')"));
+        Doc<TFormKC_BSD> l;
+        l.w->tbADDClick();
+        l.setHead("CKBM", QStringLiteral("0101"));
+        l.w->FillSP(QStringLiteral("01010001"), 1);
+        l.w->SQL_MXBSYYSetText(0, QStringLiteral("_"));
+        QCOMPARE(choice.shown, 0);
+        QCOMPARE(l.line(0, "BSYY"), QStringLiteral("_"));
+        l.w->SQL_MXBSYYSetText(0, QStringLiteral("5%"));
+        QCOMPARE(choice.shown, 0);
+        QCOMPARE(l.line(0, "BSYY"), QStringLiteral("损耗超5%"));
+        l.w->SQL_MXBSYYSetText(0, QStringLiteral("%"));
+        QCOMPARE(l.line(0, "BSYY"), QStringLiteral("损耗超5%"));
+        l.w->SQL_MXBSYYSetText(0, QStringLiteral("gqbz")); // initials without letter case
+        QCOMPARE(l.line(0, "BSYY"), QStringLiteral("过期变质"));
     }
 
     // Goods of a transfer or a loss report come from the warehouse's stock,
@@ -295,6 +491,7 @@ private slots:
         l.m().reloadAuditState(); // as the window does after its audit
         l.w->SetState();
         QVERIFY(l.m().isAudited());
+        QVERIFY(!l.w->findChild<QToolButton *>(QStringLiteral("DBGridEh1Columns12EditButton"))->isEnabled());
         choice.code = QStringLiteral("03");
         l.w->DBGridEh1Columns12EditButtonClick();
         l.w->SQL_MXBSYYSetText(0, QStringLiteral("PS"));

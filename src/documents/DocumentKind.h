@@ -91,6 +91,7 @@ struct ReferenceSource {
     QString quantityColumn; // the source column the line's SL takes ("WDSL")
     QVector<GridColumn> columns; // the chooser's list
     bool linksDocument = false;  // the kind's referenceLinkField takes the chosen number, else is emptied
+    bool keepAmounts = false;    // JE copied as it stands, else Round2(SL × DJ)
 };
 
 // The line check's rule for quantities.

@@ -40,6 +40,13 @@
 #include <QVBoxLayout>
 
 namespace {
+// The warehouse whose stock the goods picture shows: the one the lines are
+// taken from (a transfer's source), else the header's CKBM.
+QString pictureWarehouse(const DocumentKind &kind, const DocumentModel &model)
+{
+    return model.headerText(kind.stock.warehouseFields.value(0, QStringLiteral("CKBM")));
+}
+
 QLineEdit *readOnlyBox(QWidget *parent, const QString &objectName, int width)
 {
     auto *box = new QLineEdit(parent);
@@ -215,7 +222,7 @@ void DocumentWindow::buildWindow()
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         const int row = currentLine();
         if (row >= 0) ShowSPPicture(m_model.lines().value(row, QStringLiteral("SPBM")).toString(),
-                                    m_model.headerText(QStringLiteral("CKBM")));
+                                    pictureWarehouse(m_kind, m_model));
     });
     outer->addWidget(m_grid, 1);
     ConnectNavigator(
@@ -869,7 +876,7 @@ void DocumentWindow::hotKeyAction(int action)
         if (open) {
             const int row = currentLine();
             ShowSPPicture(row >= 0 ? m_model.lines().value(row, QStringLiteral("SPBM")).toString() : QString(),
-                          m_model.headerText(QStringLiteral("CKBM")));
+                          pictureWarehouse(m_kind, m_model));
         }
         return;
     case 404:

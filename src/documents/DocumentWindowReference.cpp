@@ -58,7 +58,9 @@ void DocumentWindow::takeReferenceLines(int source)
             const Decimal price = numberOf(source.value(QStringLiteral("DJ")));
             lines.setValue(row, QStringLiteral("SL"), qty.toVariant());
             lines.setValue(row, QStringLiteral("DJ"), price.toVariant());
-            lines.setValue(row, QStringLiteral("JE"), Round2(QStringLiteral("金额"), qty * price).toVariant());
+            lines.setValue(row, QStringLiteral("JE"),
+                           ref.keepAmounts ? numberOf(source.value(QStringLiteral("JE"))).toVariant()
+                                           : Round2(QStringLiteral("金额"), qty * price).toVariant());
             m_grid->setCurrentCell(row, kSPBM);
         }
         if (m_model.lineCount() > 0) m_grid->setCurrentCell(0, kSPBM);

@@ -57,6 +57,8 @@ QVector<StockEffect> buildEffects()
 }
 } // namespace
 
+namespace posting {
+
 const QVector<StockEffect> &StockEffects()
 {
     static const QVector<StockEffect> all = buildEffects();
@@ -69,3 +71,5 @@ const StockEffect *FindStockEffect(const QString &code)
         if (e.code.compare(code, Qt::CaseInsensitive) == 0) return &e;
     return nullptr;
 }
+
+} // namespace posting

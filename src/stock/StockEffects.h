@@ -5,6 +5,12 @@
 #include <QString>
 #include <QVector>
 
+// The posting's descriptions live in a namespace of their own: the document
+// kinds describe their stock effect in a struct of the same name
+// (documents/DocumentKind.h), and two classes of one name in one program
+// share their inline code at link time, so one would run the other's copy.
+namespace posting {
+
 // One stock row a line moves: the header column naming the warehouse, the
 // sign of the audit, and the words of the refusal when the row would go
 // below zero ("%1" stands for the goods term).
@@ -36,3 +42,10 @@ struct StockEffect {
 const QVector<StockEffect> &StockEffects();
 // nullptr for a code without an audit.
 const StockEffect *FindStockEffect(const QString &code);
+
+} // namespace posting
+
+using posting::StockEffect;
+using posting::StockEffects;
+using posting::FindStockEffect;
+using posting::StockLeg;

@@ -393,6 +393,14 @@ QString Db::like(const QString &column) const
                                         : QStringLiteral("%1 like ? escape ''").arg(column);
 }
 
+QString Db::likeLiteral(const QString &column) const { return QStringLiteral("%1 like ? escape '\\'").arg(column); }
+
+QString Db::ciLikeLiteral(const QString &column) const
+{
+    return m_engine == DbEngine::SQLite ? QStringLiteral("%1 like ? escape '\\'").arg(column)
+                                        : QStringLiteral("%1 ilike ? escape '\\'").arg(column);
+}
+
 QString Db::concat(const QStringList &parts) const { return parts.join(QStringLiteral(" || ")); }
 
 QString Db::unindexedOrder(const QString &column) const

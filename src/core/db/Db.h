@@ -128,6 +128,10 @@ public:
     // The same for text without letter case (Chinese, digits), which needs no
     // case-blind comparison; PostgreSQL compares it several times faster.
     QString like(const QString &column) const;
+    // like and ciLike with "\" as the escape character: the bound pattern's
+    // typed parts pass through LikeLiteral (core/db/LikeLiteral.h).
+    QString likeLiteral(const QString &column) const;
+    QString ciLikeLiteral(const QString &column) const;
     QString concat(const QStringList &parts) const;
     QString forUpdate() const;                  // " for update" on PostgreSQL
     QString forShare() const;                   // " for share" on PostgreSQL

@@ -1,11 +1,16 @@
 #include "documents/kinds/LossReasons.h"
 
+#include "core/codes/CodeRoutines.h"
+#include "core/db/LikeLiteral.h"
+
 QStringList MatchingLossReasons(Db &db, const QString &text)
 {
-    const QString part = QLatin1Char('%') + text + QLatin1Char('%');
+    // "%" and "_" typed are part of the reason, never wildcards.
+    const QString part = QLatin1Char('%') + LikeLiteral(text) + QLatin1Char('%');
     QStringList names;
-    for (const DbRow &r : db.rows(QStringLiteral("select MC from BM_BSYY where BM=? or MC like ? or JP like ? order by BM"),
-                                  {text, part, part}))
-        names << r.text(QStringLiteral("MC"));
+    const QString sql = QStringLiteral("select MC from BM_BSYY where ") + CodeEqualsSql(db, QStringLiteral("BM"), text)
+        + QStringLiteral(" or ") + db.ciLikeLiteral(QStringLiteral("MC")) + QStringLiteral(" or ")
+        + db.ciLikeLiteral(QStringLiteral("JP")) + QStringLiteral(" order by BM");
+    for (const DbRow &r : db.rows(sql, {text, part, part})) names << r.text(QStringLiteral("MC"));
     return names;
 }

@@ -1,5 +1,6 @@
 #include "documents/kinds/TFormKC_BSD.h"
 
+#include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/PickerLaunchers.h"
@@ -89,6 +90,8 @@ TFormKC_BSD::TFormKC_BSD(QWidget *parent, Db *db) : WarehouseGoodsWindow(LossKin
     });
     QToolButton *choose = addLineTool(QStringLiteral("DBGridEh1Columns12EditButton"), QStringLiteral("报损原因"));
     connect(choose, &QToolButton::clicked, this, &TFormKC_BSD::DBGridEh1Columns12EditButtonClick);
+    MarkDisabledWhenAudited(choose);
+    SetState(); // the base showed its state before these controls were there
 }
 
 void TFormKC_BSD::setReason(int row, const QString &reason)

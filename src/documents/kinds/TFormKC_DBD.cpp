@@ -1,7 +1,9 @@
 #include "documents/kinds/TFormKC_DBD.h"
 
 #include "core/codes/CodeLists.h"
+#include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"
+#include "core/report/Report.h"
 #include "core/ui/MenuWindows.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/WarehouseStock.h"
@@ -9,6 +11,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 const QString kCode = QStringLiteral("DBD");
@@ -44,6 +48,40 @@ DocumentKind makeTransferKind()
     k.answersDeleteLine = true;
     k.stock.sign = StockEffect::Sign::Transfer;
     k.stock.warehouseFields = {kSource, kDestination};
+
+    // Lines taken from a receipt or another transfer, at their own prices
+    // and amounts; the transfer keeps no link to them.
+    const auto col = [](const char16_t *field, const char16_t *title) {
+        return GridColumn::text(QString::fromUtf16(field), QString::fromUtf16(title));
+    };
+    // Numbers and dates shown whole, totals as numbers.
+    const GridColumn number = col(u"ID", u"单据编号").withWidth(140);
+    const GridColumn date = GridColumn::date(QStringLiteral("RQ"), QStringLiteral("单据日期")).withWidth(90);
+    const GridColumn quantity = GridColumn::decimal(QStringLiteral("ZSL"), QStringLiteral("总数量"));
+    const GridColumn amount = GridColumn::decimal(QStringLiteral("ZJE"), QStringLiteral("总金额"));
+    ReferenceSource receipt;
+    receipt.menuName = QStringLiteral("PopupMenu1_RKD");
+    receipt.menuText = QStringLiteral("入库单(&R)");
+    receipt.documentName = QStringLiteral("采购入库单");
+    receipt.headTable = QStringLiteral("RKD_ZB");
+    receipt.lineTable = QStringLiteral("RKD_MX");
+    receipt.quantityColumn = QStringLiteral("SL");
+    receipt.keepAmounts = true;
+    receipt.columns = {number, date, col(u"CKMC", u"仓库"), col(u"GHSMC", u"供货商").withWidth(160), quantity, amount,
+                       col(u"JBRMC", u"经办人"), col(u"ZDR", u"制单人"), col(u"SHR", u"审核人"),
+                       col(u"BZ", u"备注").withWidth(200)};
+    ReferenceSource transfer;
+    transfer.menuName = QStringLiteral("PopupMenu1_DBD");
+    transfer.menuText = QStringLiteral("调拨单(&D)");
+    transfer.documentName = QStringLiteral("调拨单");
+    transfer.headTable = QStringLiteral("DBD_ZB");
+    transfer.lineTable = QStringLiteral("DBD_MX");
+    transfer.quantityColumn = QStringLiteral("SL");
+    transfer.keepAmounts = true;
+    transfer.columns = {number, date, col(u"DCCKMC", u"调出仓库"), col(u"DRCKMC", u"调入仓库"), quantity, amount,
+                        col(u"JBRMC", u"经办人"), col(u"ZDR", u"制单人"), col(u"SHR", u"审核人"),
+                        col(u"BZ", u"备注").withWidth(200)};
+    k.references = {receipt, transfer};
     return k;
 }
 } // namespace
@@ -73,9 +111,30 @@ TFormKC_DBD::TFormKC_DBD(QWidget *parent, Db *db) : WarehouseGoodsWindow(Transfe
     m_all = new QPushButton(QStringLiteral("全部调拨(&V)"), this);
     m_all->setObjectName(QStringLiteral("btALL"));
     connect(m_all, &QPushButton::clicked, this, &TFormKC_DBD::btALLClick);
+    // Both serve only an open transfer that may still change.
+    MarkDisabledWhenAudited(m_category);
+    MarkDisabledWhenAudited(m_all);
     addLineBarWidget(label);
     addLineBarWidget(m_category);
     addLineBarWidget(m_all);
+    SetState(); // the base showed its state before these controls were there
+}
+
+// "KCSL" prints the present stock of the line's goods in the source
+// warehouse (empty when it has none); the shared variables answer the rest.
+void TFormKC_DBD::preparePrint(Report &report)
+{
+    const Report::ValueFn others = report.valueCallback();
+    Report *rep = &report;
+    report.setValueCallback([this, rep, others](const QString &name) -> QVariant {
+        if (name.trimmed().compare(QLatin1String("KCSL"), Qt::CaseInsensitive) != 0)
+            return others ? others(name) : QVariant();
+        const int count = model().lineCount();
+        if (count == 0) return QString();
+        const int row = std::clamp(rep->currentRow(), 0, count - 1);
+        return WarehouseStock::quantityText(db(), model().headerText(kSource),
+                                            model().lines().value(row, QStringLiteral("SPBM")).toString());
+    });
 }
 
 void TFormKC_DBD::btALLClick()

@@ -20,6 +20,9 @@ public:
 public slots:
     void btALLClick();
 
+protected:
+    void preparePrint(Report &report) override;
+
 private:
     QComboBox *m_category = nullptr;
     QPushButton *m_all = nullptr;

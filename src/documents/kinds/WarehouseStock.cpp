@@ -1,19 +1,12 @@
 #include "documents/kinds/WarehouseStock.h"
 
 #include "core/codes/CodeRoutines.h"
+#include "core/db/LikeLiteral.h"
 #include "core/numbers/Rounding.h"
 
 namespace WarehouseStock {
 
-QString startsWithPattern(const QString &text)
-{
-    QString p;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) p += QLatin1Char('\\');
-        p += c;
-    }
-    return p + QLatin1Char('%');
-}
+QString startsWithPattern(const QString &text) { return LikeLiteral(text) + QLatin1Char('%'); }
 
 QVector<DbRow> lookup(Db &db, const QString &warehouse, const QString &text, int mode, bool allowNegativeStock)
 {
@@ -42,13 +35,21 @@ Decimal linePrice(Db &db, const QString &warehouse, const QString &goods, const 
     return c.isZero() ? goodsPrice : c;
 }
 
+QString quantityText(Db &db, const QString &warehouse, const QString &goods)
+{
+    const QVariant qty =
+        db.scalar(QStringLiteral("select sum(KCSL) from KC_KCDTB where CKBM=? and SPBM=?"), {warehouse, goods});
+    if (!qty.isValid() || qty.isNull()) return {};
+    return Decimal::fromVariant(qty, 4).toPlainString();
+}
+
 QVector<QVariantMap> wholeStockLines(Db &db, const QString &warehouse, const QString &category)
 {
     QString sql = QStringLiteral("select S.BM,S.TM,S.MC,S.SX01,S.SX02,S.SX03,S.SX04,S.JLDW,S.DJ,K.KCSL,K.CBJJ "
                                  "from KC_KCDTB K, BM_SP S where K.SPBM=S.BM and K.CKBM=?");
     QVariantList params{warehouse};
     if (!category.isEmpty() && category != QLatin1String("%")) {
-        sql += QStringLiteral(" and S.LB like ? escape '\\'");
+        sql += QStringLiteral(" and ") + db.likeLiteral(QStringLiteral("S.LB"));
         params << startsWithPattern(category);
     }
     sql += QStringLiteral(" and K.KCSL>0 order by K.SPBM");

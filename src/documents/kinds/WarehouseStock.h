@@ -26,6 +26,10 @@ QVector<DbRow> lookup(Db &db, const QString &warehouse, const QString &text, int
 // when that is 0 or the warehouse has no row of it.
 Decimal linePrice(Db &db, const QString &warehouse, const QString &goods, const Decimal &goodsPrice);
 
+// The stock quantity of the goods in the warehouse as printed (no trailing
+// zeros); empty when the warehouse has no row of it.
+QString quantityText(Db &db, const QString &warehouse, const QString &goods);
+
 // The lines of the whole positive stock of the warehouse, in goods-code
 // order: goods columns, SL the stock quantity, DJ its average cost (the
 // goods' price when that is not above 0), JE Round2 of SL × DJ. A category
