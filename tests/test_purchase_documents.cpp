@@ -326,9 +326,7 @@ private slots:
         f.db().exec(QStringLiteral("update DHD_MX set YDSL=4, WDSL=6 where ID=? and XH=1"), {kOrder});
         DocumentModel receipt(f.db(), ReceiptKind());
         receipt.createNew(QStringLiteral("R5"), {});
-        QCOMPARE(TakeReferenceLines(receipt, QStringLiteral("DHD_MX"), kOrder,
-                                    ReferenceLineRules{QStringLiteral("WDSL"), false}),
-                 2);
+        QCOMPARE(TakeReferenceLines(receipt, ReceiptKind().references[0], kOrder, 0), 2);
         QCOMPARE(receipt.lineCount(), 2);
         QCOMPARE(num(receipt.lines().value(0, QStringLiteral("SL"))), Decimal(6));
         QCOMPARE(num(receipt.lines().value(0, QStringLiteral("JE"))), Decimal(12));
@@ -338,7 +336,7 @@ private slots:
         f.db().exec(QStringLiteral("update RKD_MX set JE=3.70 where ID='R6'"));
         DocumentModel ret(f.db(), ReturnKind());
         ret.createNew(QStringLiteral("T5"), {});
-        QCOMPARE(TakeReferenceLines(ret, QStringLiteral("RKD_MX"), QStringLiteral("R6")), 1);
+        QCOMPARE(TakeReferenceLines(ret, ReturnKind().references[0], QStringLiteral("R6"), 0), 1);
         QCOMPARE(ret.lineCount(), 1);
         QCOMPARE(num(ret.lines().value(0, QStringLiteral("JE"))), Decimal::fromString(QStringLiteral("3.7")));
         QCOMPARE(num(ret.lines().value(0, QStringLiteral("DJ"))), Decimal::fromString(QStringLiteral("1.235")));

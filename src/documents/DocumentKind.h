@@ -80,17 +80,21 @@ struct StockEffect {
     QStringList warehouseFields; // header columns naming the warehouse(s)
 };
 
-// A kind of document whose lines a document may copy (the reference
-// drop-down): the chooser lists its heads, then its lines are copied.
+// A kind of document whose lines a document may copy ("参考[&K]"): the
+// chooser lists its heads, then its lines are copied (ReferenceLines.h).
+// A kind with several sources offers them in the button's drop-down; a kind
+// with one source without a menu text has a plain button.
 struct ReferenceSource {
     QString menuName;       // "PopupMenu1_DHD"
     QString menuText;       // "采购订货单(&D)"
     QString documentName;   // "采购订货单": the chooser's title
     QString headTable;      // "DHD_ZB"
     QString lineTable;      // "DHD_MX"
-    QString quantityColumn; // the source column the line's SL takes ("WDSL")
+    QString quantityColumn = QStringLiteral("SL"); // the source column the line's SL takes ("WDSL")
     QVector<GridColumn> columns; // the chooser's list
     bool linksDocument = false;  // the kind's referenceLinkField takes the chosen number, else is emptied
+    bool recomputeAmounts = false; // JE := Round2(SL x DJ); else the source's JE as it stands
+    bool bySupplier = true;        // the chooser offers to limit the list to the header's supplier
 };
 
 // The line check's rule for quantities.

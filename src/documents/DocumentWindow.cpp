@@ -166,15 +166,19 @@ void DocumentWindow::buildWindow()
     }
     if (!m_kind.references.isEmpty()) {
         QToolButton *reference = addLineTool(QStringLiteral("tbCK"), QStringLiteral("参考[&K]"));
-        auto *menu = new QMenu(reference);
-        menu->setObjectName(QStringLiteral("PopupMenu1"));
-        for (int i = 0; i < m_kind.references.size(); ++i) {
-            QAction *item = menu->addAction(m_kind.references[i].menuText);
-            item->setObjectName(m_kind.references[i].menuName);
-            connect(item, &QAction::triggered, this, [this, i] { takeReferenceLines(i); });
+        if (m_kind.references.size() == 1 && m_kind.references.first().menuText.isEmpty()) {
+            connect(reference, &QToolButton::clicked, this, &DocumentWindow::tbCKClick);
+        } else {
+            auto *menu = new QMenu(reference);
+            menu->setObjectName(QStringLiteral("PopupMenu1"));
+            for (int i = 0; i < m_kind.references.size(); ++i) {
+                QAction *item = menu->addAction(m_kind.references[i].menuText);
+                item->setObjectName(m_kind.references[i].menuName);
+                connect(item, &QAction::triggered, this, [this, i] { takeReferenceLines(i); });
+            }
+            reference->setMenu(menu);
+            reference->setPopupMode(QToolButton::InstantPopup);
         }
-        reference->setMenu(menu);
-        reference->setPopupMode(QToolButton::InstantPopup);
         MarkDisabledWhenAudited(reference);
     }
     auto *lineToolRow = new QHBoxLayout;

@@ -89,6 +89,8 @@ public slots:
     void tbImportClick();
     // Lines copied from a document of the kind's reference source (index).
     void takeReferenceLines(int source);
+    // The plain reference button of a kind with one source.
+    void tbCKClick();
 
 protected:
     // --- hooks of a kind -------------------------------------------------

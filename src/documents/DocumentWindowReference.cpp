@@ -1,6 +1,6 @@
 // Whole sets of lines for the window base: copied from a reference document
-// of another kind, or appended by the spreadsheet import and completed from
-// the goods table.
+// (chosen in the reference chooser, copied by TakeReferenceLines), or
+// appended by the spreadsheet import and completed from the goods table.
 #include "documents/DocumentLineImport.h"
 #include "documents/DocumentWindow.h"
 
@@ -8,6 +8,7 @@
 #include "core/numbers/NumberText.h"
 #include "core/numbers/Rounding.h"
 #include "core/ui/MsgBox.h"
+#include "documents/ReferenceLines.h"
 #include "documents/TFormCX_CKDJ.h"
 
 #include <QApplication>
@@ -30,8 +31,9 @@ void DocumentWindow::takeReferenceLines(int source)
 {
     if (!settleNumberBox() || !isEditable() || source < 0 || source >= m_kind.references.size()) return;
     const ReferenceSource &ref = m_kind.references[source];
-    const QString supplier = m_kind.headerField(QStringLiteral("GHSBM")) ? m_model.headerText(QStringLiteral("GHSBM"))
-                                                                         : QString();
+    const QString supplier = ref.bySupplier && m_kind.headerField(QStringLiteral("GHSBM"))
+        ? m_model.headerText(QStringLiteral("GHSBM"))
+        : QString();
     QString chosen;
     {
         TFormCX_CKDJ chooser(this, false, ref.columns, ref.documentName, ref.headTable, supplier, &m_db);
@@ -41,30 +43,14 @@ void DocumentWindow::takeReferenceLines(int source)
     if (!m_kind.referenceLinkField.isEmpty())
         m_model.setHeaderValue(m_kind.referenceLinkField, ref.linksDocument ? chosen : QString());
     if (chosen.isEmpty()) return;
-    guarded([&] {
-        const QVector<DbRow> rows = m_db.rows(QStringLiteral("select * from ") + ref.lineTable
-                                                  + QStringLiteral(" where ID=? order by XH"),
-                                              {chosen});
-        DocumentLines &lines = m_model.lines();
-        m_model.setCalcEnabled(false);
-        for (const DbRow &source : rows) {
-            int row = currentLine();
-            if (row < 0 || !lines.value(row, kSPBM).toString().isEmpty()) row = m_model.appendLine();
-            for (const QString &field : {kSPBM, QStringLiteral("SPTM"), QStringLiteral("SPMC"), QStringLiteral("SX01"),
-                                         QStringLiteral("SX02"), QStringLiteral("SX03"), QStringLiteral("SX04"),
-                                         QStringLiteral("JLDW")})
-                lines.setValue(row, field, source.value(field));
-            const Decimal qty = numberOf(source.value(ref.quantityColumn));
-            const Decimal price = numberOf(source.value(QStringLiteral("DJ")));
-            lines.setValue(row, QStringLiteral("SL"), qty.toVariant());
-            lines.setValue(row, QStringLiteral("DJ"), price.toVariant());
-            lines.setValue(row, QStringLiteral("JE"), Round2(QStringLiteral("金额"), qty * price).toVariant());
-            m_grid->setCurrentCell(row, kSPBM);
-        }
-        if (m_model.lineCount() > 0) m_grid->setCurrentCell(0, kSPBM);
-        m_model.setCalcEnabled(true);
-        Calculate();
-    });
+    guarded([&] { TakeReferenceLines(m_model, ref, chosen, currentLine()); });
+    if (m_model.lineCount() > 0) m_grid->setCurrentCell(0, kSPBM);
+}
+
+// The reference button of a kind with one source and no drop-down.
+void DocumentWindow::tbCKClick()
+{
+    if (m_kind.references.size() == 1) takeReferenceLines(0);
 }
 
 void DocumentWindow::tbImportClick()

@@ -1,15 +1,11 @@
 #include "documents/kinds/TFormCG_THD.h"
 
 #include "core/codes/CodeRoutines.h"
-#include "core/grid/GridColumn.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
 #include "documents/DocumentOpener.h"
-#include "documents/ReferenceLines.h"
-#include "documents/TFormCX_CKDJ.h"
-
-#include <QToolButton>
+#include "documents/kinds/PurchaseRules.h"
 
 namespace {
 const QString kCode = QStringLiteral("THD");
@@ -42,6 +38,12 @@ DocumentKind makeReturnKind()
     k.answersDeleteLine = true;
     k.stock.sign = StockEffect::Sign::Subtract;
     k.stock.warehouseFields = {kWarehouse};
+    // 参考: lines of a receipt of the header supplier, copied as they stand,
+    // from a plain button.
+    ReferenceSource receipt = ReceiptReferenceSource();
+    receipt.menuName.clear();
+    receipt.menuText.clear();
+    k.references = {receipt};
     return k;
 }
 } // namespace
@@ -59,8 +61,6 @@ static const bool kgReturnOpener = RegisterDocumentWindow(kCode, [] { return Sho
 TFormCG_THD::TFormCG_THD(QWidget *parent, Db *db)
     : SupplierDocumentWindow(ReturnKind(), SupplierWindowRules{QString(), false, true}, parent, db)
 {
-    connect(addLineTool(QStringLiteral("tbCK"), QStringLiteral("参考[&K]")), &QToolButton::clicked, this,
-            &TFormCG_THD::tbCKClick);
 }
 
 // Only goods the header warehouse holds (with negative stock allowed, every
@@ -99,23 +99,4 @@ void TFormCG_THD::noGoodsFound(const QString &, int)
     }
     MsgBox(this, QStringLiteral("无符合条件的") + Session().GoodsTerm + QStringLiteral("！"), QStringLiteral("提示："),
            MsgIcon::Warning, MB_OK);
-}
-
-void TFormCG_THD::tbCKClick()
-{
-    if (!isEditable()) return;
-    const QVector<GridColumn> columns = {
-        GridColumn::text(QStringLiteral("ID"), QStringLiteral("单据编号")),
-        GridColumn::date(QStringLiteral("RQ"), QStringLiteral("单据日期")),
-        GridColumn::text(QStringLiteral("GHSMC"), QStringLiteral("供货商")),
-        GridColumn::text(QStringLiteral("CKMC"), QStringLiteral("仓库")),
-        GridColumn::decimal(QStringLiteral("ZSL"), QStringLiteral("总数量")),
-        GridColumn::decimal(QStringLiteral("ZJE"), QStringLiteral("总金额")),
-        GridColumn::text(QStringLiteral("JBRMC"), QStringLiteral("经办人")),
-        GridColumn::text(QStringLiteral("BZ"), QStringLiteral("备注"))};
-    TFormCX_CKDJ chooser(this, false, columns, QStringLiteral("采购入库单"), QStringLiteral("RKD_ZB"),
-                         model().headerText(QStringLiteral("GHSBM")), &db());
-    if (chooser.exec() != QDialog::Accepted || chooser.ChosenID.isEmpty()) return;
-    guarded([&] { TakeReferenceLines(model(), QStringLiteral("RKD_MX"), chooser.ChosenID); });
-    SetState();
 }
