@@ -309,9 +309,18 @@ private slots:
         QCOMPARE(num(w.model().lines().value(1, QStringLiteral("SL"))), Decimal(0));
         QVERIFY(!w.model().hasUnsavedData());
         QCOMPARE(w.model().sumJE(), Decimal::fromString(QStringLiteral("8.71")));
-        // The import entry point says it is not there yet.
-        w.findChild<QToolButton *>(QStringLiteral("tbImport"))->click();
-        QVERIFY2(f.msgs.sawText(QStringLiteral("尚未提供")), qPrintable(f.msgs.lastText()));
+        QVERIFY(w.FormCloseQuery());
+        QCOMPARE(f.msgs.count(), 0);
+
+        // Totals stored apart from the lines (a document written by the
+        // year-end carry-forward) are shown as stored and leave nothing to
+        // save either; the footers show the lines' sums.
+        f.db().exec(QStringLiteral("update QCKCD_ZB set ZSL=99, ZJE=1 where ID='Q1'"));
+        w.openNumber(QString());
+        w.openNumber(QStringLiteral("Q1"));
+        QVERIFY(!w.model().hasUnsavedData());
+        QCOMPARE(num(w.model().headerValue(QStringLiteral("ZSL"))), Decimal(99));
+        QCOMPARE(w.model().sumSL(), Decimal(3));
     }
 
     // Lines taken from another document: a receipt takes what the order

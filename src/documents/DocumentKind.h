@@ -121,6 +121,14 @@ struct DocumentKind {
     bool roundedTotals = true; // ZSL and ZJE pass through Round2; else the plain sums
 
     bool checkPrintReady = true; // printing first asks for the organisation's data
+    bool printable = true;       // the print button (the opening stock prints nothing)
+    // The number box is the editable drop-down "ComboBox1" of every stored
+    // number (a number saved for the first time joins it; a deleted one
+    // stays), instead of the plain box "Edit_ID".
+    bool numberList = false;
+    bool numberRights = true;  // typing a number asks the "See" right, a new one the "Add" right
+    bool newKeepsDate = false; // a new document keeps the date the picker shows
+    QVector<int> hotKeysNotAnswered; // shared hot-key actions this kind leaves alone
     bool answersDeleteLine = false; // hot-key action 801 deletes the current line
     bool barcodeBox = true;         // the code-or-barcode box under the grid
     bool emptyLineOnNew = true;     // a new document starts with one empty line
@@ -149,6 +157,10 @@ struct DocumentKind {
     QString referenceLinkField; // header field naming the linked source document ("ID_DHD")
     // Lines from a spreadsheet ("导入[&I]") under this import key; empty: no button.
     QString importKey;
+    // What the import takes from the goods row for what the spreadsheet
+    // left empty, besides name, attributes and unit (ImportedLines.h).
+    bool importFillsBarcode = true;
+    bool importFillsPrice = true;
 
     QString headerTable() const { return code + QStringLiteral("_ZB"); }
     QString lineTable() const { return code + QStringLiteral("_MX"); }

@@ -81,7 +81,7 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent, Db *db
 
     m_date->setDate(Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate());
     AccumulateScans = DefaultIni().readBool(QStringLiteral("Public"), QStringLiteral("LJ"), true);
-    GetPrintFormat();
+    if (m_kind.printable) GetPrintFormat();
 
     m_keys = new WindowKeyHandler(this, [this](int action) { hotKeyAction(action); });
     guarded([&] { m_keys->setHotKeys(OpenHotKeys(m_db, m_kind.code)); });
@@ -136,7 +136,8 @@ void DocumentWindow::buildWindow()
     tool("tbADD", QStringLiteral("新增[&A]"), QStyle::SP_FileIcon, &DocumentWindow::tbADDClick);
     tool("tbDelete", QStringLiteral("删除[&D]"), QStyle::SP_TrashIcon, &DocumentWindow::tbDeleteClick);
     tool("tbDC", QStringLiteral("导出[&O]"), QStyle::SP_DialogOpenButton, &DocumentWindow::tbDCClick);
-    tool("tbPrint", QStringLiteral("打印[&P]"), QStyle::SP_FileDialogDetailedView, &DocumentWindow::tbPrintClick);
+    if (m_kind.printable)
+        tool("tbPrint", QStringLiteral("打印[&P]"), QStyle::SP_FileDialogDetailedView, &DocumentWindow::tbPrintClick);
     tool("tbExit", QStringLiteral("退出[&E]"), QStyle::SP_DialogCloseButton, &DocumentWindow::tbExitClick);
     outer->addWidget(m_toolBar);
 
@@ -294,10 +295,28 @@ QWidget *DocumentWindow::buildHeaderPanel()
     grid->setVerticalSpacing(4);
     constexpr int kPerRow = 3;
 
-    m_editId = new QLineEdit(panel);
-    m_editId->setObjectName(QStringLiteral("Edit_ID"));
+    QWidget *numberBox = nullptr;
+    if (m_kind.numberList) {
+        // ComboBox1: the typed number, or one chosen from the stored ones.
+        m_numberList = new QComboBox(panel);
+        m_numberList->setObjectName(QStringLiteral("ComboBox1"));
+        m_numberList->setEditable(true);
+        m_numberList->setInsertPolicy(QComboBox::NoInsert);
+        m_numberList->setMinimumWidth(170);
+        m_numberList->setMaxVisibleItems(20);
+        m_editId = m_numberList->lineEdit();
+        connect(m_numberList, &QComboBox::activated, this, [this] {
+            m_idChanged = m_editId->text().trimmed() != m_model.billNo() || !m_model.isOpen();
+            Edit_IDExit();
+        });
+        numberBox = m_numberList;
+    } else {
+        m_editId = new QLineEdit(panel);
+        m_editId->setObjectName(QStringLiteral("Edit_ID"));
+        m_editId->setMinimumWidth(150);
+        numberBox = m_editId;
+    }
     m_editId->setMaxLength(30);
-    m_editId->setMinimumWidth(150);
     connect(m_editId, &QLineEdit::textChanged, this, [this] {
         if (!m_settingId) m_idChanged = true;
     });
@@ -308,7 +327,7 @@ QWidget *DocumentWindow::buildHeaderPanel()
         QWidget *editor;
         bool fullRow;
     };
-    QVector<Cell> cells{{QStringLiteral("单据编号"), m_editId, false}};
+    QVector<Cell> cells{{QStringLiteral("单据编号"), numberBox, false}};
     for (const HeaderField &f : m_kind.headerFields) cells << Cell{f.label, buildHeaderField(f), f.fullRow};
 
     int row = 0, col = 0;
@@ -537,6 +556,13 @@ QWidget *DocumentWindow::headerEditor(const QString &field) const { return m_edi
 
 void DocumentWindow::loadLists()
 {
+    if (m_numberList)
+        guarded([&] {
+            for (const DbRow &r : m_db.rows(QStringLiteral("select ID from ") + m_kind.headerTable()
+                                            + QStringLiteral(" order by ") + m_db.byteOrder(QStringLiteral("ID"))))
+                m_numberList->addItem(r.text(QStringLiteral("ID")));
+            m_numberList->setCurrentIndex(-1);
+        });
     guarded([&] {
         for (const HeaderField &f : m_kind.headerFields) {
             if (f.editor != HeaderField::Editor::CodeList) continue;
@@ -742,7 +768,7 @@ void DocumentWindow::Edit_IDExit()
         refreshHeader();
         SetState();
     };
-    if (number.isEmpty() || CheckBillRight(m_kind.code, QStringLiteral("See"))) {
+    if (number.isEmpty() || (m_kind.numberRights && CheckBillRight(m_kind.code, QStringLiteral("See")))) {
         refuse();
         return;
     }
@@ -753,7 +779,7 @@ void DocumentWindow::Edit_IDExit()
             refuse();
             return;
         }
-        if (!head && CheckBillRight(m_kind.code, QStringLiteral("Add"))) {
+        if (!head && m_kind.numberRights && CheckBillRight(m_kind.code, QStringLiteral("Add"))) {
             refuse();
             return;
         }
@@ -768,7 +794,8 @@ void DocumentWindow::Edit_IDExit()
                 else if (f.defaultValue == HeaderField::Default::Operator) values.insert(f.field, Session().OperatorCode);
             }
             m_model.createNew(number, values);
-            m_date->setDate(Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate());
+            if (!m_kind.newKeepsDate)
+                m_date->setDate(Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate());
             // The names of the preset codes, as a choice of them gives.
             for (const HeaderField &f : m_kind.headerFields)
                 if (f.editor == HeaderField::Editor::CodeList && f.defaultValue != HeaderField::Default::None)
@@ -854,6 +881,7 @@ bool DocumentWindow::guarded(const std::function<void()> &work) { return RunGuar
 
 void DocumentWindow::hotKeyAction(int action)
 {
+    if (m_kind.hotKeysNotAnswered.contains(action)) return;
     const bool open = m_model.isOpen();
     const bool editable = isEditable();
     const auto focusGoodsCell = [this] {

@@ -176,11 +176,11 @@ private:
     bool settleNumberBox();
     bool mayDropUnsaved();
     void setNumberBoxText(const QString &text);
+    void listNumber(const QString &number);
     void updateFooters();
     void updateCurrentGoodsName();
     int chooseLine(const QString &code, int mode);
     void barcodeBoxEntered();
-    void completeImportedLines();
     void printDocument();
 
     Db &m_db;
@@ -191,7 +191,8 @@ private:
 
     QToolBar *m_toolBar = nullptr;
     QToolBar *m_lineTools = nullptr;
-    QLineEdit *m_editId = nullptr;
+    QLineEdit *m_editId = nullptr;     // the number box (the line of ComboBox1 with a number list)
+    QComboBox *m_numberList = nullptr; // ComboBox1 of a kind with a number list
     QDateEdit *m_date = nullptr;
     QPlainTextEdit *m_memo = nullptr;
     GridView *m_grid = nullptr;

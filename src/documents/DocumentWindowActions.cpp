@@ -82,11 +82,24 @@ bool DocumentWindow::saveChecked(int flag, const std::function<bool(int row)> &k
         warn(this, QStringLiteral("保存失败！原因：") + result.error);
         return false;
     }
+    listNumber(m_model.billNo());
     setNumberBoxText(m_model.billNo());
     SetState();
     if (flag == 0) MsgBox(this, QStringLiteral("保存成功！"), kHint, MsgIcon::None, MB_OK);
     ShowBillNoChanged(result.number, this);
     return true;
+}
+
+// A number saved for the first time joins the number list in its order.
+void DocumentWindow::listNumber(const QString &number)
+{
+    if (!m_numberList || number.isEmpty() || m_numberList->findText(number, Qt::MatchExactly) >= 0) return;
+    int at = 0;
+    while (at < m_numberList->count() && m_numberList->itemText(at) < number) ++at;
+    const QSignalBlocker block(m_numberList);
+    m_settingId = true;
+    m_numberList->insertItem(at, number);
+    m_settingId = false;
 }
 
 void DocumentWindow::tbSaveClick()

@@ -5,9 +5,8 @@
 #include "documents/DocumentWindow.h"
 
 #include "core/grid/GridView.h"
-#include "core/numbers/NumberText.h"
-#include "core/numbers/Rounding.h"
 #include "core/ui/MsgBox.h"
+#include "documents/ImportedLines.h"
 #include "documents/ReferenceLines.h"
 #include "documents/TFormCX_CKDJ.h"
 
@@ -23,8 +22,6 @@ QString DocumentImportUnavailableText() { return QStringLiteral("暂时不能导
 
 namespace {
 const QString kSPBM = QStringLiteral("SPBM");
-
-Decimal numberOf(const QVariant &v) { return NumberValue(v).value_or(Decimal()); }
 } // namespace
 
 void DocumentWindow::takeReferenceLines(int source)
@@ -67,35 +64,9 @@ void DocumentWindow::tbImportClick()
     const bool added = m_model.lineCount() != before;
     if (added) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        guarded([&] { completeImportedLines(); });
+        guarded([&] { CompleteImportedLines(m_db, m_model.lines(), m_kind); });
         QApplication::restoreOverrideCursor();
     }
     m_model.setCalcEnabled(true);
     if (added) Calculate();
-}
-
-// Every line with a goods code takes what the spreadsheet left empty from
-// the goods row; values present in the spreadsheet stay as imported.
-void DocumentWindow::completeImportedLines()
-{
-    DocumentLines &lines = m_model.lines();
-    const QList<QPair<QString, QString>> fill = {
-        {QStringLiteral("SPTM"), QStringLiteral("TM")},     {QStringLiteral("SPMC"), QStringLiteral("MC")},
-        {QStringLiteral("SX01"), QStringLiteral("SX01")},   {QStringLiteral("SX02"), QStringLiteral("SX02")},
-        {QStringLiteral("SX03"), QStringLiteral("SX03")},   {QStringLiteral("SX04"), QStringLiteral("SX04")},
-        {QStringLiteral("JLDW"), QStringLiteral("JLDW")}};
-    for (int r = 0; r < lines.rowCount(); ++r) {
-        const QString code = lines.value(r, kSPBM).toString();
-        if (code.isEmpty()) continue;
-        const std::optional<DbRow> goods = m_db.firstRow(QStringLiteral("select * from BM_SP where BM=?"), {code});
-        if (goods)
-            for (const auto &f : fill)
-                if (lines.value(r, f.first).toString().isEmpty()) lines.setValue(r, f.first, goods->value(f.second));
-        if (numberOf(lines.value(r, QStringLiteral("DJ"))).isZero())
-            lines.setValue(r, QStringLiteral("DJ"), (goods ? goods->decimal(QStringLiteral("DJ"), 6) : Decimal()).toVariant());
-        if (numberOf(lines.value(r, QStringLiteral("JE"))).isZero()) {
-            const Decimal je = numberOf(lines.value(r, QStringLiteral("SL"))) * numberOf(lines.value(r, QStringLiteral("DJ")));
-            lines.setValue(r, QStringLiteral("JE"), Round2(QStringLiteral("金额"), je).toVariant());
-        }
-    }
 }
