@@ -121,6 +121,9 @@ struct DocumentKind {
     bool roundedTotals = true; // ZSL and ZJE pass through Round2; else the plain sums
 
     bool checkPrintReady = true; // printing first asks for the organisation's data
+    // The audit button saves (silently) before it tests the audit right, so
+    // that a user without the right still has the document saved.
+    bool auditSavesBeforeRight = false;
     bool printable = true;       // the print button (the opening stock prints nothing)
     // The number box is the editable drop-down "ComboBox1" of every stored
     // number (a number saved for the first time joins it; a deleted one

@@ -181,14 +181,14 @@ void DocumentModel::assignLineValue(int row, const QString &field, const QVarian
 void DocumentModel::onLineFieldChanged(int row, const QString &field)
 {
     if (m_arithmetic && m_arithmetic(row, field)) return;
-    if (isAmountField(field)) runLineArithmetic(row, field);
     // The outstanding quantity follows every quantity change, also while
-    // the program fills lines.
+    // the program fills lines; before the totals, which count it too.
     if (field == kSL && !m_kind.outstandingColumn.isEmpty()) {
         const Decimal sl = NumberValue(m_lines.value(row, kSL)).value_or(Decimal());
         const Decimal received = NumberValue(m_lines.value(row, m_kind.receivedColumn)).value_or(Decimal());
         m_lines.setValue(row, m_kind.outstandingColumn, (sl - received).toVariant());
     }
+    if (isAmountField(field)) runLineArithmetic(row, field);
 }
 
 void DocumentModel::runLineArithmetic(int row, const QString &field)

@@ -539,6 +539,12 @@ void DocumentWindow::addLineBarWidget(QWidget *widget)
     m_lineBar->insertWidget(m_lineBar->count() - 3, widget);
 }
 
+void DocumentWindow::addUnderGrid(QWidget *widget)
+{
+    auto *outer = qobject_cast<QVBoxLayout *>(layout());
+    outer->insertWidget(outer->indexOf(m_grid) + 1, widget);
+}
+
 QToolButton *DocumentWindow::addLineTool(const QString &objectName, const QString &text)
 {
     auto *b = new QToolButton(this);

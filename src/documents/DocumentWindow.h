@@ -133,6 +133,8 @@ protected:
     virtual bool kindHotKey(int) { return false; }
     // The window closes (after the close question): keep its settings.
     virtual void saveSettings() {}
+    // The title of the exported lines: the organisation and the caption.
+    virtual QString exportTitle() const;
 
     // --- what a kind's window may use ---------------------------------------
     // After the checks: writes the document (only the lines keepLine keeps,
@@ -142,6 +144,8 @@ protected:
     void addPanelBelowLines(QWidget *panel);
     // Widgets for the row under the grid (beside the code-or-barcode box).
     void addLineBarWidget(QWidget *widget);
+    // A widget right under the line grid (the order's purchase history).
+    void addUnderGrid(QWidget *widget);
     // A button of the line toolbar.
     QToolButton *addLineTool(const QString &objectName, const QString &text);
     QWidget *headerEditor(const QString &field) const;

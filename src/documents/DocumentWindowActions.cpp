@@ -132,6 +132,7 @@ void DocumentWindow::tbDeleteClick()
 void DocumentWindow::btOKClick()
 {
     if (!settleNumberBox() || !m_model.isOpen()) return;
+    if (m_kind.auditSavesBeforeRight && !Save(1)) return;
     if (CheckBillRight(m_kind.code, QStringLiteral("OK"))) return;
     WriteKC(1);
 }
@@ -238,6 +239,7 @@ void DocumentWindow::tbDCClick()
     if (!settleNumberBox() || !m_model.isOpen()) return;
     if (CheckBillRight(m_kind.code, QStringLiteral("Export"))) return;
     if (!Save(1)) return;
-    ExportToExcel(m_grid, Session().UnitFullName + windowTitle(), QStringLiteral("黑体"), 18,
-                  ExcelColumnsOf(m_model.lines()));
+    ExportToExcel(m_grid, exportTitle(), QStringLiteral("黑体"), 18, ExcelColumnsOf(m_model.lines()));
 }
+
+QString DocumentWindow::exportTitle() const { return Session().UnitFullName + windowTitle(); }

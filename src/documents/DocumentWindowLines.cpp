@@ -109,6 +109,8 @@ void DocumentWindow::fillGoodsLine(int row, const DbRow &goods, int)
     // The program fills the line: no arithmetic until the price is set.
     m_model.setCalcEnabled(false);
     for (const auto &c : goodsColumns()) m_model.lines().setValue(row, c.first, goods.value(c.second));
+    // A line that counts arrivals starts with nothing received.
+    if (!m_kind.receivedColumn.isEmpty()) m_model.lines().setValue(row, m_kind.receivedColumn, QVariant());
     m_model.assignLineValue(row, QStringLiteral("SL"), Decimal(1).toVariant());
     m_model.setCalcEnabled(true);
     m_model.assignLineValue(row, QStringLiteral("DJ"), newLinePrice(row, goods).toVariant());
