@@ -7,6 +7,7 @@
 #include "core/ui/PickerLaunchers.h"
 #include "documents/DocumentModel.h"
 #include "documents/ReferenceLines.h"
+#include "documents/TFormCX_CKDJ.h"
 #include "documents/kinds/PurchaseRules.h"
 #include "documents/kinds/TFormCG_DHD.h"
 #include "documents/kinds/TFormCG_RKD.h"
@@ -17,7 +18,9 @@
 #include "support/DocumentFixture.h"
 #include "support/StockDocuments.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QToolButton>
@@ -208,6 +211,54 @@ private slots:
         w.priceBox()->click();
         QCOMPARE(num(w.model().lines().value(0, QStringLiteral("DJ"))), Decimal::fromString(QStringLiteral("2.5")));
         QCOMPARE(num(w.model().lines().value(0, QStringLiteral("JE"))), Decimal(5));
+
+        // A line nothing can price (no receipt, no reference price, an
+        // average cost of 0) keeps the price typed into it: re-pricing never
+        // sets a return line to 0.
+        f.db().exec(QStringLiteral("update KC_KCDTB set CBJJ=0 where CKBM='01' and SPBM=?"), {kGoods});
+        w.model().lines().setValue(0, QStringLiteral("DJ"), Decimal(4).toVariant());
+        QCOMPARE(num(w.model().lines().value(0, QStringLiteral("JE"))), Decimal(8));
+        w.priceBox()->click();
+        w.priceBox()->click();
+        QVERIFY(w.priceBox()->isChecked());
+        QCOMPARE(num(w.model().lines().value(0, QStringLiteral("DJ"))), Decimal(4));
+        QCOMPARE(num(w.model().lines().value(0, QStringLiteral("JE"))), Decimal(8));
+        QCOMPARE(w.model().sumJE(), Decimal(8));
+    }
+
+    // The return's 参考 is a plain button: the chooser lists the supplier's
+    // receipts, and the chosen receipt's lines come with their amounts as
+    // they stand.
+    void returnReferenceButton_data() { AddEngineColumn(); }
+    void returnReferenceButton()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        StoreReceipt(f.db(), QStringLiteral("R6"), QStringLiteral("张伟"), true, {{kGoods, QStringLiteral("3"), QStringLiteral("1.235")}});
+        f.db().exec(QStringLiteral("update RKD_MX set JE=3.70 where ID='R6'"));
+        TFormCG_THD w;
+        w.show();
+        w.tbADDClick();
+        auto *tool = w.findChild<QToolButton *>(QStringLiteral("tbCK"));
+        QVERIFY(tool);
+        QVERIFY(!tool->menu());
+        QCOMPARE(tool->text(), QStringLiteral("参考[&K]"));
+        QString title, supplier;
+        QTimer::singleShot(0, [&] {
+            auto *chooser = qobject_cast<TFormCX_CKDJ *>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            title = chooser->windowTitle();
+            supplier = chooser->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->isVisibleTo(chooser) ? QStringLiteral("offered") : QString();
+            chooser->ChosenID = QStringLiteral("R6");
+            chooser->accept();
+        });
+        tool->click();
+        QCOMPARE(title, QStringLiteral("参考单据 - 采购入库单"));
+        QCOMPARE(supplier, QStringLiteral("offered"));
+        QCOMPARE(w.model().lineCount(), 1);
+        QCOMPARE(w.model().lines().value(0, QStringLiteral("SPBM")).toString(), kGoods);
+        QCOMPARE(num(w.model().lines().value(0, QStringLiteral("JE"))), Decimal::fromString(QStringLiteral("3.7")));
+        QCOMPARE(w.model().sumJE(), Decimal::fromString(QStringLiteral("3.7")));
     }
 
     // Goods of a return come from the warehouse's stock only; without a
@@ -340,6 +391,22 @@ private slots:
         QCOMPARE(num(receipt.lines().value(0, QStringLiteral("SL"))), Decimal(6));
         QCOMPARE(num(receipt.lines().value(0, QStringLiteral("JE"))), Decimal(12));
         QCOMPARE(receipt.sumSL(), Decimal(11));
+        // Received in full: the audit leaves nothing outstanding, and the
+        // next receipt taken from the order finds nothing more to take.
+        receipt.setHeaderValue(QStringLiteral("CKBM"), QStringLiteral("01"));
+        receipt.setHeaderValue(QStringLiteral("ID_DHD"), kOrder);
+        QVERIFY(receipt.checkLines().ok);
+        const DocumentModel::SaveResult saved = receipt.save();
+        QVERIFY2(saved.ok, qPrintable(saved.error));
+        QVERIFY(post(f.db(), QStringLiteral("RKD"), QStringLiteral("R5"), PostDirection::Audit).ok());
+        QCOMPARE(num(orderLine(f.db(), 1).value("YDSL")), Decimal(10));
+        QCOMPARE(num(orderLine(f.db(), 1).value("WDSL")), Decimal(0));
+        QCOMPARE(num(orderLine(f.db(), 2).value("WDSL")), Decimal(0));
+        DocumentModel next(f.db(), ReceiptKind());
+        next.createNew(QStringLiteral("R8"), {});
+        QCOMPARE(TakeReferenceLines(next, ReceiptKind().references[0], kOrder, 0), 2);
+        QCOMPARE(next.sumSL(), Decimal(0));
+        QVERIFY(!next.checkLines().ok);
 
         StoreReceipt(f.db(), QStringLiteral("R6"), QStringLiteral("张伟"), true, {{kGoods, QStringLiteral("3"), QStringLiteral("1.235")}});
         f.db().exec(QStringLiteral("update RKD_MX set JE=3.70 where ID='R6'"));

@@ -59,7 +59,7 @@ KG_REGISTER_MENU_CHILD(CG_THD, TFormCG_THD, FormCG_THD)
 static const bool kgReturnOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormCG_THD); });
 
 TFormCG_THD::TFormCG_THD(QWidget *parent, Db *db)
-    : SupplierDocumentWindow(ReturnKind(), SupplierWindowRules{QString(), false, true}, parent, db)
+    : SupplierDocumentWindow(ReturnKind(), SupplierWindowRules{QString(), false, true, true}, parent, db)
 {
 }
 
