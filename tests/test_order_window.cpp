@@ -3,6 +3,8 @@
 // lookup with the stock of all warehouses, the received and outstanding
 // quantities and their footers, and the audit buttons' own order of checks.
 #include "core/grid/GridView.h"
+#include "core/report/ReportPreview.h"
+#include "core/ui/FileDialogs.h"
 #include "core/session/SessionState.h"
 #include "core/ui/PickerLaunchers.h"
 #include "documents/TFormCX_CKDJ.h"
@@ -11,9 +13,12 @@
 #include "support/DecimalTestOutput.h"
 #include "support/DocumentFixture.h"
 #include "support/StockDocuments.h"
+#include "support/XlsxReadBack.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -234,6 +239,50 @@ private slots:
         QCOMPARE(f.msgs.lastText(), QStringLiteral("取消审核成功！"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from KC_KCDTB")), stockRows);
         QCOMPARE(f.db().scalar(QStringLiteral("select sum(KCSL) from KC_KCDTB")).toString(), stockSum);
+    }
+
+    // The order prints through its shipped template without asking for the
+    // organisation's data, with its delivery date, place, contact and
+    // contract; the export's title names the supplier.
+    void printAndExport_data() { AddEngineColumn(); }
+    void printAndExport()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        Session().UnitAddress.clear();
+        TFormCG_DHD w;
+        w.tbADDClick();
+        for (const auto &[name, text] : {std::pair{"DBEdit_DHDD", u"二号仓库"}, std::pair{"DBEdit_HTH", u"HT-2026-018"}}) {
+            auto *box = w.findChild<QLineEdit *>(QString::fromLatin1(name));
+            box->setText(QString::fromUtf16(text));
+            emit box->textEdited(box->text());
+        }
+        w.FillSP(kGoods, 1);
+        QString shown;
+        int pages = 0;
+        SetReportPreviewHook([&](TReportPreview &p) {
+            pages = p.pageCount();
+            shown = p.document().pageText(0);
+        });
+        w.tbPrintClick();
+        SetReportPreviewHook({});
+        QCOMPARE(pages, 1);
+        QVERIFY2(shown.contains(QStringLiteral("采购订货单")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("交货日期：2026-04-01")));
+        QVERIFY(shown.contains(QStringLiteral("到货地点：二号仓库")));
+        QVERIFY(shown.contains(QStringLiteral("合同号：HT-2026-018")));
+        QVERIFY(shown.contains(w.model().headerText(QStringLiteral("GHSMC"))));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from DHD_ZB where ID=?"), {w.BillNo()}), 1);
+
+        QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("dhd.xlsx"));
+        SetFileDialogHook([&](const FileDialogRequest &) { return file; });
+        w.tbDCClick();
+        SetFileDialogHook({});
+        const XlsxSheet sheet = ReadXlsxSheet(file);
+        QVERIFY(sheet.ok);
+        QCOMPARE(sheet.cell(QStringLiteral("A1")).text,
+                 QStringLiteral("华东精密机械有限公司采购订货单-") + w.model().headerText(QStringLiteral("GHSMC")));
     }
 };
 

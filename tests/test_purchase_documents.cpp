@@ -3,6 +3,7 @@
 // posting (order quantities following receipts, the guarded order cancel,
 // the refused over-return, two opening documents averaging), and the
 // windows' entry points.
+#include "core/report/ReportPreview.h"
 #include "core/session/SessionState.h"
 #include "core/ui/PickerLaunchers.h"
 #include "documents/DocumentModel.h"
@@ -259,6 +260,17 @@ private slots:
         QCOMPARE(w.model().lines().value(0, QStringLiteral("SPBM")).toString(), kGoods);
         QCOMPARE(num(w.model().lines().value(0, QStringLiteral("JE"))), Decimal::fromString(QStringLiteral("3.7")));
         QCOMPARE(w.model().sumJE(), Decimal::fromString(QStringLiteral("3.7")));
+
+        // It prints through its shipped template, without asking for the
+        // organisation's data first.
+        Session().UnitAddress.clear();
+        w.model().setHeaderValue(QStringLiteral("GHSBM"), QStringLiteral("01001"));
+        QString shown;
+        SetReportPreviewHook([&](TReportPreview &p) { shown = p.document().pageText(0); });
+        w.tbPrintClick();
+        SetReportPreviewHook({});
+        QVERIFY2(shown.contains(QStringLiteral("采购退货单")), qPrintable(f.msgs.lastText()));
+        QVERIFY(shown.contains(QStringLiteral("3.70")));
     }
 
     // Goods of a return come from the warehouse's stock only; without a

@@ -200,11 +200,14 @@ void DocumentWindow::printDocument()
         return;
     }
     // The head as stored; a date without a time prints as a date.
+    QStringList dateFields{QStringLiteral("RQ")};
+    for (const HeaderField &f : m_kind.headerFields)
+        if (f.editor == HeaderField::Editor::Date) dateFields << f.field;
     TableRowSource head(m_model.header().fields());
     QVariantList headValues;
     for (const QString &f : m_model.header().fields()) {
         QVariant v = m_model.headerValue(f);
-        const QDateTime dt = f.compare(QLatin1String("RQ"), Qt::CaseInsensitive) == 0 ? ParseDbDateTime(v) : QDateTime();
+        const QDateTime dt = dateFields.contains(f, Qt::CaseInsensitive) ? ParseDbDateTime(v) : QDateTime();
         if (dt.isValid() && dt.time() == QTime(0, 0)) v = dt.date();
         headValues << v;
     }

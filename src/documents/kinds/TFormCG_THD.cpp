@@ -36,6 +36,7 @@ DocumentKind makeReturnKind()
     k.lineColumns = StandardLineColumns();
     k.customFields = false;
     k.answersDeleteLine = true;
+    k.checkPrintReady = false;
     k.stock.sign = StockEffect::Sign::Subtract;
     k.stock.warehouseFields = {kWarehouse};
     // 参考: lines of a receipt of the header supplier, copied as they stand,
