@@ -77,6 +77,7 @@ private slots:
                  QDate(2025, 12, 31));
         QCOMPARE(listed(box), (QStringList{QStringLiteral("Q1"), QStringLiteral("Q2"), QStringLiteral("Q3")}));
         QCOMPARE(box->currentText(), QStringLiteral("Q2"));
+        QCOMPARE(box->currentIndex(), 1);
 
         // 新增 takes the next number of the day and keeps the date too.
         w.tbADDClick();

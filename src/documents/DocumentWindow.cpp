@@ -713,6 +713,11 @@ void DocumentWindow::refreshHeader()
 void DocumentWindow::setNumberBoxText(const QString &text)
 {
     m_settingId = true;
+    if (m_numberList) {
+        // The list's current entry follows the shown number.
+        const QSignalBlocker block(m_numberList);
+        m_numberList->setCurrentIndex(m_numberList->findText(text, Qt::MatchExactly));
+    }
     m_editId->setText(text);
     m_settingId = false;
     m_idChanged = false;

@@ -49,7 +49,7 @@ ReferenceSource ReplenishmentReferenceSource()
     request.headTable = QStringLiteral("BHD_ZB");
     request.lineTable = QStringLiteral("BHD_MX");
     request.bySupplier = false;
-    request.columns = {GridColumn::text(QStringLiteral("ID"), QStringLiteral("单据编号")),
+    request.columns = {GridColumn::text(QStringLiteral("ID"), QStringLiteral("单据编号")).withWidth(140),
                        GridColumn::date(QStringLiteral("RQ"), QStringLiteral("单据日期")),
                        GridColumn::text(QStringLiteral("CKMC"), QStringLiteral("仓库")),
                        GridColumn::decimal(QStringLiteral("ZSL"), QStringLiteral("总数量")),
@@ -57,6 +57,6 @@ ReferenceSource ReplenishmentReferenceSource()
                        GridColumn::text(QStringLiteral("JBRMC"), QStringLiteral("经办人")),
                        GridColumn::text(QStringLiteral("ZDR"), QStringLiteral("制单人")),
                        GridColumn::text(QStringLiteral("SHR"), QStringLiteral("审核人")),
-                       GridColumn::text(QStringLiteral("BZ"), QStringLiteral("备注"))};
+                       GridColumn::text(QStringLiteral("BZ"), QStringLiteral("备注")).withWidth(160)};
     return request;
 }

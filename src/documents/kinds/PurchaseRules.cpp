@@ -109,11 +109,11 @@ ReferenceSource OrderReferenceSource()
     order.documentName = QStringLiteral("采购订货单");
     order.headTable = QStringLiteral("DHD_ZB");
     order.lineTable = QStringLiteral("DHD_MX");
-    order.columns = {listColumn(u"ID", u"单据编号"),  GridColumn::date(QStringLiteral("RQ"), QStringLiteral("单据日期")),  listColumn(u"GHSMC", u"供货商"),
+    order.columns = {listColumn(u"ID", u"单据编号").withWidth(140),  GridColumn::date(QStringLiteral("RQ"), QStringLiteral("单据日期")),  listColumn(u"GHSMC", u"供货商").withWidth(200),
                      GridColumn::decimal(QStringLiteral("ZSL"), QStringLiteral("总数量")),   GridColumn::decimal(QStringLiteral("ZJE"), QStringLiteral("总金额")),   listColumn(u"JBRMC", u"经办人"),
-                     listColumn(u"DHDD", u"到货地点"), listColumn(u"LXR", u"联系人"),  listColumn(u"LXDH", u"联系电话"),
-                     listColumn(u"HTH", u"合同号"),   listColumn(u"ZDR", u"制单人"),   listColumn(u"SHR", u"审核人"),
-                     listColumn(u"BZ", u"备注")};
+                     listColumn(u"DHDD", u"到货地点").withWidth(120), listColumn(u"LXR", u"联系人"),  listColumn(u"LXDH", u"联系电话"),
+                     listColumn(u"HTH", u"合同号").withWidth(120),   listColumn(u"ZDR", u"制单人"),   listColumn(u"SHR", u"审核人"),
+                     listColumn(u"BZ", u"备注").withWidth(160)};
     return order;
 }
 
@@ -125,9 +125,9 @@ ReferenceSource ReceiptReferenceSource()
     receipt.documentName = QStringLiteral("采购入库单");
     receipt.headTable = QStringLiteral("RKD_ZB");
     receipt.lineTable = QStringLiteral("RKD_MX");
-    receipt.columns = {listColumn(u"ID", u"单据编号"), GridColumn::date(QStringLiteral("RQ"), QStringLiteral("单据日期")), listColumn(u"CKMC", u"仓库"),
-                       listColumn(u"GHSMC", u"供货商"), GridColumn::decimal(QStringLiteral("ZSL"), QStringLiteral("总数量")), GridColumn::decimal(QStringLiteral("ZJE"), QStringLiteral("总金额")),
+    receipt.columns = {listColumn(u"ID", u"单据编号").withWidth(140), GridColumn::date(QStringLiteral("RQ"), QStringLiteral("单据日期")), listColumn(u"CKMC", u"仓库"),
+                       listColumn(u"GHSMC", u"供货商").withWidth(200), GridColumn::decimal(QStringLiteral("ZSL"), QStringLiteral("总数量")), GridColumn::decimal(QStringLiteral("ZJE"), QStringLiteral("总金额")),
                        listColumn(u"JBRMC", u"经办人"), listColumn(u"ZDR", u"制单人"), listColumn(u"SHR", u"审核人"),
-                       listColumn(u"BZ", u"备注")};
+                       listColumn(u"BZ", u"备注").withWidth(160)};
     return receipt;
 }
