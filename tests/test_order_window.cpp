@@ -176,6 +176,21 @@ private slots:
         QCOMPARE(found.size(), 1);
         QCOMPARE(num(found[0].value(QStringLiteral("SL"))), dec("7.5"));
         QVERIFY(!OrderGoodsLookup(f.db(), QStringLiteral("01010003"), 1).isEmpty());
+        // Several goods found: the choice shows that stock as 数量.
+        {
+            TFormCG_DHD w;
+            w.tbADDClick();
+            QStringList shown;
+            const PickerWindows::RowChooser before = PickerWindowRegistry().showSP;
+            PickerWindowRegistry().showSP = [&](QWidget *, const QVector<DbRow> &rows, const QVector<GridColumn> &cols, int &) {
+                for (const GridColumn &c : cols)
+                    if (c.visible) shown << c.field.toUpper() + QLatin1Char(':') + c.title;
+                return rows.isEmpty();
+            };
+            w.FillSP(QStringLiteral("45#YG"), 3);
+            PickerWindowRegistry().showSP = before;
+            QVERIFY2(shown.contains(QStringLiteral("SL:数量")), qPrintable(shown.join(QLatin1Char(','))));
+        }
 
         InsertDocument(f.db(), QStringLiteral("DHD"), QStringLiteral("D2"),
                        {{QStringLiteral("GHSBM"), QStringLiteral("01001")}, {QStringLiteral("JBRBM"), QStringLiteral("0101")}},

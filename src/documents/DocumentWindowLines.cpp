@@ -92,8 +92,17 @@ void DocumentWindow::FillSP(const QString &text, int mode)
             noGoodsFound(text, mode);
             return;
         }
+        // The stock a kind's lookup joins (SL: of the warehouse, or of all
+        // warehouses) is shown in the choice among several goods.
+        QVector<GridColumn> columns = ShowSPColumns(rows);
+        for (GridColumn &c : columns)
+            if (c.field.compare(QLatin1String("SL"), Qt::CaseInsensitive) == 0) {
+                c.visible = true;
+                c.title = QStringLiteral("数量");
+                c.width = 80;
+            }
         DbRow goods;
-        if (!ShowSP(rows, goods)) {
+        if (!ShowSP(rows, goods, columns)) {
             if (mode == 2) stepBackFromGoodsCell();
             return;
         }

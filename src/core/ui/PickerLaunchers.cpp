@@ -102,9 +102,7 @@ QVector<GridColumn> ShowSPColumns(const QVector<DbRow> &rows)
                            {QStringLiteral("MC"), {QStringLiteral("名称"), 30}},
                            {QStringLiteral("SX01"), {s.AttrName1, 20}},
                            {QStringLiteral("SX02"), {s.AttrName2, 20}},
-                           {QStringLiteral("JLDW"), {QStringLiteral("单位"), 4}},
-                           // the stock a document's lookup joins (warehouse or all)
-                           {QStringLiteral("SL"), {QStringLiteral("数量"), 10}}});
+                           {QStringLiteral("JLDW"), {QStringLiteral("单位"), 4}}});
 }
 
 QVector<GridColumn> ShowGHSColumns(const QVector<DbRow> &rows)
