@@ -10,6 +10,7 @@
 #include "documents/TFormCX_CKDJ.h"
 #include "documents/kinds/OrderRules.h"
 #include "documents/kinds/TFormCG_DHD.h"
+#include "documents/kinds/TFormCG_THD.h"
 #include "support/DecimalTestOutput.h"
 #include "support/DocumentFixture.h"
 #include "support/StockDocuments.h"
@@ -216,6 +217,31 @@ private slots:
         w.model().close();
         w.tbADDClick();
         QCOMPARE(w.grid()->footerText(QStringLiteral("YDSL")), QString());
+    }
+
+    // The administrator, who is no employee, is offered as the handler of
+    // an order and of a return, so that he can save them.
+    void administratorAsHandler_data() { AddEngineColumn(); }
+    void administratorAsHandler()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        f.loginAs(QStringLiteral("000"), true);
+        Session().OperatorName = QStringLiteral("管理员");
+        TFormCG_DHD order;
+        order.tbADDClick();
+        order.FillSP(kGoods, 1);
+        QVERIFY2(order.Save(1), qPrintable(f.msgs.lastText()));
+        QCOMPARE(f.db().scalar(QStringLiteral("select JBRMC from DHD_ZB where ID=?"), {order.BillNo()}).toString(),
+                 QStringLiteral("管理员"));
+        f.db().exec(QStringLiteral("update KC_KCDTB set KCSL=5, KCJE=10 where CKBM='01' and SPBM=?"), {kGoods});
+        f.db().exec(QStringLiteral("insert into KC_KCDTB(CKBM,SPBM,KCSL,KCJE,CBJJ) select '01',?,5,10,2 where not exists "
+                                   "(select 1 from KC_KCDTB where CKBM='01' and SPBM=?)"),
+                    {kGoods, kGoods});
+        TFormCG_THD ret;
+        ret.tbADDClick();
+        ret.FillSP(kGoods, 1);
+        QVERIFY2(ret.Save(1), qPrintable(f.msgs.lastText()));
     }
 
     // The audit saves before it asks the audit right: a user without the

@@ -41,6 +41,9 @@ struct HeaderField {
     int focusAction = 0;          // hot-key action that puts the focus here (0: none)
     int pickAction = 0;           // hot-key action that opens a CodeBox's picker
     bool setsDefaultWarehouse = false; // choosing here changes the session's DefaultCK
+    // An employee list that offers the administrator his own row too
+    // (OpenOperatorList), so that he can be the handler.
+    bool withOperator = false;
     bool fullRow = false;         // takes a row of the panel of its own
     // An employee list limited to the employees (BM_YG.SSBM) of the
     // department in this header field; it follows that field.

@@ -582,7 +582,9 @@ void DocumentWindow::loadLists()
                     break;
                 }
                 m_lists.insert(key(f.field),
-                               m_db.rows(QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM")));
+                               f.withOperator
+                                   ? OpenOperatorList(m_db, QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM"))
+                                   : m_db.rows(QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM")));
                 break;
             case HeaderField::List::None: break;
             }

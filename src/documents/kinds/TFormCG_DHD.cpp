@@ -34,6 +34,7 @@ DocumentKind makeOrderKind()
         QStringLiteral("JBRBM"), QStringLiteral("JBRMC"), QStringLiteral("经办人"), HeaderField::List::Employees,
         QStringLiteral("DBLookupComboboxEh_JBR"), QStringLiteral("DBEdit_JBRMC"), 161);
     handler.defaultValue = HeaderField::Default::Operator;
+    handler.withOperator = true;
     HeaderField terminated = HeaderField::flag(QStringLiteral("ZZ"), QStringLiteral("整单终止"),
                                                QStringLiteral("DBCheckBox_Terminated"));
     terminated.editableWhenAudited = true;

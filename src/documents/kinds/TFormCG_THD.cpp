@@ -27,6 +27,7 @@ DocumentKind makeReturnKind()
         QStringLiteral("JBRBM"), QStringLiteral("JBRMC"), QStringLiteral("经办人"), HeaderField::List::Employees,
         QStringLiteral("DBLookupComboboxEh_JBR"), QStringLiteral("DBEdit_JBRMC"), 161);
     handler.defaultValue = HeaderField::Default::Operator;
+    handler.withOperator = true;
     k.headerFields = {HeaderField::date(QStringLiteral("DateTimePicker_RQ"), 102), warehouse,
                       HeaderField::codeBox(QStringLiteral("GHSBM"), QStringLiteral("GHSMC"), QStringLiteral("供货商"),
                                            QStringLiteral("DBEdit_GHSBM"), QStringLiteral("DBEdit_GHSMC"),
