@@ -288,8 +288,23 @@ private slots:
         w.model().setHeaderValue(QStringLiteral("CKBM"), QString());
         w.FillSP(kGoods, 1);
         QVERIFY2(f.msgs.sawText(QStringLiteral("请先填写[仓库]！")), qPrintable(f.msgs.lastText()));
-        Session().AllowNegativeStock = true;
+        // The picker too asks for the warehouse first, then lists its stock.
+        QStringList pickerList;
+        const PickerWindows::ListChooser before = PickerWindowRegistry().choiceSP_KC;
+        PickerWindowRegistry().choiceSP_KC = [&](QWidget *, QStringList &list) {
+            pickerList = list;
+            list = QStringList{QStringLiteral("01010002")};
+            return true;
+        };
+        f.msgs.clear();
+        w.pickGoods();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("请先填写[仓库]！"));
+        QVERIFY(pickerList.isEmpty());
         w.model().setHeaderValue(QStringLiteral("CKBM"), QStringLiteral("01"));
+        w.pickGoods();
+        PickerWindowRegistry().choiceSP_KC = before;
+        QCOMPARE(pickerList, QStringList{QStringLiteral("01")});
+        Session().AllowNegativeStock = true;
         w.FillSP(kGoods, 1);
         QCOMPARE(w.model().lines().value(0, QStringLiteral("SPBM")).toString(), kGoods);
         Session().AllowNegativeStock = false;

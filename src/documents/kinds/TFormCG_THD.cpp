@@ -1,11 +1,12 @@
 #include "documents/kinds/TFormCG_THD.h"
 
-#include "core/codes/CodeRoutines.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/PickerLaunchers.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/PurchaseRules.h"
+#include "documents/kinds/WarehouseStock.h"
 
 namespace {
 const QString kCode = QStringLiteral("THD");
@@ -69,31 +70,14 @@ TFormCG_THD::TFormCG_THD(QWidget *parent, Db *db)
 // enabled goods, with its stock there when it has one).
 QVector<DbRow> TFormCG_THD::lookupGoods(const QString &text, int mode)
 {
-    const QString warehouse = model().headerText(kWarehouse);
-    if (warehouse.isEmpty()) {
-        warnAt(kWarehouse, QStringLiteral("请先填写[仓库]！"));
+    if (!warehouseGiven()) {
         m_noWarehouse = true;
         return {};
     }
-    const bool negative = Session().AllowNegativeStock;
-    QString sql = QStringLiteral("select S.*, K.SL from BM_SP S ") + (negative ? QStringLiteral("left join") : QStringLiteral("inner join"))
-        + QStringLiteral(" (select SPBM,KCSL as SL from KC_KCDTB where CKBM=?")
-        + (negative ? QString() : QStringLiteral(" and KCSL>0")) + QStringLiteral(") K on S.BM=K.SPBM where ");
-    QVariantList params{warehouse};
-    if (mode == 1) {
-        sql += QStringLiteral("S.BM=?");
-        params << text;
-    } else {
-        sql += QStringLiteral("(") + CodeEqualsSql(db(), QStringLiteral("S.TM"), text) + QStringLiteral(" or ")
-            + CodeEqualsSql(db(), QStringLiteral("S.BM"), text) + QStringLiteral(" or ") + db().ciLike(QStringLiteral("S.JP"))
-            + QStringLiteral(")");
-        params << text << text << QLatin1Char('%') + text + QLatin1Char('%');
-    }
-    sql += QStringLiteral(" and S.QY_FLAG='T' order by S.LB,S.BM");
-    return db().rows(sql, params);
+    return WarehouseStock::lookup(db(), model().headerText(kWarehouse), text, mode, Session().AllowNegativeStock);
 }
 
-void TFormCG_THD::noGoodsFound(const QString &, int)
+void TFormCG_THD::noGoodsFound(const QString &, int mode)
 {
     if (m_noWarehouse) {
         m_noWarehouse = false;
@@ -101,4 +85,20 @@ void TFormCG_THD::noGoodsFound(const QString &, int)
     }
     MsgBox(this, QStringLiteral("无符合条件的") + Session().GoodsTerm + QStringLiteral("！"), QStringLiteral("提示："),
            MsgIcon::Warning, MB_OK);
+    if (mode == 2) stepBackFromGoodsCell();
+}
+
+// The picker lists the goods the header warehouse holds.
+bool TFormCG_THD::chooseGoods(QStringList &codes)
+{
+    if (!warehouseGiven()) return false;
+    codes = QStringList{model().headerText(kWarehouse)};
+    return ChoiceSP_KC(codes);
+}
+
+bool TFormCG_THD::warehouseGiven()
+{
+    if (!model().headerText(kWarehouse).isEmpty()) return true;
+    warnAt(kWarehouse, QStringLiteral("请先填写[仓库]！"));
+    return false;
 }

@@ -15,8 +15,10 @@ public:
 protected:
     QVector<DbRow> lookupGoods(const QString &text, int mode) override;
     void noGoodsFound(const QString &text, int mode) override;
+    bool chooseGoods(QStringList &codes) override;
 
 private:
+    bool warehouseGiven();
     bool m_noWarehouse = false; // the lookup refused for want of a warehouse
 };
 
