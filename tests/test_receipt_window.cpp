@@ -648,11 +648,17 @@ private slots:
         QCOMPARE(r.w->grid()->currentIndex().row(), 2);
         r.m().removeLine(2);
 
-        // A cancelled choice among receipts: no line changes, the link goes.
+        // A cancelled choice changes nothing: the lines stay and so does the
+        // link to the order they came from (its audit moves the order's
+        // quantities), from either menu item.
         answerReferenceChooser(QString());
         tool->menu()->actions().at(1)->trigger();
         QCOMPARE(r.m().lineCount(), 2);
-        QCOMPARE(r.head("ID_DHD"), QString());
+        QCOMPARE(r.head("ID_DHD"), QStringLiteral("D1"));
+        answerReferenceChooser(QString());
+        tool->menu()->actions().at(0)->trigger();
+        QCOMPARE(r.m().lineCount(), 2);
+        QCOMPARE(r.head("ID_DHD"), QStringLiteral("D1"));
 
         answerReferenceChooser(kSecond);
         tool->menu()->actions().at(1)->trigger();

@@ -37,9 +37,11 @@ void DocumentWindow::takeReferenceLines(int source)
         chooser.exec();
         chosen = chooser.ChosenID;
     }
+    // A cancelled choice changes nothing: the link to the order whose lines
+    // are already there stays, so that the audit still moves its quantities.
+    if (chosen.isEmpty()) return;
     if (!m_kind.referenceLinkField.isEmpty())
         m_model.setHeaderValue(m_kind.referenceLinkField, ref.linksDocument ? chosen : QString());
-    if (chosen.isEmpty()) return;
     guarded([&] { TakeReferenceLines(m_model, ref, chosen, currentLine()); });
     if (m_model.lineCount() > 0) m_grid->setCurrentCell(0, kSPBM);
 }
