@@ -37,11 +37,24 @@ void DocumentWindow::takeReferenceLines(int source)
         chooser.exec();
         chosen = chooser.ChosenID;
     }
-    // A cancelled choice changes nothing: the link to the order whose lines
-    // are already there stays, so that the audit still moves its quantities.
+    // The link names the one document whose quantities the audit moves: a
+    // cancelled choice and lines of a source that links nothing leave it as
+    // it is, and lines of a second linked document are refused while lines
+    // remain (the first one's would no longer be moved).
     if (chosen.isEmpty()) return;
-    if (!m_kind.referenceLinkField.isEmpty())
-        m_model.setHeaderValue(m_kind.referenceLinkField, ref.linksDocument ? chosen : QString());
+    if (!m_kind.referenceLinkField.isEmpty() && ref.linksDocument) {
+        const QString linked = m_model.headerText(m_kind.referenceLinkField).trimmed();
+        bool hasLines = false;
+        for (int r = 0; r < m_model.lineCount() && !hasLines; ++r)
+            hasLines = !m_model.lines().value(r, kSPBM).toString().isEmpty();
+        if (!linked.isEmpty() && linked != chosen && hasLines) {
+            MsgBox(this, QStringLiteral("该单已参考") + ref.documentName + QStringLiteral("(") + linked
+                       + QStringLiteral(")，不能再参考其他") + ref.documentName + QStringLiteral("！"),
+                   QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+            return;
+        }
+        m_model.setHeaderValue(m_kind.referenceLinkField, chosen);
+    }
     guarded([&] { TakeReferenceLines(m_model, ref, chosen, currentLine()); });
     if (m_model.lineCount() > 0) m_grid->setCurrentCell(0, kSPBM);
 }
