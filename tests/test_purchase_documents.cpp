@@ -3,10 +3,12 @@
 // posting (order quantities following receipts, the guarded order cancel,
 // the refused over-return, two opening documents averaging), and the
 // windows' entry points.
+#include "core/report/ReportPreview.h"
 #include "core/session/SessionState.h"
 #include "core/ui/PickerLaunchers.h"
 #include "documents/DocumentModel.h"
 #include "documents/ReferenceLines.h"
+#include "documents/TFormCX_CKDJ.h"
 #include "documents/kinds/PurchaseRules.h"
 #include "documents/kinds/TFormCG_DHD.h"
 #include "documents/kinds/TFormCG_RKD.h"
@@ -17,7 +19,9 @@
 #include "support/DocumentFixture.h"
 #include "support/StockDocuments.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QToolButton>
@@ -208,6 +212,65 @@ private slots:
         w.priceBox()->click();
         QCOMPARE(num(w.model().lines().value(0, QStringLiteral("DJ"))), Decimal::fromString(QStringLiteral("2.5")));
         QCOMPARE(num(w.model().lines().value(0, QStringLiteral("JE"))), Decimal(5));
+
+        // A line nothing can price (no receipt, no reference price, an
+        // average cost of 0) keeps the price typed into it: re-pricing never
+        // sets a return line to 0.
+        f.db().exec(QStringLiteral("update KC_KCDTB set CBJJ=0 where CKBM='01' and SPBM=?"), {kGoods});
+        w.model().lines().setValue(0, QStringLiteral("DJ"), Decimal(4).toVariant());
+        QCOMPARE(num(w.model().lines().value(0, QStringLiteral("JE"))), Decimal(8));
+        w.priceBox()->click();
+        w.priceBox()->click();
+        QVERIFY(w.priceBox()->isChecked());
+        QCOMPARE(num(w.model().lines().value(0, QStringLiteral("DJ"))), Decimal(4));
+        QCOMPARE(num(w.model().lines().value(0, QStringLiteral("JE"))), Decimal(8));
+        QCOMPARE(w.model().sumJE(), Decimal(8));
+    }
+
+    // The return's 参考 is a plain button: the chooser lists the supplier's
+    // receipts, and the chosen receipt's lines come with their amounts as
+    // they stand.
+    void returnReferenceButton_data() { AddEngineColumn(); }
+    void returnReferenceButton()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        StoreReceipt(f.db(), QStringLiteral("R6"), QStringLiteral("张伟"), true, {{kGoods, QStringLiteral("3"), QStringLiteral("1.235")}});
+        f.db().exec(QStringLiteral("update RKD_MX set JE=3.70 where ID='R6'"));
+        TFormCG_THD w;
+        w.show();
+        w.tbADDClick();
+        auto *tool = w.findChild<QToolButton *>(QStringLiteral("tbCK"));
+        QVERIFY(tool);
+        QVERIFY(!tool->menu());
+        QCOMPARE(tool->text(), QStringLiteral("参考[&K]"));
+        QString title, supplier;
+        QTimer::singleShot(0, [&] {
+            auto *chooser = qobject_cast<TFormCX_CKDJ *>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            title = chooser->windowTitle();
+            supplier = chooser->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->isVisibleTo(chooser) ? QStringLiteral("offered") : QString();
+            chooser->ChosenID = QStringLiteral("R6");
+            chooser->accept();
+        });
+        tool->click();
+        QCOMPARE(title, QStringLiteral("参考单据 - 采购入库单"));
+        QCOMPARE(supplier, QStringLiteral("offered"));
+        QCOMPARE(w.model().lineCount(), 1);
+        QCOMPARE(w.model().lines().value(0, QStringLiteral("SPBM")).toString(), kGoods);
+        QCOMPARE(num(w.model().lines().value(0, QStringLiteral("JE"))), Decimal::fromString(QStringLiteral("3.7")));
+        QCOMPARE(w.model().sumJE(), Decimal::fromString(QStringLiteral("3.7")));
+
+        // It prints through its shipped template, without asking for the
+        // organisation's data first.
+        Session().UnitAddress.clear();
+        w.model().setHeaderValue(QStringLiteral("GHSBM"), QStringLiteral("01001"));
+        QString shown;
+        SetReportPreviewHook([&](TReportPreview &p) { shown = p.document().pageText(0); });
+        w.tbPrintClick();
+        SetReportPreviewHook({});
+        QVERIFY2(shown.contains(QStringLiteral("采购退货单")), qPrintable(f.msgs.lastText()));
+        QVERIFY(shown.contains(QStringLiteral("3.70")));
     }
 
     // Goods of a return come from the warehouse's stock only; without a
@@ -225,8 +288,23 @@ private slots:
         w.model().setHeaderValue(QStringLiteral("CKBM"), QString());
         w.FillSP(kGoods, 1);
         QVERIFY2(f.msgs.sawText(QStringLiteral("请先填写[仓库]！")), qPrintable(f.msgs.lastText()));
-        Session().AllowNegativeStock = true;
+        // The picker too asks for the warehouse first, then lists its stock.
+        QStringList pickerList;
+        const PickerWindows::ListChooser before = PickerWindowRegistry().choiceSP_KC;
+        PickerWindowRegistry().choiceSP_KC = [&](QWidget *, QStringList &list) {
+            pickerList = list;
+            list = QStringList{QStringLiteral("01010002")};
+            return true;
+        };
+        f.msgs.clear();
+        w.pickGoods();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("请先填写[仓库]！"));
+        QVERIFY(pickerList.isEmpty());
         w.model().setHeaderValue(QStringLiteral("CKBM"), QStringLiteral("01"));
+        w.pickGoods();
+        PickerWindowRegistry().choiceSP_KC = before;
+        QCOMPARE(pickerList, QStringList{QStringLiteral("01")});
+        Session().AllowNegativeStock = true;
         w.FillSP(kGoods, 1);
         QCOMPARE(w.model().lines().value(0, QStringLiteral("SPBM")).toString(), kGoods);
         Session().AllowNegativeStock = false;
@@ -309,9 +387,18 @@ private slots:
         QCOMPARE(num(w.model().lines().value(1, QStringLiteral("SL"))), Decimal(0));
         QVERIFY(!w.model().hasUnsavedData());
         QCOMPARE(w.model().sumJE(), Decimal::fromString(QStringLiteral("8.71")));
-        // The import entry point says it is not there yet.
-        w.findChild<QToolButton *>(QStringLiteral("tbImport"))->click();
-        QVERIFY2(f.msgs.sawText(QStringLiteral("尚未提供")), qPrintable(f.msgs.lastText()));
+        QVERIFY(w.FormCloseQuery());
+        QCOMPARE(f.msgs.count(), 0);
+
+        // Totals stored apart from the lines (a document written by the
+        // year-end carry-forward) are shown as stored and leave nothing to
+        // save either; the footers show the lines' sums.
+        f.db().exec(QStringLiteral("update QCKCD_ZB set ZSL=99, ZJE=1 where ID='Q1'"));
+        w.openNumber(QString());
+        w.openNumber(QStringLiteral("Q1"));
+        QVERIFY(!w.model().hasUnsavedData());
+        QCOMPARE(num(w.model().headerValue(QStringLiteral("ZSL"))), Decimal(99));
+        QCOMPARE(w.model().sumSL(), Decimal(3));
     }
 
     // Lines taken from another document: a receipt takes what the order
@@ -326,19 +413,33 @@ private slots:
         f.db().exec(QStringLiteral("update DHD_MX set YDSL=4, WDSL=6 where ID=? and XH=1"), {kOrder});
         DocumentModel receipt(f.db(), ReceiptKind());
         receipt.createNew(QStringLiteral("R5"), {});
-        QCOMPARE(TakeReferenceLines(receipt, QStringLiteral("DHD_MX"), kOrder,
-                                    ReferenceLineRules{QStringLiteral("WDSL"), false}),
-                 2);
+        QCOMPARE(TakeReferenceLines(receipt, ReceiptKind().references[0], kOrder, 0), 2);
         QCOMPARE(receipt.lineCount(), 2);
         QCOMPARE(num(receipt.lines().value(0, QStringLiteral("SL"))), Decimal(6));
         QCOMPARE(num(receipt.lines().value(0, QStringLiteral("JE"))), Decimal(12));
         QCOMPARE(receipt.sumSL(), Decimal(11));
+        // Received in full: the audit leaves nothing outstanding, and the
+        // next receipt taken from the order finds nothing more to take.
+        receipt.setHeaderValue(QStringLiteral("CKBM"), QStringLiteral("01"));
+        receipt.setHeaderValue(QStringLiteral("ID_DHD"), kOrder);
+        QVERIFY(receipt.checkLines().ok);
+        const DocumentModel::SaveResult saved = receipt.save();
+        QVERIFY2(saved.ok, qPrintable(saved.error));
+        QVERIFY(post(f.db(), QStringLiteral("RKD"), QStringLiteral("R5"), PostDirection::Audit).ok());
+        QCOMPARE(num(orderLine(f.db(), 1).value("YDSL")), Decimal(10));
+        QCOMPARE(num(orderLine(f.db(), 1).value("WDSL")), Decimal(0));
+        QCOMPARE(num(orderLine(f.db(), 2).value("WDSL")), Decimal(0));
+        DocumentModel next(f.db(), ReceiptKind());
+        next.createNew(QStringLiteral("R8"), {});
+        QCOMPARE(TakeReferenceLines(next, ReceiptKind().references[0], kOrder, 0), 2);
+        QCOMPARE(next.sumSL(), Decimal(0));
+        QVERIFY(!next.checkLines().ok);
 
         StoreReceipt(f.db(), QStringLiteral("R6"), QStringLiteral("张伟"), true, {{kGoods, QStringLiteral("3"), QStringLiteral("1.235")}});
         f.db().exec(QStringLiteral("update RKD_MX set JE=3.70 where ID='R6'"));
         DocumentModel ret(f.db(), ReturnKind());
         ret.createNew(QStringLiteral("T5"), {});
-        QCOMPARE(TakeReferenceLines(ret, QStringLiteral("RKD_MX"), QStringLiteral("R6")), 1);
+        QCOMPARE(TakeReferenceLines(ret, ReturnKind().references[0], QStringLiteral("R6"), 0), 1);
         QCOMPARE(ret.lineCount(), 1);
         QCOMPARE(num(ret.lines().value(0, QStringLiteral("JE"))), Decimal::fromString(QStringLiteral("3.7")));
         QCOMPARE(num(ret.lines().value(0, QStringLiteral("DJ"))), Decimal::fromString(QStringLiteral("1.235")));

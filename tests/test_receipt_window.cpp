@@ -608,7 +608,8 @@ private slots:
     // Lines copied from an order add to those there: the outstanding
     // quantity, the order's price, the amount; the order is linked. An
     // order line with nothing outstanding stops the save. A receipt as
-    // source links nothing; a cancelled choice changes no line.
+    // source and a cancelled choice leave the link as it is; a second
+    // order is refused while the first one's lines are there.
     void referenceLines_data() { AddEngineColumn(); }
     void referenceLines()
     {
@@ -648,18 +649,35 @@ private slots:
         QCOMPARE(r.w->grid()->currentIndex().row(), 2);
         r.m().removeLine(2);
 
-        // A cancelled choice among receipts: no line changes, the link goes.
+        // A cancelled choice changes nothing: the lines stay and so does the
+        // link to the order they came from (its audit moves the order's
+        // quantities), from either menu item.
         answerReferenceChooser(QString());
         tool->menu()->actions().at(1)->trigger();
         QCOMPARE(r.m().lineCount(), 2);
-        QCOMPARE(r.head("ID_DHD"), QString());
+        QCOMPARE(r.head("ID_DHD"), QStringLiteral("D1"));
+        answerReferenceChooser(QString());
+        tool->menu()->actions().at(0)->trigger();
+        QCOMPARE(r.m().lineCount(), 2);
+        QCOMPARE(r.head("ID_DHD"), QStringLiteral("D1"));
 
+        // Lines of another receipt are added; the order stays linked.
         answerReferenceChooser(kSecond);
         tool->menu()->actions().at(1)->trigger();
         QCOMPARE(r.m().lineCount(), 3);
         QCOMPARE(r.lineNumber(2, "SL"), Decimal(7));
         QCOMPARE(r.lineNumber(2, "JE"), Dec("10.5"));
-        QCOMPARE(r.head("ID_DHD"), QString());
+        QCOMPARE(r.head("ID_DHD"), QStringLiteral("D1"));
+        // A second order is refused while the first one's lines are there:
+        // its quantities would no longer be moved.
+        f.db().exec(QStringLiteral("insert into DHD_ZB(ID,RQ,GHSBM,GHSMC,ZDR,SH) values('D2',?,'01001','供货商01001','张伟','T')"),
+                    {QDate(2026, 3, 1).startOfDay()});
+        f.db().exec(QStringLiteral("insert into DHD_MX(ID,XH,SPBM,SPMC,SL,WDSL,DJ,JE) values('D2',1,'01010001','甲',5,5,5,25)"));
+        answerReferenceChooser(QStringLiteral("D2"));
+        tool->menu()->actions().at(0)->trigger();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("该单已参考采购订货单(D1)，不能再参考其他采购订货单！"));
+        QCOMPARE(r.m().lineCount(), 3);
+        QCOMPARE(r.head("ID_DHD"), QStringLiteral("D1"));
         QVERIFY(r.w->Save(1));
         QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_MX where ID=?"), {r.m().billNo()}), 3);
 

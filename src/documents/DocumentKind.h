@@ -41,6 +41,9 @@ struct HeaderField {
     int focusAction = 0;          // hot-key action that puts the focus here (0: none)
     int pickAction = 0;           // hot-key action that opens a CodeBox's picker
     bool setsDefaultWarehouse = false; // choosing here changes the session's DefaultCK
+    // An employee list that offers the administrator his own row too
+    // (OpenOperatorList), so that he can be the handler.
+    bool withOperator = false;
     bool fullRow = false;         // takes a row of the panel of its own
     // An employee list limited to the employees (BM_YG.SSBM) of the
     // department in this header field; it follows that field.
@@ -80,18 +83,21 @@ struct StockEffect {
     QStringList warehouseFields; // header columns naming the warehouse(s)
 };
 
-// A kind of document whose lines a document may copy (the reference
-// drop-down): the chooser lists its heads, then its lines are copied.
+// A kind of document whose lines a document may copy ("参考[&K]"): the
+// chooser lists its heads, then its lines are copied (ReferenceLines.h).
+// A kind with several sources offers them in the button's drop-down; a kind
+// with one source without a menu text has a plain button.
 struct ReferenceSource {
     QString menuName;       // "PopupMenu1_DHD"
     QString menuText;       // "采购订货单(&D)"
     QString documentName;   // "采购订货单": the chooser's title
     QString headTable;      // "DHD_ZB"
     QString lineTable;      // "DHD_MX"
-    QString quantityColumn; // the source column the line's SL takes ("WDSL")
+    QString quantityColumn = QStringLiteral("SL"); // the source column the line's SL takes ("WDSL")
     QVector<GridColumn> columns; // the chooser's list
     bool linksDocument = false;  // the kind's referenceLinkField takes the chosen number, else is emptied
-    bool keepAmounts = false;    // JE copied as it stands, else Round2(SL × DJ)
+    bool recomputeAmounts = false; // JE := Round2(SL x DJ); else the source's JE as it stands
+    bool bySupplier = true;        // the chooser offers to limit the list to the header's supplier
 };
 
 // The line check's rule for quantities.
@@ -118,6 +124,17 @@ struct DocumentKind {
     bool roundedTotals = true; // ZSL and ZJE pass through Round2; else the plain sums
 
     bool checkPrintReady = true; // printing first asks for the organisation's data
+    // The audit button saves (silently) before it tests the audit right, so
+    // that a user without the right still has the document saved.
+    bool auditSavesBeforeRight = false;
+    bool printable = true;       // the print button (the opening stock prints nothing)
+    // The number box is the editable drop-down "ComboBox1" of every stored
+    // number (a number saved for the first time joins it; a deleted one
+    // stays), instead of the plain box "Edit_ID".
+    bool numberList = false;
+    bool numberRights = true;  // typing a number asks the "See" right, a new one the "Add" right
+    bool newKeepsDate = false; // a new document keeps the date the picker shows
+    QVector<int> hotKeysNotAnswered; // shared hot-key actions this kind leaves alone
     bool answersDeleteLine = false; // hot-key action 801 deletes the current line
     bool barcodeBox = true;         // the code-or-barcode box under the grid
     bool emptyLineOnNew = true;     // a new document starts with one empty line
@@ -146,6 +163,10 @@ struct DocumentKind {
     QString referenceLinkField; // header field naming the linked source document ("ID_DHD")
     // Lines from a spreadsheet ("导入[&I]") under this import key; empty: no button.
     QString importKey;
+    // What the import takes from the goods row for what the spreadsheet
+    // left empty, besides name, attributes and unit (ImportedLines.h).
+    bool importFillsBarcode = true;
+    bool importFillsPrice = true;
 
     QString headerTable() const { return code + QStringLiteral("_ZB"); }
     QString lineTable() const { return code + QStringLiteral("_MX"); }

@@ -102,7 +102,10 @@ bool DocumentModel::load(const QString &number)
     m_isNew = false;
     m_lines.loadRows(rows);
     m_lines.setLinesEditable(!isAudited());
-    if (lineCount() > 0) calculate();
+    // The footers show the sums; the header keeps its totals as stored, so
+    // that opening a document leaves nothing to save.
+    sumLines();
+    emit totalsChanged();
     emit documentChanged();
     return true;
 }
@@ -178,14 +181,14 @@ void DocumentModel::assignLineValue(int row, const QString &field, const QVarian
 void DocumentModel::onLineFieldChanged(int row, const QString &field)
 {
     if (m_arithmetic && m_arithmetic(row, field)) return;
-    if (isAmountField(field)) runLineArithmetic(row, field);
     // The outstanding quantity follows every quantity change, also while
-    // the program fills lines.
+    // the program fills lines; before the totals, which count it too.
     if (field == kSL && !m_kind.outstandingColumn.isEmpty()) {
         const Decimal sl = NumberValue(m_lines.value(row, kSL)).value_or(Decimal());
         const Decimal received = NumberValue(m_lines.value(row, m_kind.receivedColumn)).value_or(Decimal());
         m_lines.setValue(row, m_kind.outstandingColumn, (sl - received).toVariant());
     }
+    if (isAmountField(field)) runLineArithmetic(row, field);
 }
 
 void DocumentModel::runLineArithmetic(int row, const QString &field)
@@ -196,9 +199,8 @@ void DocumentModel::runLineArithmetic(int row, const QString &field)
     if (m_calcEnabled) calculate();
 }
 
-void DocumentModel::calculate()
+void DocumentModel::sumLines()
 {
-    if (!m_calcEnabled || !isOpen()) return;
     Decimal sl, je;
     for (int r = 0; r < lineCount(); ++r) {
         if (!lineCounts(r)) continue;
@@ -207,6 +209,13 @@ void DocumentModel::calculate()
     }
     m_sumSL = sl;
     m_sumJE = je;
+}
+
+void DocumentModel::calculate()
+{
+    if (!m_calcEnabled || !isOpen()) return;
+    sumLines();
+    const Decimal sl = m_sumSL, je = m_sumJE;
     setHeaderValue(QStringLiteral("ZSL"), (m_kind.roundedTotals ? Round2(QStringLiteral("总数量"), sl) : sl).toVariant());
     setHeaderValue(QStringLiteral("ZJE"), (m_kind.roundedTotals ? Round2(QStringLiteral("总金额"), je) : je).toVariant());
     emit totalsChanged();

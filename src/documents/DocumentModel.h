@@ -132,6 +132,7 @@ public:
 private:
     void onLineFieldChanged(int row, const QString &field);
     void runLineArithmetic(int row, const QString &field);
+    void sumLines();
     void insertLines(const QString &number, const std::function<bool(int)> &keepLine);
     void insertHeader(const QString &number);
     void updateHeader();

@@ -88,7 +88,7 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent, Db *db
 
     m_date->setDate(Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate());
     AccumulateScans = DefaultIni().readBool(QStringLiteral("Public"), QStringLiteral("LJ"), true);
-    GetPrintFormat();
+    if (m_kind.printable) GetPrintFormat();
 
     m_keys = new WindowKeyHandler(this, [this](int action) { hotKeyAction(action); });
     guarded([&] { m_keys->setHotKeys(OpenHotKeys(m_db, m_kind.code)); });
@@ -143,7 +143,8 @@ void DocumentWindow::buildWindow()
     tool("tbADD", QStringLiteral("新增[&A]"), QStyle::SP_FileIcon, &DocumentWindow::tbADDClick);
     tool("tbDelete", QStringLiteral("删除[&D]"), QStyle::SP_TrashIcon, &DocumentWindow::tbDeleteClick);
     tool("tbDC", QStringLiteral("导出[&O]"), QStyle::SP_DialogOpenButton, &DocumentWindow::tbDCClick);
-    tool("tbPrint", QStringLiteral("打印[&P]"), QStyle::SP_FileDialogDetailedView, &DocumentWindow::tbPrintClick);
+    if (m_kind.printable)
+        tool("tbPrint", QStringLiteral("打印[&P]"), QStyle::SP_FileDialogDetailedView, &DocumentWindow::tbPrintClick);
     tool("tbExit", QStringLiteral("退出[&E]"), QStyle::SP_DialogCloseButton, &DocumentWindow::tbExitClick);
     outer->addWidget(m_toolBar);
 
@@ -173,15 +174,19 @@ void DocumentWindow::buildWindow()
     }
     if (!m_kind.references.isEmpty()) {
         QToolButton *reference = addLineTool(QStringLiteral("tbCK"), QStringLiteral("参考[&K]"));
-        auto *menu = new QMenu(reference);
-        menu->setObjectName(QStringLiteral("PopupMenu1"));
-        for (int i = 0; i < m_kind.references.size(); ++i) {
-            QAction *item = menu->addAction(m_kind.references[i].menuText);
-            item->setObjectName(m_kind.references[i].menuName);
-            connect(item, &QAction::triggered, this, [this, i] { takeReferenceLines(i); });
+        if (m_kind.references.size() == 1 && m_kind.references.first().menuText.isEmpty()) {
+            connect(reference, &QToolButton::clicked, this, &DocumentWindow::tbCKClick);
+        } else {
+            auto *menu = new QMenu(reference);
+            menu->setObjectName(QStringLiteral("PopupMenu1"));
+            for (int i = 0; i < m_kind.references.size(); ++i) {
+                QAction *item = menu->addAction(m_kind.references[i].menuText);
+                item->setObjectName(m_kind.references[i].menuName);
+                connect(item, &QAction::triggered, this, [this, i] { takeReferenceLines(i); });
+            }
+            reference->setMenu(menu);
+            reference->setPopupMode(QToolButton::InstantPopup);
         }
-        reference->setMenu(menu);
-        reference->setPopupMode(QToolButton::InstantPopup);
         MarkDisabledWhenAudited(reference);
     }
     auto *lineToolRow = new QHBoxLayout;
@@ -297,10 +302,28 @@ QWidget *DocumentWindow::buildHeaderPanel()
     grid->setVerticalSpacing(4);
     constexpr int kPerRow = 3;
 
-    m_editId = new QLineEdit(panel);
-    m_editId->setObjectName(QStringLiteral("Edit_ID"));
+    QWidget *numberBox = nullptr;
+    if (m_kind.numberList) {
+        // ComboBox1: the typed number, or one chosen from the stored ones.
+        m_numberList = new QComboBox(panel);
+        m_numberList->setObjectName(QStringLiteral("ComboBox1"));
+        m_numberList->setEditable(true);
+        m_numberList->setInsertPolicy(QComboBox::NoInsert);
+        m_numberList->setMinimumWidth(170);
+        m_numberList->setMaxVisibleItems(20);
+        m_editId = m_numberList->lineEdit();
+        connect(m_numberList, &QComboBox::activated, this, [this] {
+            m_idChanged = m_editId->text().trimmed() != m_model.billNo() || !m_model.isOpen();
+            Edit_IDExit();
+        });
+        numberBox = m_numberList;
+    } else {
+        m_editId = new QLineEdit(panel);
+        m_editId->setObjectName(QStringLiteral("Edit_ID"));
+        m_editId->setMinimumWidth(150);
+        numberBox = m_editId;
+    }
     m_editId->setMaxLength(30);
-    m_editId->setMinimumWidth(150);
     connect(m_editId, &QLineEdit::textChanged, this, [this] {
         if (!m_settingId) m_idChanged = true;
     });
@@ -311,7 +334,7 @@ QWidget *DocumentWindow::buildHeaderPanel()
         QWidget *editor;
         bool fullRow;
     };
-    QVector<Cell> cells{{QStringLiteral("单据编号"), m_editId, false}};
+    QVector<Cell> cells{{QStringLiteral("单据编号"), numberBox, false}};
     for (const HeaderField &f : m_kind.headerFields) cells << Cell{f.label, buildHeaderField(f), f.fullRow};
 
     int row = 0, col = 0;
@@ -523,6 +546,12 @@ void DocumentWindow::addLineBarWidget(QWidget *widget)
     m_lineBar->insertWidget(m_lineBar->count() - 3, widget);
 }
 
+void DocumentWindow::addUnderGrid(QWidget *widget)
+{
+    auto *outer = qobject_cast<QVBoxLayout *>(layout());
+    outer->insertWidget(outer->indexOf(m_grid) + 1, widget);
+}
+
 QToolButton *DocumentWindow::addLineTool(const QString &objectName, const QString &text)
 {
     auto *b = new QToolButton(this);
@@ -540,6 +569,13 @@ QWidget *DocumentWindow::headerEditor(const QString &field) const { return m_edi
 
 void DocumentWindow::loadLists()
 {
+    if (m_numberList)
+        guarded([&] {
+            for (const DbRow &r : m_db.rows(QStringLiteral("select ID from ") + m_kind.headerTable()
+                                            + QStringLiteral(" order by ") + m_db.byteOrder(QStringLiteral("ID"))))
+                m_numberList->addItem(r.text(QStringLiteral("ID")));
+            m_numberList->setCurrentIndex(-1);
+        });
     guarded([&] {
         for (const HeaderField &f : m_kind.headerFields) {
             if (f.editor != HeaderField::Editor::CodeList) continue;
@@ -553,7 +589,9 @@ void DocumentWindow::loadLists()
                     break;
                 }
                 m_lists.insert(key(f.field),
-                               m_db.rows(QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM")));
+                               f.withOperator
+                                   ? OpenOperatorList(m_db, QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM"))
+                                   : m_db.rows(QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM")));
                 break;
             case HeaderField::List::None: break;
             }
@@ -684,6 +722,11 @@ void DocumentWindow::refreshHeader()
 void DocumentWindow::setNumberBoxText(const QString &text)
 {
     m_settingId = true;
+    if (m_numberList) {
+        // The list's current entry follows the shown number.
+        const QSignalBlocker block(m_numberList);
+        m_numberList->setCurrentIndex(m_numberList->findText(text, Qt::MatchExactly));
+    }
     m_editId->setText(text);
     m_settingId = false;
     m_idChanged = false;
@@ -745,7 +788,7 @@ void DocumentWindow::Edit_IDExit()
         refreshHeader();
         SetState();
     };
-    if (number.isEmpty() || CheckBillRight(m_kind.code, QStringLiteral("See"))) {
+    if (number.isEmpty() || (m_kind.numberRights && CheckBillRight(m_kind.code, QStringLiteral("See")))) {
         refuse();
         return;
     }
@@ -756,7 +799,7 @@ void DocumentWindow::Edit_IDExit()
             refuse();
             return;
         }
-        if (!head && CheckBillRight(m_kind.code, QStringLiteral("Add"))) {
+        if (!head && m_kind.numberRights && CheckBillRight(m_kind.code, QStringLiteral("Add"))) {
             refuse();
             return;
         }
@@ -771,7 +814,8 @@ void DocumentWindow::Edit_IDExit()
                 else if (f.defaultValue == HeaderField::Default::Operator) values.insert(f.field, Session().OperatorCode);
             }
             m_model.createNew(number, values);
-            m_date->setDate(Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate());
+            if (!m_kind.newKeepsDate)
+                m_date->setDate(Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate());
             // The names of the preset codes, as a choice of them gives.
             for (const HeaderField &f : m_kind.headerFields)
                 if (f.editor == HeaderField::Editor::CodeList && f.defaultValue != HeaderField::Default::None)
@@ -857,6 +901,7 @@ bool DocumentWindow::guarded(const std::function<void()> &work) { return RunGuar
 
 void DocumentWindow::hotKeyAction(int action)
 {
+    if (m_kind.hotKeysNotAnswered.contains(action)) return;
     const bool open = m_model.isOpen();
     const bool editable = isEditable();
     const auto focusGoodsCell = [this] {

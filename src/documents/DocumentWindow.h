@@ -89,6 +89,8 @@ public slots:
     void tbImportClick();
     // Lines copied from a document of the kind's reference source (index).
     void takeReferenceLines(int source);
+    // The plain reference button of a kind with one source.
+    void tbCKClick();
 
 protected:
     // --- hooks of a kind -------------------------------------------------
@@ -131,6 +133,8 @@ protected:
     virtual bool kindHotKey(int) { return false; }
     // The window closes (after the close question): keep its settings.
     virtual void saveSettings() {}
+    // The title of the exported lines: the organisation and the caption.
+    virtual QString exportTitle() const;
 
     // --- what a kind's window may use ---------------------------------------
     // After the checks: writes the document (only the lines keepLine keeps,
@@ -140,6 +144,8 @@ protected:
     void addPanelBelowLines(QWidget *panel);
     // Widgets for the row under the grid (beside the code-or-barcode box).
     void addLineBarWidget(QWidget *widget);
+    // A widget right under the line grid (the order's purchase history).
+    void addUnderGrid(QWidget *widget);
     // A button of the line toolbar.
     QToolButton *addLineTool(const QString &objectName, const QString &text);
     QWidget *headerEditor(const QString &field) const;
@@ -174,11 +180,11 @@ private:
     bool settleNumberBox();
     bool mayDropUnsaved();
     void setNumberBoxText(const QString &text);
+    void listNumber(const QString &number);
     void updateFooters();
     void updateCurrentGoodsName();
     int chooseLine(const QString &code, int mode);
     void barcodeBoxEntered();
-    void completeImportedLines();
     void printDocument();
 
     Db &m_db;
@@ -189,7 +195,8 @@ private:
 
     QToolBar *m_toolBar = nullptr;
     QToolBar *m_lineTools = nullptr;
-    QLineEdit *m_editId = nullptr;
+    QLineEdit *m_editId = nullptr;     // the number box (the line of ComboBox1 with a number list)
+    QComboBox *m_numberList = nullptr; // ComboBox1 of a kind with a number list
     QDateEdit *m_date = nullptr;
     QPlainTextEdit *m_memo = nullptr;
     GridView *m_grid = nullptr;

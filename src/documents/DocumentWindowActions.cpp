@@ -82,11 +82,24 @@ bool DocumentWindow::saveChecked(int flag, const std::function<bool(int row)> &k
         warn(this, QStringLiteral("保存失败！原因：") + result.error);
         return false;
     }
+    listNumber(m_model.billNo());
     setNumberBoxText(m_model.billNo());
     SetState();
     if (flag == 0) MsgBox(this, QStringLiteral("保存成功！"), kHint, MsgIcon::None, MB_OK);
     ShowBillNoChanged(result.number, this);
     return true;
+}
+
+// A number saved for the first time joins the number list in its order.
+void DocumentWindow::listNumber(const QString &number)
+{
+    if (!m_numberList || number.isEmpty() || m_numberList->findText(number, Qt::MatchExactly) >= 0) return;
+    int at = 0;
+    while (at < m_numberList->count() && m_numberList->itemText(at) < number) ++at;
+    const QSignalBlocker block(m_numberList);
+    m_settingId = true;
+    m_numberList->insertItem(at, number);
+    m_settingId = false;
 }
 
 void DocumentWindow::tbSaveClick()
@@ -119,6 +132,7 @@ void DocumentWindow::tbDeleteClick()
 void DocumentWindow::btOKClick()
 {
     if (!settleNumberBox() || !m_model.isOpen()) return;
+    if (m_kind.auditSavesBeforeRight && !Save(1)) return;
     if (CheckBillRight(m_kind.code, QStringLiteral("OK"))) return;
     WriteKC(1);
 }
@@ -186,11 +200,14 @@ void DocumentWindow::printDocument()
         return;
     }
     // The head as stored; a date without a time prints as a date.
+    QStringList dateFields{QStringLiteral("RQ")};
+    for (const HeaderField &f : m_kind.headerFields)
+        if (f.editor == HeaderField::Editor::Date) dateFields << f.field;
     TableRowSource head(m_model.header().fields());
     QVariantList headValues;
     for (const QString &f : m_model.header().fields()) {
         QVariant v = m_model.headerValue(f);
-        const QDateTime dt = f.compare(QLatin1String("RQ"), Qt::CaseInsensitive) == 0 ? ParseDbDateTime(v) : QDateTime();
+        const QDateTime dt = dateFields.contains(f, Qt::CaseInsensitive) ? ParseDbDateTime(v) : QDateTime();
         if (dt.isValid() && dt.time() == QTime(0, 0)) v = dt.date();
         headValues << v;
     }
@@ -225,6 +242,7 @@ void DocumentWindow::tbDCClick()
     if (!settleNumberBox() || !m_model.isOpen()) return;
     if (CheckBillRight(m_kind.code, QStringLiteral("Export"))) return;
     if (!Save(1)) return;
-    ExportToExcel(m_grid, Session().UnitFullName + windowTitle(), QStringLiteral("黑体"), 18,
-                  ExcelColumnsOf(m_model.lines()));
+    ExportToExcel(m_grid, exportTitle(), QStringLiteral("黑体"), 18, ExcelColumnsOf(m_model.lines()));
 }
+
+QString DocumentWindow::exportTitle() const { return Session().UnitFullName + windowTitle(); }

@@ -92,8 +92,17 @@ void DocumentWindow::FillSP(const QString &text, int mode)
             noGoodsFound(text, mode);
             return;
         }
+        // The stock a kind's lookup joins (SL: of the warehouse, or of all
+        // warehouses) is shown in the choice among several goods.
+        QVector<GridColumn> columns = ShowSPColumns(rows);
+        for (GridColumn &c : columns)
+            if (c.field.compare(QLatin1String("SL"), Qt::CaseInsensitive) == 0) {
+                c.visible = true;
+                c.title = QStringLiteral("数量");
+                c.width = 80;
+            }
         DbRow goods;
-        if (!ShowSP(rows, goods)) {
+        if (!ShowSP(rows, goods, columns)) {
             if (mode == 2) stepBackFromGoodsCell();
             return;
         }
@@ -109,6 +118,8 @@ void DocumentWindow::fillGoodsLine(int row, const DbRow &goods, int)
     // The program fills the line: no arithmetic until the price is set.
     m_model.setCalcEnabled(false);
     for (const auto &c : goodsColumns()) m_model.lines().setValue(row, c.first, goods.value(c.second));
+    // A line that counts arrivals starts with nothing received.
+    if (!m_kind.receivedColumn.isEmpty()) m_model.lines().setValue(row, m_kind.receivedColumn, QVariant());
     m_model.assignLineValue(row, QStringLiteral("SL"), Decimal(1).toVariant());
     m_model.setCalcEnabled(true);
     m_model.assignLineValue(row, QStringLiteral("DJ"), newLinePrice(row, goods).toVariant());

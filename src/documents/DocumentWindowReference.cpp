@@ -1,13 +1,13 @@
 // Whole sets of lines for the window base: copied from a reference document
-// of another kind, or appended by the spreadsheet import and completed from
-// the goods table.
+// (chosen in the reference chooser, copied by TakeReferenceLines), or
+// appended by the spreadsheet import and completed from the goods table.
 #include "documents/DocumentLineImport.h"
 #include "documents/DocumentWindow.h"
 
 #include "core/grid/GridView.h"
-#include "core/numbers/NumberText.h"
-#include "core/numbers/Rounding.h"
 #include "core/ui/MsgBox.h"
+#include "documents/ImportedLines.h"
+#include "documents/ReferenceLines.h"
 #include "documents/TFormCX_CKDJ.h"
 
 #include <QApplication>
@@ -22,51 +22,47 @@ QString DocumentImportUnavailableText() { return QStringLiteral("暂时不能导
 
 namespace {
 const QString kSPBM = QStringLiteral("SPBM");
-
-Decimal numberOf(const QVariant &v) { return NumberValue(v).value_or(Decimal()); }
 } // namespace
 
 void DocumentWindow::takeReferenceLines(int source)
 {
     if (!settleNumberBox() || !isEditable() || source < 0 || source >= m_kind.references.size()) return;
     const ReferenceSource &ref = m_kind.references[source];
-    const QString supplier = m_kind.headerField(QStringLiteral("GHSBM")) ? m_model.headerText(QStringLiteral("GHSBM"))
-                                                                         : QString();
+    const QString supplier = ref.bySupplier && m_kind.headerField(QStringLiteral("GHSBM"))
+        ? m_model.headerText(QStringLiteral("GHSBM"))
+        : QString();
     QString chosen;
     {
         TFormCX_CKDJ chooser(this, false, ref.columns, ref.documentName, ref.headTable, supplier, &m_db);
         chooser.exec();
         chosen = chooser.ChosenID;
     }
-    if (!m_kind.referenceLinkField.isEmpty())
-        m_model.setHeaderValue(m_kind.referenceLinkField, ref.linksDocument ? chosen : QString());
+    // The link names the one document whose quantities the audit moves: a
+    // cancelled choice and lines of a source that links nothing leave it as
+    // it is, and lines of a second linked document are refused while lines
+    // remain (the first one's would no longer be moved).
     if (chosen.isEmpty()) return;
-    guarded([&] {
-        const QVector<DbRow> rows = m_db.rows(QStringLiteral("select * from ") + ref.lineTable
-                                                  + QStringLiteral(" where ID=? order by XH"),
-                                              {chosen});
-        DocumentLines &lines = m_model.lines();
-        m_model.setCalcEnabled(false);
-        for (const DbRow &source : rows) {
-            int row = currentLine();
-            if (row < 0 || !lines.value(row, kSPBM).toString().isEmpty()) row = m_model.appendLine();
-            for (const QString &field : {kSPBM, QStringLiteral("SPTM"), QStringLiteral("SPMC"), QStringLiteral("SX01"),
-                                         QStringLiteral("SX02"), QStringLiteral("SX03"), QStringLiteral("SX04"),
-                                         QStringLiteral("JLDW")})
-                lines.setValue(row, field, source.value(field));
-            const Decimal qty = numberOf(source.value(ref.quantityColumn));
-            const Decimal price = numberOf(source.value(QStringLiteral("DJ")));
-            lines.setValue(row, QStringLiteral("SL"), qty.toVariant());
-            lines.setValue(row, QStringLiteral("DJ"), price.toVariant());
-            lines.setValue(row, QStringLiteral("JE"),
-                           ref.keepAmounts ? numberOf(source.value(QStringLiteral("JE"))).toVariant()
-                                           : Round2(QStringLiteral("金额"), qty * price).toVariant());
-            m_grid->setCurrentCell(row, kSPBM);
+    if (!m_kind.referenceLinkField.isEmpty() && ref.linksDocument) {
+        const QString linked = m_model.headerText(m_kind.referenceLinkField).trimmed();
+        bool hasLines = false;
+        for (int r = 0; r < m_model.lineCount() && !hasLines; ++r)
+            hasLines = !m_model.lines().value(r, kSPBM).toString().isEmpty();
+        if (!linked.isEmpty() && linked != chosen && hasLines) {
+            MsgBox(this, QStringLiteral("该单已参考") + ref.documentName + QStringLiteral("(") + linked
+                       + QStringLiteral(")，不能再参考其他") + ref.documentName + QStringLiteral("！"),
+                   QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+            return;
         }
-        if (m_model.lineCount() > 0) m_grid->setCurrentCell(0, kSPBM);
-        m_model.setCalcEnabled(true);
-        Calculate();
-    });
+        m_model.setHeaderValue(m_kind.referenceLinkField, chosen);
+    }
+    guarded([&] { TakeReferenceLines(m_model, ref, chosen, currentLine()); });
+    if (m_model.lineCount() > 0) m_grid->setCurrentCell(0, kSPBM);
+}
+
+// The reference button of a kind with one source and no drop-down.
+void DocumentWindow::tbCKClick()
+{
+    if (m_kind.references.size() == 1) takeReferenceLines(0);
 }
 
 void DocumentWindow::tbImportClick()
@@ -83,35 +79,9 @@ void DocumentWindow::tbImportClick()
     const bool added = m_model.lineCount() != before;
     if (added) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        guarded([&] { completeImportedLines(); });
+        guarded([&] { CompleteImportedLines(m_db, m_model.lines(), m_kind); });
         QApplication::restoreOverrideCursor();
     }
     m_model.setCalcEnabled(true);
     if (added) Calculate();
-}
-
-// Every line with a goods code takes what the spreadsheet left empty from
-// the goods row; values present in the spreadsheet stay as imported.
-void DocumentWindow::completeImportedLines()
-{
-    DocumentLines &lines = m_model.lines();
-    const QList<QPair<QString, QString>> fill = {
-        {QStringLiteral("SPTM"), QStringLiteral("TM")},     {QStringLiteral("SPMC"), QStringLiteral("MC")},
-        {QStringLiteral("SX01"), QStringLiteral("SX01")},   {QStringLiteral("SX02"), QStringLiteral("SX02")},
-        {QStringLiteral("SX03"), QStringLiteral("SX03")},   {QStringLiteral("SX04"), QStringLiteral("SX04")},
-        {QStringLiteral("JLDW"), QStringLiteral("JLDW")}};
-    for (int r = 0; r < lines.rowCount(); ++r) {
-        const QString code = lines.value(r, kSPBM).toString();
-        if (code.isEmpty()) continue;
-        const std::optional<DbRow> goods = m_db.firstRow(QStringLiteral("select * from BM_SP where BM=?"), {code});
-        if (goods)
-            for (const auto &f : fill)
-                if (lines.value(r, f.first).toString().isEmpty()) lines.setValue(r, f.first, goods->value(f.second));
-        if (numberOf(lines.value(r, QStringLiteral("DJ"))).isZero())
-            lines.setValue(r, QStringLiteral("DJ"), (goods ? goods->decimal(QStringLiteral("DJ"), 6) : Decimal()).toVariant());
-        if (numberOf(lines.value(r, QStringLiteral("JE"))).isZero()) {
-            const Decimal je = numberOf(lines.value(r, QStringLiteral("SL"))) * numberOf(lines.value(r, QStringLiteral("DJ")));
-            lines.setValue(r, QStringLiteral("JE"), Round2(QStringLiteral("金额"), je).toVariant());
-        }
-    }
 }

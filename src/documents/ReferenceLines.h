@@ -1,15 +1,12 @@
 #pragma once
-// Lines taken from another document: each source line goes into the current
-// empty line or a new one with its goods columns, its quantity (from the
-// column given: SL, or WDSL for what an order still awaits) and its price;
-// the amount is copied as it stands or, when asked, recomputed from the
-// quantity and price by the line arithmetic. Returns the lines filled.
+// Lines taken from another document, the one way every kind copies them:
+// each source line (in its order) goes into the given row when that row
+// holds no goods, else into a new line, with its goods columns, its quantity
+// (from the source's quantity column: SL, or WDSL for what an order still
+// awaits) and its price; the amount is copied as it stands or, when the
+// source asks, recomputed as Round2(SL x DJ). The totals follow. Returns the
+// lines filled; nothing while the document is not open or is audited.
 #include "documents/DocumentModel.h"
 
-struct ReferenceLineRules {
-    QString quantityColumn = QStringLiteral("SL");
-    bool keepAmounts = true;
-};
-
-int TakeReferenceLines(DocumentModel &model, const QString &sourceLineTable, const QString &number,
-                       const ReferenceLineRules &rules = {});
+int TakeReferenceLines(DocumentModel &model, const ReferenceSource &source, const QString &number,
+                       int currentRow = -1);

@@ -93,3 +93,41 @@ Decimal PurchaseLinePrice(const Db &db, const QString &supplier, const QString &
     return Decimal::fromVariant(
         db.scalar(QStringLiteral("select CBJJ from KC_KCDTB where CKBM=? and SPBM=?"), {costWarehouse, goods}), 6);
 }
+
+namespace {
+GridColumn listColumn(const char16_t *field, const char16_t *title)
+{
+    return GridColumn::text(QString::fromUtf16(field), QString::fromUtf16(title));
+}
+} // namespace
+
+ReferenceSource OrderReferenceSource()
+{
+    ReferenceSource order;
+    order.menuName = QStringLiteral("PopupMenu1_DHD");
+    order.menuText = QStringLiteral("采购订货单(&D)");
+    order.documentName = QStringLiteral("采购订货单");
+    order.headTable = QStringLiteral("DHD_ZB");
+    order.lineTable = QStringLiteral("DHD_MX");
+    order.columns = {listColumn(u"ID", u"单据编号").withWidth(140),  GridColumn::date(QStringLiteral("RQ"), QStringLiteral("单据日期")),  listColumn(u"GHSMC", u"供货商").withWidth(200),
+                     GridColumn::decimal(QStringLiteral("ZSL"), QStringLiteral("总数量")),   GridColumn::decimal(QStringLiteral("ZJE"), QStringLiteral("总金额")),   listColumn(u"JBRMC", u"经办人"),
+                     listColumn(u"DHDD", u"到货地点").withWidth(120), listColumn(u"LXR", u"联系人"),  listColumn(u"LXDH", u"联系电话"),
+                     listColumn(u"HTH", u"合同号").withWidth(120),   listColumn(u"ZDR", u"制单人"),   listColumn(u"SHR", u"审核人"),
+                     listColumn(u"BZ", u"备注").withWidth(160)};
+    return order;
+}
+
+ReferenceSource ReceiptReferenceSource()
+{
+    ReferenceSource receipt;
+    receipt.menuName = QStringLiteral("PopupMenu1_RKD");
+    receipt.menuText = QStringLiteral("采购入库单(&R)");
+    receipt.documentName = QStringLiteral("采购入库单");
+    receipt.headTable = QStringLiteral("RKD_ZB");
+    receipt.lineTable = QStringLiteral("RKD_MX");
+    receipt.columns = {listColumn(u"ID", u"单据编号").withWidth(140), GridColumn::date(QStringLiteral("RQ"), QStringLiteral("单据日期")), listColumn(u"CKMC", u"仓库"),
+                       listColumn(u"GHSMC", u"供货商").withWidth(200), GridColumn::decimal(QStringLiteral("ZSL"), QStringLiteral("总数量")), GridColumn::decimal(QStringLiteral("ZJE"), QStringLiteral("总金额")),
+                       listColumn(u"JBRMC", u"经办人"), listColumn(u"ZDR", u"制单人"), listColumn(u"SHR", u"审核人"),
+                       listColumn(u"BZ", u"备注").withWidth(160)};
+    return receipt;
+}

@@ -1,8 +1,10 @@
 #pragma once
-// Rules the purchase documents share: the supplier entry of their header and
-// the supplier's latest receipt price of a goods item.
+// Rules the purchase documents share: the supplier entry of their header,
+// the supplier's latest receipt price of a goods item, and the orders and
+// receipts their lines may be taken from.
 #include "core/db/Db.h"
 #include "core/numbers/Decimal.h"
+#include "documents/DocumentKind.h"
 
 #include <QString>
 #include <QVector>
@@ -54,3 +56,10 @@ Decimal LastReceiptPrice(const Db &db, const QString &supplier, const QString &g
 // chain, so that re-pricing never sets a line the warehouse can price to 0.
 Decimal PurchaseLinePrice(const Db &db, const QString &supplier, const QString &goods, bool lastReceipt,
                           const QString &costWarehouse = {});
+
+// Purchase orders of the header's supplier as a reference ("采购订货单(&D)"):
+// their lines with quantity, price and amount as they stand.
+ReferenceSource OrderReferenceSource();
+// Receipts of the header's supplier as a reference ("采购入库单(&R)"): their
+// lines with quantity, price and amount as they stand.
+ReferenceSource ReceiptReferenceSource();

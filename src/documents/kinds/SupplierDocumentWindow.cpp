@@ -91,6 +91,7 @@ void SupplierDocumentWindow::repriceLines()
         const QString goods = m.lines().value(r, QStringLiteral("SPBM")).toString();
         if (goods.isEmpty()) continue;
         const Decimal price = linePrice(goods);
+        if (price.isZero() && m_rules.repricingKeepsUnpriced) continue;
         const Decimal qty = NumberValue(m.lines().value(r, QStringLiteral("SL"))).value_or(Decimal());
         m.lines().setValue(r, QStringLiteral("DJ"), price.toVariant());
         m.lines().setValue(r, QStringLiteral("JE"), Round2(QStringLiteral("金额"), qty * price).toVariant());

@@ -11,6 +11,10 @@ struct SupplierWindowRules {
     QString priceBoxIniSection; // the kind's Default.ini section keeping the box; empty: starts unticked
     bool defaultFallsBack = true; // a new document's default supplier falls back to the first one
     bool costFallback = false;    // a line price of 0 falls back to the warehouse's average cost
+    // Re-pricing leaves a line alone when no price is found for it, rather
+    // than set it to 0 (a return would take quantity out of stock without
+    // its amount).
+    bool repricingKeepsUnpriced = false;
 };
 
 class SupplierDocumentWindow : public DocumentWindow {

@@ -43,33 +43,15 @@ DocumentKind makeReceiptKind()
     k.stock.sign = StockEffect::Sign::Add;
     k.stock.warehouseFields = {QStringLiteral("CKBM")};
 
-    const auto col = [](const char16_t *field, const char16_t *title) {
-        return GridColumn::text(QString::fromUtf16(field), QString::fromUtf16(title));
-    };
-    ReferenceSource order;
-    order.menuName = QStringLiteral("PopupMenu1_DHD");
-    order.menuText = QStringLiteral("采购订货单(&D)");
-    order.documentName = QStringLiteral("采购订货单");
-    order.headTable = QStringLiteral("DHD_ZB");
-    order.lineTable = QStringLiteral("DHD_MX");
+    // Lines from an order take what it still awaits and link the receipt
+    // to it; lines from another receipt link nothing. Both recompute the
+    // amounts from quantity and price.
+    ReferenceSource order = OrderReferenceSource();
     order.quantityColumn = QStringLiteral("WDSL");
-    order.columns = {col(u"ID", u"单据编号"), col(u"RQ", u"单据日期"), col(u"GHSMC", u"供货商"),
-                     col(u"ZSL", u"总数量"),  col(u"ZJE", u"总金额"),   col(u"JBRMC", u"经办人"),
-                     col(u"DHDD", u"到货地点"), col(u"LXR", u"联系人"), col(u"LXDH", u"联系电话"),
-                     col(u"HTH", u"合同号"),  col(u"ZDR", u"制单人"),   col(u"SHR", u"审核人"),
-                     col(u"BZ", u"备注")};
     order.linksDocument = true;
-    ReferenceSource receipt;
-    receipt.menuName = QStringLiteral("PopupMenu1_RKD");
-    receipt.menuText = QStringLiteral("采购入库单(&R)");
-    receipt.documentName = QStringLiteral("采购入库单");
-    receipt.headTable = QStringLiteral("RKD_ZB");
-    receipt.lineTable = QStringLiteral("RKD_MX");
-    receipt.quantityColumn = QStringLiteral("SL");
-    receipt.columns = {col(u"ID", u"单据编号"), col(u"RQ", u"单据日期"), col(u"CKMC", u"仓库"),
-                       col(u"GHSMC", u"供货商"), col(u"ZSL", u"总数量"),  col(u"ZJE", u"总金额"),
-                       col(u"JBRMC", u"经办人"), col(u"ZDR", u"制单人"),  col(u"SHR", u"审核人"),
-                       col(u"BZ", u"备注")};
+    order.recomputeAmounts = true;
+    ReferenceSource receipt = ReceiptReferenceSource();
+    receipt.recomputeAmounts = true;
     k.references = {order, receipt};
     k.referenceLinkField = QStringLiteral("ID_DHD");
     k.importKey = kCode;

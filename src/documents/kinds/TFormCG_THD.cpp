@@ -1,15 +1,12 @@
 #include "documents/kinds/TFormCG_THD.h"
 
-#include "core/codes/CodeRoutines.h"
-#include "core/grid/GridColumn.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/PickerLaunchers.h"
 #include "documents/DocumentOpener.h"
-#include "documents/ReferenceLines.h"
-#include "documents/TFormCX_CKDJ.h"
-
-#include <QToolButton>
+#include "documents/kinds/PurchaseRules.h"
+#include "documents/kinds/WarehouseStock.h"
 
 namespace {
 const QString kCode = QStringLiteral("THD");
@@ -31,6 +28,7 @@ DocumentKind makeReturnKind()
         QStringLiteral("JBRBM"), QStringLiteral("JBRMC"), QStringLiteral("经办人"), HeaderField::List::Employees,
         QStringLiteral("DBLookupComboboxEh_JBR"), QStringLiteral("DBEdit_JBRMC"), 161);
     handler.defaultValue = HeaderField::Default::Operator;
+    handler.withOperator = true;
     k.headerFields = {HeaderField::date(QStringLiteral("DateTimePicker_RQ"), 102), warehouse,
                       HeaderField::codeBox(QStringLiteral("GHSBM"), QStringLiteral("GHSMC"), QStringLiteral("供货商"),
                                            QStringLiteral("DBEdit_GHSBM"), QStringLiteral("DBEdit_GHSMC"),
@@ -40,8 +38,15 @@ DocumentKind makeReturnKind()
     k.lineColumns = StandardLineColumns();
     k.customFields = false;
     k.answersDeleteLine = true;
+    k.checkPrintReady = false;
     k.stock.sign = StockEffect::Sign::Subtract;
     k.stock.warehouseFields = {kWarehouse};
+    // 参考: lines of a receipt of the header supplier, copied as they stand,
+    // from a plain button.
+    ReferenceSource receipt = ReceiptReferenceSource();
+    receipt.menuName.clear();
+    receipt.menuText.clear();
+    k.references = {receipt};
     return k;
 }
 } // namespace
@@ -57,41 +62,22 @@ KG_REGISTER_MENU_CHILD(CG_THD, TFormCG_THD, FormCG_THD)
 static const bool kgReturnOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormCG_THD); });
 
 TFormCG_THD::TFormCG_THD(QWidget *parent, Db *db)
-    : SupplierDocumentWindow(ReturnKind(), SupplierWindowRules{QString(), false, true}, parent, db)
+    : SupplierDocumentWindow(ReturnKind(), SupplierWindowRules{QString(), false, true, true}, parent, db)
 {
-    connect(addLineTool(QStringLiteral("tbCK"), QStringLiteral("参考[&K]")), &QToolButton::clicked, this,
-            &TFormCG_THD::tbCKClick);
 }
 
 // Only goods the header warehouse holds (with negative stock allowed, every
 // enabled goods, with its stock there when it has one).
 QVector<DbRow> TFormCG_THD::lookupGoods(const QString &text, int mode)
 {
-    const QString warehouse = model().headerText(kWarehouse);
-    if (warehouse.isEmpty()) {
-        warnAt(kWarehouse, QStringLiteral("请先填写[仓库]！"));
+    if (!warehouseGiven()) {
         m_noWarehouse = true;
         return {};
     }
-    const bool negative = Session().AllowNegativeStock;
-    QString sql = QStringLiteral("select S.*, K.SL from BM_SP S ") + (negative ? QStringLiteral("left join") : QStringLiteral("inner join"))
-        + QStringLiteral(" (select SPBM,KCSL as SL from KC_KCDTB where CKBM=?")
-        + (negative ? QString() : QStringLiteral(" and KCSL>0")) + QStringLiteral(") K on S.BM=K.SPBM where ");
-    QVariantList params{warehouse};
-    if (mode == 1) {
-        sql += QStringLiteral("S.BM=?");
-        params << text;
-    } else {
-        sql += QStringLiteral("(") + CodeEqualsSql(db(), QStringLiteral("S.TM"), text) + QStringLiteral(" or ")
-            + CodeEqualsSql(db(), QStringLiteral("S.BM"), text) + QStringLiteral(" or ") + db().ciLike(QStringLiteral("S.JP"))
-            + QStringLiteral(")");
-        params << text << text << QLatin1Char('%') + text + QLatin1Char('%');
-    }
-    sql += QStringLiteral(" and S.QY_FLAG='T' order by S.LB,S.BM");
-    return db().rows(sql, params);
+    return WarehouseStock::lookup(db(), model().headerText(kWarehouse), text, mode, Session().AllowNegativeStock);
 }
 
-void TFormCG_THD::noGoodsFound(const QString &, int)
+void TFormCG_THD::noGoodsFound(const QString &, int mode)
 {
     if (m_noWarehouse) {
         m_noWarehouse = false;
@@ -99,23 +85,20 @@ void TFormCG_THD::noGoodsFound(const QString &, int)
     }
     MsgBox(this, QStringLiteral("无符合条件的") + Session().GoodsTerm + QStringLiteral("！"), QStringLiteral("提示："),
            MsgIcon::Warning, MB_OK);
+    if (mode == 2) stepBackFromGoodsCell();
 }
 
-void TFormCG_THD::tbCKClick()
+// The picker lists the goods the header warehouse holds.
+bool TFormCG_THD::chooseGoods(QStringList &codes)
 {
-    if (!isEditable()) return;
-    const QVector<GridColumn> columns = {
-        GridColumn::text(QStringLiteral("ID"), QStringLiteral("单据编号")),
-        GridColumn::date(QStringLiteral("RQ"), QStringLiteral("单据日期")),
-        GridColumn::text(QStringLiteral("GHSMC"), QStringLiteral("供货商")),
-        GridColumn::text(QStringLiteral("CKMC"), QStringLiteral("仓库")),
-        GridColumn::decimal(QStringLiteral("ZSL"), QStringLiteral("总数量")),
-        GridColumn::decimal(QStringLiteral("ZJE"), QStringLiteral("总金额")),
-        GridColumn::text(QStringLiteral("JBRMC"), QStringLiteral("经办人")),
-        GridColumn::text(QStringLiteral("BZ"), QStringLiteral("备注"))};
-    TFormCX_CKDJ chooser(this, false, columns, QStringLiteral("采购入库单"), QStringLiteral("RKD_ZB"),
-                         model().headerText(QStringLiteral("GHSBM")), &db());
-    if (chooser.exec() != QDialog::Accepted || chooser.ChosenID.isEmpty()) return;
-    guarded([&] { TakeReferenceLines(model(), QStringLiteral("RKD_MX"), chooser.ChosenID); });
-    SetState();
+    if (!warehouseGiven()) return false;
+    codes = QStringList{model().headerText(kWarehouse)};
+    return ChoiceSP_KC(codes);
+}
+
+bool TFormCG_THD::warehouseGiven()
+{
+    if (!model().headerText(kWarehouse).isEmpty()) return true;
+    warnAt(kWarehouse, QStringLiteral("请先填写[仓库]！"));
+    return false;
 }

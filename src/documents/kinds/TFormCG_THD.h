@@ -12,15 +12,13 @@ class TFormCG_THD : public SupplierDocumentWindow {
 public:
     explicit TFormCG_THD(QWidget *parent = nullptr, Db *db = nullptr);
 
-public slots:
-    // 参考: lines of a receipt of the header supplier, copied as they stand.
-    void tbCKClick();
-
 protected:
     QVector<DbRow> lookupGoods(const QString &text, int mode) override;
     void noGoodsFound(const QString &text, int mode) override;
+    bool chooseGoods(QStringList &codes) override;
 
 private:
+    bool warehouseGiven();
     bool m_noWarehouse = false; // the lookup refused for want of a warehouse
 };
 

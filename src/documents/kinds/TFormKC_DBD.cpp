@@ -66,7 +66,7 @@ DocumentKind makeTransferKind()
     receipt.headTable = QStringLiteral("RKD_ZB");
     receipt.lineTable = QStringLiteral("RKD_MX");
     receipt.quantityColumn = QStringLiteral("SL");
-    receipt.keepAmounts = true;
+    receipt.bySupplier = false; // a transfer names no supplier
     receipt.columns = {number, date, col(u"CKMC", u"仓库"), col(u"GHSMC", u"供货商").withWidth(160), quantity, amount,
                        col(u"JBRMC", u"经办人"), col(u"ZDR", u"制单人"), col(u"SHR", u"审核人"),
                        col(u"BZ", u"备注").withWidth(200)};
@@ -77,7 +77,7 @@ DocumentKind makeTransferKind()
     transfer.headTable = QStringLiteral("DBD_ZB");
     transfer.lineTable = QStringLiteral("DBD_MX");
     transfer.quantityColumn = QStringLiteral("SL");
-    transfer.keepAmounts = true;
+    transfer.bySupplier = false;
     transfer.columns = {number, date, col(u"DCCKMC", u"调出仓库"), col(u"DRCKMC", u"调入仓库"), quantity, amount,
                         col(u"JBRMC", u"经办人"), col(u"ZDR", u"制单人"), col(u"SHR", u"审核人"),
                         col(u"BZ", u"备注").withWidth(200)};

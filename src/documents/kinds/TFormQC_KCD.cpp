@@ -2,10 +2,9 @@
 
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
-#include "core/ui/MsgBox.h"
 #include "documents/DocumentOpener.h"
 
-#include <QToolButton>
+#include <QLabel>
 
 namespace {
 const QString kCode = QStringLiteral("QCKCD");
@@ -29,6 +28,16 @@ DocumentKind makeOpeningStockKind()
     k.customFields = false;
     k.answersDeleteLine = true;
     k.checkPrintReady = false;
+    k.printable = false;
+    k.numberList = true;
+    k.numberRights = false;
+    k.newKeepsDate = true;
+    k.hotKeysNotAnswered = {121, 161, 401, 404, 421, 701, 702};
+    // The import fills name, attributes and unit from the goods; barcode
+    // and price stay as the spreadsheet has them.
+    k.importKey = kCode;
+    k.importFillsBarcode = false;
+    k.importFillsPrice = false;
     k.stock.sign = StockEffect::Sign::Add;
     k.stock.warehouseFields = {QStringLiteral("CKBM")};
     return k;
@@ -48,14 +57,5 @@ static const bool kgOpeningOpener = RegisterDocumentWindow(kCode, [] { return Sh
 TFormQC_KCD::TFormQC_KCD(QWidget *parent, Db *db) : DocumentWindow(OpeningStockKind(), parent, db)
 {
     setWindowTitle(Session().GoodsTerm + QStringLiteral("期初库存单"));
-    connect(addLineTool(QStringLiteral("tbImport"), QStringLiteral("导入")), &QToolButton::clicked, this,
-            &TFormQC_KCD::tbImportClick);
-}
-
-// The spreadsheet import of opening lines is not there yet: say so rather
-// than leave a silent button.
-void TFormQC_KCD::tbImportClick()
-{
-    MsgBox(this, QStringLiteral("从电子表格导入期初库存的功能尚未提供，请逐行录入！"), QStringLiteral("提示："),
-           MsgIcon::Information, MB_OK);
+    if (auto *title = findChild<QLabel *>(QStringLiteral("lbTitle"))) title->setText(windowTitle());
 }
