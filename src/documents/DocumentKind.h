@@ -52,6 +52,9 @@ struct HeaderField {
     // work date when the window is made, and a new document keeps the
     // picker's last value.
     int dateOffsetDays = 0;
+    // Shown only, never edited: the header of a document copied whole from
+    // another one (a CodeList stays disabled, audited or not).
+    bool fixed = false;
 
     static HeaderField date(const QString &editorName, int focusAction);
     static HeaderField codeList(const QString &field, const QString &nameField, const QString &label, List list,
@@ -124,6 +127,10 @@ struct DocumentKind {
     // A check-box column ("T"/"F") that selects lines: only selected lines
     // count in the totals. Empty: every line counts.
     QString selectionField;
+    bool hotKeys = true;            // the operator's hot keys of the kind's scope
+    // 审核通过 saves the document before it asks for the audit right, so an
+    // operator without that right still leaves the document saved.
+    bool auditSavesFirst = false;
 
     StockEffect stock;
 

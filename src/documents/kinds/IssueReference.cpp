@@ -1,0 +1,46 @@
+#include "documents/kinds/IssueReference.h"
+
+#include "documents/ReferenceLines.h"
+#include "documents/TFormCX_CKDJ.h"
+
+namespace IssueReference {
+
+const ReferenceSource &source()
+{
+    static const ReferenceSource issue = [] {
+        const auto col = [](const char16_t *field, const char16_t *title) {
+            return GridColumn::text(QString::fromUtf16(field), QString::fromUtf16(title));
+        };
+        ReferenceSource r;
+        r.menuName = QStringLiteral("PopupMenu1_CKD");
+        r.menuText = QStringLiteral("领用出库单(&C)");
+        r.documentName = QStringLiteral("领用出库单");
+        r.headTable = QStringLiteral("CKD_ZB");
+        r.lineTable = QStringLiteral("CKD_MX");
+        r.quantityColumn = QStringLiteral("SL");
+        r.columns = {col(u"ID", u"单据编号"), col(u"RQ", u"单据日期"), col(u"CKMC", u"仓库"),
+                     col(u"BMMC", u"部门"),    col(u"ZSL", u"总数量"),  col(u"ZJE", u"总金额"),
+                     col(u"JSRMC", u"领用人"), col(u"JBRMC", u"经办人"), col(u"ZDR", u"制单人"),
+                     col(u"SHR", u"审核人"),   col(u"BZ", u"备注")};
+        return r;
+    }();
+    return issue;
+}
+
+QString choose(QWidget *owner, Db &db)
+{
+    const ReferenceSource &r = source();
+    TFormCX_CKDJ chooser(owner, false, r.columns, r.documentName, r.headTable, QString(), &db);
+    chooser.exec();
+    return chooser.ChosenID;
+}
+
+int takeLines(DocumentModel &model, const QString &issueNo)
+{
+    ReferenceLineRules rules;
+    rules.quantityColumn = source().quantityColumn;
+    rules.keepAmounts = true;
+    return TakeReferenceLines(model, source().lineTable, issueNo, rules);
+}
+
+} // namespace IssueReference
