@@ -58,6 +58,7 @@ const DocumentKind &ReplenishmentKind()
 TFormLY_BHD::TFormLY_BHD(QWidget *owner, const QString &number, Db *db) : DocumentWindow(ReplenishmentKind(), owner, db)
 {
     AccumulateScans = false; // scanning a goods twice gives two lines
+    resize(1180, 660);       // the line remark beside the amounts
     if (!number.isEmpty()) openNumber(number);
 }
 

@@ -56,7 +56,7 @@ TFormLY_TKD_POS::TFormLY_TKD_POS(QWidget *owner, const QString &issueNo, const Q
     // return typed in; a returned loan takes no second return.
     if (auto *number = findChild<QLineEdit *>(QStringLiteral("Edit_ID"))) number->setReadOnly(true);
     if (auto *add = findChild<QToolButton *>(QStringLiteral("tbADD"))) add->setEnabled(m_returnNo.isEmpty());
-    resize(920, 560);
+    resize(1080, 600);
     if (!m_returnNo.isEmpty()) openNumber(m_returnNo);
     else tbADDClick();
 }
