@@ -5,6 +5,7 @@
 // audited return keeps its date; the lent-goods list runs the dialog
 // modally; the issue and the issue return take lines from an earlier issue.
 #include "core/grid/GridView.h"
+#include "core/numbers/BillNo.h"
 #include "core/session/SessionState.h"
 #include "documents/kinds/TFormLY_CKD.h"
 #include "documents/kinds/TFormLY_GH.h"
@@ -143,6 +144,16 @@ private slots:
         QCOMPARE(f.msgs.lastText(), QStringLiteral("取消审核成功！"));
         QVERIFY(loanLink(f).isEmpty());
         QCOMPARE(stockOf(f, kSteel), Decimal(1190));
+
+        // A fresh number some other return already carries is refused, not
+        // shown: its audit would name that return in this loan.
+        const QString taken = GetNewBillNo(f.db(), QStringLiteral("TKD"));
+        f.db().exec(QStringLiteral("insert into TKD_ZB (ID,CKBM,ZDR,SH) values (?,?,?,'F')"),
+                    {taken, kWh, Session().OperatorName});
+        TFormLY_TKD_POS refused(nullptr, kLoan, QString(), &f.db());
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("该单号已存在，请重新输入单号！"));
+        QVERIFY(!refused.model().isOpen());
+        QVERIFY(child<QLineEdit>(refused, "Edit_ID")->text().isEmpty());
     }
 
     // 归还 in the lent-goods list runs the return modally for the current

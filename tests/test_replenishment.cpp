@@ -5,12 +5,15 @@
 // request was deleted.
 #include "core/grid/GridView.h"
 #include "core/session/SessionState.h"
+#include "core/report/ReportPreview.h"
+#include "core/ui/MenuWindows.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/ReplenishmentDialog.h"
 #include "documents/kinds/TFormLY_BHD.h"
 #include "documents/kinds/TFormLY_CKD.h"
 #include "support/DecimalTestOutput.h"
 #include "support/DocumentFixture.h"
+#include "support/ReportTestTools.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -95,6 +98,19 @@ private slots:
         QCOMPARE(f.msgs.lastText(), QStringLiteral("取消审核成功！"));
         QCOMPARE(f.db().scalar(QStringLiteral("select SH from BHD_ZB where ID=?"), {id}).toString(), QStringLiteral("F"));
         QVERIFY(!lines.column(lines.columnIndex(QStringLiteral("BZ"))).readOnly);
+
+        // Printed with its shipped template: the line remark is on the page.
+        if (HavePdfTools()) {
+            QTemporaryDir out;
+            const QString pdf = out.filePath(QStringLiteral("bhd.pdf"));
+            bool exported = false;
+            SetReportPreviewHook([&](TReportPreview &p) { exported = p.exportPdf(pdf); });
+            w.tbPrintClick();
+            SetReportPreviewHook({});
+            QVERIFY2(exported, qPrintable(f.msgs.lastText()));
+            const QString text = PdfText(pdf).simplified().remove(QLatin1Char(' '));
+            QVERIFY2(text.contains(QStringLiteral("领用补货单")) && text.contains(QStringLiteral("急用")), qPrintable(text));
+        }
     }
 
     // An operator without the audit right who presses 审核通过 leaves the
@@ -165,7 +181,8 @@ private slots:
         onDialog([&](TFormLY_BHD &d) { QVERIFY(!d.model().isOpen()); });
         button->click();
 
-        // The document opener shows a request in the same dialog.
+        // The stock list's entry and the document opener show a request in
+        // the same dialog; a menu run of its name too.
         TFormLY_BHD saved(nullptr, QString(), &f.db());
         saved.tbADDClick();
         saved.FillSP(kGoods, 1);
@@ -174,6 +191,11 @@ private slots:
         onDialog([&](TFormLY_BHD &d) { shown = d.BillNo(); });
         QCOMPARE(OpenReplenishmentDialog(nullptr, saved.BillNo(), &f.db()), saved.BillNo());
         QCOMPARE(shown, saved.BillNo());
+        shown.clear();
+        onDialog([&](TFormLY_BHD &d) { shown = d.BillNo(); });
+        OpenDJ(QStringLiteral("领用补货单"), saved.BillNo());
+        QCOMPARE(shown, saved.BillNo());
+        QVERIFY(HasMenuWindow(QStringLiteral("LY_BHD")));
     }
 
     // A remembered number of today whose request was deleted, saved again,

@@ -1,6 +1,7 @@
 #include "documents/kinds/TFormLY_TKD_POS.h"
 
 #include "core/grid/GridView.h"
+#include "core/ui/MsgBox.h"
 #include "documents/kinds/IssueReference.h"
 #include "documents/kinds/IssueRules.h"
 
@@ -57,8 +58,17 @@ TFormLY_TKD_POS::TFormLY_TKD_POS(QWidget *owner, const QString &issueNo, const Q
     if (auto *number = findChild<QLineEdit *>(QStringLiteral("Edit_ID"))) number->setReadOnly(true);
     if (auto *add = findChild<QToolButton *>(QStringLiteral("tbADD"))) add->setEnabled(m_returnNo.isEmpty());
     resize(1080, 600);
-    if (!m_returnNo.isEmpty()) openNumber(m_returnNo);
-    else tbADDClick();
+    if (!m_returnNo.isEmpty()) {
+        openNumber(m_returnNo);
+        return;
+    }
+    tbADDClick();
+    // A fresh number that some return already carries is no return of this
+    // loan: it is not shown, so that its audit cannot name it in the loan.
+    if (model().isOpen() && !model().isNew()) {
+        MsgBox(this, QStringLiteral("该单号已存在，请重新输入单号！"), QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+        openNumber(QString());
+    }
 }
 
 // The loan's warehouse, department and handler, its recipient as the returner.
