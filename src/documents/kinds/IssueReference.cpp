@@ -18,10 +18,13 @@ const ReferenceSource &source()
         r.headTable = QStringLiteral("CKD_ZB");
         r.lineTable = QStringLiteral("CKD_MX");
         r.quantityColumn = QStringLiteral("SL");
-        r.columns = {col(u"ID", u"单据编号"), col(u"RQ", u"单据日期"), col(u"CKMC", u"仓库"),
-                     col(u"BMMC", u"部门"),    col(u"ZSL", u"总数量"),  col(u"ZJE", u"总金额"),
+        // Number and date whole, the remark wide.
+        r.columns = {col(u"ID", u"单据编号").withWidth(140),
+                     GridColumn::date(QStringLiteral("RQ"), QStringLiteral("单据日期")).withWidth(90), col(u"CKMC", u"仓库"),
+                     col(u"BMMC", u"部门"),    GridColumn::decimal(QStringLiteral("ZSL"), QStringLiteral("总数量")),
+                     GridColumn::decimal(QStringLiteral("ZJE"), QStringLiteral("总金额")),
                      col(u"JSRMC", u"领用人"), col(u"JBRMC", u"经办人"), col(u"ZDR", u"制单人"),
-                     col(u"SHR", u"审核人"),   col(u"BZ", u"备注")};
+                     col(u"SHR", u"审核人"),   col(u"BZ", u"备注").withWidth(200)};
         return r;
     }();
     return issue;
