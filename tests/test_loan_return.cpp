@@ -7,6 +7,7 @@
 #include "core/grid/GridView.h"
 #include "core/numbers/BillNo.h"
 #include "core/session/SessionState.h"
+#include "documents/TFormCX_CKDJ.h"
 #include "documents/kinds/TFormLY_CKD.h"
 #include "documents/kinds/TFormLY_GH.h"
 #include "documents/kinds/TFormLY_TKD.h"
@@ -195,12 +196,25 @@ private slots:
         KG_ENGINE(engine);
         DocumentFixture f(engine);
         storeIssue(f, kLoan, 0, false);
-        f.db().exec(QStringLiteral("update CKD_ZB set SH='T' where ID=?"), {kLoan});
+        f.db().exec(QStringLiteral("update CKD_ZB set SH='T', RQ=? where ID=?"), {Session().WorkDate.startOfDay(), kLoan});
 
         TFormLY_CKD issue(nullptr, &f.db());
-        QVERIFY(child<QToolButton>(issue, "tbCK"));
         issue.tbADDClick();
-        issue.takeIssue(kLoan);
+        // Through the button: the chooser lists the audited issues of the day.
+        QString title;
+        int listed = 0;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *chooser = qobject_cast<TFormCX_CKDJ *>(top); chooser && chooser->isVisible()) {
+                    title = chooser->windowTitle();
+                    listed = chooser->list().rowCount();
+                    chooser->tbChoiceClick();
+                    return;
+                }
+        });
+        child<QToolButton>(issue, "tbCK")->click();
+        QCOMPARE(title, QStringLiteral("参考单据 - 领用出库单"));
+        QCOMPARE(listed, 1);
         QCOMPARE(issue.model().lineCount(), 2);
         checkIssueLines(issue.model(), 0);
         QCOMPARE(number(issue.model().headerValue(QStringLiteral("ZJE"))), Decimal::fromString(u"67.46"));
