@@ -1,8 +1,8 @@
 // The replenishment request on the demo account set, on both engines: its
 // lines with their own remarks, an audit that only marks it, the audit
 // that saves before it asks for the right, the modal dialog the issue's
-// 补货 opens on its remembered number, and a remembered number whose
-// request was deleted.
+// 补货 (and the stock list's) opens on its remembered number, and a
+// remembered number whose request was deleted.
 #include "core/grid/GridView.h"
 #include "core/session/SessionState.h"
 #include "core/report/ReportPreview.h"
@@ -11,6 +11,7 @@
 #include "documents/kinds/ReplenishmentDialog.h"
 #include "documents/kinds/TFormLY_BHD.h"
 #include "documents/kinds/TFormLY_CKD.h"
+#include "reports/stock/TFormKc001.h"
 #include "support/DecimalTestOutput.h"
 #include "support/DocumentFixture.h"
 #include "support/ReportTestTools.h"
@@ -196,6 +197,32 @@ private slots:
         OpenDJ(QStringLiteral("领用补货单"), saved.BillNo());
         QCOMPARE(shown, saved.BillNo());
         QVERIFY(HasMenuWindow(QStringLiteral("LY_BHD")));
+    }
+
+    // The stock list's 补货 runs the same dialog on its own remembered
+    // number ([XSD] ID_BHD), emptied once the request shown was deleted.
+    void stockListOpensTheRequest_data() { AddEngineColumn(); }
+    void stockListOpensTheRequest()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        TFormLY_BHD saved(nullptr, QString(), &f.db());
+        saved.tbADDClick();
+        saved.FillSP(kGoods, 1);
+        QVERIFY(saved.Save(1));
+        const QString id = saved.BillNo();
+        DefaultIni().writeString(QStringLiteral("XSD"), QStringLiteral("ID_BHD"), id);
+        TFormKc001 list(nullptr, f.db());
+        QString shown;
+        onDialog([&](TFormLY_BHD &d) { shown = d.BillNo(); });
+        list.tbBHClick();
+        QCOMPARE(shown, id);
+        QCOMPARE(DefaultIni().readString(QStringLiteral("XSD"), QStringLiteral("ID_BHD")), id);
+        f.msgs.answer(MB_Yes); // 您确信要删除该单吗?
+        onDialog([&](TFormLY_BHD &d) { d.tbDeleteClick(); });
+        list.tbBHClick();
+        QCOMPARE(f.count(QStringLiteral("select count(*) from BHD_ZB where ID=?"), {id}), 0);
+        QVERIFY(DefaultIni().readString(QStringLiteral("XSD"), QStringLiteral("ID_BHD")).isEmpty());
     }
 
     // A remembered number of today whose request was deleted, saved again,

@@ -4,6 +4,7 @@
 #include "core/ui/MdiChild.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/StockRowWindows.h"
 #include "documents/DocumentOpener.h"
 #include "documents/ModalDocumentWindow.h"
 #include "documents/kinds/ReplenishmentDialog.h"
@@ -84,3 +85,10 @@ static const bool kgReplenishmentMenu = RegisterMenuWindow(QStringLiteral("LY_BH
     OpenReplenishmentDialog(owner, QString());
     return 0;
 });
+// The stock list's 补货 (it keeps its own remembered number).
+static const bool kgStockListReplenishment = [] {
+    StockRowWindowRegistry().replenishment = [](QWidget *owner, const QString &number) {
+        return OpenReplenishmentDialog(owner, number);
+    };
+    return true;
+}();
