@@ -108,6 +108,12 @@ private slots:
         QCOMPARE(saveDocument(db, no(3)).number, no(3));
         QCOMPARE(storedSerial(db), 7);
         QCOMPARE(GetNewBillNo(db, QStringLiteral("RKD")), no(8));
+        // A remembered number of another day, saved again after its document
+        // was deleted, keeps its number and leaves today's serial alone.
+        const QString yesterdays = QStringLiteral("261211010220") + QStringLiteral("0050");
+        QCOMPARE(saveDocument(db, yesterdays).number, yesterdays);
+        QCOMPARE(storedSerial(db), 7);
+        QCOMPARE(GetNewBillNo(db, QStringLiteral("RKD")), no(8));
         // Other types and operators keep their own serials.
         QCOMPARE(GetNewBillNo(db, QStringLiteral("CKD")), no(1));
         loginAs(QStringLiteral("0103"));

@@ -138,11 +138,13 @@ private slots:
     {
         DocumentFixture f(DbEngine::SQLite);
         MainParts parts;
-        OpenDJ(QStringLiteral("BHD"), kFirst);
-        QCOMPARE(f.msgs.lastText(), QStringLiteral("暂时不能打开[领用补货单]：该单据的窗口尚未提供！"));
-        OpenDJ(QStringLiteral("领用补货单"), kFirst);
+        // A kind whose window is not there (whatever this program holds).
+        RegisterDocumentWindow(QStringLiteral("PDD"), {});
+        OpenDJ(QStringLiteral("PDD"), kFirst);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("暂时不能打开[盘点单]：该单据的窗口尚未提供！"));
+        OpenDJ(QStringLiteral("盘点单"), kFirst);
         QCOMPARE(f.msgs.count(), 2);
-        QCOMPARE(f.msgs.lastText(), QStringLiteral("暂时不能打开[领用补货单]：该单据的窗口尚未提供！"));
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("暂时不能打开[盘点单]：该单据的窗口尚未提供！"));
         QVERIFY(!FormCG_RKD);
     }
 

@@ -55,6 +55,9 @@ struct HeaderField {
     // work date when the window is made, and a new document keeps the
     // picker's last value.
     int dateOffsetDays = 0;
+    // Shown only, never edited: the header of a document copied whole from
+    // another one (a CodeList stays disabled, audited or not).
+    bool fixed = false;
 
     static HeaderField date(const QString &editorName, int focusAction);
     static HeaderField codeList(const QString &field, const QString &nameField, const QString &label, List list,
@@ -124,9 +127,6 @@ struct DocumentKind {
     bool roundedTotals = true; // ZSL and ZJE pass through Round2; else the plain sums
 
     bool checkPrintReady = true; // printing first asks for the organisation's data
-    // The audit button saves (silently) before it tests the audit right, so
-    // that a user without the right still has the document saved.
-    bool auditSavesBeforeRight = false;
     bool printable = true;       // the print button (the opening stock prints nothing)
     // The number box is the editable drop-down "ComboBox1" of every stored
     // number (a number saved for the first time joins it; a deleted one
@@ -141,6 +141,10 @@ struct DocumentKind {
     // A check-box column ("T"/"F") that selects lines: only selected lines
     // count in the totals. Empty: every line counts.
     QString selectionField;
+    bool hotKeys = true;            // the operator's hot keys of the kind's scope
+    // 审核通过 saves the document before it asks for the audit right, so an
+    // operator without that right still leaves the document saved.
+    bool auditSavesFirst = false;
 
     StockEffect stock;
 

@@ -364,6 +364,9 @@ DocumentModel::SaveResult DocumentModel::save(const std::function<bool(int row)>
             if (!stored) throw DbError(QStringLiteral("该单已被其他用户删除，不能保存！"));
             if ((stored->text(kSH) == QLatin1String("T")) != audited)
                 throw DbError(QStringLiteral("该单的审核状态已被其他用户改变，请重新打开该单！"));
+            // An audited movement stays in the period it was posted in.
+            if (audited && m_header.changedFields().contains(QStringLiteral("RQ"), Qt::CaseInsensitive))
+                throw DbError(QStringLiteral("该单已审核通过，日期不能修改！"));
             updateHeader();
             if (audited) {
                 if (m_lines.hasPendingChanges()) throw DbError(QStringLiteral("该单已审核通过，明细不能修改！"));

@@ -103,7 +103,8 @@ public:
     // and is a plain insert, which fails on a number saved elsewhere
     // meanwhile. An existing document must still be there in the state it
     // was read in (audited or not); its header update must hit its row, and
-    // its lines are replaced (delete, then insert) unless it is audited.
+    // its lines are replaced (delete, then insert) unless it is audited; an
+    // audited document keeps its lines and its date.
     // With keepLine, only the lines it keeps are written; the others leave
     // the window's lines only once the save has committed, so a failed save
     // loses nothing.

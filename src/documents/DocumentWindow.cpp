@@ -91,7 +91,7 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent, Db *db
     if (m_kind.printable) GetPrintFormat();
 
     m_keys = new WindowKeyHandler(this, [this](int action) { hotKeyAction(action); });
-    guarded([&] { m_keys->setHotKeys(OpenHotKeys(m_db, m_kind.code)); });
+    if (m_kind.hotKeys) guarded([&] { m_keys->setHotKeys(OpenHotKeys(m_db, m_kind.code)); });
     loadLists();
 
     connect(&m_model, &DocumentModel::totalsChanged, this, &DocumentWindow::updateFooters);
@@ -416,7 +416,8 @@ QWidget *DocumentWindow::buildHeaderField(const HeaderField &f)
         combo->setView(view);
         combo->setModelColumn(0);
         combo->setMinimumWidth(90);
-        MarkDisabledWhenAudited(combo);
+        if (f.fixed) combo->setEnabled(false);
+        else MarkDisabledWhenAudited(combo);
         connect(combo, &QComboBox::activated, this, [this, f, combo](int index) {
             codeListChosen(f, combo->itemData(index, Qt::UserRole).toString());
         });

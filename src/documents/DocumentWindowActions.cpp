@@ -28,7 +28,8 @@ bool DocumentWindow::CheckZB()
 {
     if (!m_model.isOpen()) return false;
     m_filling = true;
-    m_model.setHeaderValue(QStringLiteral("RQ"), m_date->date().startOfDay());
+    // An audited document keeps its date as stored.
+    if (!m_model.isAudited()) m_model.setHeaderValue(QStringLiteral("RQ"), m_date->date().startOfDay());
     for (const HeaderField &f : m_kind.headerFields)
         if (f.editor == HeaderField::Editor::Date && f.field != QLatin1String("RQ"))
             if (auto *picker = qobject_cast<QDateEdit *>(headerEditor(f.field)))
@@ -132,7 +133,7 @@ void DocumentWindow::tbDeleteClick()
 void DocumentWindow::btOKClick()
 {
     if (!settleNumberBox() || !m_model.isOpen()) return;
-    if (m_kind.auditSavesBeforeRight && !Save(1)) return;
+    if (m_kind.auditSavesFirst && !m_model.isAudited() && !Save(1)) return;
     if (CheckBillRight(m_kind.code, QStringLiteral("OK"))) return;
     WriteKC(1);
 }

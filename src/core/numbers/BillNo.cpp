@@ -131,7 +131,10 @@ SavedBillNo SaveBillNo(Db &db, const QString &billType, const QString &number)
         saved.number = prefix + serialText(next);
     }
 
-    const int serial = serialOf(saved.number);
+    // Only a number of today's prefix counts for today's serial: an old
+    // number saved again (a remembered one whose document was deleted)
+    // leaves it as it is.
+    const int serial = saved.number.startsWith(BillNoPrefix()) ? serialOf(saved.number) : -1;
     if (serial >= 0)
         db.exec(QStringLiteral("update GG_LSH set LSH=? where YGBM=? and DJLX=? and RQ=? and (LSH is null or LSH<?)"),
                 {serial, s.OperatorCode, billType, day, serial});

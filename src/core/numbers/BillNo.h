@@ -33,7 +33,8 @@ struct SavedBillNo {
 // Call inside the save transaction of a NEW document, before its header is
 // written. Returns the number to store: the requested one when no document
 // of the type has it yet, else the next free serial of the same prefix.
-// Stores the serial in today's GG_LSH row unless a higher one is stored.
+// Stores the serial in today's GG_LSH row unless a higher one is stored
+// or the number is not of today's prefix.
 // Throws DbError when no transaction is open, when the day's serials are
 // used up, or on a database error. Shows nothing: after the commit the
 // caller passes the result to ShowBillNoChanged.

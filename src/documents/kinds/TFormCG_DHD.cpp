@@ -58,7 +58,7 @@ DocumentKind makeOrderKind()
     k.receivedColumn = kReceived;
     k.outstandingColumn = kOutstanding;
     k.checkPrintReady = false;
-    k.auditSavesBeforeRight = true;
+    k.auditSavesFirst = true;
     k.answersDeleteLine = true;
     k.barcodeBox = false;
     k.stock.sign = StockEffect::Sign::None;

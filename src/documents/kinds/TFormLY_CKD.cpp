@@ -1,14 +1,19 @@
 #include "documents/kinds/TFormLY_CKD.h"
 
 #include "core/grid/GridModel.h"
+#include "core/grid/GridView.h"
+#include "core/grid/GridRoutines.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
 #include "documents/DocumentOpener.h"
+#include "documents/kinds/IssueReference.h"
 #include "documents/kinds/IssueRules.h"
+#include "documents/kinds/ReplenishmentDialog.h"
 
 #include <QDateEdit>
+#include <QToolButton>
 
 namespace {
 const QString kCode = QStringLiteral("CKD");
@@ -54,6 +59,33 @@ TFormLY_CKD::TFormLY_CKD(QWidget *parent, Db *db)
 {
     // Scans add up on the issue as on the receipt.
     AccumulateScans = DefaultIni().readBool(QStringLiteral("Public"), QStringLiteral("LJ"), true);
+    connect(addLineTool(QStringLiteral("tbBH"), QStringLiteral("补货[&H]")), &QToolButton::clicked, this,
+            &TFormLY_CKD::tbBHClick);
+    QToolButton *reference = addLineTool(QStringLiteral("tbCK"), QStringLiteral("参考[&K]"));
+    MarkDisabledWhenAudited(reference);
+    connect(reference, &QToolButton::clicked, this, &TFormLY_CKD::tbCKClick);
+    SetState();
+}
+
+void TFormLY_CKD::tbBHClick()
+{
+    const QString section = QStringLiteral("CKD"), key = QStringLiteral("ID_BHD");
+    const QString last = OpenReplenishmentDialog(this, DefaultIni().readString(section, key), &db());
+    DefaultIni().writeString(section, key, last);
+}
+
+void TFormLY_CKD::tbCKClick()
+{
+    if (!isEditable()) return;
+    const QString chosen = IssueReference::choose(this, db());
+    if (!chosen.isEmpty()) takeIssue(chosen);
+}
+
+void TFormLY_CKD::takeIssue(const QString &issueNo)
+{
+    if (!isEditable()) return;
+    guarded([&] { IssueReference::takeLines(model(), issueNo); });
+    if (model().lineCount() > 0) grid()->setCurrentCell(0, QStringLiteral("SPBM"));
 }
 
 // A new issue is no loan.

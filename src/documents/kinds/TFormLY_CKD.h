@@ -12,6 +12,14 @@ class TFormLY_CKD : public WarehouseGoodsWindow {
 public:
     explicit TFormLY_CKD(QWidget *parent = nullptr, Db *db = nullptr);
 
+public slots:
+    // 补货[&H]: the replenishment request last shown from here ([CKD] ID_BHD).
+    void tbBHClick();
+    // 参考[&K]: lines of an earlier issue, chosen in the reference chooser.
+    void tbCKClick();
+    // The lines of that issue copied as they stand; the header stays.
+    void takeIssue(const QString &issueNo);
+
 protected:
     QVariantMap newDocumentValues() override;
     void headerEdited(const QString &field) override;

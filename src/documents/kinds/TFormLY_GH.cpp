@@ -8,7 +8,9 @@
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
+#include "documents/ModalDocumentWindow.h"
 #include "documents/kinds/LentGoods.h"
+#include "documents/kinds/TFormLY_TKD_POS.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -196,13 +198,20 @@ void TFormLY_GH::showLinesOfCurrentLoan()
     }
 }
 
-// The return dialog of a loan is not yet part of the program: say so rather
-// than do nothing.
+// The return of the current loan: a new one of the whole loan, or the
+// loan's audited return when it has one; the list is filled again after.
 void TFormLY_GH::btGDClick()
 {
-    if (m_loanRows->rowCount() == 0) return;
-    MsgBox(this, QStringLiteral("暂时不能打开[领用退库单]：该单据的窗口尚未提供！"), QStringLiteral("提示："),
-           MsgIcon::Warning, MB_OK);
+    const int row = m_loans->currentSourceRow();
+    if (row < 0) return;
+    const QString issue = m_loanRows->value(row, QStringLiteral("ID")).toString().trimmed();
+    if (issue.isEmpty()) return;
+    const QString returned = m_loanRows->value(row, QStringLiteral("ID_TKD")).toString().trimmed();
+    {
+        TFormLY_TKD_POS dialog(nullptr, issue, returned, &m_db);
+        RunDocumentModally(&dialog, this);
+    }
+    btHZClick();
 }
 
 void TFormLY_GH::closeEvent(QCloseEvent *event)

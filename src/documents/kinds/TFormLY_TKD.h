@@ -11,6 +11,14 @@ class TFormLY_TKD : public DocumentWindow {
 public:
     explicit TFormLY_TKD(QWidget *parent = nullptr, Db *db = nullptr);
 
+public slots:
+    // 参考[&K]: an audited issue whose goods come back.
+    void tbCKClick();
+    // The issue's department, its recipient as the returner and its handler
+    // into the header (the warehouse stays as chosen), and its lines copied
+    // as they stand.
+    void takeIssue(const QString &issueNo);
+
 protected:
     Decimal newLinePrice(int row, const DbRow &goods) override;
 };

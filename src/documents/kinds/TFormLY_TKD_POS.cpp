@@ -1,0 +1,97 @@
+#include "documents/kinds/TFormLY_TKD_POS.h"
+
+#include "core/grid/GridView.h"
+#include "core/ui/MsgBox.h"
+#include "documents/kinds/IssueReference.h"
+#include "documents/kinds/IssueRules.h"
+
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+DocumentKind makeLoanReturnKind()
+{
+    DocumentKind k;
+    k.code = QStringLiteral("TKD");
+    k.caption = QStringLiteral("领用退库单");
+    k.windowName = QStringLiteral("TFormLY_TKD_POS");
+    k.menuItem = QStringLiteral("LY_GH");
+    // The header is the loan's: shown, never chosen here.
+    k.headerFields = IssueRules::departmentHeader(QStringLiteral("退库人"));
+    for (HeaderField &f : k.headerFields) {
+        if (f.editor != HeaderField::Editor::CodeList) continue;
+        f.fixed = true;
+        f.defaultValue = HeaderField::Default::None;
+        f.focusAction = 0;
+    }
+    k.headerFields << HeaderField::memo(QStringLiteral("DBMemo_BZ"), 352);
+    k.headerChecks = {QStringLiteral("BMBM"), QStringLiteral("JSRBM"), QStringLiteral("CKBM"), QStringLiteral("JBRBM")};
+    // The lines are the loan's as issued.
+    k.lineColumns = StandardLineColumns();
+    for (GridColumn &c : k.lineColumns) c.editable = false;
+    k.customFields = false;
+    k.checkPrintReady = false;
+    k.barcodeBox = false;
+    k.hotKeys = false;
+    k.stock.sign = StockEffect::Sign::Add;
+    k.stock.warehouseFields = {QStringLiteral("CKBM")};
+    return k;
+}
+} // namespace
+
+const DocumentKind &LoanReturnKind()
+{
+    static const DocumentKind kind = makeLoanReturnKind();
+    return kind;
+}
+
+TFormLY_TKD_POS::TFormLY_TKD_POS(QWidget *owner, const QString &issueNo, const QString &returnNo, Db *db)
+    : DocumentWindow(LoanReturnKind(), owner, db), m_issueNo(issueNo), m_returnNo(returnNo.trimmed())
+{
+    // No goods entry, no layout or hot-key setup: the navigator only moves.
+    if (auto *tools = findChild<QToolBar *>(QStringLiteral("ToolBar2"))) tools->hide();
+    for (const char *name : {"nbInsert", "nbDelete"})
+        if (auto *b = findChild<QToolButton *>(QString::fromLatin1(name))) b->hide();
+    // The dialog shows the loan's own return or a fresh one, never another
+    // return typed in; a returned loan takes no second return.
+    if (auto *number = findChild<QLineEdit *>(QStringLiteral("Edit_ID"))) number->setReadOnly(true);
+    if (auto *add = findChild<QToolButton *>(QStringLiteral("tbADD"))) add->setEnabled(m_returnNo.isEmpty());
+    resize(1080, 600);
+    if (!m_returnNo.isEmpty()) {
+        openNumber(m_returnNo);
+        return;
+    }
+    tbADDClick();
+    // A fresh number that some return already carries is no return of this
+    // loan: it is not shown, so that its audit cannot name it in the loan.
+    if (model().isOpen() && !model().isNew()) {
+        MsgBox(this, QStringLiteral("该单号已存在，请重新输入单号！"), QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+        openNumber(QString());
+    }
+}
+
+// The loan's warehouse, department and handler, its recipient as the returner.
+QVariantMap TFormLY_TKD_POS::newDocumentValues()
+{
+    QVariantMap values;
+    const auto loan = db().firstRow(
+        QStringLiteral("select CKBM,CKMC,BMBM,BMMC,JSRBM,JSRMC,JBRBM,JBRMC from CKD_ZB where ID=?"), {m_issueNo});
+    if (loan)
+        for (const QString &field : loan->names()) values.insert(field.toUpper(), loan->value(field));
+    return values;
+}
+
+// Every line of the loan with its quantity, price and amount.
+void TFormLY_TKD_POS::newDocumentCreated()
+{
+    IssueReference::takeLines(model(), m_issueNo);
+    if (model().lineCount() > 0) grid()->setCurrentCell(0, QStringLiteral("SPBM"));
+}
+
+PostingOptions TFormLY_TKD_POS::postingOptions() const
+{
+    PostingOptions o;
+    o.loanIssueNo = m_issueNo;
+    return o;
+}
