@@ -421,6 +421,40 @@ private slots:
         QCOMPARE(v.verticalHeader()->geometry().right() + 1, cells.left());
     }
 
+    void fillColumnTakesTheSpareRoom()
+    {
+        // The name column widens to the window's edge and narrows back when
+        // the window does; the width kept for the layout stays its own.
+        GridModel m;
+        m.setColumns(lineColumns());
+        GridView v;
+        v.setGridModel(&m);
+        const int nameColumn = m.columnIndex(QStringLiteral("SPMC"));
+        const int ownWidth = v.columnWidth(nameColumn);
+        v.setFillColumn(QStringLiteral("SPMC"));
+        const auto lastEdge = [&] {
+            int right = 0;
+            for (int c = 0; c < m.columnCount(); ++c)
+                if (!v.isColumnHidden(c)) right += v.columnWidth(c);
+            return right;
+        };
+        v.resize(1200, 300);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QCOMPARE(lastEdge(), v.viewport()->width());
+        QCOMPARE(m.column(nameColumn).width, ownWidth);
+        v.resize(200, 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(v.columnWidth(nameColumn), ownWidth);
+        // Another column dragged wider takes its room from the name first.
+        v.resize(1200, 300);
+        QCoreApplication::processEvents();
+        const int filled = v.columnWidth(nameColumn);
+        v.setColumnWidth(m.columnIndex(QStringLiteral("SX01")), v.columnWidth(m.columnIndex(QStringLiteral("SX01"))) + 40);
+        QCOMPARE(v.columnWidth(nameColumn), filled - 40);
+        QCOMPARE(lastEdge(), v.viewport()->width());
+    }
+
     void rowsReadAsTheListScrolls()
     {
         GridModel m;

@@ -82,6 +82,8 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent, Db *db
         m_model.completeLineColumns();
         ApplyGridLayout(m_grid, m_db, Session().OperatorCode, m_kind.code);
     });
+    // The goods name takes the room the columns leave.
+    m_grid->setFillColumn(QStringLiteral("SPMC"));
     SetBCDOnSetText(m_model.lines(), CheckNumeric());
     m_grid->setFooter(QString(), QString());
     m_grid->setFooterText(QStringLiteral("SPBM"), QStringLiteral("合  计"));

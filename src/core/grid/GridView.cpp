@@ -1,5 +1,7 @@
 #include "core/grid/GridView.h"
 
+#include <algorithm>
+
 #include "core/grid/GridDelegate.h"
 #include "core/grid/GridFooter.h"
 #include "core/grid/GridHeaderView.h"
@@ -43,7 +45,12 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &GridView::sortByTitle);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         // Hiding a column resizes it to 0; its width is what it shows with.
-        if (m_model && column < m_model->columnCount() && size > 0) m_model->columnRef(column).width = size;
+        if (m_model && column < m_model->columnCount() && size > 0) {
+            const bool fill = !m_fillField.isEmpty() && column == m_model->columnIndex(m_fillField);
+            if (fill && !m_filling) m_fillBase = size; // dragged by the user
+            m_model->columnRef(column).width = fill && m_fillBase > 0 ? m_fillBase : size;
+            if (!fill && !m_filling) fillSpareWidth();
+        }
         updateFrozenView();
         if (m_footer) m_footer->update();
     });
@@ -124,6 +131,8 @@ void GridView::syncColumns()
         setColumnHidden(c, !m_model->column(c).visible);
         if (width > 0) setColumnWidth(c, width);
     }
+    m_fillBase = -1;
+    fillSpareWidth();
     m_model->columnsChanged();
     updateFrozenView();
     refreshFooter();
@@ -230,7 +239,30 @@ void GridView::updateGeometries()
 void GridView::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
+    fillSpareWidth();
     placeOverlays();
+}
+
+void GridView::setFillColumn(const QString &field)
+{
+    m_fillField = field;
+    m_fillBase = -1;
+    fillSpareWidth();
+}
+
+void GridView::fillSpareWidth()
+{
+    if (m_fillField.isEmpty() || !m_model || m_filling) return;
+    const int fill = m_model->columnIndex(m_fillField);
+    if (fill < 0 || isColumnHidden(fill)) return;
+    if (m_fillBase <= 0) m_fillBase = m_model->column(fill).width > 0 ? m_model->column(fill).width : columnWidth(fill);
+    int others = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (c != fill && !isColumnHidden(c)) others += columnWidth(c);
+    const int spare = viewport()->width() - others - m_fillBase;
+    m_filling = true;
+    setColumnWidth(fill, m_fillBase + std::max(0, spare));
+    m_filling = false;
 }
 
 QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -52,6 +52,11 @@ public:
     // Puts an open cell editor's text into the model.
     void postPendingEdit();
 
+    // The column (by field) that widens to take the room the others leave,
+    // so a grid narrower than its window shows no blank band. Its stored
+    // width stays the one it was given or the user dragged it to.
+    void setFillColumn(const QString &field);
+
 protected:
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
@@ -63,6 +68,7 @@ private:
     void updateFrozenView();
     int frozenWidth() const;
     void placeOverlays();
+    void fillSpareWidth();
 
     GridModel *m_model = nullptr;
     GridSortProxy *m_proxy = nullptr;
@@ -75,4 +81,7 @@ private:
     int m_sortColumn = -1;
     bool m_titleSorting = true;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QString m_fillField;
+    int m_fillBase = -1; // the fill column's own width, before the spare room
+    bool m_filling = false;
 };

@@ -445,12 +445,15 @@ void TReportWindow::fillWidth()
             if (needed > m_grid->columnWidth(c)) m_grid->setColumnWidth(c, needed);
         }
     }
-    // A last column of text takes the room the others leave; numbers stay
-    // beside their neighbours.
-    int last = -1;
+    // The widest column of text (a name, as a rule) takes the room the
+    // others leave; numbers stay beside their neighbours.
+    int widestText = -1;
     for (int c = 0; c < m_table.columnCount(); ++c)
-        if (m_grid->isColumnVisible(c)) last = c;
-    m_grid->horizontalHeader()->setStretchLastSection(last >= 0 && !m_table.column(last).isNumeric());
+        if (m_grid->isColumnVisible(c) && !m_table.column(c).isNumeric()
+            && (widestText < 0 || m_grid->columnWidth(c) > m_grid->columnWidth(widestText)))
+            widestText = c;
+    m_grid->horizontalHeader()->setStretchLastSection(false);
+    m_grid->setFillColumn(widestText >= 0 ? m_table.column(widestText).field : QString());
 }
 
 // ---- helpers of the runs ---------------------------------------------------
