@@ -114,8 +114,15 @@ signals:
 private:
     struct Row {
         QVariantList values;
-        QVariantList original;
+        // The value as read (or last saved) of each column stored since,
+        // by column: the other columns still hold what was read. A first
+        // change moves the one old value here instead of copying the row.
+        QList<std::pair<int, QVariant>> before;
         RowState state = RowState::Inserted;
+        // The value as read from the database; null for a row not yet saved.
+        const QVariant &original(int column) const;
+        // Back to the values as read.
+        void restoreRead();
     };
     Row newRow(const QVariantMap &values) const;
     QVector<Row> readRows(const QVector<DbRow> &rows) const;
