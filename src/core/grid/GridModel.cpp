@@ -243,7 +243,7 @@ bool GridModel::setValue(int row, const QString &field, const QVariant &value)
     return storeValue(row, c, value);
 }
 
-bool GridModel::storeValue(int row, int column, const QVariant &v)
+bool GridModel::storeValue(int row, int column, QVariant v)
 {
     Row &r = m_rows[row];
     QVariant &cell = r.values[column];
@@ -251,7 +251,7 @@ bool GridModel::storeValue(int row, int column, const QVariant &v)
     if (r.state != RowState::Inserted
         && std::none_of(r.before.cbegin(), r.before.cend(), [&](const auto &b) { return b.first == column; }))
         r.before.append({column, std::move(cell)});
-    cell = v;
+    cell = std::move(v);
     if (r.state == RowState::Unchanged && !m_columns[column].transient) r.state = RowState::Modified;
     emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));
     emit fieldChanged(row, m_columns[column].field);
@@ -486,9 +486,9 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     }
     if (role != Qt::EditRole) return false;
     bool ok = true;
-    const QVariant v = userValue(c, value, &ok);
+    QVariant v = userValue(c, value, &ok);
     if (!ok) return false;
-    return storeValue(index.row(), index.column(), v);
+    return storeValue(index.row(), index.column(), std::move(v));
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
