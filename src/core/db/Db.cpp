@@ -4,6 +4,7 @@
 #include "core/numbers/Decimal.h"
 
 #include <atomic>
+#include <iterator>
 #include <limits>
 
 #include <QDateTime>
@@ -95,6 +96,14 @@ QVariant Db::decimalToDb(const Decimal &d) const
     if (n.scale() == 0 && n.mantissa() >= std::numeric_limits<qint64>::min()
         && n.mantissa() <= std::numeric_limits<qint64>::max())
         return qint64(n.mantissa());
+    // Up to 15 significant digits: the mantissa and the power of ten are
+    // exact doubles, and their quotient is rounded once, exactly as reading
+    // the decimal text would round it, without making the text.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr Decimal::Mantissa kFifteenDigits = 1'000'000'000'000'000;
+    if (n.scale() < int(std::size(kPowers)) && n.mantissa() < kFifteenDigits && n.mantissa() > -kFifteenDigits)
+        return double(qint64(n.mantissa())) / kPowers[n.scale()];
     const QString text = n.toString();
     int significant = 0;
     bool leading = true;
