@@ -450,6 +450,8 @@ QString Db::existingTablesSql() const
 
 QString Db::forUpdate() const { return m_engine == DbEngine::PostgreSQL ? QStringLiteral(" for update") : QString(); }
 
+QString Db::rowIdColumn() const { return m_engine == DbEngine::SQLite ? QStringLiteral("rowid") : QString(); }
+
 QString Db::forShare() const { return m_engine == DbEngine::PostgreSQL ? QStringLiteral(" for share") : QString(); }
 
 QString Db::byteOrder(const QString &column) const

@@ -141,6 +141,10 @@ public:
     QString ciLikeThroughIndex(const QString &table, const QString &alias, const QString &column) const;
     QString concat(const QStringList &parts) const;
     QString forUpdate() const;                  // " for update" on PostgreSQL
+    // The engine's own number of a row, by which a row read inside a write
+    // transaction is found again without a search by its key: "rowid" on
+    // SQLite; empty on PostgreSQL, whose row addresses move when a row changes.
+    QString rowIdColumn() const;
     QString forShare() const;                   // " for share" on PostgreSQL
     // The column ordered by its UTF-8 bytes on both engines (SQLite's own
     // order; PostgreSQL's "C" collation), so that rows locked one after the
