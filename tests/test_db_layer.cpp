@@ -9,6 +9,8 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <bit>
+#include <QRegularExpression>
 
 class TestDbLayer : public QObject {
     Q_OBJECT
@@ -285,6 +287,40 @@ private slots:
         QCOMPARE(db.exec(update, {QStringLiteral("无"), 7}).numRowsAffected(), 0);
         db.exec(insert, {1, QStringLiteral("一")});
         QCOMPARE(names(), (QStringList{"1=一"}));
+    }
+
+    // SQLite keeps a decimal of up to 15 significant digits as the double
+    // its text reads as (wider ones as text); PostgreSQL takes the text.
+    void decimalsAsTheEngineKeepsThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *t : {"2.5", "0.1", "-0.3", "1.25", "123456.789", "0.000001", "999999999999.999",
+                              "-99999999999999.9", "0.3333333333333", "0.0000000000000000000001",
+                              "0.00000000000000000000001", "7", "-12", "12345678901234.56",
+                              "1234567890123456.7", "0.1234567890123456"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void decimalsAsTheEngineKeepsThem()
+    {
+        QFETCH(QString, text);
+        const auto d = Decimal::parse(text);
+        QVERIFY(d);
+        Db sqlite(QStringLiteral("dec_sqlite"));
+        const QVariant v = sqlite.toDb(d->toVariant());
+        const QString plain = d->normalized().toString();
+        int digits = 0;
+        for (QChar c : plain.mid(plain.indexOf(QRegularExpression(QStringLiteral("[1-9]")))))
+            if (c.isDigit()) ++digits;
+        if (d->normalized().scale() == 0) {
+            QCOMPARE(v.typeId(), int(QMetaType::LongLong));
+            QCOMPARE(v.toLongLong(), plain.toLongLong());
+        } else if (digits <= 15) {
+            QCOMPARE(v.typeId(), int(QMetaType::Double));
+            QCOMPARE(std::bit_cast<quint64>(v.toDouble()), std::bit_cast<quint64>(plain.toDouble())); // bit for bit
+        } else {
+            QCOMPARE(v.typeId(), int(QMetaType::QString));
+            QCOMPARE(v.toString(), plain);
+        }
     }
 
     void errorsCarryTheEngineText()

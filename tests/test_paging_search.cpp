@@ -213,6 +213,54 @@ private slots:
         QCOMPARE(SearchGoods(db, QStringLiteral("全部"), QString()).size(), 50);
     }
 
+    // A text typed or scanned into a document names goods by barcode or
+    // code exactly, or by initials in part, letter case ignored; a text
+    // that is one goods' barcode and part of another's initials finds both.
+    void goodsNamedByTypedText_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        const QList<QPair<const char *, QStringList>> cases = {
+            {"6901234567890", {"01010001"}},         // barcode
+            {"01010002", {"01010002"}},              // code
+            {"abc123", {"01020001"}},                // barcode, other letter case
+            {"wpj", {"01010001", "09000001"}},       // initials of one, barcode of another
+            {"gt", {"01020001"}},                    // initials in part
+            {"m.2", {"01020001"}},                   // a dot stands for itself
+            {"0000000", {}},                         // part of a barcode
+            {"0101000", {}},                         // part of a code
+        };
+        for (int engine : {int(DbEngine::SQLite), int(DbEngine::PostgreSQL)})
+            for (const auto &c : cases)
+                QTest::addRow("%s %s", engine == int(DbEngine::SQLite) ? "sqlite" : "postgres", c.first)
+                    << engine << QString::fromUtf8(c.first) << c.second;
+    }
+    void goodsNamedByTypedText()
+    {
+        KG_ENGINE(engine);
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("named"));
+        OpenFreshDb(db, engine, dir.path());
+        makeGoods(db);
+        db.exec(QStringLiteral("insert into BM_SP(BM,MC,LB,TM,JP) values(?,?,?,?,?)"),
+                {QStringLiteral("09000001"), QStringLiteral("挂钩"), QStringLiteral("0900"), QStringLiteral("WPJ"),
+                 GetJP(QStringLiteral("挂钩"))});
+
+        const SqlCondition bare = GoodsCodeOrInitials(db, text, QString());
+        QCOMPARE(codes(db.rows(QStringLiteral("select BM from BM_SP where ") + bare.sql + QStringLiteral(" order by BM"),
+                               bare.params)),
+                 found);
+        // With an alias, beside a join and another condition.
+        const SqlCondition aliased = GoodsCodeOrInitials(db, text, QStringLiteral("S"));
+        QCOMPARE(codes(db.rows(QStringLiteral("select S.BM from BM_SP S left join BM_SP T on T.BM=S.BM where S.MC<>? and ")
+                                   + aliased.sql + QStringLiteral(" order by S.BM"),
+                               QVariantList{QStringLiteral("无此名称")} + aliased.params)),
+                 found);
+    }
+
     // Typed text with a backslash, "%" or "_" finds the same rows on both
     // engines and in the rows a list holds: the backslash stands for
     // itself, "%" and "_" are the wildcards of every search.

@@ -2,7 +2,7 @@
 // grid, the code-or-barcode box and the goods picker all end in FillSP.
 #include "documents/DocumentWindow.h"
 
-#include "core/codes/CodeRoutines.h"
+#include "core/codes/SearchConditions.h"
 #include "core/grid/GridView.h"
 #include "core/numbers/NumberText.h"
 #include "core/session/SessionState.h"
@@ -30,10 +30,9 @@ QVector<DbRow> DocumentWindow::lookupGoods(const QString &text, int mode)
 {
     if (mode == 1)
         return m_db.rows(QStringLiteral("select * from BM_SP where BM=? and QY_FLAG='T' order by LB,BM"), {text});
-    return m_db.rows(QStringLiteral("select * from BM_SP where (") + CodeEqualsSql(m_db, QStringLiteral("TM"), text)
-                         + QStringLiteral(" or ") + CodeEqualsSql(m_db, QStringLiteral("BM"), text) + QStringLiteral(" or ")
-                         + m_db.ciLike(QStringLiteral("JP")) + QStringLiteral(") and QY_FLAG='T' order by LB,BM"),
-                     {text, text, QLatin1Char('%') + text + QLatin1Char('%')});
+    const SqlCondition named = GoodsCodeOrInitials(m_db, text, QString());
+    return m_db.rows(QStringLiteral("select * from BM_SP where ") + named.sql + QStringLiteral(" and QY_FLAG='T' order by LB,BM"),
+                     named.params);
 }
 
 void DocumentWindow::noGoodsFound(const QString &, int mode)

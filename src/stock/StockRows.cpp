@@ -24,13 +24,14 @@ StockKey::StockKey(const QString &w, const QString &g) : warehouse(w), goods(g)
 }
 
 namespace {
-void readRows(QSqlQuery &q, const QString &warehouse, StockRows &rows)
+void readRows(QSqlQuery &q, const QString &warehouse, StockRows &rows, bool withRowId)
 {
     while (q.next()) {
         StockRow row;
         row.quantity = Decimal::fromVariant(q.value(1), StockScale::Quantity);
         row.amount = Decimal::fromVariant(q.value(2), StockScale::Amount);
         row.cost = Decimal::fromVariant(q.value(3), StockScale::Cost);
+        if (withRowId) row.rowId = q.value(4).toLongLong();
         rows.emplace(StockKey(warehouse, q.value(0).toString()), row);
     }
 }
@@ -48,7 +49,11 @@ StockRows LockStockRows(Db &db, QStringList warehouses, const QString &lineTable
               [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
     sortedGoods.removeDuplicates();
 
-    const QString columns = QStringLiteral("select SPBM,KCSL,KCJE,CBJJ from KC_KCDTB where CKBM=? and SPBM in (");
+    // Where the engine numbers its rows, the write finds each row again by
+    // that number instead of searching its key a second time.
+    const QString rowId = db.rowIdColumn();
+    const QString columns = QStringLiteral("select SPBM,KCSL,KCJE,CBJJ") + (rowId.isEmpty() ? QString() : QLatin1Char(',') + rowId)
+        + QStringLiteral(" from KC_KCDTB where CKBM=? and SPBM in (");
     const QString ordered = QStringLiteral(") order by ") + db.byteOrder(QStringLiteral("SPBM")) + db.forUpdate();
     StockRows rows;
     for (const QString &warehouse : std::as_const(warehouses)) {
@@ -56,7 +61,7 @@ StockRows LockStockRows(Db &db, QStringList warehouses, const QString &lineTable
         // lines themselves.
         QSqlQuery q = db.exec(columns + QStringLiteral("select SPBM from ") + lineTable + QStringLiteral(" where ID=?") + ordered,
                               {warehouse, documentId});
-        readRows(q, warehouse, rows);
+        readRows(q, warehouse, rows, !rowId.isEmpty());
 
         // The first posting of a goods into the warehouse creates its row;
         // on PostgreSQL a second posting creating the same row waits here
@@ -75,7 +80,7 @@ StockRows LockStockRows(Db &db, QStringList warehouses, const QString &lineTable
                         + marks(n, QStringLiteral("(?,?,0,0,0)")) + QStringLiteral(" on conflict (CKBM,SPBM) do nothing"),
                     params);
             QSqlQuery added = db.exec(columns + marks(n, QStringLiteral("?")) + ordered, codes);
-            readRows(added, warehouse, rows);
+            readRows(added, warehouse, rows, !rowId.isEmpty());
         }
     }
     return rows;
@@ -91,12 +96,16 @@ void WriteStockRows(Db &db, const StockRows &rows, const QString &lineTable, con
         byWarehouse.last().second.append({&key.goods, &row});
     }
     const bool withFields = !lineTable.isEmpty();
-    const QString one = QStringLiteral("(cast(? as varchar(30)),cast(? as numeric(18,4)),cast(? as numeric(18,2)),"
-                                       "cast(? as numeric(18,6))")
+    // Rows read with the engine's row number are found by it; every row
+    // came from LockStockRows, so either all have one or none.
+    const QString rowId = db.rowIdColumn();
+    const bool byRowId = !rowId.isEmpty();
+    const QString one = (byRowId ? QStringLiteral("(cast(? as integer)") : QStringLiteral("(cast(? as varchar(30))"))
+        + QStringLiteral(",cast(? as numeric(18,4)),cast(? as numeric(18,2)),cast(? as numeric(18,6))")
         + (withFields ? QStringLiteral(",cast(? as integer))") : QStringLiteral(")"));
 
     auto statementFor = [&](int n) {
-        QString sql = QStringLiteral("with v(spbm,kcsl,kcje,cbjj%1) as (values ").arg(withFields ? QStringLiteral(",xh") : QString())
+        QString sql = QStringLiteral("with v(k,kcsl,kcje,cbjj%1) as (values ").arg(withFields ? QStringLiteral(",xh") : QString())
             + marks(n, one) + QStringLiteral(") update KC_KCDTB set KCSL=v.kcsl,KCJE=v.kcje,CBJJ=v.cbjj");
         if (withFields) {
             for (int d = 1; d <= 5; ++d) sql += QStringLiteral(",DEF%1=M.DEF%1").arg(d);
@@ -104,7 +113,8 @@ void WriteStockRows(Db &db, const StockRows &rows, const QString &lineTable, con
         } else {
             sql += QStringLiteral(" from v");
         }
-        sql += QStringLiteral(" where KC_KCDTB.CKBM=? and KC_KCDTB.SPBM=v.spbm");
+        sql += byRowId ? QStringLiteral(" where KC_KCDTB.%1=v.k").arg(rowId)
+                       : QStringLiteral(" where KC_KCDTB.CKBM=? and KC_KCDTB.SPBM=v.k");
         return std::make_unique<DbStatement>(db, sql);
     };
 
@@ -119,11 +129,13 @@ void WriteStockRows(Db &db, const StockRows &rows, const QString &lineTable, con
             params.reserve(n * 5 + 2);
             for (int i = start; i < start + n; ++i) {
                 const StockRow &r = *changed[i].second;
-                params << *changed[i].first << r.quantity.toVariant() << r.amount.toVariant() << r.cost.toVariant();
+                if (byRowId) params << r.rowId;
+                else params << *changed[i].first;
+                params << r.quantity.toVariant() << r.amount.toVariant() << r.cost.toVariant();
                 if (withFields) params << r.customFieldsLine;
             }
             if (withFields) params << documentId;
-            params << warehouse;
+            if (!byRowId) params << warehouse;
             const int written = statement->exec(params).numRowsAffected();
             if (written != n)
                 throw DbError(QStringLiteral("库存记录写入不完整（%1/%2），请重试！").arg(written).arg(n));

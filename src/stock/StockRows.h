@@ -31,6 +31,7 @@ struct StockRow {
     Decimal quantity; // KCSL
     Decimal amount;   // KCJE
     Decimal cost;     // CBJJ
+    qint64 rowId = 0; // Db::rowIdColumn where the engine has one
     bool changed = false;
     // The line (XH) whose custom fields the row takes; 0: the row keeps its own.
     int customFieldsLine = 0;

@@ -143,6 +143,17 @@ QChar PinyinInitials::lookupHz(const QString &character)
     return m_hz->value(character);
 }
 
+// The same for one character of the Basic Multilingual Plane, answered
+// from what this object looked up before: names repeat their signs (×, Φ).
+QChar PinyinInitials::lookupHz(QChar character)
+{
+    const auto answered = m_answered.constFind(character.unicode());
+    if (answered != m_answered.constEnd()) return *answered;
+    const QChar found = lookupHz(QString(character));
+    m_answered.insert(character.unicode(), found);
+    return found;
+}
+
 QString PinyinInitials::initials(const QString &name)
 {
     const BuiltInLetters &letters = builtInLetters();
@@ -169,7 +180,7 @@ QString PinyinInitials::initials(const QString &name)
         // Everything the built-in tables do not cover (GBK additions, symbols,
         // characters outside GBK) goes to GG_HZ; without an answer it gives
         // nothing rather than a stray byte.
-        const QChar found = lookupHz(QString(ch));
+        const QChar found = lookupHz(ch);
         if (!found.isNull()) out += found;
     }
     return out;

@@ -29,9 +29,11 @@ public:
 
 private:
     QChar lookupHz(const QString &character);
+    QChar lookupHz(QChar character);
 
     const Db *m_db;
     std::shared_ptr<const HzTable> m_hz; // fetched at the first need
+    QHash<char16_t, QChar> m_answered;   // single characters looked up so far
 };
 
 // The letter of the built-in tables for a GBK code, or a null QChar when the

@@ -1,5 +1,6 @@
 #include "core/codes/SearchConditions.h"
 
+#include "core/codes/CodeRoutines.h"
 #include "core/session/SessionState.h"
 
 #include <QComboBox>
@@ -108,6 +109,17 @@ QStringList GoodsSearchColumns(const QString &label)
 SqlCondition GetGoodsWhere(const Db &db, const QString &label, const QString &text, const QString &alias)
 {
     return likeAny(db, GoodsSearchColumns(label), text, alias);
+}
+
+SqlCondition GoodsCodeOrInitials(const Db &db, const QString &text, const QString &alias)
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    SqlCondition c;
+    c.sql = QStringLiteral("(") + CodeEqualsSql(db, prefix + QStringLiteral("TM"), text) + QStringLiteral(" or ")
+        + CodeEqualsSql(db, prefix + QStringLiteral("BM"), text) + QStringLiteral(" or ")
+        + db.ciLikeThroughIndex(QStringLiteral("BM_SP"), alias, QStringLiteral("JP")) + QStringLiteral(")");
+    c.params = {text, text, QLatin1Char('%') + text + QLatin1Char('%')};
+    return c;
 }
 
 QVector<DbRow> SearchGoods(const Db &db, const QString &label, const QString &text)

@@ -23,6 +23,11 @@ SqlCondition GetGoodsWhere(const Db &db, const QString &label, const QString &te
 // The goods columns a label searches ("全部" gives all of them).
 QStringList GoodsSearchColumns(const QString &label);
 
+// The goods a text typed or scanned into a document names: its barcode or
+// its code exactly (CodeEqualsSql) or its initials in part, letter case
+// ignored. In brackets; alias as for GetGoodsWhere.
+SqlCondition GoodsCodeOrInitials(const Db &db, const QString &text, const QString &alias);
+
 // Reopening search of the goods pickers: at most 50 goods in code order.
 QVector<DbRow> SearchGoods(const Db &db, const QString &label, const QString &text);
 

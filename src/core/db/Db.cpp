@@ -4,6 +4,7 @@
 #include "core/numbers/Decimal.h"
 
 #include <atomic>
+#include <iterator>
 #include <limits>
 
 #include <QDateTime>
@@ -95,6 +96,14 @@ QVariant Db::decimalToDb(const Decimal &d) const
     if (n.scale() == 0 && n.mantissa() >= std::numeric_limits<qint64>::min()
         && n.mantissa() <= std::numeric_limits<qint64>::max())
         return qint64(n.mantissa());
+    // Up to 15 significant digits: the mantissa and the power of ten are
+    // exact doubles, and their quotient is rounded once, exactly as reading
+    // the decimal text would round it, without making the text.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr Decimal::Mantissa kFifteenDigits = 1'000'000'000'000'000;
+    if (n.scale() < int(std::size(kPowers)) && n.mantissa() < kFifteenDigits && n.mantissa() > -kFifteenDigits)
+        return double(qint64(n.mantissa())) / kPowers[n.scale()];
     const QString text = n.toString();
     int significant = 0;
     bool leading = true;
@@ -118,7 +127,7 @@ bool Db::isOpen() const { return QSqlDatabase::contains(m_name) && handle().isOp
 
 void Db::close()
 {
-    m_prepared.clear(); // statements go before their connection
+    forgetPrepared(); // statements go before their connection
     m_openId = 0;
     if (!QSqlDatabase::contains(m_name)) return;
     {
@@ -235,9 +244,16 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &params) const
 {
     // A kept statement means an open connection: close() drops them all.
     if (!params.isEmpty()) {
-        const auto kept = m_prepared.constFind(sql);
-        if (kept != m_prepared.constEnd() && (*kept)->paramCount == params.size()) {
-            QSqlQuery &q = (*kept)->query;
+        PreparedStatement *statement = nullptr;
+        if (m_lastPrepared && sql.constData() == m_lastPreparedSql.constData() && sql.size() == m_lastPreparedSql.size()) {
+            statement = m_lastPrepared.get();
+        } else if (const auto kept = m_prepared.constFind(sql); kept != m_prepared.constEnd()) {
+            m_lastPrepared = *kept;
+            m_lastPreparedSql = sql;
+            statement = kept->get();
+        }
+        if (statement && statement->paramCount == params.size()) {
+            QSqlQuery &q = statement->query;
             for (qsizetype i = 0; i < params.size(); ++i) q.bindValue(int(i), toDb(params[i]));
             // A failed run leaves the statement usable (both engines prepare
             // it anew by themselves when its tables have changed); dropping
@@ -262,12 +278,21 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &params) const
     // Statements that return rows are not kept: a caller may still be
     // reading one when the same text runs again.
     if (q.isSelect()) return q;
-    if (m_prepared.size() >= kMaxPreparedStatements) m_prepared.clear();
+    if (m_prepared.size() >= kMaxPreparedStatements) forgetPrepared();
     auto statement = std::make_shared<PreparedStatement>();
     statement->query = std::move(q);
     statement->paramCount = params.size();
     m_prepared.insert(sql, statement);
+    m_lastPrepared = statement;
+    m_lastPreparedSql = sql;
     return sharedHandle(statement->query);
+}
+
+void Db::forgetPrepared() const
+{
+    m_lastPrepared.reset();
+    m_lastPreparedSql.clear();
+    m_prepared.clear();
 }
 
 QVariant Db::scalar(const QString &sql, const QVariantList &params) const
@@ -401,6 +426,13 @@ QString Db::ciLikeLiteral(const QString &column) const
                                         : QStringLiteral("%1 ilike ? escape '\\'").arg(column);
 }
 
+QString Db::ciLikeThroughIndex(const QString &table, const QString &alias, const QString &column) const
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    if (m_engine == DbEngine::PostgreSQL) return ciLike(prefix + column);
+    return QStringLiteral("%1rowid in (select rowid from %2 where %3)").arg(prefix, table, ciLike(column));
+}
+
 QString Db::concat(const QStringList &parts) const { return parts.join(QStringLiteral(" || ")); }
 
 QString Db::unindexedOrder(const QString &column) const
@@ -417,6 +449,8 @@ QString Db::existingTablesSql() const
 }
 
 QString Db::forUpdate() const { return m_engine == DbEngine::PostgreSQL ? QStringLiteral(" for update") : QString(); }
+
+QString Db::rowIdColumn() const { return m_engine == DbEngine::SQLite ? QStringLiteral("rowid") : QString(); }
 
 QString Db::forShare() const { return m_engine == DbEngine::PostgreSQL ? QStringLiteral(" for share") : QString(); }
 

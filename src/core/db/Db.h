@@ -132,8 +132,19 @@ public:
     // typed parts pass through LikeLiteral (core/db/LikeLiteral.h).
     QString likeLiteral(const QString &column) const;
     QString ciLikeLiteral(const QString &column) const;
+    // ciLike(column) for a search that no ordinary index serves ("%text%")
+    // over the rows of table (alias: its name in the statement, or empty):
+    // SQLite finds them through the column's own index, "rowid in (select
+    // rowid from table where column like ?)", reading that narrow index
+    // instead of every wide row; PostgreSQL's trigram indexes serve the
+    // plain form. Only for a column with an index of its own.
+    QString ciLikeThroughIndex(const QString &table, const QString &alias, const QString &column) const;
     QString concat(const QStringList &parts) const;
     QString forUpdate() const;                  // " for update" on PostgreSQL
+    // The engine's own number of a row, by which a row read inside a write
+    // transaction is found again without a search by its key: "rowid" on
+    // SQLite; empty on PostgreSQL, whose row addresses move when a row changes.
+    QString rowIdColumn() const;
     QString forShare() const;                   // " for share" on PostgreSQL
     // The column ordered by its UTF-8 bytes on both engines (SQLite's own
     // order; PostgreSQL's "C" collation), so that rows locked one after the
@@ -169,6 +180,7 @@ private:
         qsizetype paramCount = 0;
     };
     QVariant decimalToDb(const Decimal &d) const;
+    void forgetPrepared() const;
     void opened();
     QString m_name;
     DbEngine m_engine = DbEngine::SQLite;
@@ -176,6 +188,10 @@ private:
     quint64 m_openId = 0;
     // Row-changing statements kept prepared, by their text.
     mutable QHash<QString, std::shared_ptr<PreparedStatement>> m_prepared;
+    // The one run last, with its text: a loop running one text object row
+    // after row finds it without hashing the text.
+    mutable std::shared_ptr<PreparedStatement> m_lastPrepared;
+    mutable QString m_lastPreparedSql;
 };
 
 // One statement prepared once and run many times with new values: a

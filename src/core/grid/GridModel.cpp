@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 
 std::optional<Decimal> NumberValue(const QVariant &v)
 {
@@ -27,6 +28,22 @@ QString FormatNumberValue(const QVariant &v, int decimals)
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+const QVariant &GridModel::Row::original(int column) const
+{
+    static const QVariant none;
+    if (state == RowState::Inserted) return none;
+    for (const auto &[c, v] : before)
+        if (c == column) return v;
+    return values[column];
+}
+
+void GridModel::Row::restoreRead()
+{
+    for (auto &[c, v] : before) values[c] = std::move(v);
+    before.clear();
+    state = RowState::Unchanged;
+}
+
 void GridModel::setColumns(const QVector<GridColumn> &columns)
 {
     beginResetModel();
@@ -41,14 +58,8 @@ int GridModel::addColumn(const GridColumn &column)
     const int at = m_columns.size();
     beginInsertColumns({}, at, at);
     m_columns << column;
-    for (Row &r : m_rows) {
-        r.values << QVariant();
-        r.original << QVariant();
-    }
-    for (Row &r : m_deleted) {
-        r.values << QVariant();
-        r.original << QVariant();
-    }
+    for (Row &r : m_rows) r.values << QVariant();
+    for (Row &r : m_deleted) r.values << QVariant();
     endInsertColumns();
     return at;
 }
@@ -90,9 +101,8 @@ QVector<GridModel::Row> GridModel::readRows(const QVector<DbRow> &rows) const
             if (sameNames) r.values << (place[c] >= 0 ? src.values().at(place[c]) : QVariant());
             else r.values << src.value(m_columns[c].field);
         }
-        r.original = r.values;
         r.state = RowState::Unchanged;
-        out << r;
+        out << std::move(r);
     }
     return out;
 }
@@ -185,7 +195,6 @@ GridModel::Row GridModel::newRow(const QVariantMap &values) const
         for (auto it = values.begin(); it != values.end(); ++it)
             if (it.key().compare(c.field, Qt::CaseInsensitive) == 0) v = it.value();
         r.values << v;
-        r.original << QVariant();
     }
     r.state = RowState::Inserted;
     return r;
@@ -208,7 +217,7 @@ void GridModel::removeRowAt(int row)
     beginRemoveRows({}, row, row);
     Row r = m_rows.takeAt(row);
     // A row never saved leaves nothing to delete.
-    if (r.state != RowState::Inserted) m_deleted << r;
+    if (r.state != RowState::Inserted) m_deleted << std::move(r);
     endRemoveRows();
 }
 
@@ -224,7 +233,7 @@ QVariant GridModel::originalValue(int row, const QString &field) const
 {
     const int c = columnIndex(field);
     if (row < 0 || row >= m_rows.size() || c < 0) return {};
-    return m_rows[row].original[c];
+    return m_rows[row].original(c);
 }
 
 bool GridModel::setValue(int row, const QString &field, const QVariant &value)
@@ -234,12 +243,15 @@ bool GridModel::setValue(int row, const QString &field, const QVariant &value)
     return storeValue(row, c, value);
 }
 
-bool GridModel::storeValue(int row, int column, const QVariant &v)
+bool GridModel::storeValue(int row, int column, QVariant v)
 {
     Row &r = m_rows[row];
-    const QVariant old = r.values[column];
-    if (old.isNull() == v.isNull() && old == v && old.typeId() == v.typeId()) return true;
-    r.values[column] = v;
+    QVariant &cell = r.values[column];
+    if (cell.isNull() == v.isNull() && cell == v && cell.typeId() == v.typeId()) return true;
+    if (r.state != RowState::Inserted
+        && std::none_of(r.before.cbegin(), r.before.cend(), [&](const auto &b) { return b.first == column; }))
+        r.before.append({column, std::move(cell)});
+    cell = std::move(v);
     if (r.state == RowState::Unchanged && !m_columns[column].transient) r.state = RowState::Modified;
     emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));
     emit fieldChanged(row, m_columns[column].field);
@@ -266,14 +278,11 @@ void GridModel::applyUpdates(Db &db, const QString &table, const QStringList &ke
     for (const GridColumn &c : m_columns)
         if (!c.calculated) RequireColumnName(c.field);
 
-    auto whereKeys = [&](const Row &r, QVariantList &params) {
-        QStringList parts;
-        for (int c : keys) {
-            parts << m_columns[c].field + QStringLiteral("=?");
-            params << r.original[c];
-        }
-        return parts.join(QStringLiteral(" and "));
-    };
+    QString whereKeys;
+    for (int c : keys) {
+        if (!whereKeys.isEmpty()) whereKeys += QStringLiteral(" and ");
+        whereKeys += m_columns[c].field + QStringLiteral("=?");
+    }
     auto bound = [&](int c, const QVariant &v) -> QVariant {
         const GridColumn &col = m_columns[c];
         if (col.type == FieldType::Decimal && !NumberValue(v)) return QVariant();
@@ -281,45 +290,65 @@ void GridModel::applyUpdates(Db &db, const QString &table, const QStringList &ke
     };
     auto keyText = [&](const Row &r) {
         QStringList parts;
-        for (int c : keys) parts << r.original[c].toString();
+        for (int c : keys) parts << r.original(c).toString();
         return parts.join(QLatin1Char(','));
     };
+    // One text per set of edited columns, built at its first row: rows
+    // edited alike (a column filled down a whole list) run one statement
+    // the database layer keeps prepared, with nothing built per row but
+    // its values.
+    auto updateText = [&](const QVector<int> &edited) {
+        QString sets, unchanged;
+        for (int c : edited) {
+            if (!sets.isEmpty()) sets += QLatin1Char(',');
+            sets += m_columns[c].field + QStringLiteral("=?");
+            // The value as it was read, exactly as the engine handed it
+            // over, so that it compares equal to what the row holds.
+            unchanged += QStringLiteral(" and ") + db.sameValue(m_columns[c].field);
+        }
+        return QStringLiteral("update %1 set %2 where %3%4").arg(table, sets, whereKeys, unchanged);
+    };
 
+    QVariantList params;
     for (const Row &r : m_deleted) {
-        QVariantList params;
-        const QString where = whereKeys(r, params);
-        db.exec(QStringLiteral("delete from %1 where %2").arg(table, where), params);
+        params.clear();
+        for (int c : keys) params << r.original(c);
+        db.exec(QStringLiteral("delete from %1 where %2").arg(table, whereKeys), params);
     }
+    QHash<QVector<int>, QString> updateTexts;
+    QVector<int> edited, lastEdited;
+    const QString *lastText = nullptr;
     for (const Row &r : m_rows) {
         if (r.state == RowState::Modified) {
-            QStringList sets, unchanged;
-            QVariantList params, originals;
-            for (int c = 0; c < m_columns.size(); ++c) {
+            // Only the columns stored since the row was read can differ.
+            edited.clear();
+            for (const auto &[c, o] : r.before) {
                 if (m_columns[c].calculated) continue;
-                const QVariant &v = r.values[c], &o = r.original[c];
+                const QVariant &v = r.values[c];
                 if (v.isNull() == o.isNull() && v == o) continue;
-                sets << m_columns[c].field + QStringLiteral("=?");
-                params << bound(c, v);
-                // The value as it was read, exactly as the engine handed it
-                // over, so that it compares equal to what the row holds.
-                unchanged << db.sameValue(m_columns[c].field);
-                originals << o;
+                edited << c;
             }
-            if (sets.isEmpty()) continue;
-            QString where = whereKeys(r, params);
-            for (const QString &u : unchanged) where += QStringLiteral(" and ") + u;
-            params += originals;
+            if (edited.isEmpty()) continue;
+            std::sort(edited.begin(), edited.end());
+            if (!lastText || edited != lastEdited) {
+                auto text = updateTexts.constFind(edited);
+                if (text == updateTexts.constEnd()) text = updateTexts.insert(edited, updateText(edited));
+                lastText = &*text;
+                lastEdited = edited;
+            }
+            params.clear();
+            for (int c : std::as_const(edited)) params << bound(c, r.values[c]);
+            for (int c : std::as_const(keys)) params << r.original(c);
+            for (int c : std::as_const(edited)) params << r.original(c);
             // No row matched: another workstation deleted the row, changed
             // its key or changed one of the edited values since it was read.
             // Writing over it would lose that change unseen.
-            if (db.exec(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(','), where), params)
-                    .numRowsAffected()
-                == 0)
+            if (db.exec(*lastText, params).numRowsAffected() == 0)
                 throw DbError(QStringLiteral("要修改的记录[") + keyText(r)
                               + QStringLiteral("]已被其他用户修改或删除，本次保存没有写入任何修改，请刷新后重新修改！"));
         } else if (r.state == RowState::Inserted) {
             QStringList names, marks;
-            QVariantList params;
+            params.clear();
             for (int c = 0; c < m_columns.size(); ++c) {
                 if (m_columns[c].calculated || r.values[c].isNull()) continue;
                 names << m_columns[c].field;
@@ -337,7 +366,7 @@ void GridModel::commitCache()
 {
     m_deleted.clear();
     for (Row &r : m_rows) {
-        r.original = r.values;
+        r.before.clear();
         r.state = RowState::Unchanged;
     }
 }
@@ -348,16 +377,14 @@ void GridModel::cancelUpdates()
     QVector<Row> kept;
     for (Row &r : m_rows) {
         if (r.state == RowState::Inserted) continue;
-        r.values = r.original;
-        r.state = RowState::Unchanged;
-        kept << r;
+        r.restoreRead();
+        kept << std::move(r);
     }
     for (Row &r : m_deleted) {
-        r.values = r.original;
-        r.state = RowState::Unchanged;
-        kept << r;
+        r.restoreRead();
+        kept << std::move(r);
     }
-    m_rows = kept;
+    m_rows = std::move(kept);
     m_deleted.clear();
     endResetModel();
 }
@@ -397,7 +424,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size()) return {};
     const GridColumn &c = m_columns[index.column()];
-    const QVariant v = m_rows[index.row()].values[index.column()];
+    const QVariant &v = m_rows[index.row()].values[index.column()];
     switch (role) {
     case Qt::DisplayRole: return displayText(index.row(), index.column());
     case Qt::EditRole:
@@ -459,9 +486,9 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     }
     if (role != Qt::EditRole) return false;
     bool ok = true;
-    const QVariant v = userValue(c, value, &ok);
+    QVariant v = userValue(c, value, &ok);
     if (!ok) return false;
-    return storeValue(index.row(), index.column(), v);
+    return storeValue(index.row(), index.column(), std::move(v));
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const

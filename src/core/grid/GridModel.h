@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QVariantMap>
+#include <QVarLengthArray>
 #include <functional>
 #include <optional>
 
@@ -114,14 +115,21 @@ signals:
 private:
     struct Row {
         QVariantList values;
-        QVariantList original;
+        // The value as read (or last saved) of each column stored since,
+        // by column: the other columns still hold what was read. A first
+        // change moves the one old value here instead of copying the row.
+        QVarLengthArray<std::pair<int, QVariant>, 1> before;
         RowState state = RowState::Inserted;
+        // The value as read from the database; null for a row not yet saved.
+        const QVariant &original(int column) const;
+        // Back to the values as read.
+        void restoreRead();
     };
     Row newRow(const QVariantMap &values) const;
     QVector<Row> readRows(const QVector<DbRow> &rows) const;
     // Empties m_rows, freeing a long list after the current event.
     void releaseRows();
-    bool storeValue(int row, int column, const QVariant &value);
+    bool storeValue(int row, int column, QVariant value);
     QVariant userValue(const GridColumn &c, const QVariant &edited, bool *ok) const;
 
     QVector<GridColumn> m_columns;

@@ -1,5 +1,6 @@
 #include "documents/kinds/OrderRules.h"
 
+#include "core/codes/SearchConditions.h"
 #include "core/codes/CodeRoutines.h"
 
 QVector<DbRow> OrderGoodsLookup(const Db &db, const QString &text, int mode)
@@ -11,10 +12,9 @@ QVector<DbRow> OrderGoodsLookup(const Db &db, const QString &text, int mode)
         sql += QStringLiteral("S.BM=?");
         params << text;
     } else {
-        sql += QStringLiteral("(") + CodeEqualsSql(db, QStringLiteral("S.TM"), text) + QStringLiteral(" or ")
-            + CodeEqualsSql(db, QStringLiteral("S.BM"), text) + QStringLiteral(" or ") + db.ciLike(QStringLiteral("S.JP"))
-            + QStringLiteral(")");
-        params << text << text << QLatin1Char('%') + text + QLatin1Char('%');
+        const SqlCondition named = GoodsCodeOrInitials(db, text, QStringLiteral("S"));
+        sql += named.sql;
+        params += named.params;
     }
     return db.rows(sql + QStringLiteral(" and S.QY_FLAG='T' order by S.LB,S.BM"), params);
 }

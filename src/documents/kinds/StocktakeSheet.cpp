@@ -1,5 +1,6 @@
 #include "documents/kinds/StocktakeSheet.h"
 
+#include "core/codes/SearchConditions.h"
 #include "core/codes/CodeRoutines.h"
 #include "core/excel/SpreadsheetReader.h"
 
@@ -71,10 +72,9 @@ QVector<DbRow> StocktakeSheet::findGoods(const QString &text, int mode) const
 {
     if (mode == 1)
         return m_db.rows(QStringLiteral("select * from BM_SP where BM=? and QY_FLAG='T' order by LB,BM"), {text});
-    return m_db.rows(QStringLiteral("select * from BM_SP where (") + CodeEqualsSql(m_db, QStringLiteral("TM"), text)
-                         + QStringLiteral(" or ") + CodeEqualsSql(m_db, QStringLiteral("BM"), text) + QStringLiteral(" or ")
-                         + m_db.ciLike(QStringLiteral("JP")) + QStringLiteral(") and QY_FLAG='T' order by LB,BM"),
-                     {text, text, QLatin1Char('%') + text + QLatin1Char('%')});
+    const SqlCondition named = GoodsCodeOrInitials(m_db, text, QString());
+    return m_db.rows(QStringLiteral("select * from BM_SP where ") + named.sql + QStringLiteral(" and QY_FLAG='T' order by LB,BM"),
+                     named.params);
 }
 
 int StocktakeSheet::appendRow() { return m_rows.appendRow({{kXH, m_rows.rowCount() + 1}}); }

@@ -1,7 +1,7 @@
 #include "documents/kinds/WarehouseStock.h"
 
-#include "core/codes/CodeRoutines.h"
 #include "core/db/LikeLiteral.h"
+#include "core/codes/SearchConditions.h"
 #include "core/numbers/Rounding.h"
 
 namespace WarehouseStock {
@@ -18,10 +18,9 @@ QVector<DbRow> lookup(Db &db, const QString &warehouse, const QString &text, int
         sql += QStringLiteral("S.BM=?");
         params << text;
     } else {
-        sql += QStringLiteral("(") + CodeEqualsSql(db, QStringLiteral("S.TM"), text) + QStringLiteral(" or ")
-            + CodeEqualsSql(db, QStringLiteral("S.BM"), text) + QStringLiteral(" or ") + db.ciLike(QStringLiteral("S.JP"))
-            + QStringLiteral(")");
-        params << text << text << QLatin1Char('%') + text + QLatin1Char('%');
+        const SqlCondition named = GoodsCodeOrInitials(db, text, QStringLiteral("S"));
+        sql += named.sql;
+        params += named.params;
     }
     sql += QStringLiteral(" and S.QY_FLAG='T'");
     if (!allowNegativeStock) sql += QStringLiteral(" and K.KCSL>0");
