@@ -1,5 +1,7 @@
 #include "documents/DocumentWindow.h"
 
+#include "documents/LineNavigator.h"
+
 #include "core/codes/CodeLists.h"
 #include "core/grid/CustomFields.h"
 #include "core/grid/GridLayout.h"
@@ -195,29 +197,7 @@ void DocumentWindow::buildWindow()
     lineToolRow->setSpacing(4);
     lineToolRow->addWidget(m_lineTools);
     lineToolRow->addStretch(1);
-    auto *navigator = new QWidget(this);
-    navigator->setObjectName(QStringLiteral("DBNavigator1"));
-    auto *navLayout = new QHBoxLayout(navigator);
-    navLayout->setContentsMargins(0, 0, 0, 0);
-    navLayout->setSpacing(1);
-    const struct {
-        const char *name;
-        QStyle::StandardPixmap icon;
-        const char16_t *tip;
-    } navButtons[] = {{"nbFirst", QStyle::SP_MediaSkipBackward, u"第一行"},
-                      {"nbPrior", QStyle::SP_MediaSeekBackward, u"上一行"},
-                      {"nbNext", QStyle::SP_MediaSeekForward, u"下一行"},
-                      {"nbLast", QStyle::SP_MediaSkipForward, u"最后一行"},
-                      {"nbInsert", QStyle::SP_FileDialogNewFolder, u"插入一行"},
-                      {"nbDelete", QStyle::SP_DialogDiscardButton, u"删除当前行"}};
-    for (const auto &n : navButtons) {
-        auto *b = new QToolButton(navigator);
-        b->setObjectName(QString::fromLatin1(n.name));
-        b->setIcon(style()->standardIcon(n.icon));
-        b->setToolTip(QString::fromUtf16(n.tip));
-        b->setAutoRaise(true);
-        navLayout->addWidget(b);
-    }
+    QWidget *navigator = MakeLineNavigator(this);
     lineToolRow->addWidget(navigator);
     outer->addLayout(lineToolRow);
 
