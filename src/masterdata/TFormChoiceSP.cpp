@@ -15,6 +15,7 @@
 #include "masterdata/CachedListSave.h"
 #include "masterdata/GoodsListPanel.h"
 #include "masterdata/PickerKeyFilter.h"
+#include "masterdata/RunGoodsPicker.h"
 
 #include <QKeyEvent>
 
@@ -105,19 +106,7 @@ void TFormChoiceSP::done(int result)
 
 namespace {
 const bool registered = [] {
-    PickerWindowRegistry().choiceSP = [](QWidget *owner, QStringList &list) {
-        try {
-            // The caller's list changes only with a choice.
-            QStringList work = list;
-            TFormChoiceSP form(owner, work);
-            if (form.exec() != QDialog::Accepted) return false;
-            list = work;
-            return true;
-        } catch (const DbError &e) {
-            ErrorBox(owner, QStringLiteral("打开失败！"), e.text());
-            return false;
-        }
-    };
+    PickerWindowRegistry().choiceSP = RunGoodsPicker<TFormChoiceSP>;
     return true;
 }();
 } // namespace

@@ -14,6 +14,7 @@
 #include "masterdata/GoodsRows.h"
 #include "masterdata/ListNavigator.h"
 #include "masterdata/PickerKeyFilter.h"
+#include "masterdata/RunGoodsPicker.h"
 
 #include <QKeyEvent>
 
@@ -74,19 +75,7 @@ void TFormChoiceSP_KC::done(int result)
 
 namespace {
 const bool registered = [] {
-    PickerWindowRegistry().choiceSP_KC = [](QWidget *owner, QStringList &list) {
-        try {
-            // The caller's list changes only with a choice.
-            QStringList work = list;
-            TFormChoiceSP_KC form(owner, work);
-            if (form.exec() != QDialog::Accepted) return false;
-            list = work;
-            return true;
-        } catch (const DbError &e) {
-            ErrorBox(owner, QStringLiteral("打开失败！"), e.text());
-            return false;
-        }
-    };
+    PickerWindowRegistry().choiceSP_KC = RunGoodsPicker<TFormChoiceSP_KC>;
     return true;
 }();
 } // namespace
