@@ -71,13 +71,13 @@ QString InitialsForColumn(const Db &db, const QString &name, int width)
     return width > 0 ? jp.left(width) : jp;
 }
 
-bool ShowMissingValue(QWidget *owner, GridView *grid, const MissingValue &missing)
+bool ShowMissingValue(QWidget *owner, GridView *grid, const MissingValue &missing, const QString &text)
 {
     if (!missing.found()) return false;
     if (grid) {
         grid->setCurrentCell(missing.row, missing.field);
     }
-    MsgBox(owner, MissingValueText(missing.label), QStringLiteral("提示："), MsgIcon::Warning);
+    MsgBox(owner, text.isEmpty() ? MissingValueText(missing.label) : text, QStringLiteral("提示："), MsgIcon::Warning);
     if (grid) grid->setFocus();
     return true;
 }

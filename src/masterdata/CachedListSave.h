@@ -36,8 +36,9 @@ MissingValue FindMissingValue(const GridModel &model, const QVector<int> &order,
 QString MissingValueText(const QString &label);
 
 // When a value is missing: puts the cursor on the cell the message names,
-// says so, and returns true (the grid has the focus afterwards).
-bool ShowMissingValue(QWidget *owner, GridView *grid, const MissingValue &missing);
+// says so (by default in MissingValueText's words), and returns true (the
+// grid has the focus afterwards).
+bool ShowMissingValue(QWidget *owner, GridView *grid, const MissingValue &missing, const QString &text = {});
 
 // Writes the cached changes of model into table (rows keyed by keys) in one
 // transaction; `inside` runs first within it and refuses by throwing

@@ -9,6 +9,7 @@
 #include "core/session/DataModule.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
+#include "masterdata/CachedListSave.h"
 #include "masterdata/ListNavigator.h"
 #include "masterdata/ListWindowParts.h"
 
@@ -144,13 +145,8 @@ bool CodeListDialog::save()
 {
     m_grid->postPendingEdit();
     const MissingValue missing = m_list.findMissing(ShownRowOrder(m_grid, m_list.model()));
-    if (missing.found()) {
-        m_grid->setCurrentCell(missing.row, missing.field);
-        MsgBox(this, QStringLiteral("当前行[") + missing.label + QStringLiteral("]还没有填呢！"), QStringLiteral("提示："),
-               MsgIcon::Warning);
-        m_grid->setFocus();
+    if (ShowMissingValue(this, m_grid, missing, QStringLiteral("当前行[") + missing.label + QStringLiteral("]还没有填呢！")))
         return false;
-    }
     const QString error = m_list.save();
     if (!error.isEmpty()) {
         ErrorBox(this, QStringLiteral("保存失败！"), error);

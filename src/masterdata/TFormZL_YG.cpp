@@ -12,6 +12,7 @@
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
+#include "masterdata/CachedListSave.h"
 #include "masterdata/GoodsEditing.h"
 #include "masterdata/ListNavigator.h"
 #include "masterdata/ListWindowParts.h"
@@ -172,13 +173,8 @@ bool TFormZL_YG::save()
 {
     m_grid->postPendingEdit();
     const MissingValue missing = m_list.findMissing(ShownRowOrder(m_grid, m_list.model()));
-    if (missing.found()) {
-        m_grid->setCurrentCell(missing.row, missing.field);
-        MsgBox(this, QStringLiteral("当前行[") + missing.label + QStringLiteral("]还没有填呢！"), QStringLiteral("提示："),
-               MsgIcon::Warning);
-        m_grid->setFocus();
+    if (ShowMissingValue(this, m_grid, missing, QStringLiteral("当前行[") + missing.label + QStringLiteral("]还没有填呢！")))
         return false;
-    }
     EmployeeList::Clash clash;
     if (!RunGuarded(this, [&] { clash = m_list.findLoginClash(m_db); })) return false;
     if (clash.found()) {
