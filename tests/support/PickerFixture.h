@@ -36,7 +36,7 @@ template <class Dialog> void WhenShown(std::function<void(Dialog *)> body)
             return;
         }
         QApplication::setActiveWindow(dlg);
-        if (!QTest::qWaitForWindowActive(dlg)) QTest::qWarn("the window did not become active");
+        if (!QTest::qWaitForWindowActive(dlg)) qWarning("the window did not become active");
         body(dlg);
         if (dlg->isVisible()) dlg->QDialog::done(QDialog::Rejected);
     });
