@@ -197,7 +197,7 @@ private slots:
     {
         KG_ENGINE(engine);
         PickerFixture fx(engine);
-        fx.db().exec(QStringLiteral("update BM_SX03 set JP='??' where BM='05'"));
+        fx.db().exec(QStringLiteral("update BM_SX03 set JP='?\?' where BM='05'"));
         WhenShown<TFormChoiceCode>([&](TFormChoiceCode *dlg) {
             fx.msgs.answer(MB_Yes);
             click(dlg, "tbJP");
