@@ -6,6 +6,7 @@
 //
 //     bench_posting [posting-audit-1000 | posting-audit-1000-stock10k]
 #include "BenchHarness.h"
+#include "BenchSql.h"
 
 #include "core/accountset/AccountSetCreator.h"
 #include "stock/StockPosting.h"
@@ -28,31 +29,18 @@ QString goods(int n) { return QStringLiteral("SP%1").arg(n, 6, 10, QLatin1Char('
 QString warehouse(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 // Rows 1..n of a counter, in the engine's own words.
-QString series(const Db &db, const QString &name, int n)
-{
-    if (db.isPostgres()) return QStringLiteral("generate_series(1,%1) as %2(n)").arg(n).arg(name);
-    return QStringLiteral("(with recursive c(n) as (select 1 union all select n+1 from c where n<%1) select n from c) as %2")
-        .arg(n).arg(name);
-}
-
-QString padded(const Db &db, const QString &expr, int width)
-{
-    if (db.isPostgres()) return QStringLiteral("lpad(cast(%1 as text),%2,'0')").arg(expr).arg(width);
-    return QStringLiteral("substr('0000000000'||%1,-%2,%2)").arg(expr).arg(width);
-}
-
 void generateAccountSet(Db &db)
 {
     CreateAccountSet(db, false);
     DbTransaction tx(db);
     db.exec(QStringLiteral("insert into BM_SP(BM,MC,DJ,QY_FLAG,LB) select 'SP'||%1,'物品'||%1,2.5,'T','01' from %2")
-                .arg(padded(db, QStringLiteral("g.n"), 6), series(db, QStringLiteral("g"), kGoods)));
+                .arg(bench::ZeroPadded(db, QStringLiteral("g.n"), 6), bench::SeriesTable(db, QStringLiteral("g"), kGoods)));
     // A million audited receipt lines as history: 1,000 documents of 1,000 lines.
     db.exec(QStringLiteral("insert into RKD_ZB(ID,RQ,CKBM,ZDR,SHR,SH) select 'H'||%1,'2026-01-01 08:00:00','01','甲','甲','T' from %2")
-                .arg(padded(db, QStringLiteral("d.n"), 6), series(db, QStringLiteral("d"), kHistoryDocuments)));
+                .arg(bench::ZeroPadded(db, QStringLiteral("d.n"), 6), bench::SeriesTable(db, QStringLiteral("d"), kHistoryDocuments)));
     db.exec(QStringLiteral("insert into RKD_MX(ID,XH,SPBM,SL,DJ,JE) select 'H'||%1,l.n,'SP'||%2,1,2.5,2.5 from %3 cross join %4")
-                .arg(padded(db, QStringLiteral("d.n"), 6), padded(db, QStringLiteral("(d.n*7919+l.n*104729)%100000+1"), 6),
-                     series(db, QStringLiteral("d"), kHistoryDocuments), series(db, QStringLiteral("l"), kLines)));
+                .arg(bench::ZeroPadded(db, QStringLiteral("d.n"), 6), bench::ZeroPadded(db, QStringLiteral("(d.n*7919+l.n*104729)%100000+1"), 6),
+                     bench::SeriesTable(db, QStringLiteral("d"), kHistoryDocuments), bench::SeriesTable(db, QStringLiteral("l"), kLines)));
     tx.commit();
 }
 
@@ -67,8 +55,8 @@ void growStock(Db &db, int rows)
     DbTransaction tx(db);
     db.exec(QStringLiteral("delete from KC_KCDTB"));
     db.exec(QStringLiteral("insert into KC_KCDTB(CKBM,SPBM,KCSL,KCJE,CBJJ) select %1,'SP'||%2,10,25,2.5 from %3 cross join %4")
-                .arg(padded(db, QStringLiteral("w.n"), 2), padded(db, QStringLiteral("((g.n-1)*%1+1)").arg(stride), 6),
-                     series(db, QStringLiteral("w"), kWarehouses), series(db, QStringLiteral("g"), rows / kWarehouses)));
+                .arg(bench::ZeroPadded(db, QStringLiteral("w.n"), 2), bench::ZeroPadded(db, QStringLiteral("((g.n-1)*%1+1)").arg(stride), 6),
+                     bench::SeriesTable(db, QStringLiteral("w"), kWarehouses), bench::SeriesTable(db, QStringLiteral("g"), rows / kWarehouses)));
     tx.commit();
     db.exec(QStringLiteral("analyze"));
 }

@@ -7,6 +7,7 @@
 //
 //     bench_scan_line [scan-line]
 #include "BenchHarness.h"
+#include "BenchSql.h"
 
 #include "core/accountset/AccountSetCreator.h"
 #include "core/session/DataModule.h"
@@ -28,19 +29,6 @@ constexpr int kRuns = 5;
 const QString kName = QStringLiteral("scan-line");
 const QString kSupplier = QStringLiteral("G01");
 
-QString series(const Db &db, const QString &name, int n)
-{
-    if (db.isPostgres()) return QStringLiteral("generate_series(1,%1) as %2(n)").arg(n).arg(name);
-    return QStringLiteral("(with recursive c(n) as (select 1 union all select n+1 from c where n<%1) select n from c) as %2")
-        .arg(n).arg(name);
-}
-
-QString padded(const Db &db, const QString &expr, int width)
-{
-    if (db.isPostgres()) return QStringLiteral("lpad(cast(%1 as text),%2,'0')").arg(expr).arg(width);
-    return QStringLiteral("substr('0000000000'||%1,-%2,%2)").arg(expr).arg(width);
-}
-
 QString barcode(int n) { return QStringLiteral("6900000%1").arg(n, 6, 10, QLatin1Char('0')); }
 
 void generateAccountSet(Db &db)
@@ -50,14 +38,14 @@ void generateAccountSet(Db &db)
     db.exec(QStringLiteral("insert into BM_GHS(BM,MC,QY_FLAG) values(?,'供货商甲','T')"), {kSupplier});
     db.exec(QStringLiteral("insert into BM_SP(BM,TM,MC,JP,JLDW,DJ,QY_FLAG,LB) "
                            "select 'SP'||%1,'6900000'||%1,'物品'||%1,'WP'||%1,'个',2.5,'T','01' from %2")
-                .arg(padded(db, QStringLiteral("g.n"), 6), series(db, QStringLiteral("g"), kGoods)));
+                .arg(bench::ZeroPadded(db, QStringLiteral("g.n"), 6), bench::SeriesTable(db, QStringLiteral("g"), kGoods)));
     db.exec(QStringLiteral("insert into RKD_ZB(ID,RQ,CKBM,GHSBM,ZDR,SHR,SH) "
                            "select 'H'||%1,'2026-01-01 08:00:00','01',?,'甲','甲','T' from %2")
-                .arg(padded(db, QStringLiteral("d.n"), 6), series(db, QStringLiteral("d"), kHistoryDocuments)),
+                .arg(bench::ZeroPadded(db, QStringLiteral("d.n"), 6), bench::SeriesTable(db, QStringLiteral("d"), kHistoryDocuments)),
             {kSupplier});
     db.exec(QStringLiteral("insert into RKD_MX(ID,XH,SPBM,SL,DJ,JE) select 'H'||%1,l.n,'SP'||%2,1,2.4,2.4 from %3 cross join %4")
-                .arg(padded(db, QStringLiteral("d.n"), 6), padded(db, QStringLiteral("(d.n*7919+l.n*104729)%100000+1"), 6),
-                     series(db, QStringLiteral("d"), kHistoryDocuments), series(db, QStringLiteral("l"), kLines)));
+                .arg(bench::ZeroPadded(db, QStringLiteral("d.n"), 6), bench::ZeroPadded(db, QStringLiteral("(d.n*7919+l.n*104729)%100000+1"), 6),
+                     bench::SeriesTable(db, QStringLiteral("d"), kHistoryDocuments), bench::SeriesTable(db, QStringLiteral("l"), kLines)));
     tx.commit();
     db.exec(QStringLiteral("analyze"));
 }

@@ -7,6 +7,7 @@
 //
 //     bench_stocktake [stocktake-20000 | count-file-20000]
 #include "BenchHarness.h"
+#include "BenchSql.h"
 #include "../tests/support/XlsTestFile.h"
 
 #include "core/accountset/AccountSetCreator.h"
@@ -26,19 +27,6 @@ constexpr int kCounted = 20000;
 const QString kTake = QStringLiteral("stocktake-20000");
 const QString kFile = QStringLiteral("count-file-20000");
 
-QString series(const Db &db, const QString &name, int n)
-{
-    if (db.isPostgres()) return QStringLiteral("generate_series(1,%1) as %2(n)").arg(n).arg(name);
-    return QStringLiteral("(with recursive c(n) as (select 1 union all select n+1 from c where n<%1) select n from c) as %2")
-        .arg(n).arg(name);
-}
-
-QString padded(const Db &db, const QString &expr, int width)
-{
-    if (db.isPostgres()) return QStringLiteral("lpad(cast(%1 as text),%2,'0')").arg(expr).arg(width);
-    return QStringLiteral("substr('0000000000000'||%1,-%2,%2)").arg(expr).arg(width);
-}
-
 QString barcode(int n) { return QStringLiteral("69%1").arg(n, 11, 10, QLatin1Char('0')); }
 
 void generate(Db &db)
@@ -46,8 +34,8 @@ void generate(Db &db)
     CreateAccountSet(db, false);
     DbTransaction tx(db);
     db.exec(QStringLiteral("insert into BM_SP(BM,TM,MC,JLDW,DJ,QY_FLAG,LB,HWBH) select 'SP'||%1,'69'||%2,'物品'||%1,'个',2.5,'T','01','A' from %3")
-                .arg(padded(db, QStringLiteral("g.n"), 6), padded(db, QStringLiteral("g.n"), 11),
-                     series(db, QStringLiteral("g"), kGoods)));
+                .arg(bench::ZeroPadded(db, QStringLiteral("g.n"), 6), bench::ZeroPadded(db, QStringLiteral("g.n"), 11),
+                     bench::SeriesTable(db, QStringLiteral("g"), kGoods)));
     db.exec(QStringLiteral("insert into BM_CK(BM,MC,FL,CC,QY_FLAG) values('01','一号库','*',0,'T')"));
     db.exec(QStringLiteral("insert into BM_YG(BM,MC,QY_FLAG) values('000','管理员','T')"));
     tx.commit();
@@ -62,7 +50,7 @@ void resetStock(Db &db)
     db.exec(QStringLiteral("delete from GG_LSH"));
     db.exec(QStringLiteral("delete from KC_KCDTB"));
     db.exec(QStringLiteral("insert into KC_KCDTB(CKBM,SPBM,KCSL,KCJE,CBJJ) select '01','SP'||%1,10,25,2.5 from %2")
-                .arg(padded(db, QStringLiteral("(g.n*5)"), 6), series(db, QStringLiteral("g"), kCounted)));
+                .arg(bench::ZeroPadded(db, QStringLiteral("(g.n*5)"), 6), bench::SeriesTable(db, QStringLiteral("g"), kCounted)));
     tx.commit();
     if (db.isPostgres()) db.exec(QStringLiteral("analyze"));
 }

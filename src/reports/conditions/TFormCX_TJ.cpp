@@ -245,19 +245,27 @@ void TFormCX_TJ::BitBtn3Click()
     accept();
 }
 
+// The rows of a code list whose code is the text or, when asked, whose
+// initials hold it.
+QVector<DbRow> TFormCX_TJ::codeMatches(const QString &table, const QString &text, bool byInitials)
+{
+    QString sql = QStringLiteral("select * from ") + table + QStringLiteral(" where ")
+                  + CodeEqualsSql(m_db, QStringLiteral("BM"), text);
+    QVariantList params{text};
+    if (byInitials) {
+        sql += QStringLiteral(" or ") + m_db.ciLike(QStringLiteral("JP"));
+        params << u'%' + text + u'%';
+    }
+    return m_db.rows(sql + QStringLiteral(" order by BM"), params);
+}
+
 void TFormCX_TJ::lookUpSupplier(bool byInitials)
 {
     m_supplierTyped = false;
     const QString text = ui->Edit_DWBM->text();
     QVector<DbRow> rows;
     try {
-        QString sql = QStringLiteral("select * from BM_GHS where ") + CodeEqualsSql(m_db, QStringLiteral("BM"), text);
-        QVariantList params{text};
-        if (byInitials) {
-            sql += QStringLiteral(" or ") + m_db.ciLike(QStringLiteral("JP"));
-            params << u'%' + text + u'%';
-        }
-        rows = m_db.rows(sql + QStringLiteral(" order by BM"), params);
+        rows = codeMatches(QStringLiteral("BM_GHS"), text, byInitials);
     } catch (const DbError &e) {
         ErrorBox(this, QStringLiteral("读取数据失败！"), e.text());
         return;
@@ -281,13 +289,7 @@ void TFormCX_TJ::lookUpGoods(bool byInitials)
     const QString text = ui->Edit_SPBM->text();
     QVector<DbRow> rows;
     try {
-        QString sql = QStringLiteral("select * from BM_SP where ") + CodeEqualsSql(m_db, QStringLiteral("BM"), text);
-        QVariantList params{text};
-        if (byInitials) {
-            sql += QStringLiteral(" or ") + m_db.ciLike(QStringLiteral("JP"));
-            params << u'%' + text + u'%';
-        }
-        rows = m_db.rows(sql + QStringLiteral(" order by BM"), params);
+        rows = codeMatches(QStringLiteral("BM_SP"), text, byInitials);
     } catch (const DbError &e) {
         ErrorBox(this, QStringLiteral("读取数据失败！"), e.text());
         return;
