@@ -1,5 +1,6 @@
 #include "core/session/LoginController.h"
 
+#include "core/accountset/AccountSetBackup.h"
 #include "core/session/DataModule.h"
 #include "core/ui/MsgBox.h"
 #include "core/session/SessionState.h"
@@ -93,6 +94,8 @@ LoginOutcome LoginController::login(int index, const QString &loginName, const Q
         CloseDatabase();
         return LoginOutcome::Cancelled;
     }
+    // Copies that an interrupted restore of this account set left go now.
+    RemoveRestoreLeftoversOf(FormDM->MainConnection);
     return LoginOutcome::Accepted;
 }
 
