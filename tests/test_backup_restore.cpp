@@ -3,6 +3,7 @@
 // chosen backups, the restore with its checks and refusals, and the backup
 // offered by the exit question.
 #include "app/FormMain.h"
+#include "core/accountset/PgServer.h"
 #include "core/files/IniFile.h"
 #include "core/files/Paths.h"
 #include "core/session/LoginController.h"
@@ -206,6 +207,8 @@ private slots:
         msgs.answer(MB_Yes);
         QTest::mouseClick(child<QPushButton>(&dlg, "BitBtn1"), Qt::LeftButton);
         QCOMPARE(msgs.lastText(), QStringLiteral("数据恢复成功！"));
+        // A restore by a superuser login is told so.
+        QCOMPARE(msgs.sawText(QStringLiteral("是超级用户")), engine == DbEngine::PostgreSQL && PgIsSuperuser(f.db()));
         QVERIFY(f.db().isOpen());
         QCOMPARE(DocumentCount(f.db()), 1);
         QCOMPARE(InconsistentDocuments(f.db()), 0);

@@ -183,9 +183,9 @@ private slots:
 
         const QStringList dbsBefore = TestPgDatabases(where.pg.database);
         const QString text = tryRestore(set, where, dump);
+        QVERIFY2(!QFileInfo::exists(marker), "COPY TO PROGRAM ran on the server");
         set.exec(QStringLiteral("update KC_KCDTB set KCSL=KCSL"));
         QCOMPARE(guarded(set), before);
-        QVERIFY2(!QFileInfo::exists(marker), "COPY TO PROGRAM ran on the server");
         QVERIFY2(text.contains(QStringLiteral("函数[kg_write()]")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("函数[kg_key(text)]")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("索引[ix_kg_key]")), qPrintable(text));

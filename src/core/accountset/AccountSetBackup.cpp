@@ -142,7 +142,8 @@ PreparedRestore PrepareRestore(const AccountSetLocation &where, const QString &b
     Db admin(connectionName(QStringLiteral("restore_admin")));
     adminFor(admin, where);
     if (PgIsSuperuser(admin))
-        r.warning = QStringLiteral("注意：这次恢复所用的数据库登录[") + where.pg.user
+        r.warning = QStringLiteral("注意：这次恢复所用的数据库登录[")
+            + admin.scalar(QStringLiteral("select current_user")).toString()
             + QStringLiteral("]是超级用户。程序只从备份中取了数据，但恢复最好用一个能创建数据库的普通登录来做。");
     r.prepared = (where.pg.database.left(40) + QStringLiteral("_restore_")
                   + QString::number(QDateTime::currentMSecsSinceEpoch(), 36))
