@@ -3,6 +3,7 @@
 // chosen backups, the restore with its checks and refusals, and the backup
 // offered by the exit question.
 #include "app/FormMain.h"
+#include "core/accountset/PgServer.h"
 #include "core/files/IniFile.h"
 #include "core/files/Paths.h"
 #include "core/session/LoginController.h"
@@ -128,6 +129,29 @@ private slots:
                  ProgramDir() + QStringLiteral("elsewhere"));
     }
 
+    // What an interrupted backup left in the program's backup folder goes
+    // at the next start (login); a file of another kind stays.
+    void aPartialBackupGoesAtTheNextStart()
+    {
+        BackupFixture f(DbEngine::SQLite);
+        const QString folder = ProgramDir() + QStringLiteral("backup");
+        QVERIFY(QDir().mkpath(folder));
+        const QString partial = folder + QStringLiteral("/old.bak.part-0123456789ab.tmp");
+        const QString other = folder + QStringLiteral("/old.bak");
+        for (const QString &path : {partial, other}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("a whole account set");
+        }
+        MsgRecorder quiet;
+        LoginController c;
+        c.openLists();
+        QCOMPARE(c.login(0, QStringLiteral("zs"), QStringLiteral("Ab12"), false), LoginOutcome::Accepted);
+        c.closeLists();
+        QVERIFY(!QFileInfo::exists(partial));
+        QVERIFY(QFileInfo::exists(other));
+    }
+
     void aRemoteBackupOnTheServer()
     {
         if (!PostgresAvailable()) QSKIP("no PostgreSQL test server (scripts/test.sh starts one)");
@@ -206,6 +230,8 @@ private slots:
         msgs.answer(MB_Yes);
         QTest::mouseClick(child<QPushButton>(&dlg, "BitBtn1"), Qt::LeftButton);
         QCOMPARE(msgs.lastText(), QStringLiteral("数据恢复成功！"));
+        // A restore by a superuser login is told so.
+        QCOMPARE(msgs.sawText(QStringLiteral("是超级用户")), engine == DbEngine::PostgreSQL && PgIsSuperuser(f.db()));
         QVERIFY(f.db().isOpen());
         QCOMPARE(DocumentCount(f.db()), 1);
         QCOMPARE(InconsistentDocuments(f.db()), 0);

@@ -185,6 +185,7 @@ RestoreOutcome RunRestore(QWidget *owner, const QString &backupFile)
         warn(owner, QStringLiteral("数据恢复失败！原因：") + e.text());
         return RestoreOutcome::Failed;
     }
+    if (!prepared.warning.isEmpty()) warn(owner, prepared.warning);
     MsgBox(owner, QStringLiteral("数据恢复成功！"));
     return RestoreOutcome::Restored;
 }

@@ -1,6 +1,7 @@
 #include "core/accountset/AccountSetBackup.h"
 
 #include "core/accountset/PgServer.h"
+#include "core/accountset/RestoreRows.h"
 #include "core/accountset/SqliteFiles.h"
 #include "core/files/FileCopy.h"
 #include "core/files/PrivateFiles.h"
@@ -37,6 +38,22 @@ void putInPlace(const QString &temp, const QString &file)
     }
 }
 
+const QString kBackupTag = QStringLiteral("part");
+const QString kRestoreTag = QStringLiteral("restore");
+
+// Copies source into the existing (private) file target.
+void copyInto(const QString &source, const QString &target)
+{
+    QFile in(source);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DbError(QStringLiteral("无法复制备份文件：") + source);
+    QByteArray block;
+    while (!(block = in.read(1 << 20)).isEmpty())
+        if (out.write(block) != block.size()) throw DbError(QStringLiteral("无法复制备份文件：") + source);
+    if (in.error() != QFileDevice::NoError || !out.flush()) throw DbError(QStringLiteral("无法复制备份文件：") + source);
+}
+
 Db &adminFor(Db &admin, const AccountSetLocation &where)
 {
     admin.openPostgres(WithDatabase(where.pg, QStringLiteral("postgres")));
@@ -68,7 +85,9 @@ bool LooksLikeBackupFile(const QString &file)
 
 void BackupAccountSet(const AccountSetLocation &where, const QString &file, const ProgressFn &progress)
 {
-    const QString temp = TemporarySibling(file, QStringLiteral("part"));
+    RemoveBackupLeftovers(QFileInfo(file).absolutePath());
+    const QString temp = TemporarySibling(file, kBackupTag);
+    const TemporaryClaimPtr claim = CreateClaimedFile(temp);
     if (progress) progress(0, where.engine == DbEngine::PostgreSQL ? where.tableCount : 0);
     try {
         if (where.engine == DbEngine::PostgreSQL) {
@@ -90,39 +109,52 @@ PreparedRestore PrepareRestore(const AccountSetLocation &where, const QString &b
 {
     PreparedRestore r;
     if (!QFileInfo(backupFile).isFile()) throw DbError(QStringLiteral("文件不存在：") + backupFile);
+    RemoveRestoreLeftovers(where);
     if (where.engine == DbEngine::SQLite) {
         if (progress) progress(0, 0);
-        r.prepared = TemporarySibling(where.sqlitePath, QStringLiteral("restore"));
-        if (!CopyNewFile(backupFile, r.prepared)) throw DbError(QStringLiteral("无法复制备份文件：") + backupFile);
-        MakeOwnerOnly(r.prepared);
+        // The backup is read from a private copy: a file on a stick or a
+        // share could change while it is read.
+        const QString copy = TemporarySibling(where.sqlitePath, kRestoreTag);
+        const TemporaryClaimPtr copyClaim = CreateClaimedFile(copy);
+        r.prepared = TemporarySibling(where.sqlitePath, kRestoreTag);
         try {
+            copyInto(backupFile, copy);
+            BuildSqliteFromBackup(copy, r.prepared, &r.claim);
+            RemoveSqliteFiles(copy);
             r.versionMark = CheckSqliteAccountSet(r.prepared);
         } catch (const DbError &e) {
+            RemoveSqliteFiles(copy);
             RemoveSqliteFiles(r.prepared);
+            if (dynamic_cast<const BackupRefused *>(&e)) throw;
             throw DbError(QStringLiteral("备份文件不是完好的帐套备份：") + e.text());
         }
         return r;
     }
 
-    QStringList tables;
+    PgRestorePlan plan;
     try {
-        tables = PgArchiveTables(backupFile, where.serverMajor);
+        plan = PlanPgRestore(backupFile, where.serverMajor);
+    } catch (const BackupRefused &) {
+        throw;
     } catch (const DbError &e) {
         throw DbError(QStringLiteral("备份文件不是完好的帐套备份：") + e.text());
     }
-    if (!tables.contains(QStringLiteral("gg_xtbl")) || !tables.contains(QStringLiteral("gg_tb_zb")))
-        throw DbError(QStringLiteral("备份文件不是帐套的备份"));
     Db admin(connectionName(QStringLiteral("restore_admin")));
     adminFor(admin, where);
+    if (PgIsSuperuser(admin))
+        r.warning = QStringLiteral("注意：这次恢复所用的数据库登录[")
+            + admin.scalar(QStringLiteral("select current_user")).toString()
+            + QStringLiteral("]是超级用户。程序只从备份中取了数据，但恢复最好用一个能创建数据库的普通登录来做。");
     r.prepared = (where.pg.database.left(40) + QStringLiteral("_restore_")
                   + QString::number(QDateTime::currentMSecsSinceEpoch(), 36))
                      .left(63);
     CreatePgDatabase(admin, r.prepared);
     try {
-        RestorePgArchive(WithDatabase(where.pg, r.prepared), where.serverMajor, backupFile, tables.size(),
-                         [&](int done, int total, const QString &) {
-                             if (progress) progress(done, total);
-                         });
+        MarkPgLeftover(admin, r.prepared, true);
+        LoadPgBackup(WithDatabase(where.pg, r.prepared), where.serverMajor, backupFile, plan,
+                     [&](int done, int total, const QString &) {
+                         if (progress) progress(done, total);
+                     });
         Db check(connectionName(QStringLiteral("restore_check")));
         check.openPostgres(WithDatabase(where.pg, r.prepared));
         r.versionMark = check.scalar(QStringLiteral("select SoftVersion from GG_XTBL")).toString();
@@ -162,6 +194,8 @@ void CompleteRestore(Db &live, const AccountSetLocation &where, const PreparedRe
             live.openSqlite(where.sqlitePath);
             throw;
         }
+        // Given up before the file is opened as the account set.
+        if (prepared.claim) prepared.claim->release();
         live.openSqlite(where.sqlitePath);
         return;
     }
@@ -180,3 +214,28 @@ void CompleteRestore(Db &live, const AccountSetLocation &where, const PreparedRe
     }
     live.openPostgres(where.pg);
 }
+
+void RemoveRestoreLeftovers(const AccountSetLocation &where)
+{
+    if (where.engine == DbEngine::SQLite) {
+        const QFileInfo set(where.sqlitePath);
+        RemoveLeftoverFiles(set.absolutePath(), set.fileName(), {kRestoreTag});
+        return;
+    }
+    try {
+        Db admin(connectionName(QStringLiteral("leftovers")));
+        adminFor(admin, where);
+        DropPgLeftovers(admin, where.pg.database);
+    } catch (const DbError &) {
+    }
+}
+
+void RemoveRestoreLeftoversOf(const Db &live)
+{
+    try {
+        RemoveRestoreLeftovers(LocationOf(live));
+    } catch (const DbError &) {
+    }
+}
+
+void RemoveBackupLeftovers(const QString &folder) { RemoveLeftoverFiles(folder, QString(), {kBackupTag}); }

@@ -7,11 +7,15 @@
 // temporary name and renamed to the backup's name only when complete, so an
 // older backup of that name stays until the new one has succeeded.
 //
-// A restore first prepares a checked copy beside the account set (SQLite: the
-// backup file copied and checked; PostgreSQL: the dump restored into a new
-// database), and only then puts it in place of the account set in one step,
-// while nobody else uses it. A failure leaves the account set untouched.
+// A restore first prepares a new account set beside the live one, made from
+// the program's own catalogue and filled with only the rows of the backup
+// (RestoreRows: whatever else a backup holds is refused, never run), and
+// only then puts it in place of the account set in one step, while nobody
+// else uses it. A failure leaves the account set untouched. Temporary files
+// and databases that an interrupted backup or restore left are removed by
+// the next one (Leftovers).
 #include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/Leftovers.h"
 #include "core/db/Db.h"
 
 #include <QString>
@@ -35,10 +39,13 @@ void BackupAccountSet(const AccountSetLocation &where, const QString &file, cons
 bool LooksLikeBackupFile(const QString &file);
 
 struct PreparedRestore {
-    QString prepared;    // SQLite: the checked copy; PostgreSQL: the new database
+    QString prepared;    // SQLite: the new file; PostgreSQL: the new database
     QString versionMark; // GG_XTBL.SoftVersion of the backup
+    QString warning;     // for the user (a superuser login restored), or empty
+    TemporaryClaimPtr claim; // SQLite: the new file's, until it is in place
 };
-// Checks the backup and prepares the copy; throws DbError (nothing is left).
+// Checks the backup and prepares the copy; throws DbError (nothing is left),
+// BackupRefused for a backup that holds more than an account set's rows.
 PreparedRestore PrepareRestore(const AccountSetLocation &where, const QString &backupFile,
                                const ProgressFn &progress = {});
 // Removes a prepared copy that is not used.
@@ -48,3 +55,12 @@ void DiscardPreparedRestore(const AccountSetLocation &where, const PreparedResto
 // Refused while any other connection uses the account set. Throws DbError;
 // the prepared copy is then still there for DiscardPreparedRestore.
 void CompleteRestore(Db &live, const AccountSetLocation &where, const PreparedRestore &prepared);
+
+// Removes what interrupted restores of the account set left: SQLite files
+// beside it, PostgreSQL databases "<name>_restore_…"/"<name>_old_…" that
+// nobody uses. Errors are ignored.
+void RemoveRestoreLeftovers(const AccountSetLocation &where);
+// The same for the open account set (at the start of work on it).
+void RemoveRestoreLeftoversOf(const Db &live);
+// Removes the partial backups that interrupted backups left in the folder.
+void RemoveBackupLeftovers(const QString &folder);

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 bool isEmptyDatabase(const Db &db)
 {
@@ -97,6 +99,47 @@ int LoadTableRows(Db &db, const AccountSetCatalog &catalog, const QString &table
     return data.rows.size();
 }
 
+void CreateAccountSetTables(Db &db, const AccountSetCatalog &catalog, const QStringList &alsoTables,
+                            const std::function<void()> &tableMade)
+{
+    QVector<CatalogTable> tables = catalog.tablesInUse();
+    for (const QString &name : alsoTables)
+        if (const CatalogTable *t = catalog.table(name); t && t->isUse != QLatin1String("T")) tables << *t;
+    for (const CatalogTable &t : tables) {
+        try {
+            db.exec(catalog.createTableSql(t.tableName, db.engine()));
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("创建系统表") + t.tableName + QStringLiteral("失败！原因：") + e.text());
+        }
+        if (tableMade) tableMade();
+    }
+
+    // Indexes of tables this account set does not have are left out.
+    for (const CatalogIndex &ix : catalog.indexes) {
+        const CatalogTable *t = catalog.table(ix.tableName);
+        if (!t || ix.columns.isEmpty()) continue;
+        if (std::none_of(tables.cbegin(), tables.cend(),
+                         [&](const CatalogTable &made) { return made.tableName == t->tableName; }))
+            continue;
+        QStringList cols;
+        bool ok = true;
+        for (const QString &c : ix.columns) {
+            if (!catalog.column(ix.tableName, c)) ok = false;
+            cols << SqlColumnName(c);
+        }
+        if (!ok) continue;
+        db.exec(QStringLiteral("create index %1 on %2(%3)").arg(ix.name, t->tableName, cols.join(QLatin1Char(','))));
+    }
+    // Where the server cannot give them, the search works without them.
+    if (const CatalogTable *goods = catalog.table(QStringLiteral("BM_SP")); goods && goods->isUse == QLatin1String("T"))
+        CreateSearchIndexes(db);
+}
+
+void ResetIdentitySequences(Db &db, const AccountSetCatalog &catalog, const QString &table)
+{
+    resetIdentity(db, catalog, table);
+}
+
 void CreateAccountSet(Db &db, bool demo, const ProgressFn &progress)
 {
     CreateAccountSet(db, AccountSetCatalog::Standard(), StandardShareDir(), demo, progress);
@@ -121,31 +164,7 @@ void CreateAccountSet(Db &db, const AccountSetCatalog &catalog, const QString &s
     };
 
     DbTransaction tx(db);
-    for (const CatalogTable &t : tables) {
-        try {
-            db.exec(catalog.createTableSql(t.tableName, db.engine()));
-        } catch (const DbError &e) {
-            throw DbError(QStringLiteral("创建系统表") + t.tableName + QStringLiteral("失败！原因：") + e.text());
-        }
-        step();
-    }
-
-    // Indexes of tables this account set does not have are left out.
-    for (const CatalogIndex &ix : catalog.indexes) {
-        const CatalogTable *t = catalog.table(ix.tableName);
-        if (!t || t->isUse != QLatin1String("T") || ix.columns.isEmpty()) continue;
-        QStringList cols;
-        bool ok = true;
-        for (const QString &c : ix.columns) {
-            if (!catalog.column(ix.tableName, c)) ok = false;
-            cols << SqlColumnName(c);
-        }
-        if (!ok) continue;
-        db.exec(QStringLiteral("create index %1 on %2(%3)").arg(ix.name, t->tableName, cols.join(QLatin1Char(','))));
-    }
-    // Where the server cannot give them, the search works without them.
-    if (const CatalogTable *goods = catalog.table(QStringLiteral("BM_SP")); goods && goods->isUse == QLatin1String("T"))
-        CreateSearchIndexes(db);
+    CreateAccountSetTables(db, catalog, {}, step);
     step();
 
     for (const CatalogTable &t : tables) {
@@ -170,12 +189,30 @@ void CreateAccountSet(Db &db, const AccountSetCatalog &catalog, const QString &s
     tx.commit();
 }
 
+namespace {
+const QStringList &sizeTables()
+{
+    static const QStringList tables = {"DHD_MX", "RKD_MX", "THD_MX", "XDD_MX", "XSD_MX",  "XTD_MX",   "BHD_MX", "SFD_MX",
+                                       "BSD_MX", "BYD_MX", "DBD_MX", "PDD_MX", "PDD_FB", "QCKCD_MX", "KC_KCDTB"};
+    return tables;
+}
+} // namespace
+
+int SizeColumnNumber(const QString &table, const QString &column)
+{
+    if (!sizeTables().contains(table.trimmed().toUpper())) return -1;
+    const QString c = column.trimmed().toUpper();
+    if (c == QLatin1String("CMFB")) return 0;
+    if (!c.startsWith(QLatin1Char('C')) || c.size() < 2) return -1;
+    bool ok = false;
+    const int k = c.mid(1).toInt(&ok);
+    return ok && k > 0 && QString::number(k) == c.mid(1) ? k : -1;
+}
+
 void AddSizeColumns(Db &db, int count)
 {
     if (count <= 0) return;
-    static const QStringList tables = {"DHD_MX", "RKD_MX", "THD_MX", "XDD_MX", "XSD_MX",  "XTD_MX",   "BHD_MX", "SFD_MX",
-                                       "BSD_MX", "BYD_MX", "DBD_MX", "PDD_MX", "PDD_FB", "QCKCD_MX", "KC_KCDTB"};
-    for (const QString &t : tables) {
+    for (const QString &t : sizeTables()) {
         if (!db.tableExists(t)) continue;
         QStringList have;
         for (const QString &c : db.columnNames(t)) have << c.toUpper();

@@ -22,6 +22,15 @@ void CreateAccountSet(Db &db, bool demo, const ProgressFn &progress = {});
 void CreateAccountSet(Db &db, const AccountSetCatalog &catalog, const QString &shareDir, bool demo,
                       const ProgressFn &progress = {});
 
+// The tables and indexes of an account set without any rows: every catalogue
+// table in use plus the catalogue tables named in alsoTables, their indexes
+// and the goods search indexes. Runs in the caller's transaction;
+// tableMade is called after each table.
+void CreateAccountSetTables(Db &db, const AccountSetCatalog &catalog, const QStringList &alsoTables = {},
+                            const std::function<void()> &tableMade = {});
+// Lets the identity column of the table (PostgreSQL) go on after its rows.
+void ResetIdentitySequences(Db &db, const AccountSetCatalog &catalog, const QString &table);
+
 // Loads the rows of a data file into a table: columns matched by name
 // without letter case, columns the table lacks are dropped, values bound
 // as parameters and typed by the catalogue. Returns the number of rows.
@@ -30,3 +39,6 @@ int LoadTableRows(Db &db, const AccountSetCatalog &catalog, const QString &table
 // Adds the optional size columns (CMFB and C1..Cn) to the tables that carry
 // sizes; tables the account set lacks and columns already there are skipped.
 void AddSizeColumns(Db &db, int count);
+// The number k of a size column Ck of a table that carries sizes, 0 for its
+// CMFB, -1 for any other column.
+int SizeColumnNumber(const QString &table, const QString &column);

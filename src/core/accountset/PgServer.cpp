@@ -9,12 +9,20 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryFile>
 #include <QSqlDatabase>
 #include <QVersionNumber>
 
 #include <algorithm>
 
 namespace {
+std::function<void()> &swapHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 QString toolRoot()
 {
     // Tests may point at another installation.
@@ -49,8 +57,11 @@ QStringList connectionArgs(const PgParams &p)
 
 // Runs a tool to its end, reading its messages as they come; each line of
 // the verbose output that names a table's data counts one step.
+// With outLine, the standard output is handed over line by line instead of
+// being returned; an exception of outLine stops the tool.
 QByteArray runTool(const QString &program, const QStringList &args, const PgParams &p, int tableCount,
-                   const PgProgressFn &progress, const QString &stepMarker)
+                   const PgProgressFn &progress, const QString &stepMarker,
+                   const std::function<void(const QByteArray &)> &outLine = {})
 {
     QProcess proc;
     proc.setProcessEnvironment(toolEnvironment(p));
@@ -76,12 +87,31 @@ QByteArray runTool(const QString &program, const QStringList &args, const PgPara
             }
         }
     };
-    while (!proc.waitForFinished(200)) {
+    auto readOut = [&](bool last) {
         out += proc.readAllStandardOutput();
-        readErr();
-        if (proc.state() == QProcess::NotRunning) break;
+        if (!outLine) return;
+        int nl;
+        while ((nl = out.indexOf('\n')) >= 0) {
+            outLine(out.left(nl));
+            out.remove(0, nl + 1);
+        }
+        if (last && !out.isEmpty()) {
+            outLine(out);
+            out.clear();
+        }
+    };
+    try {
+        while (!proc.waitForFinished(200)) {
+            readOut(false);
+            readErr();
+            if (proc.state() == QProcess::NotRunning) break;
+        }
+        readOut(true);
+    } catch (...) {
+        proc.kill();
+        proc.waitForFinished(5000);
+        throw;
     }
-    out += proc.readAllStandardOutput();
     pending += '\n';
     readErr();
     if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
@@ -135,8 +165,11 @@ bool PgDatabaseExists(const Db &admin, const QString &name)
 
 int PgOtherSessions(const Db &admin, const QString &database, int excludedPid)
 {
+    // Only the sessions of programs: the server's own workers (autovacuum)
+    // come and go by themselves, and a rename waits for them.
     return admin
-        .scalar(QStringLiteral("select count(*) from pg_stat_activity where datname=? and pid<>?"),
+        .scalar(QStringLiteral("select count(*) from pg_stat_activity where datname=? and pid<>? "
+                               "and backend_type='client backend'"),
                 {database, excludedPid})
         .toInt();
 }
@@ -180,20 +213,27 @@ void SwapPgDatabase(Db &admin, const QString &target, const QString &prepared)
                               .left(63);
     PgRefuseWhileInUse(admin, target);
     PgWaitForSessionsToEnd(admin, prepared);
-    // Renaming is refused by the server itself while anyone is connected,
-    // so a session that came in meanwhile leaves both databases unchanged.
+    // Both renames are one transaction: a connection lost between them
+    // leaves both databases under their old names. Renaming is refused by the
+    // server itself while anyone is connected, so a session that came in
+    // meanwhile leaves both unchanged too.
+    admin.begin();
     try {
-        admin.exec(QStringLiteral("alter database ") + QuotedIdentifier(target) + QStringLiteral(" rename to ")
-                   + QuotedIdentifier(aside));
-    } catch (const DbError &e) {
-        throw DbError(QStringLiteral("数据库[") + target + QStringLiteral("]正在被其他用户使用：") + e.text());
-    }
-    try {
+        try {
+            admin.exec(QStringLiteral("alter database ") + QuotedIdentifier(target) + QStringLiteral(" rename to ")
+                       + QuotedIdentifier(aside));
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("数据库[") + target + QStringLiteral("]正在被其他用户使用：") + e.text());
+        }
+        if (swapHook()) swapHook()();
         admin.exec(QStringLiteral("alter database ") + QuotedIdentifier(prepared) + QStringLiteral(" rename to ")
                    + QuotedIdentifier(target));
+        // The old one is a leftover until it is dropped; the new one is not.
+        MarkPgLeftover(admin, aside, true);
+        MarkPgLeftover(admin, target, false);
+        admin.commit();
     } catch (const DbError &) {
-        admin.exec(QStringLiteral("alter database ") + QuotedIdentifier(aside) + QStringLiteral(" rename to ")
-                   + QuotedIdentifier(target));
+        admin.rollback();
         throw;
     }
     try {
@@ -201,6 +241,54 @@ void SwapPgDatabase(Db &admin, const QString &target, const QString &prepared)
     } catch (const DbError &) {
         // Nobody knows the old name; a left-over copy harms nothing.
     }
+}
+
+void SetPgSwapHook(std::function<void()> hook) { swapHook() = std::move(hook); }
+
+namespace {
+const QString kLeftoverMark = QStringLiteral("kuguan: temporary copy of an account set");
+}
+
+void MarkPgLeftover(Db &admin, const QString &database, bool leftover)
+{
+    // COMMENT takes no parameters; the text is the program's own.
+    admin.exec(QStringLiteral("comment on database ") + QuotedIdentifier(database) + QStringLiteral(" is ")
+               + (leftover ? QLatin1Char('\'') + kLeftoverMark + QLatin1Char('\'') : QStringLiteral("null")));
+}
+
+QStringList PgLeftoverDatabases(const Db &admin, const QString &database)
+{
+    // The names the restore gives its databases: the account set's (cut to
+    // 40 characters), "_restore_" or "_old_", and a number in base 36; and
+    // the mark, so that another account set of such a name is never taken.
+    const QString stem = QRegularExpression::escape(database.left(40));
+    const QRegularExpression re(QStringLiteral("^") + stem + QStringLiteral("_(restore|old)_[0-9a-z]+$"));
+    QStringList out;
+    for (const DbRow &r : admin.rows(QStringLiteral("select datname from pg_database "
+                                                    "where shobj_description(oid, 'pg_database')=?"),
+                                     {kLeftoverMark}))
+        if (const QString name = r.text(QStringLiteral("datname")); re.match(name).hasMatch() && name != database)
+            out << name;
+    return out;
+}
+
+void DropPgLeftovers(Db &admin, const QString &database)
+{
+    for (const QString &name : PgLeftoverDatabases(admin, database)) {
+        // A database still in use (a restore under way on another
+        // workstation) is refused by the server and stays.
+        if (PgOtherSessions(admin, name) > 0) continue;
+        try {
+            admin.exec(QStringLiteral("drop database ") + QuotedIdentifier(name));
+        } catch (const DbError &) {
+        }
+    }
+}
+
+bool PgIsSuperuser(const Db &db)
+{
+    const QVariant v = db.scalar(QStringLiteral("select rolsuper from pg_roles where rolname=current_user"));
+    return v.toBool() || v.toString() == QLatin1String("t");
 }
 
 bool PgCanCreateDatabases(const Db &db)
@@ -233,7 +321,8 @@ QString PgToolPath(const QString &tool, int serverMajor)
 void DumpPgDatabase(const PgParams &params, int serverMajor, const QString &file, int tableCount,
                     const PgProgressFn &progress)
 {
-    if (QFileInfo::exists(file)) throw DbError(QStringLiteral("文件已存在：") + file);
+    // An empty file made beforehand (owner-only) is written into.
+    if (QFileInfo(file).size() > 0) throw DbError(QStringLiteral("文件已存在：") + file);
     const QString program = PgToolPath(QStringLiteral("pg_dump"), serverMajor);
     QStringList args = connectionArgs(params);
     args << QStringLiteral("--format=custom") << QStringLiteral("--verbose") << QStringLiteral("--file=") + file
@@ -246,28 +335,138 @@ void DumpPgDatabase(const PgParams &params, int serverMajor, const QString &file
     }
 }
 
-QStringList PgArchiveTables(const QString &file, int serverMajor)
+QVector<PgArchiveEntry> PgArchiveEntries(const QString &file, int serverMajor)
 {
     const QString program = PgToolPath(QStringLiteral("pg_restore"), serverMajor);
-    QStringList tables;
     PgParams none;
     const QByteArray list = runTool(program, {QStringLiteral("--list"), file}, none, 0, {}, QString());
+    // The kinds of entry whose name has more than one word, longest first.
+    static const QStringList longKinds = {
+        QStringLiteral("PUBLICATION TABLES IN SCHEMA"), QStringLiteral("TEXT SEARCH CONFIGURATION"),
+        QStringLiteral("TEXT SEARCH DICTIONARY"), QStringLiteral("MATERIALIZED VIEW DATA"),
+        QStringLiteral("FOREIGN DATA WRAPPER"), QStringLiteral("TEXT SEARCH TEMPLATE"),
+        QStringLiteral("TEXT SEARCH PARSER"), QStringLiteral("PROCEDURAL LANGUAGE"), QStringLiteral("SEQUENCE OWNED BY"),
+        QStringLiteral("PUBLICATION TABLE"), QStringLiteral("MATERIALIZED VIEW"), QStringLiteral("OPERATOR FAMILY"),
+        QStringLiteral("CHECK CONSTRAINT"), QStringLiteral("OPERATOR CLASS"), QStringLiteral("FOREIGN SERVER"),
+        QStringLiteral("FOREIGN TABLE"), QStringLiteral("EVENT TRIGGER"), QStringLiteral("ACCESS METHOD"),
+        QStringLiteral("FK CONSTRAINT"), QStringLiteral("SEQUENCE SET"), QStringLiteral("LARGE OBJECT"),
+        QStringLiteral("USER MAPPING"), QStringLiteral("ROW SECURITY"), QStringLiteral("DEFAULT ACL"),
+        QStringLiteral("SHELL TYPE"), QStringLiteral("TABLE DATA")};
     // Lines like "215; 1259 16390 TABLE public gg_xtbl postgres".
-    static const QRegularExpression re(QStringLiteral("^\\d+; \\d+ \\d+ TABLE \\S+ (\\S+) "));
-    for (const QByteArray &line : list.split('\n')) {
-        const auto m = re.match(QString::fromUtf8(line));
-        if (m.hasMatch()) tables << m.captured(1).toLower();
+    static const QRegularExpression re(QStringLiteral("^(\\d+); \\d+ \\d+ (.*)$"));
+    QVector<PgArchiveEntry> out;
+    QSet<int> ids;
+    for (const QByteArray &raw : list.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
+        const auto m = re.match(line);
+        if (!m.hasMatch()) throw DbError(QStringLiteral("备份文件的目录有无法识别的一行：") + line.left(100));
+        PgArchiveEntry e;
+        e.id = m.captured(1).toInt();
+        if (ids.contains(e.id)) throw DbError(QStringLiteral("备份文件的目录中有重复的条目：") + line.left(100));
+        ids.insert(e.id);
+        QString rest = m.captured(2);
+        e.type = rest.section(QLatin1Char(' '), 0, 0);
+        for (const QString &kind : longKinds)
+            if (rest.startsWith(kind + QLatin1Char(' '))) {
+                e.type = kind;
+                break;
+            }
+        rest = rest.mid(e.type.size() + 1);
+        // "<schema> <name> <owner>": the name may hold spaces, the owner may
+        // be empty.
+        e.schema = rest.section(QLatin1Char(' '), 0, 0);
+        const int lastSpace = rest.lastIndexOf(QLatin1Char(' '));
+        e.tag = lastSpace > e.schema.size() ? rest.mid(e.schema.size() + 1, lastSpace - e.schema.size() - 1)
+                                            : rest.mid(e.schema.size() + 1);
+        e.line = line;
+        out << e;
     }
-    return tables;
+    return out;
 }
 
-void RestorePgArchive(const PgParams &params, int serverMajor, const QString &file, int tableCount,
-                      const PgProgressFn &progress)
+namespace {
+// The file that tells pg_restore which entries to take (-L): readable by
+// the owner only; removed when it goes out of scope.
+class EntryListFile {
+public:
+    explicit EntryListFile(const QVector<PgArchiveEntry> &entries)
+    {
+        if (!m_file.open()) throw DbError(QStringLiteral("无法创建临时文件：") + m_file.errorString());
+        for (const PgArchiveEntry &e : entries) m_file.write(e.line.toUtf8() + '\n');
+        m_file.flush();
+    }
+    QString path() const { return m_file.fileName(); }
+
+private:
+    QTemporaryFile m_file;
+};
+
+// The statements pg_restore writes around the data of tables (its fixed
+// settings); anything else outside the rows is not data.
+bool isSettingLine(const QString &line)
+{
+    static const QRegularExpression set(QStringLiteral(
+        "^SET (statement_timeout|lock_timeout|idle_in_transaction_session_timeout|client_encoding|"
+        "standard_conforming_strings|check_function_bodies|xmloption|client_min_messages|row_security|"
+        "default_tablespace|default_table_access_method|default_toast_compression|transaction_timeout) = "
+        "('[A-Za-z0-9_]*'|[A-Za-z0-9_]+);$"));
+    static const QRegularExpression restrict(QStringLiteral("^\\\\(un)?restrict [A-Za-z0-9]+$"));
+    return line.isEmpty() || line.startsWith(QLatin1String("--")) || set.match(line).hasMatch()
+        || restrict.match(line).hasMatch()
+        || line == QLatin1String("SELECT pg_catalog.set_config('search_path', '', false);");
+}
+
+QString unquotedName(const QString &name)
+{
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+        return name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return name;
+}
+} // namespace
+
+QMap<QString, QStringList> PgArchiveDataColumns(const QString &file, int serverMajor,
+                                                const QVector<PgArchiveEntry> &dataEntries)
 {
     const QString program = PgToolPath(QStringLiteral("pg_restore"), serverMajor);
+    const EntryListFile list(dataEntries);
+    QSet<QString> expected;
+    for (const PgArchiveEntry &e : dataEntries) expected.insert(e.tag.toLower());
+    // "COPY public.gg_xtbl (softversion, ...) FROM stdin;"
+    static const QRegularExpression copy(
+        QStringLiteral("^COPY ([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*) \\(([^()]*)\\) FROM stdin;$"));
+    QMap<QString, QStringList> columns;
+    bool inRows = false;
+    PgParams none;
+    runTool(program, {QStringLiteral("--data-only"), QStringLiteral("--use-list=") + list.path(), QStringLiteral("--file=-"), file},
+            none, 0, {}, QString(), [&](const QByteArray &raw) {
+                if (inRows) {
+                    if (raw == "\\.") inRows = false;
+                    return;
+                }
+                const QString line = QString::fromUtf8(raw);
+                if (isSettingLine(line)) return;
+                const auto m = copy.match(line);
+                const QString table = m.hasMatch() ? m.captured(2).toLower() : QString();
+                if (!m.hasMatch() || !expected.contains(table) || columns.contains(table))
+                    throw DbError(QStringLiteral("备份文件中有不是数据的语句：") + line.left(200));
+                QStringList names;
+                for (const QString &c : m.captured(3).split(QStringLiteral(", "))) names << unquotedName(c);
+                columns.insert(table, names);
+                inRows = true;
+            });
+    if (inRows) throw DbError(QStringLiteral("备份文件的数据不完整"));
+    return columns;
+}
+
+void RestorePgArchiveData(const PgParams &params, int serverMajor, const QString &file,
+                          const QVector<PgArchiveEntry> &dataEntries, const PgProgressFn &progress)
+{
+    const QString program = PgToolPath(QStringLiteral("pg_restore"), serverMajor);
+    const EntryListFile list(dataEntries);
     QStringList args = connectionArgs(params);
-    // Objects belong to the login that restores; the first error stops it.
-    args << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error") << QStringLiteral("--verbose")
-         << QStringLiteral("--dbname=") + params.database << file;
-    runTool(program, args, params, tableCount, progress, QStringLiteral("processing data for table"));
+    args << QStringLiteral("--data-only") << QStringLiteral("--use-list=") + list.path() << QStringLiteral("--no-owner")
+         << QStringLiteral("--exit-on-error") << QStringLiteral("--verbose") << QStringLiteral("--dbname=") + params.database
+         << file;
+    runTool(program, args, params, dataEntries.size(), progress, QStringLiteral("processing data for table"));
 }

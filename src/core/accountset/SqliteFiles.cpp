@@ -38,7 +38,8 @@ void RemoveSqliteFiles(const QString &path)
 
 void CopyLiveSqlite(const QString &source, const QString &target)
 {
-    if (QFileInfo::exists(target)) throw DbError(QStringLiteral("文件已存在：") + target);
+    // An empty file made beforehand (owner-only) is written into.
+    if (QFileInfo(target).size() > 0) throw DbError(QStringLiteral("文件已存在：") + target);
     Db db(uniqueName(QStringLiteral("copy_live")));
     db.openSqlite(source);
     try {

@@ -19,7 +19,7 @@ QString TemporarySibling(const QString &path, const QString &tag);
 void RemoveSqliteFiles(const QString &path);
 
 // A consistent copy of the database at source (which may be written to
-// meanwhile) into the new file target (VACUUM INTO). Throws DbError.
+// meanwhile) into the new (or empty) file target (VACUUM INTO). Throws DbError.
 void CopyLiveSqlite(const QString &source, const QString &target);
 
 // Throws DbError with the reason when the file is no intact account set:

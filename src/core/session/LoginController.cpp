@@ -1,5 +1,7 @@
 #include "core/session/LoginController.h"
 
+#include "core/accountset/AccountSetBackup.h"
+#include "core/files/Paths.h"
 #include "core/session/DataModule.h"
 #include "core/ui/MsgBox.h"
 #include "core/session/SessionState.h"
@@ -93,6 +95,10 @@ LoginOutcome LoginController::login(int index, const QString &loginName, const Q
         CloseDatabase();
         return LoginOutcome::Cancelled;
     }
+    // Copies that an interrupted restore of this account set, or a backup
+    // into the program's own backup folder, left go now.
+    RemoveRestoreLeftoversOf(FormDM->MainConnection);
+    RemoveBackupLeftovers(ProgramDir() + QStringLiteral("backup"));
     return LoginOutcome::Accepted;
 }
 
