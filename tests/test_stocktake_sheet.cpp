@@ -104,6 +104,7 @@ private slots:
         row("formula_no_result.xlsx", QStringLiteral("单元格B6是公式，文件中没有它的计算结果，不能读取！"));
         row("formula_error.xlsx", QStringLiteral("单元格B2的值是错误值[#DIV/0!]，不能读取！"));
         row("formula_error.xls", QStringLiteral("单元格B2的值是错误值[#DIV/0!]，不能读取！"));
+        row("error_cell.xls", QStringLiteral("单元格B6的值是错误值[#N/A]，不能读取！"));
         row("bomb.xlsx", QStringLiteral("文件解压后超过128MB，不能读取！"));
     }
     void readerRefusesDamage()
@@ -117,14 +118,18 @@ private slots:
     }
 
     // A formula cell gives the result saved with it (a text barcode and a
-    // number quantity): the formula files read exactly as the plain ones.
+    // number quantity): the formula files read exactly as the plain ones,
+    // also from a workbook small enough to sit in the compound file's mini
+    // stream.
     void readerFormulaResults()
     {
-        for (const char *suffix : {"xls", "xlsx"}) {
-            const SpreadsheetRead plain = ReadSpreadsheet(corpusFile("good.") + QLatin1String(suffix), QStringLiteral("Sheet1"), 2);
-            const SpreadsheetRead formulas =
-                ReadSpreadsheet(corpusFile("good_formula.") + QLatin1String(suffix), QStringLiteral("Sheet1"), 2);
-            QVERIFY2(plain.ok && formulas.ok, qPrintable(plain.error + formulas.error));
+        const QList<QPair<const char *, const char *>> pairs = {{"good.xls", "good_formula.xls"},
+                                                                {"good.xls", "good_formula_ministream.xls"},
+                                                                {"good.xlsx", "good_formula.xlsx"}};
+        for (const auto &[plainFile, formulaFile] : pairs) {
+            const SpreadsheetRead plain = ReadSpreadsheet(corpusFile(plainFile), QStringLiteral("Sheet1"), 2);
+            const SpreadsheetRead formulas = ReadSpreadsheet(corpusFile(formulaFile), QStringLiteral("Sheet1"), 2);
+            QVERIFY2(plain.ok && formulas.ok, qPrintable(formulaFile + plain.error + formulas.error));
             QCOMPARE(formulas.rows.value(4).value(0), QStringLiteral("6901234500103"));
             QCOMPARE(formulas.rows.value(5).value(1), QStringLiteral("3.5"));
             QCOMPARE(formulas.rows, plain.rows);

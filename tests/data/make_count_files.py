@@ -119,6 +119,50 @@ def write_xls(name, replacements):
     open(os.path.join(HERE, name), 'wb').write(bytes(data))
 
 
+def error_cell(row, col, code):
+    return record(0x0205, struct.pack('<HHHBB', row, col, 15, code, 1))
+
+
+def write_small_xls(name, source):
+    # The workbook stream of source (less its padding) in the mini stream,
+    # as a spreadsheet program saves a workbook under 4096 bytes.
+    data = open(os.path.join(HERE, source), 'rb').read()
+    stream = data[512:512 + 4096]
+    at = 0
+    while at + 4 <= len(stream):
+        kind, size = struct.unpack_from('<HH', stream, at)
+        if kind == 0 and size == 0:
+            break
+        at += 4 + size
+    stream = stream[:at]
+    END, FREE, FATSECT = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD
+    minis = (len(stream) + 63) // 64
+    mini = stream + b'\x00' * (minis * 64 - len(stream))
+    mini_sectors = (len(mini) + 511) // 512
+    mini += b'\x00' * (mini_sectors * 512 - len(mini))
+    # sectors: 0 FAT, 1 directory, 2 mini FAT, 3.. the mini stream
+    fat = [FATSECT, END, END] + [4 + i if i + 1 < mini_sectors else END for i in range(mini_sectors - 1)] + [END]
+    fat = fat[:3 + mini_sectors]
+    fat += [FREE] * (128 - len(fat))
+    minifat = [i + 1 if i + 1 < minis else END for i in range(minis)] + [FREE] * (128 - minis)
+
+    def entry(name, kind, child, start, size):
+        raw = name.encode('utf-16-le') + b'\x00\x00'
+        return (raw + b'\x00' * (64 - len(raw)) + struct.pack('<HBB', len(raw), kind, 1)
+                + struct.pack('<III', FREE, FREE, child) + b'\x00' * 16 + struct.pack('<I', 0) + b'\x00' * 16
+                + struct.pack('<IQ', start, size))
+
+    directory = entry('Root Entry', 5, 1, 3, minis * 64) + entry('Workbook', 2, FREE, 0, len(stream))
+    directory += (b'\x00' * 64 + struct.pack('<HBB', 0, 0, 0) + struct.pack('<III', FREE, FREE, FREE) + b'\x00' * 36
+                  + struct.pack('<IQ', 0, 0)) * 2
+    header = (b'\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' + b'\x00' * 16 + struct.pack('<HHHHH', 0x3E, 3, 0xFFFE, 9, 6)
+              + b'\x00' * 6 + struct.pack('<IIIIIIIII', 0, 1, 1, 0, 4096, 2, 1, END, 0)
+              + struct.pack('<I', 0) + struct.pack('<I', FREE) * 108)
+    assert len(header) == 512 and len(directory) == 512
+    out = header + struct.pack('<128I', *fat) + directory + struct.pack('<128I', *minifat) + mini
+    open(os.path.join(HERE, name), 'wb').write(out)
+
+
 def main():
     crc_broken_shared_strings()
     # Shared strings cut off after the third string.
@@ -134,6 +178,8 @@ def main():
     bomb()
     write_xls('good_formula.xls', {(4, 0): text_formula(4, 0, '6901234500103'), (5, 1): number_formula(5, 1, 3.5)})
     write_xls('formula_error.xls', {(1, 1): error_formula(1, 1, 0x07)})
+    write_xls('error_cell.xls', {(5, 1): error_cell(5, 1, 0x2A)})
+    write_small_xls('good_formula_ministream.xls', 'good_formula.xls')
 
 
 if __name__ == '__main__':
