@@ -240,6 +240,7 @@ bool readBook(const XlsxArchive &zip, const QString &sheetName, XlsxBook &book, 
 {
     const QString workbookPart = QStringLiteral("xl/workbook.xml");
     const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
+    // Parts are looked up by their names in lower case (see XlsxArchive).
     if (!zip.parts.contains(workbookPart) || !zip.parts.contains(relsPart)) {
         error = kDamaged;
         return false;
@@ -266,14 +267,21 @@ bool readBook(const XlsxArchive &zip, const QString &sheetName, XlsxBook &book, 
         error = anySheet ? missingSheet(sheetName) : kDamaged;
         return false;
     }
+    // The sheet's part, and the shared strings' and styles' parts (by
+    // their relationship types; the usual names when not listed).
     QString target;
+    QString sharedPart = QStringLiteral("xl/sharedStrings.xml"), stylesPart = QStringLiteral("xl/styles.xml");
+    const auto partOf = [](const QString &t) { return t.startsWith(QLatin1Char('/')) ? t.mid(1) : QStringLiteral("xl/") + t; };
     {
         QXmlStreamReader x(zip.parts.value(relsPart));
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("Relationship") && target.isEmpty()
-                && x.attributes().value(QLatin1String("Id")) == relId)
-                target = x.attributes().value(QLatin1String("Target")).toString();
+            if (!x.isStartElement() || x.name() != QLatin1String("Relationship")) continue;
+            const QString t = x.attributes().value(QLatin1String("Target")).toString();
+            const QStringView type = x.attributes().value(QLatin1String("Type"));
+            if (x.attributes().value(QLatin1String("Id")) == relId && target.isEmpty()) target = t;
+            else if (type.endsWith(QLatin1String("/sharedStrings")) && !t.isEmpty()) sharedPart = partOf(t);
+            else if (type.endsWith(QLatin1String("/styles")) && !t.isEmpty()) stylesPart = partOf(t);
         }
         if (x.hasError()) {
             error = xmlFault(relsPart, x);
@@ -284,15 +292,14 @@ bool readBook(const XlsxArchive &zip, const QString &sheetName, XlsxBook &book, 
         error = kDamaged;
         return false;
     }
-    book.sheetPart = (target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target).toLower();
-    if (!zip.parts.contains(book.sheetPart)) {
+    book.sheetPart = partOf(target);
+    if (!zip.parts.contains(book.sheetPart.toLower())) {
         error = missingPart(book.sheetPart);
         return false;
     }
 
-    const QString sharedPart = QStringLiteral("xl/sharedstrings.xml");
-    if (zip.parts.contains(sharedPart)) {
-        QXmlStreamReader x(zip.parts.value(sharedPart));
+    if (zip.parts.contains(sharedPart.toLower())) {
+        QXmlStreamReader x(zip.parts.value(sharedPart.toLower()));
         while (!x.atEnd()) {
             x.readNext();
             if (!x.isStartElement() || x.name() != QLatin1String("si")) continue;
@@ -303,14 +310,13 @@ bool readBook(const XlsxArchive &zip, const QString &sheetName, XlsxBook &book, 
             book.shared << readText(x);
         }
         if (x.hasError()) {
-            error = xmlFault(QStringLiteral("xl/sharedStrings.xml"), x);
+            error = xmlFault(sharedPart, x);
             return false;
         }
     }
 
-    const QString stylesPart = QStringLiteral("xl/styles.xml");
-    if (zip.parts.contains(stylesPart)) {
-        QXmlStreamReader x(zip.parts.value(stylesPart));
+    if (zip.parts.contains(stylesPart.toLower())) {
+        QXmlStreamReader x(zip.parts.value(stylesPart.toLower()));
         bool inCellXfs = false, anyCellXfs = false;
         qsizetype formats = 0;
         while (!x.atEnd()) {
@@ -342,7 +348,7 @@ SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxC
     XlsxBook book;
     if (!readBook(zip, sheetName, book, out.error)) return out;
 
-    const QByteArray sheet = zip.parts.value(book.sheetPart);
+    const QByteArray sheet = zip.parts.value(book.sheetPart.toLower());
     const auto fail = [&out](const QString &error) {
         out.rows.clear();
         out.error = error;
