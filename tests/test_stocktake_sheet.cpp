@@ -2,9 +2,10 @@
 // scans that count up, the quantity box that corrects only the row just
 // scanned, the save that drops rows without goods and numbers the rest,
 // two counters adding to one sheet at once, the counting file read from
-// .xls and .xlsx (barcodes stored as numbers, leading zeros of text kept),
-// and a corpus of broken files that are refused with a message naming the
-// fault while the sheet stays as it was.
+// .xls and .xlsx (barcodes stored as numbers, leading zeros of text kept,
+// formulas by their saved results), a corpus of broken files that are
+// refused with a message naming the fault while the sheet stays as it was,
+// and the window reading the file through the progress runner.
 #include "core/excel/SpreadsheetReader.h"
 #include "core/grid/GridView.h"
 #include "core/session/SessionState.h"
@@ -13,6 +14,8 @@
 #include "support/DecimalTestOutput.h"
 #include "support/DocumentFixture.h"
 #include "support/XlsTestFile.h"
+#include "core/ui/FileDialogs.h"
+#include "core/ui/ProgressRunner.h"
 
 #include <QLineEdit>
 #include <xlsxwriter.h>
@@ -44,6 +47,11 @@ bool writeBoth(const QString &base, const Cells &cells, QString &xls, QString &x
     xls = base + QStringLiteral(".xls");
     xlsx = base + QStringLiteral(".xlsx");
     return xlstest::writeXls(xls, cells) && writeXlsx(xlsx, cells);
+}
+
+QString corpusFile(const char *name)
+{
+    return QStringLiteral(KUGUAN_SOURCE_DIR "/tests/data/count_files/") + QString::fromLatin1(name);
 }
 
 QString text(StocktakeSheet &s, int row, const char *field) { return s.rows().value(row, QString::fromLatin1(field)).toString(); }
@@ -78,6 +86,54 @@ private slots:
         }
         QCOMPARE(SpreadsheetNumberText(1e15), QStringLiteral("1000000000000000"));
         QCOMPARE(SpreadsheetNumberText(0.1 + 0.2), QStringLiteral("0.3"));
+    }
+
+    // The crafted files of tests/data/count_files (made by
+    // tests/data/make_count_files.py from good.xls and good.xlsx): each
+    // damage refuses the whole file, naming the part or the cell.
+    void readerRefusesDamage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        const auto row = [](const char *file, const QString &message) { QTest::newRow(file) << corpusFile(file) << message; };
+        row("bad_crc_shared_strings.xlsx", QStringLiteral("文件中的[xl/sharedStrings.xml]校验不符（已损坏），不能读取！"));
+        row("bad_xml_shared_strings.xlsx", QStringLiteral("文件中的[xl/sharedStrings.xml]不是有效的XML（第2行第177列），不能读取！"));
+        row("bad_shared_index.xlsx", QStringLiteral("单元格A6引用的共享字符串[40]不存在，不能读取！"));
+        row("bad_style_index.xlsx", QStringLiteral("单元格B6引用的格式[99]不存在，不能读取！"));
+        row("bad_cell_ref.xlsx", QStringLiteral("工作表中的单元格位置[B!6]无效，不能读取！"));
+        row("formula_no_result.xlsx", QStringLiteral("单元格B6是公式，文件中没有它的计算结果，不能读取！"));
+        row("formula_error.xlsx", QStringLiteral("单元格B2的值是错误值[#DIV/0!]，不能读取！"));
+        row("formula_error.xls", QStringLiteral("单元格B2的值是错误值[#DIV/0!]，不能读取！"));
+        row("error_cell.xls", QStringLiteral("单元格B6的值是错误值[#N/A]，不能读取！"));
+        row("bomb.xlsx", QStringLiteral("文件解压后超过128MB，不能读取！"));
+    }
+    void readerRefusesDamage()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        const SpreadsheetRead r = ReadSpreadsheet(file, QStringLiteral("Sheet1"), 2);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, message);
+        QVERIFY(r.rows.isEmpty());
+    }
+
+    // A formula cell gives the result saved with it (a text barcode and a
+    // number quantity): the formula files read exactly as the plain ones,
+    // also from a workbook small enough to sit in the compound file's mini
+    // stream.
+    void readerFormulaResults()
+    {
+        const QList<QPair<const char *, const char *>> pairs = {{"good.xls", "good_formula.xls"},
+                                                                {"good.xls", "good_formula_ministream.xls"},
+                                                                {"good.xlsx", "good_formula.xlsx"}};
+        for (const auto &[plainFile, formulaFile] : pairs) {
+            const SpreadsheetRead plain = ReadSpreadsheet(corpusFile(plainFile), QStringLiteral("Sheet1"), 2);
+            const SpreadsheetRead formulas = ReadSpreadsheet(corpusFile(formulaFile), QStringLiteral("Sheet1"), 2);
+            QVERIFY2(plain.ok && formulas.ok, qPrintable(formulaFile + plain.error + formulas.error));
+            QCOMPARE(formulas.rows.value(4).value(0), QStringLiteral("6901234500103"));
+            QCOMPARE(formulas.rows.value(5).value(1), QStringLiteral("3.5"));
+            QCOMPARE(formulas.rows, plain.rows);
+        }
     }
 
     // Scans count up the row of their goods; the first scan into an empty
@@ -245,7 +301,7 @@ private slots:
         raw("cut.xlsx", xlsxBytes.left(xlsxBytes.size() / 2), QStringLiteral("损坏或不完整"));
         QByteArray flipped = xlsxBytes;
         for (int i = 200; i < flipped.size() - 200; i += 97) flipped[i] = char(flipped[i] ^ 0x5A);
-        raw("flipped.xlsx", flipped, QStringLiteral("损坏或不完整"));
+        raw("flipped.xlsx", flipped, QStringLiteral("已损坏"));
 
         s.load();
         s.putGoods(s.findGoods(QStringLiteral("02020001"), 1).first(), 1, -1);
@@ -272,7 +328,7 @@ private slots:
         QVERIFY(files.size() >= 10);
         for (const QString &name : files) {
             const StocktakeSheet::FileRead r = s.readCountingFile(corpus.filePath(name), QStringLiteral("物品"));
-            if (name.startsWith(QLatin1String("good."))) {
+            if (name.startsWith(QLatin1String("good"))) {
                 QVERIFY2(r.ok, qPrintable(name + r.message));
                 QCOMPARE(s.rows().rowCount(), 4);
                 QCOMPARE(count(s, 3), Dec("3.5"));
@@ -282,6 +338,39 @@ private slots:
             QVERIFY2(!r.ok && !r.message.isEmpty(), qPrintable(name));
             QCOMPARE(s.rows().rowCount(), 0);
         }
+    }
+
+    // The window reads the file through the progress runner (off its own
+    // thread) and takes its rows; a damaged file leaves the sheet as it
+    // was and shows the reader's message.
+    void countingFileFromWindow_data() { AddEngineColumn(); }
+    void countingFileFromWindow()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        TFormKC_Pdzbb d(nullptr, QStringLiteral("五金工具仓库"), kWh, &f.db());
+        QString file;
+        QStringList progress;
+        SetFileDialogHook([&file](const FileDialogRequest &) { return file; });
+        SetProgressHook([&progress](const QString &title, int, int, const QString &) { progress << title; });
+        struct Unhook {
+            ~Unhook()
+            {
+                SetFileDialogHook({});
+                SetProgressHook({});
+            }
+        } unhook;
+
+        file = corpusFile("good_formula.xls");
+        d.BitBtn2Click();
+        QCOMPARE(d.sheet().rows().rowCount(), 4);
+        QCOMPARE(count(d.sheet(), 3), Dec("3.5"));
+        QVERIFY(progress.contains(QStringLiteral("读取盘点机文件")));
+
+        file = corpusFile("bad_shared_index.xlsx");
+        d.BitBtn2Click();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("读取盘点机文件失败！原因：单元格A6引用的共享字符串[40]不存在，不能读取！"));
+        QCOMPARE(d.sheet().rows().rowCount(), 4);
     }
 };
 

@@ -1,7 +1,10 @@
 // Feeds the spreadsheet reader thousands of damaged copies of seed files
 // (bytes flipped, runs overwritten, cut short, stretched) and reads each
 // one: the run must end with no crash, every file either read or refused
-// with a message. Not part of the tests; scripts/fuzz_count_file.sh runs it.
+// with a message, and an .xlsx copy that is read must give its seed's
+// cells (every part carries a checksum, so damage that reads differently
+// slipped through). An .xls has no checksum: its changed readings are
+// only counted. Not part of the tests; scripts/fuzz_count_file.sh runs it.
 //
 //     kuguan-fuzz-spreadsheet COUNT SEED_FILE...
 #include "core/excel/SpreadsheetReader.h"
@@ -58,6 +61,7 @@ int main(int argc, char **argv)
     const int count = QString::fromLocal8Bit(argv[1]).toInt();
     QVector<QByteArray> seeds;
     QStringList suffixes;
+    QVector<SpreadsheetRead> seedReads;
     for (int i = 2; i < argc; ++i) {
         QFile f(QString::fromLocal8Bit(argv[i]));
         if (!f.open(QIODevice::ReadOnly)) {
@@ -66,10 +70,11 @@ int main(int argc, char **argv)
         }
         seeds << f.readAll();
         suffixes << QFileInfo(f.fileName()).suffix();
+        seedReads << ReadSpreadsheet(f.fileName(), QStringLiteral("Sheet1"), 2);
     }
     QTemporaryDir dir;
     QRandomGenerator rng(qEnvironmentVariableIntValue("FUZZ_SEED") ? quint32(qEnvironmentVariableIntValue("FUZZ_SEED")) : 20261212u);
-    int read = 0, refused = 0;
+    int read = 0, refused = 0, changed = 0;
     for (int n = 0; n < count; ++n) {
         const int s = n % seeds.size();
         QByteArray data = mutate(seeds[s], rng);
@@ -80,13 +85,22 @@ int main(int argc, char **argv)
         out.write(data);
         out.close();
         const SpreadsheetRead r = ReadSpreadsheet(path, QStringLiteral("Sheet1"), 2);
-        if (r.ok) ++read;
-        else if (!r.error.isEmpty()) ++refused;
+        if (r.ok) {
+            ++read;
+            if (!seedReads[s].ok || r.rows != seedReads[s].rows) {
+                if (suffixes[s].compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
+                    std::fprintf(stderr, "file %d (from %s) read with cells its seed does not have\n", n, argv[2 + s]);
+                    return 1;
+                }
+                ++changed;
+            }
+        } else if (!r.error.isEmpty()) ++refused;
         else {
             std::fprintf(stderr, "file %d refused without a message\n", n);
             return 1;
         }
     }
-    std::printf("fuzz: %d files, %d read, %d refused, no crash\n", count, read, refused);
+    std::printf("fuzz: %d files, %d read (%d .xls read differently from their seed), %d refused, no crash\n", count, read,
+                changed, refused);
     return 0;
 }

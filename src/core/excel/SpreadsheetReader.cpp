@@ -1,17 +1,18 @@
 #include "core/excel/SpreadsheetReader.h"
 
+#include "core/excel/XlsSpecialCells.h"
+#include "core/excel/XlsxArchive.h"
+#include "core/ui/ProgressRunner.h"
+
 #include <QFile>
-#include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cmath>
 
 #include <freexl.h>
-#include <minizip/unzip.h>
 
 namespace {
 constexpr int kMaxRows = 1048576;           // the most rows a worksheet has
-constexpr qint64 kMaxPartBytes = 256 << 20; // one unpacked part of a workbook
 constexpr qint64 kMaxCells = 20'000'000;    // cells kept over the whole sheet
 
 const QString kNotSpreadsheet = QStringLiteral("文件不是Excel工作簿(*.xls或*.xlsx)，不能读取！");
@@ -34,9 +35,27 @@ void putCell(QVector<QStringList> &rows, int row, int col, const QString &text, 
     r[col] = text;
 }
 
+// "B3" for row 2, column 1 (both from 0).
+QString cellName(int row, int col)
+{
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
+QString cellFault(const QString &cell, const QString &what)
+{
+    return QStringLiteral("单元格") + cell + what + QStringLiteral("，不能读取！");
+}
+
+void stepRows(ProgressReporter *progress, int row, int rows)
+{
+    if (progress && row % 2000 == 0) progress->step(row, rows);
+}
+
 // ---- .xls ------------------------------------------------------------------
 
-SpreadsheetRead readXls(const QString &path, const QString &sheetName, int maxColumns)
+SpreadsheetRead readXls(const QString &path, const QString &sheetName, int maxColumns, ProgressReporter *progress)
 {
     SpreadsheetRead out;
     const void *handle = nullptr;
@@ -74,14 +93,21 @@ SpreadsheetRead readXls(const QString &path, const QString &sheetName, int maxCo
         out.error = kDamaged;
         return out;
     }
+    // The cells freexl leaves empty (formulas) or misreads (error values).
+    const XlsSpecialCells special = ReadXlsSpecialCells(path, chosen);
+    if (!special.ok) {
+        out.error = kDamaged;
+        return out;
+    }
     const unsigned int rowsKept = qMin<unsigned int>(rowCount, kMaxRows);
     const unsigned short colsKept = static_cast<unsigned short>(qMin<int>(colCount, maxColumns));
     qint64 cells = 0;
     for (unsigned int r = 0; r < rowsKept; ++r) {
+        stepRows(progress, int(r), int(rowsKept));
         for (unsigned short c = 0; c < colsKept; ++c) {
             FreeXL_CellValue v;
             if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) {
-                out.error = kDamaged;
+                out.error = cellFault(cellName(int(r), c), QStringLiteral("已损坏"));
                 out.rows.clear();
                 return out;
             }
@@ -106,82 +132,65 @@ SpreadsheetRead readXls(const QString &path, const QString &sheetName, int maxCo
             }
         }
     }
+    for (auto it = special.cells.cbegin(); it != special.cells.cend(); ++it) {
+        const int r = int(it.key() >> 16), c = int(it.key() & 0xFFFF);
+        if (r >= kMaxRows || c >= maxColumns) continue;
+        if (!it->readable) {
+            out.error = cellFault(cellName(r, c), it->text);
+            out.rows.clear();
+            return out;
+        }
+        if (r < out.rows.size() && c < out.rows[r].size()) out.rows[r][c] = it->text;
+        else putCell(out.rows, r, c, it->text, maxColumns, cells);
+    }
     out.ok = true;
     return out;
 }
 
 // ---- .xlsx -----------------------------------------------------------------
 
-class Zip {
-public:
-    explicit Zip(const QString &path) : m_zip(unzOpen(QFile::encodeName(path).constData())) {}
-    ~Zip()
-    {
-        if (m_zip) unzClose(m_zip);
-    }
-    bool isOpen() const { return m_zip != nullptr; }
-    // The unpacked part; nullopt-like: ok false when missing or damaged.
-    bool part(const QString &name, QByteArray &data)
-    {
-        data.clear();
-        if (unzLocateFile(m_zip, name.toUtf8().constData(), 2) != UNZ_OK) return false;
-        unz_file_info info;
-        if (unzGetCurrentFileInfo(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-        if (qint64(info.uncompressed_size) > kMaxPartBytes) return false;
-        if (unzOpenCurrentFile(m_zip) != UNZ_OK) return false;
-        char buf[65536];
-        bool ok = true;
-        for (;;) {
-            const int n = unzReadCurrentFile(m_zip, buf, sizeof buf);
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0) break;
-            if (data.size() + n > kMaxPartBytes) {
-                ok = false;
-                break;
-            }
-            data.append(buf, n);
-        }
-        // A bad checksum shows at the close.
-        if (unzCloseCurrentFile(m_zip) != UNZ_OK) ok = false;
-        return ok;
-    }
+constexpr int kMaxColumnsOfFile = 16384; // XFD
+constexpr qsizetype kMaxSharedStrings = 1 << 20;
 
-private:
-    unzFile m_zip;
-};
-
-// "B12" -> column 1 (from 0); -1 when it holds no letters.
-int columnOfRef(const QStringView ref)
+QString xmlFault(const QString &part, const QXmlStreamReader &x)
 {
-    int col = 0, letters = 0;
-    for (QChar ch : ref) {
-        const char16_t u = ch.toUpper().unicode();
-        if (u < 'A' || u > 'Z') break;
-        col = col * 26 + (u - 'A' + 1);
-        if (++letters > 3) return -1;
-    }
-    return letters ? col - 1 : -1;
+    return QStringLiteral("文件中的[%1]不是有效的XML（第%2行第%3列），不能读取！")
+        .arg(part)
+        .arg(x.lineNumber())
+        .arg(x.columnNumber());
 }
 
-int rowOfRef(const QStringView ref)
+QString missingPart(const QString &part)
+{
+    return QStringLiteral("文件中缺少[") + part + QStringLiteral("]，不能读取！");
+}
+
+// "B12" -> row 11, column 1 (from 0); false unless it is letters then digits
+// within a worksheet's bounds.
+bool parseRef(const QStringView ref, int &row, int &col)
 {
     int i = 0;
-    while (i < ref.size() && ref[i].isLetter()) ++i;
-    bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
-    return ok ? r - 1 : -1;
+    col = 0;
+    while (i < ref.size() && i < 4 && ref[i].isLetter()) {
+        const char16_t u = ref[i].toUpper().unicode();
+        if (u < 'A' || u > 'Z') return false;
+        col = col * 26 + (u - 'A' + 1);
+        ++i;
+    }
+    if (i == 0 || col > kMaxColumnsOfFile) return false;
+    --col;
+    const QStringView digits = ref.mid(i);
+    if (digits.isEmpty() || digits.size() > 7) return false;
+    for (QChar ch : digits)
+        if (ch < u'0' || ch > u'9') return false;
+    row = digits.toInt() - 1;
+    return row >= 0 && row < kMaxRows;
 }
 
 // A number as the file writes it ("6901234567890", "6.90123456789E+12", "2.0").
-QString xlsxNumberText(const QString &raw)
+QString xlsxNumberText(const QString &t)
 {
-    const QString t = raw.trimmed();
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok || !std::isfinite(d)) return t;
+    const double d = t.toDouble();
     // Plain decimals are kept digit for digit, less a zero fraction.
     static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
     if (plain.match(t).hasMatch()) {
@@ -193,18 +202,6 @@ QString xlsxNumberText(const QString &raw)
         return s;
     }
     return SpreadsheetNumberText(d);
-}
-
-QString relationshipTarget(const QByteArray &rels, const QString &id)
-{
-    QXmlStreamReader x(rels);
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement() && x.name() == QLatin1String("Relationship")
-            && x.attributes().value(QLatin1String("Id")) == id)
-            return x.attributes().value(QLatin1String("Target")).toString();
-    }
-    return {};
 }
 
 // The text of a <si> or <is> element the reader stands on: every <t>, the
@@ -232,116 +229,227 @@ QString readText(QXmlStreamReader &x)
     return text;
 }
 
-SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxColumns)
+// The parts the sheet's cells refer to, read whole before the sheet.
+struct XlsxBook {
+    QString sheetPart;
+    QStringList shared;
+    qsizetype styles = 1; // cell formats (cellXfs); format 0 exists without a styles part
+};
+
+bool readBook(const XlsxArchive &zip, const QString &sheetName, XlsxBook &book, QString &error)
 {
-    SpreadsheetRead out;
-    Zip zip(path);
-    if (!zip.isOpen()) {
-        out.error = kDamaged;
-        return out;
-    }
-    QByteArray workbook, rels;
-    if (!zip.part(QStringLiteral("xl/workbook.xml"), workbook) || !zip.part(QStringLiteral("xl/_rels/workbook.xml.rels"), rels)) {
-        out.error = kDamaged;
-        return out;
+    const QString workbookPart = QStringLiteral("xl/workbook.xml");
+    const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
+    // Parts are looked up by their names in lower case (see XlsxArchive).
+    if (!zip.parts.contains(workbookPart) || !zip.parts.contains(relsPart)) {
+        error = kDamaged;
+        return false;
     }
     QString relId;
     bool anySheet = false;
     {
-        QXmlStreamReader x(workbook);
-        while (!x.atEnd() && relId.isEmpty()) {
+        QXmlStreamReader x(zip.parts.value(workbookPart));
+        while (!x.atEnd()) {
             x.readNext();
-            if (!x.isStartElement() || x.name() != QLatin1String("sheet")) continue;
+            if (!x.isStartElement() || x.name() != QLatin1String("sheet") || !relId.isEmpty()) continue;
             anySheet = true;
             const QString name = x.attributes().value(QLatin1String("name")).toString().trimmed();
             if (!sheetName.isEmpty() && name.compare(sheetName, Qt::CaseInsensitive) != 0) continue;
             for (const QXmlStreamAttribute &a : x.attributes())
                 if (a.name() == QLatin1String("id")) relId = a.value().toString();
         }
-        if (x.hasError() && relId.isEmpty()) {
-            out.error = kDamaged;
-            return out;
+        if (x.hasError()) {
+            error = xmlFault(workbookPart, x);
+            return false;
         }
     }
     if (relId.isEmpty()) {
-        out.error = anySheet ? missingSheet(sheetName) : kDamaged;
-        return out;
+        error = anySheet ? missingSheet(sheetName) : kDamaged;
+        return false;
     }
-    QString target = relationshipTarget(rels, relId);
-    if (target.isEmpty()) {
-        out.error = kDamaged;
-        return out;
-    }
-    target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
-
-    QStringList shared;
-    QByteArray sst;
-    if (zip.part(QStringLiteral("xl/sharedStrings.xml"), sst)) {
-        QXmlStreamReader x(sst);
+    // The sheet's part, and the shared strings' and styles' parts (by
+    // their relationship types; the usual names when not listed).
+    QString target;
+    QString sharedPart = QStringLiteral("xl/sharedStrings.xml"), stylesPart = QStringLiteral("xl/styles.xml");
+    const auto partOf = [](const QString &t) { return t.startsWith(QLatin1Char('/')) ? t.mid(1) : QStringLiteral("xl/") + t; };
+    {
+        QXmlStreamReader x(zip.parts.value(relsPart));
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("si")) shared << readText(x);
+            if (!x.isStartElement() || x.name() != QLatin1String("Relationship")) continue;
+            const QString t = x.attributes().value(QLatin1String("Target")).toString();
+            const QStringView type = x.attributes().value(QLatin1String("Type"));
+            if (x.attributes().value(QLatin1String("Id")) == relId && target.isEmpty()) target = t;
+            else if (type.endsWith(QLatin1String("/sharedStrings")) && !t.isEmpty()) sharedPart = partOf(t);
+            else if (type.endsWith(QLatin1String("/styles")) && !t.isEmpty()) stylesPart = partOf(t);
+        }
+        if (x.hasError()) {
+            error = xmlFault(relsPart, x);
+            return false;
+        }
+    }
+    if (target.isEmpty()) {
+        error = kDamaged;
+        return false;
+    }
+    book.sheetPart = partOf(target);
+    if (!zip.parts.contains(book.sheetPart.toLower())) {
+        error = missingPart(book.sheetPart);
+        return false;
+    }
+
+    if (zip.parts.contains(sharedPart.toLower())) {
+        QXmlStreamReader x(zip.parts.value(sharedPart.toLower()));
+        while (!x.atEnd()) {
+            x.readNext();
+            if (!x.isStartElement() || x.name() != QLatin1String("si")) continue;
+            if (book.shared.size() >= kMaxSharedStrings) {
+                error = QStringLiteral("文件中的共享字符串超过%1个，不能读取！").arg(kMaxSharedStrings);
+                return false;
+            }
+            book.shared << readText(x);
+        }
+        if (x.hasError()) {
+            error = xmlFault(sharedPart, x);
+            return false;
         }
     }
 
-    QByteArray sheet;
-    if (!zip.part(target, sheet)) {
-        out.error = kDamaged;
+    if (zip.parts.contains(stylesPart.toLower())) {
+        QXmlStreamReader x(zip.parts.value(stylesPart.toLower()));
+        bool inCellXfs = false, anyCellXfs = false;
+        qsizetype formats = 0;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("cellXfs")) inCellXfs = anyCellXfs = true;
+            else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) inCellXfs = false;
+            else if (inCellXfs && x.isStartElement() && x.name() == QLatin1String("xf")) {
+                ++formats;
+                x.skipCurrentElement();
+            }
+        }
+        if (x.hasError()) {
+            error = xmlFault(stylesPart, x);
+            return false;
+        }
+        if (anyCellXfs) book.styles = formats;
+    }
+    return true;
+}
+
+SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxColumns, ProgressReporter *progress)
+{
+    SpreadsheetRead out;
+    const XlsxArchive zip = ReadXlsxArchive(path, progress);
+    if (!zip.ok) {
+        out.error = zip.error;
         return out;
     }
+    XlsxBook book;
+    if (!readBook(zip, sheetName, book, out.error)) return out;
+
+    const QByteArray sheet = zip.parts.value(book.sheetPart.toLower());
+    const auto fail = [&out](const QString &error) {
+        out.rows.clear();
+        out.error = error;
+        return out;
+    };
     QXmlStreamReader x(sheet);
     int row = -1, nextCol = 0;
-    qint64 cells = 0;
+    qint64 cells = 0, reported = 0;
     while (!x.atEnd()) {
         x.readNext();
         if (!x.isStartElement()) continue;
+        if (progress && x.characterOffset() - reported > (1 << 20)) {
+            reported = x.characterOffset();
+            progress->step(int(reported >> 10), int(qMax<qsizetype>(sheet.size() >> 10, 1)));
+        }
         if (x.name() == QLatin1String("row")) {
-            const int r = x.attributes().value(QLatin1String("r")).toInt();
-            row = r > 0 ? r - 1 : row + 1;
+            const QStringView r = x.attributes().value(QLatin1String("r"));
+            if (r.isEmpty()) {
+                ++row;
+            } else {
+                bool ok = false;
+                row = r.toInt(&ok) - 1;
+                if (!ok || row < 0 || row >= kMaxRows)
+                    return fail(QStringLiteral("工作表中的行号[%1]无效，不能读取！").arg(r.left(20)));
+            }
             nextCol = 0;
             continue;
         }
         if (x.name() != QLatin1String("c")) continue;
         const QString ref = x.attributes().value(QLatin1String("r")).toString();
         const QString type = x.attributes().value(QLatin1String("t")).toString();
-        int col = ref.isEmpty() ? nextCol : columnOfRef(ref);
-        int r = ref.isEmpty() ? row : rowOfRef(ref);
-        if (r < 0) r = row;
+        const QString style = x.attributes().value(QLatin1String("s")).toString();
+        int r = row, col = nextCol;
+        if (!ref.isEmpty() && !parseRef(ref, r, col))
+            return fail(QStringLiteral("工作表中的单元格位置[%1]无效，不能读取！").arg(ref.left(20)));
+        if (r < 0 || col >= kMaxColumnsOfFile) return fail(kDamaged);
         nextCol = col + 1;
+        const QString name = cellName(r, col);
+        if (!style.isEmpty()) {
+            bool ok = false;
+            const qsizetype s = style.toLongLong(&ok);
+            if (!ok || s < 0 || s >= book.styles)
+                return fail(cellFault(name, QStringLiteral("引用的格式[%1]不存在").arg(style.left(20))));
+        }
         QString value, inlineText;
-        bool hasInline = false;
+        bool hasValue = false, hasInline = false, hasFormula = false;
         while (!x.atEnd()) {
             x.readNext();
             if (x.isEndElement() && x.name() == QLatin1String("c")) break;
             if (!x.isStartElement()) continue;
-            if (x.name() == QLatin1String("v")) value = x.readElementText();
-            else if (x.name() == QLatin1String("is")) {
+            if (x.name() == QLatin1String("v")) {
+                value = x.readElementText();
+                hasValue = true;
+            } else if (x.name() == QLatin1String("is")) {
                 inlineText = readText(x);
                 hasInline = true;
+            } else if (x.name() == QLatin1String("f")) {
+                hasFormula = true;
+                x.skipCurrentElement();
             }
         }
+        if (x.hasError()) break;
+        // Values the reader does not keep (columns beyond maxColumns) are
+        // still checked for damage; a formula without its result or an
+        // error value matters only where the cell is read.
+        const bool kept = col < maxColumns;
         QString text;
         if (type == QLatin1String("s")) {
             bool ok = false;
-            const int i = value.trimmed().toInt(&ok);
-            if (ok && i >= 0 && i < shared.size()) text = shared.at(i);
-        } else if (type == QLatin1String("inlineStr") || hasInline) {
+            const qsizetype i = value.trimmed().toLongLong(&ok);
+            if (!ok || i < 0 || i >= book.shared.size())
+                return fail(cellFault(name, QStringLiteral("引用的共享字符串[%1]不存在").arg(value.trimmed().left(20))));
+            text = book.shared.at(i);
+        } else if (type == QLatin1String("inlineStr") || (hasInline && type.isEmpty())) {
             text = inlineText;
-        } else if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d")) {
+        } else if (type == QLatin1String("e")) {
+            if (kept) return fail(cellFault(name, QStringLiteral("的值是错误值[%1]").arg(value.trimmed().left(20))));
+        } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
             text = value;
         } else if (type == QLatin1String("b")) {
-            text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else if (!value.isEmpty()) {
-            text = xlsxNumberText(value);
+            const QString v = value.trimmed();
+            if (v != QLatin1String("0") && v != QLatin1String("1"))
+                return fail(cellFault(name, QStringLiteral("的逻辑值[%1]不能识别").arg(v.left(20))));
+            text = v == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else if (type.isEmpty() || type == QLatin1String("n")) {
+            const QString v = value.trimmed();
+            if (!v.isEmpty()) {
+                bool ok = false;
+                const double d = v.toDouble(&ok);
+                if (!ok || !std::isfinite(d)) return fail(cellFault(name, QStringLiteral("的数字[%1]不能识别").arg(v.left(20))));
+                text = xlsxNumberText(v);
+            }
+        } else {
+            return fail(cellFault(name, QStringLiteral("的类型[%1]不能识别").arg(type.left(20))));
         }
+        if (hasFormula && !hasValue && kept)
+            return fail(cellFault(name, QStringLiteral("是公式，文件中没有它的计算结果")));
         putCell(out.rows, r, col, text, maxColumns, cells);
-        if (cells > kMaxCells) break;
+        if (cells > kMaxCells) return fail(kDamaged);
     }
-    if (x.hasError() || cells > kMaxCells) {
-        out.rows.clear();
-        out.error = kDamaged;
-        return out;
-    }
+    if (x.hasError()) return fail(xmlFault(book.sheetPart, x));
     out.ok = true;
     return out;
 }
@@ -355,7 +463,7 @@ QString SpreadsheetNumberText(double value)
     return QString::number(value, 'g', 15);
 }
 
-SpreadsheetRead ReadSpreadsheet(const QString &path, const QString &sheetName, int maxColumns)
+SpreadsheetRead ReadSpreadsheet(const QString &path, const QString &sheetName, int maxColumns, ProgressReporter *progress)
 {
     SpreadsheetRead out;
     QFile f(path);
@@ -366,8 +474,8 @@ SpreadsheetRead ReadSpreadsheet(const QString &path, const QString &sheetName, i
     const QByteArray head = f.read(8);
     f.close();
     static const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (head.size() == 8 && head == ole) return readXls(path, sheetName, qMax(1, maxColumns));
-    if (head.startsWith("PK\x03\x04")) return readXlsx(path, sheetName, qMax(1, maxColumns));
+    if (head.size() == 8 && head == ole) return readXls(path, sheetName, qMax(1, maxColumns), progress);
+    if (head.startsWith("PK\x03\x04")) return readXlsx(path, sheetName, qMax(1, maxColumns), progress);
     out.error = head.isEmpty() ? QStringLiteral("文件是空的，不能读取！") : kNotSpreadsheet;
     return out;
 }

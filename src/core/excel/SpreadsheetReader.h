@@ -5,7 +5,11 @@
 // shortest decimal text; a whole number as plain digits without exponent
 // or ".0" (a barcode stored as a number stays its digits); a text cell as
 // it stands, leading zeros kept. Files are distrusted: sizes and counts are
-// bounded, and a damaged file is an error, never a crash.
+// bounded, and a damaged file is an error, never a crash: any part that
+// cannot be read, XML that is not well formed, a reference to a shared
+// string or cell format that does not exist, or a cell that cannot be read
+// refuses the whole file, naming the part or the cell. A formula cell gives
+// the result the file was saved with.
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -16,9 +20,13 @@ struct SpreadsheetRead {
     QVector<QStringList> rows; // rows[i] is spreadsheet row i+1; empty rows stay as empty lists
 };
 
+class ProgressReporter;
+
 // The worksheet of that name (letter case ignored), or the first one when
 // the name is empty. At most maxColumns columns of each row are kept.
-SpreadsheetRead ReadSpreadsheet(const QString &path, const QString &sheetName = QString(), int maxColumns = 256);
+// Safe to run off the window's thread; progress, when given, gets steps.
+SpreadsheetRead ReadSpreadsheet(const QString &path, const QString &sheetName = QString(), int maxColumns = 256,
+                                ProgressReporter *progress = nullptr);
 
 // A number cell's text: whole values as plain digits, others as the
 // shortest decimal that reads back as the same double.

@@ -113,10 +113,19 @@ void StocktakeSheet::clear()
     for (int r = m_rows.rowCount() - 1; r >= 0; --r) m_rows.removeRowAt(r);
 }
 
+SpreadsheetRead ReadCountingFile(const QString &path, ProgressReporter *progress)
+{
+    return ReadSpreadsheet(path, QStringLiteral("Sheet1"), 2, progress);
+}
+
 StocktakeSheet::FileRead StocktakeSheet::readCountingFile(const QString &path, const QString &goodsTerm)
 {
+    return takeCountingFile(ReadCountingFile(path), goodsTerm);
+}
+
+StocktakeSheet::FileRead StocktakeSheet::takeCountingFile(const SpreadsheetRead &sheet, const QString &goodsTerm)
+{
     FileRead out;
-    const SpreadsheetRead sheet = ReadSpreadsheet(path, QStringLiteral("Sheet1"), 2);
     if (!sheet.ok) {
         out.message = QStringLiteral("读取盘点机文件失败！原因：") + sheet.error;
         return out;

@@ -9,6 +9,7 @@
 // difference to the stored count), so no one's count overwrites another's,
 // and after the save the sheet shows every counter's rows.
 #include "core/db/Db.h"
+#include "core/excel/SpreadsheetReader.h"
 #include "documents/DocumentLines.h"
 #include "core/numbers/Decimal.h"
 
@@ -48,6 +49,8 @@ public:
     // titles in row 1, barcode in column 1, quantity in column 2 (empty or
     // 0 counts 1). All or nothing: on any fault the sheet stays as it was.
     FileRead readCountingFile(const QString &path, const QString &goodsTerm);
+    // The same for a file already read (ReadCountingFile, off the window's thread).
+    FileRead takeCountingFile(const SpreadsheetRead &sheet, const QString &goodsTerm);
 
     // One transaction; the engine's or the refusal's text on failure (the
     // rows stay as they were in the window), empty on success.
@@ -61,6 +64,10 @@ private:
     DocumentLines m_rows;
     QSet<qint64> m_loadedIds;
 };
+
+// The counting machine's file as the sheet takes it (worksheet "Sheet1",
+// two columns); reads no database, so it may run on a worker thread.
+SpreadsheetRead ReadCountingFile(const QString &path, ProgressReporter *progress = nullptr);
 
 // The sheet's columns, in the grid's order.
 QVector<GridColumn> StocktakeSheetColumns();

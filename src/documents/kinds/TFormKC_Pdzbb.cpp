@@ -13,6 +13,7 @@
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"
+#include "core/ui/ProgressRunner.h"
 #include "documents/DocumentLineImport.h"
 #include "documents/kinds/TFormKC_LPMX.h"
 #include "masterdata/CachedListSave.h"
@@ -291,9 +292,17 @@ void TFormKC_Pdzbb::BitBtn2Click()
     request.filter = QStringLiteral("Excel文件 (*.xls *.xlsx)");
     const QString path = AskOpenFileName(this, request);
     if (path.isEmpty()) return;
+    // The file is read on a worker thread (a large or hostile file must not
+    // freeze the window); its barcodes are looked up here, on this window's
+    // connection.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     StocktakeSheet::FileRead read;
-    RunGuarded(this, [&] { read = m_sheet.readCountingFile(path, goodsTerm()); });
+    RunGuarded(this, [&] {
+        SpreadsheetRead file;
+        RunWithProgress(this, QStringLiteral("读取盘点机文件"),
+                        [&](ProgressReporter &progress) { file = ReadCountingFile(path, &progress); });
+        read = m_sheet.takeCountingFile(file, goodsTerm());
+    });
     QApplication::restoreOverrideCursor();
     m_scanRow = -1;
     if (m_sheet.rows().rowCount() > 0) m_grid->setCurrentCell(0, kSPBM);
