@@ -3,7 +3,9 @@
 // change it, its audit puts the goods back and names the return in the
 // loan, a returned loan shows its own return and takes no second one, an
 // audited return keeps its date; the lent-goods list runs the dialog
-// modally; the issue and the issue return take lines from an earlier issue.
+// modally; a return saved there links its loan also when the plain return
+// window audits it; the issue and the issue return take lines from an
+// earlier issue, chosen among the audited issues the user may see.
 #include "core/grid/GridView.h"
 #include "core/numbers/BillNo.h"
 #include "core/session/SessionState.h"
