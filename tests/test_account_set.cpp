@@ -2,6 +2,7 @@
 // database and the demo account set.
 #include "core/accountset/AccountSetCatalog.h"
 #include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/AccountSetUpgrade.h"
 #include "core/accountset/DemoData.h"
 #include "core/accountset/ListDatabase.h"
 #include "core/files/Resources.h"
@@ -641,6 +642,28 @@ private slots:
         }
         // The issue tables carry no sizes.
         QVERIFY(!db.columnNames(QStringLiteral("CKD_MX")).contains(QStringLiteral("CMFB"), Qt::CaseInsensitive));
+    }
+
+    // A set made before a column joined the catalogue gets it, with its
+    // default, when opened; a second run adds nothing.
+    void missingCatalogColumnsAreAdded_data() { AddEngineColumn(); }
+    void missingCatalogColumnsAreAdded()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("upgrade"));
+        OpenFreshDb(db, engine, dir.path());
+        CreateAccountSet(db, false);
+        db.exec(QStringLiteral("insert into TKD_ZB(ID) values('T1')"));
+        db.exec(QStringLiteral("alter table TKD_ZB drop column ID_CKD"));
+        db.exec(QStringLiteral("alter table TKD_ZB drop column SH"));
+        QVERIFY(!db.columnNames(QStringLiteral("TKD_ZB")).contains(QStringLiteral("ID_CKD"), Qt::CaseInsensitive));
+        AddMissingCatalogColumns(db);
+        AddMissingCatalogColumns(db);
+        QCOMPARE(db.columnNames(QStringLiteral("TKD_ZB")).size(), cat().columnsOf(QStringLiteral("TKD_ZB")).size());
+        QVERIFY(db.scalar(QStringLiteral("select ID_CKD from TKD_ZB where ID='T1'")).isNull());
+        db.exec(QStringLiteral("insert into TKD_ZB(ID) values('T2')"));
+        QCOMPARE(db.scalar(QStringLiteral("select SH from TKD_ZB where ID='T2'")).toString(), QStringLiteral("F"));
     }
 
     void loadDropsUnknownColumnsAndReadsNull()

@@ -211,16 +211,17 @@ private slots:
         dlg.tbHZClick();
         QCOMPARE(listed(dlg), (QStringList{QStringLiteral("R4"), QStringLiteral("R1")}));
 
-        // A number finds unaudited documents of any supplier and date too.
+        // A number finds audited documents of any supplier and date, never
+        // an unaudited one.
         auto *number = dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"));
         number->setText(QStringLiteral("R"));
         emit number->textEdited(number->text());
         emit number->editingFinished();
-        QCOMPARE(listed(dlg).size(), 4);
+        QCOMPARE(listed(dlg), (QStringList{QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R4")}));
 
         dlg.findChild<GridView *>(QStringLiteral("DBGridEh1"))->setCurrentCell(2, QStringLiteral("ID"));
         dlg.tbChoiceClick();
-        QCOMPARE(dlg.ChosenID, QStringLiteral("R3"));
+        QCOMPARE(dlg.ChosenID, QStringLiteral("R4"));
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY(DefaultIni().readBool(QStringLiteral("Public"), QStringLiteral("LIMIT_WLDW"), false));
 

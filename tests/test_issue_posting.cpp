@@ -44,11 +44,11 @@ private:
         InsertDocument(d, code, id, head, lines);
         return id;
     }
+    // A loan given is named in the return's header, as the return dialog saves it.
     PostingResult post(Db &d, const QString &code, const QString &id, PostDirection dir, const QString &loan = {})
     {
-        PostingOptions o;
-        o.loanIssueNo = loan;
-        return PostDocument(d, code, id, dir, kOp, o, settings());
+        if (!loan.isEmpty()) d.exec(QStringLiteral("update TKD_ZB set ID_CKD=? where ID=?"), {loan, id});
+        return PostDocument(d, code, id, dir, kOp, {}, settings());
     }
     QString loanLink(Db &d, const QString &issue)
     {
@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(AuditFlag(d, QStringLiteral("CKD"), issue), QStringLiteral("T"));
         QCOMPARE(ReadStock(d, kWh, QStringLiteral("L1"))->quantity, Decimal(10));
 
-        // Cancelled in the plain return window (no loan named): the link goes.
+        // Cancelled in the plain return window: the link goes.
         QVERIFY(post(d, QStringLiteral("TKD"), first, PostDirection::Cancel).ok());
         QCOMPARE(loanLink(d, issue), QString());
         QCOMPARE(ReadStock(d, kWh, QStringLiteral("L1"))->quantity, Decimal(7));
@@ -206,11 +206,11 @@ private slots:
         // A loan whose issue is no longer audited refuses the return: neither
         // the stock nor the link moves.
         d.exec(QStringLiteral("update CKD_ZB set SH='F' where ID=?"), {issue});
-        QCOMPARE(int(post(d, QStringLiteral("TKD"), ret, PostDirection::Audit, issue).status), int(PostingStatus::Refused));
+        QCOMPARE(int(post(d, QStringLiteral("TKD"), ret, PostDirection::Audit).status), int(PostingStatus::Refused));
         QCOMPARE(ReadStock(d, kWh, QStringLiteral("W1"))->quantity, Decimal(7));
         QCOMPARE(loanLink(d, issue), QString());
         d.exec(QStringLiteral("update CKD_ZB set SH='T' where ID=?"), {issue});
-        QVERIFY(post(d, QStringLiteral("TKD"), ret, PostDirection::Audit, issue).ok());
+        QVERIFY(post(d, QStringLiteral("TKD"), ret, PostDirection::Audit).ok());
         QCOMPARE(ReadStock(d, kWh, QStringLiteral("W1"))->quantity, Decimal(10));
         QCOMPARE(ReadStock(d, kWh, QStringLiteral("W1"))->amount, Decimal(30));
         QCOMPARE(loanLink(d, issue), ret);

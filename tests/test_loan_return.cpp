@@ -3,11 +3,14 @@
 // change it, its audit puts the goods back and names the return in the
 // loan, a returned loan shows its own return and takes no second one, an
 // audited return keeps its date; the lent-goods list runs the dialog
-// modally; the issue and the issue return take lines from an earlier issue.
+// modally; a return saved there links its loan also when the plain return
+// window audits it; the issue and the issue return take lines from an
+// earlier issue, chosen among the audited issues the user may see.
 #include "core/grid/GridView.h"
 #include "core/numbers/BillNo.h"
 #include "core/session/SessionState.h"
 #include "documents/TFormCX_CKDJ.h"
+#include "documents/ReferenceDocuments.h"
 #include "documents/kinds/TFormLY_CKD.h"
 #include "documents/kinds/TFormLY_GH.h"
 #include "documents/kinds/TFormLY_TKD.h"
@@ -184,6 +187,125 @@ private slots:
         QVERIFY(!loanLink(f).isEmpty());
         QCOMPARE(w.loanRows()->rowCount(), 0);
         QCOMPARE(stockOf(f, kSteel), Decimal(1200));
+    }
+
+    // A return saved in the return dialog names its loan: audited later in
+    // the plain return window it still links the loan and puts the goods
+    // back once; a cancel there frees the loan and a new audit links it
+    // again; while linked, the issue keeps its audit and a second return of
+    // the loan is refused. The link used to be made only by the dialog, so
+    // such a loan stayed out and its goods could come back twice.
+    void returnAuditedInThePlainWindow_data() { AddEngineColumn(); }
+    void returnAuditedInThePlainWindow()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        storeIssue(f, kLoan, 1, true);
+        QString returnNo;
+        {
+            TFormLY_TKD_POS d(nullptr, kLoan, QString(), &f.db());
+            QVERIFY(d.Save(1));
+            returnNo = d.BillNo();
+        }
+        QVERIFY(loanLink(f).isEmpty());
+        QCOMPARE(f.db().scalar(QStringLiteral("select ID_CKD from TKD_ZB where ID=?"), {returnNo}).toString(), kLoan);
+
+        TFormLY_TKD plain(nullptr, &f.db());
+        plain.openNumber(returnNo);
+        QCOMPARE(plain.BillNo(), returnNo);
+        plain.btOKClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("审核通过成功！"));
+        QCOMPARE(loanLink(f), returnNo);
+        QCOMPARE(stockOf(f, kSteel), Decimal(1200));
+
+        plain.btNotOKClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("取消审核成功！"));
+        QVERIFY(loanLink(f).isEmpty());
+        QCOMPARE(stockOf(f, kSteel), Decimal(1190));
+        plain.btOKClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("审核通过成功！"));
+        QCOMPARE(loanLink(f), returnNo);
+        QCOMPARE(stockOf(f, kSteel), Decimal(1200));
+
+        // The issue cannot be cancelled while its return is audited.
+        const PostingResult cancel =
+            PostDocument(f.db(), QStringLiteral("CKD"), kLoan, PostDirection::Cancel, Session().OperatorName);
+        QCOMPARE(int(cancel.status), int(PostingStatus::Refused));
+        QCOMPARE(stockOf(f, kSteel), Decimal(1200));
+
+        // A second return of the loan, made before the first was audited,
+        // is refused in the plain window too.
+        QString secondNo;
+        {
+            TFormLY_TKD_POS d(nullptr, kLoan, QString(), &f.db());
+            QVERIFY(d.Save(1));
+            secondNo = d.BillNo();
+        }
+        TFormLY_TKD second(nullptr, &f.db());
+        second.openNumber(secondNo);
+        second.btOKClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("审核通过失败！原因：该领用出库单已归还或未审核，不能再次归还！"));
+        QVERIFY(!second.model().isAudited());
+        QCOMPARE(loanLink(f), returnNo);
+        QCOMPARE(stockOf(f, kSteel), Decimal(1200));
+    }
+
+    // The chooser lists, and finds by number, only audited documents the
+    // user may look through: his own without SEE_ALL_DJ, of his warehouses.
+    void chooserShowsOnlyVisibleDocuments_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QString>("otherRights");
+        QTest::addColumn<QString>("warehouses");
+        QTest::addColumn<QStringList>("listed");
+        const struct {
+            const char *name;
+            bool admin;
+            const char *other, *warehouses, *listed;
+        } cases[] = {
+            {"own documents, one warehouse", false, "", "'0101'", "Q1"},
+            {"every maker, one warehouse", false, "'SEE_ALL_DJ'", "'0101'", "Q1,Q2"},
+            {"own documents, two warehouses", false, "", "'0101','0102'", "Q1,Q3"},
+            {"administrator", true, "", "", "Q1,Q2,Q3"},
+        };
+        for (const DbEngine e : {DbEngine::SQLite, DbEngine::PostgreSQL})
+            for (const auto &c : cases)
+                QTest::addRow("%s %s", e == DbEngine::SQLite ? "sqlite" : "postgres", c.name)
+                    << int(e) << c.admin << QString::fromUtf8(c.other) << QString::fromUtf8(c.warehouses)
+                    << QString::fromUtf8(c.listed).split(QLatin1Char(','));
+    }
+    void chooserShowsOnlyVisibleDocuments()
+    {
+        KG_ENGINE(engine);
+        QFETCH(bool, admin);
+        QFETCH(QString, otherRights);
+        QFETCH(QString, warehouses);
+        QFETCH(QStringList, listed);
+        DocumentFixture f(engine);
+        f.loginAs(QStringLiteral("0102"), admin, QString(), otherRights);
+        if (!admin) Session().WarehouseRights = warehouses;
+        const QString me = Session().OperatorName;
+        const QDateTime day(QDate(2026, 3, 4), QTime(10, 0));
+        // Q1 his own, Q2 another maker's, Q3 of the second warehouse, Q4 his
+        // own unaudited.
+        const struct {
+            const char *id, *warehouse;
+            bool mine, audited;
+        } issues[] = {{"Q1", "0101", true, true}, {"Q2", "0101", false, true},
+                      {"Q3", "0102", true, true}, {"Q4", "0101", true, false}};
+        for (const auto &i : issues)
+            f.db().exec(QStringLiteral("insert into CKD_ZB (ID,RQ,CKBM,ZDR,SH) values (?,?,?,?,?)"),
+                        {QString::fromLatin1(i.id), day, QString::fromLatin1(i.warehouse),
+                         i.mine ? me : QStringLiteral("另一人"), i.audited ? QStringLiteral("T") : QStringLiteral("F")});
+        const auto ids = [](const QVector<DbRow> &rows) {
+            QStringList out;
+            for (const DbRow &r : rows) out << r.text(QStringLiteral("ID"));
+            return out;
+        };
+        QCOMPARE(ids(ReferenceDocuments::byPeriod(f.db(), QStringLiteral("CKD_ZB"), day.date(), day.date())), listed);
+        QCOMPARE(ids(ReferenceDocuments::byNumber(f.db(), QStringLiteral("CKD_ZB"), QStringLiteral("Q"))), listed);
+        QCOMPARE(ids(ReferenceDocuments::byNumber(f.db(), QStringLiteral("CKD_ZB"), QStringLiteral("Q4"))), QStringList());
     }
 
     // 参考 of the issue copies an earlier issue's lines with their amounts as

@@ -121,6 +121,56 @@ private slots:
         QVERIFY(rowsNow >= rowsBefore);
     }
 
+    // A save of an order whose window was opened before a receipt against
+    // it was audited keeps the received and outstanding quantities the
+    // receipt left; a quantity changed in the window leaves as outstanding
+    // what the receipts have not yet brought. The save used to write the
+    // window's old copy back, undoing the receipt.
+    void staleOrderSaveKeepsReceivedQuantities_data() { AddEngineColumn(); }
+    void staleOrderSaveKeepsReceivedQuantities()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        storeOrder(f.db());
+        f.db().exec(QStringLiteral("update DHD_ZB set SH='F' where ID=?"), {kOrder});
+        DocumentModel stale(f.db(), OrderKind());
+        QVERIFY(stale.load(kOrder));
+
+        const auto receive = [&](const QString &id, const char *quantity) {
+            InsertDocument(f.db(), QStringLiteral("RKD"), id,
+                           {{QStringLiteral("CKBM"), QStringLiteral("01")}, {QStringLiteral("ID_DHD"), kOrder}},
+                           {Line(kGoods, quantity, "2"), Line(QStringLiteral("01010002"), "1", "3")});
+            QVERIFY(post(f.db(), QStringLiteral("RKD"), id, PostDirection::Audit).ok());
+        };
+        const auto expect = [&](int xh, int received, int outstanding) {
+            QCOMPARE(num(orderLine(f.db(), xh).value("YDSL")), Decimal(received));
+            QCOMPARE(num(orderLine(f.db(), xh).value("WDSL")), Decimal(outstanding));
+        };
+        receive(QStringLiteral("R1"), "4");
+        expect(1, 4, 6);
+        expect(2, 1, 4);
+
+        // Line 2 goes from 5 to 7 in the old window; line 1 is untouched.
+        stale.lines().setValue(1, QStringLiteral("SL"), Decimal(7).toVariant());
+        stale.setHeaderValue(QStringLiteral("BZ"), QStringLiteral("改数量"));
+        QVERIFY(stale.checkLines().ok);
+        DocumentModel::SaveResult saved = stale.save();
+        QVERIFY2(saved.ok, qPrintable(saved.error));
+        expect(1, 4, 6);
+        expect(2, 1, 6);
+        QCOMPARE(num(stale.lines().value(0, QStringLiteral("YDSL"))), Decimal(4));
+        QCOMPARE(num(stale.lines().value(1, QStringLiteral("WDSL"))), Decimal(6));
+
+        // Another receipt, and the same window saves again unchanged.
+        receive(QStringLiteral("R2"), "5");
+        expect(1, 9, 1);
+        stale.setHeaderValue(QStringLiteral("BZ"), QStringLiteral("再保存"));
+        saved = stale.save();
+        QVERIFY2(saved.ok, qPrintable(saved.error));
+        expect(1, 9, 1);
+        expect(2, 2, 5);
+    }
+
     // A receipt saved at the same moment as the order's cancel: the save
     // holds the order's header, so the cancel waits for it and then finds
     // the receipt naming the order. Without that hold the cancel went

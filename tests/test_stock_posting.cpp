@@ -460,8 +460,9 @@ private slots:
         QCOMPARE(ReadStock(d, kWh, QStringLiteral("PD1"))->quantity, Decimal(10));
     }
 
-    // The return of lent goods writes its number into the issue while it is
-    // audited; a plain issue return leaves the issues alone.
+    // The return of lent goods (its header names the loan) writes its
+    // number into the issue while it is audited; a plain issue return
+    // leaves the issues alone.
     void lentGoodsReturn_data() { AddEngineColumn(); }
     void lentGoodsReturn()
     {
@@ -473,24 +474,25 @@ private slots:
                        {Line(QStringLiteral("LG1"), "3", "2")});
         QVERIFY(PostDocument(d, QStringLiteral("CKD"), issue, PostDirection::Audit, QStringLiteral("张三"), {}, settings()).ok());
         const QString ret = nextId(QStringLiteral("TKD"));
-        InsertDocument(d, QStringLiteral("TKD"), ret, {{QStringLiteral("CKBM"), kWh}}, {Line(QStringLiteral("LG1"), "3", "2")});
-        PostingOptions loan;
-        loan.loanIssueNo = issue;
-        QVERIFY(PostDocument(d, QStringLiteral("TKD"), ret, PostDirection::Audit, QStringLiteral("张三"), loan, settings()).ok());
+        InsertDocument(d, QStringLiteral("TKD"), ret, {{QStringLiteral("CKBM"), kWh}, {QStringLiteral("ID_CKD"), issue}},
+                       {Line(QStringLiteral("LG1"), "3", "2")});
+        QVERIFY(PostDocument(d, QStringLiteral("TKD"), ret, PostDirection::Audit, QStringLiteral("张三"), {}, settings()).ok());
         auto link = [&] { return d.scalar(QStringLiteral("select ID_TKD from CKD_ZB where ID=?"), {issue}); };
         QCOMPARE(link().toString(), ret);
         QCOMPARE(ReadStock(d, kWh, QStringLiteral("LG1"))->quantity, Decimal(10));
-        QVERIFY(PostDocument(d, QStringLiteral("TKD"), ret, PostDirection::Cancel, QStringLiteral("张三"), loan, settings()).ok());
+        QVERIFY(PostDocument(d, QStringLiteral("TKD"), ret, PostDirection::Cancel, QStringLiteral("张三"), {}, settings()).ok());
         QCOMPARE(link().toString(), QString());
         QVERIFY(!link().isNull());
         QCOMPARE(ReadStock(d, kWh, QStringLiteral("LG1"))->quantity, Decimal(7));
-        // Without the loan the same return touches no issue.
-        QVERIFY(PostDocument(d, QStringLiteral("TKD"), ret, PostDirection::Audit, QStringLiteral("张三"), {}, settings()).ok());
+        // A return that names no loan touches no issue.
+        const QString plain = nextId(QStringLiteral("TKD"));
+        InsertDocument(d, QStringLiteral("TKD"), plain, {{QStringLiteral("CKBM"), kWh}}, {Line(QStringLiteral("LG1"), "3", "2")});
+        QVERIFY(PostDocument(d, QStringLiteral("TKD"), plain, PostDirection::Audit, QStringLiteral("张三"), {}, settings()).ok());
         QCOMPARE(link().toString(), QString());
+        QVERIFY(PostDocument(d, QStringLiteral("TKD"), plain, PostDirection::Cancel, QStringLiteral("张三"), {}, settings()).ok());
         // A loan issue that is gone refuses the return's audit as a whole.
-        QVERIFY(PostDocument(d, QStringLiteral("TKD"), ret, PostDirection::Cancel, QStringLiteral("张三"), {}, settings()).ok());
-        loan.loanIssueNo = QStringLiteral("NO-SUCH");
-        const PostingResult r = PostDocument(d, QStringLiteral("TKD"), ret, PostDirection::Audit, QStringLiteral("张三"), loan, settings());
+        d.exec(QStringLiteral("update TKD_ZB set ID_CKD='NO-SUCH' where ID=?"), {ret});
+        const PostingResult r = PostDocument(d, QStringLiteral("TKD"), ret, PostDirection::Audit, QStringLiteral("张三"), {}, settings());
         QCOMPARE(int(r.status), int(PostingStatus::Conflict));
         QCOMPARE(ReadStock(d, kWh, QStringLiteral("LG1"))->quantity, Decimal(7));
         QCOMPARE(AuditFlag(d, QStringLiteral("TKD"), ret), QStringLiteral("F"));

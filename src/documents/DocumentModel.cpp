@@ -307,18 +307,20 @@ void DocumentModel::updateHeader()
     if (hit != 1) throw DbError(QStringLiteral("该单已被其他用户删除，不能保存！"));
 }
 
-void DocumentModel::insertLines(const QString &number, const std::function<bool(int)> &keepLine)
+void DocumentModel::insertLines(const QString &number, const std::function<bool(int)> &keepLine,
+                                const LineOverrides &overrides)
 {
     int xh = 0;
     for (int r = 0; r < lineCount(); ++r) {
         if (keepLine && !keepLine(r)) continue;
         ++xh;
+        const QVariantMap kept = overrides.value(r);
         QStringList names, marks;
         QVariantList params;
         for (int c = 0; c < m_lines.columnCount(); ++c) {
             const GridColumn &col = m_lines.column(c);
             if (col.calculated) continue;
-            QVariant v = m_lines.value(r, c);
+            QVariant v = kept.contains(col.field) ? kept.value(col.field) : m_lines.value(r, c);
             if (col.field.compare(kID, Qt::CaseInsensitive) == 0) v = number;
             else if (col.field.compare(kXH, Qt::CaseInsensitive) == 0) v = xh;
             else if (col.type == FieldType::Decimal && !NumberValue(v)) continue;
@@ -337,6 +339,39 @@ void DocumentModel::insertLines(const QString &number, const std::function<bool(
     }
 }
 
+// The received and outstanding quantities belong to the receipts audited
+// against the document, not to the window: a receipt audited since the
+// document was read has moved them. Each line read keeps them as stored now
+// (found by the number it was read under); a quantity changed here moves
+// the outstanding one by the stored received quantity. Lines added here
+// keep their own.
+DocumentModel::LineOverrides DocumentModel::storedProgress()
+{
+    LineOverrides kept;
+    const QString &received = m_kind.receivedColumn;
+    const QString &outstanding = m_kind.outstandingColumn;
+    if (received.isEmpty() || outstanding.isEmpty()) return kept;
+    checkIdentifier(received);
+    checkIdentifier(outstanding);
+    QHash<int, std::pair<QVariant, QVariant>> stored;
+    for (const DbRow &line : m_db.rows(QStringLiteral("select XH,") + received + QLatin1Char(',') + outstanding
+                                           + QStringLiteral(" from ") + m_kind.lineTable() + QStringLiteral(" where ID=?"),
+                                       {m_billNo}))
+        stored.insert(line.value(kXH).toInt(), {line.value(received), line.value(outstanding)});
+    for (int r = 0; r < lineCount(); ++r) {
+        if (m_lines.rowState(r) == GridModel::RowState::Inserted) continue;
+        const auto found = stored.constFind(m_lines.originalValue(r, kXH).toInt());
+        if (found == stored.cend()) continue;
+        QVariantMap values{{received, found->first}, {outstanding, found->second}};
+        const std::optional<Decimal> sl = NumberValue(m_lines.value(r, kSL));
+        if (sl != NumberValue(m_lines.originalValue(r, kSL)))
+            values.insert(outstanding,
+                          (sl.value_or(Decimal()) - NumberValue(found->first).value_or(Decimal())).toVariant());
+        kept.insert(r, values);
+    }
+    return kept;
+}
+
 DocumentModel::SaveResult DocumentModel::save(const std::function<bool(int row)> &keepLine)
 {
     SaveResult result;
@@ -346,9 +381,11 @@ DocumentModel::SaveResult DocumentModel::save(const std::function<bool(int row)>
     }
     const bool audited = m_header.original(kSH).toString() == QLatin1String("T");
     SavedBillNo settled{m_billNo, m_billNo};
+    LineOverrides kept;
     try {
         inWriteTransaction([&] {
             settled = SavedBillNo{m_billNo, m_billNo};
+            kept.clear();
             lockReferencedDocuments();
             if (m_isNew) {
                 settled = SaveBillNo(m_db, m_kind.code, m_billNo);
@@ -372,9 +409,10 @@ DocumentModel::SaveResult DocumentModel::save(const std::function<bool(int row)>
                 if (m_lines.hasPendingChanges()) throw DbError(QStringLiteral("该单已审核通过，明细不能修改！"));
                 return;
             }
+            kept = storedProgress();
             // Delete, then insert: renumbered lines never collide on the key.
             m_db.exec(QStringLiteral("delete from ") + m_kind.lineTable() + QStringLiteral(" where ID=?"), {m_billNo});
-            insertLines(m_billNo, keepLine);
+            insertLines(m_billNo, keepLine, kept);
         });
     } catch (const DbError &e) {
         result.error = e.text();
@@ -384,6 +422,9 @@ DocumentModel::SaveResult DocumentModel::save(const std::function<bool(int row)>
         m_billNo = settled.number;
         m_header.setValue(kID, settled.number);
     }
+    // The window shows what was stored.
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        for (auto v = it->cbegin(); v != it->cend(); ++v) m_lines.setValue(it.key(), v.key(), v.value());
     if (keepLine && !audited) {
         const bool calc = m_calcEnabled;
         m_calcEnabled = false;

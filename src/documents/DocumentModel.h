@@ -134,7 +134,11 @@ private:
     void onLineFieldChanged(int row, const QString &field);
     void runLineArithmetic(int row, const QString &field);
     void sumLines();
-    void insertLines(const QString &number, const std::function<bool(int)> &keepLine);
+    // Values that replace a row's own when its line is written (by row).
+    using LineOverrides = QHash<int, QVariantMap>;
+    void insertLines(const QString &number, const std::function<bool(int)> &keepLine,
+                     const LineOverrides &overrides = {});
+    LineOverrides storedProgress();
     void insertHeader(const QString &number);
     void updateHeader();
     void lockReferencedDocuments();

@@ -1,7 +1,9 @@
 #pragma once
 // The documents a reference chooser lists: the audited documents of one
-// header table in a period, optionally of one supplier, oldest first; or,
-// by number, every document whose number starts with a text.
+// header table in a period, optionally of one supplier, oldest first; or
+// the audited documents whose number starts with a text. Either way only
+// those the user may look through (VisibleDocumentsCondition of BillNo.h:
+// his own without SEE_ALL_DJ, his warehouses).
 #include "core/db/Db.h"
 
 #include <QDate>
@@ -9,8 +11,8 @@
 
 namespace ReferenceDocuments {
 // Both days count. An empty supplier lists every supplier's documents.
-QVector<DbRow> byPeriod(const Db &db, const QString &headTable, const QDate &from, const QDate &to,
+QVector<DbRow> byPeriod(Db &db, const QString &headTable, const QDate &from, const QDate &to,
                         const QString &supplierCode = {});
-// Audited or not, any supplier and date.
-QVector<DbRow> byNumber(const Db &db, const QString &headTable, const QString &numberStart);
+// Any supplier and date.
+QVector<DbRow> byNumber(Db &db, const QString &headTable, const QString &numberStart);
 } // namespace ReferenceDocuments

@@ -1,7 +1,8 @@
 #pragma once
 // The reference-document chooser ("参考单据"): the audited documents of one
-// kind in a period, optionally of the header's supplier, or any document by
-// the start of its number. The caller shows it modally and reads ChosenID.
+// kind in a period, optionally of the header's supplier, or by the start of
+// their number; only those the user may look through (ReferenceDocuments).
+// The caller shows it modally and reads ChosenID.
 #include "core/db/Db.h"
 #include "core/grid/GridModel.h"
 

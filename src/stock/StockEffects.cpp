@@ -35,7 +35,8 @@ QVector<StockEffect> buildEffects()
     all << effect(QStringLiteral("THD"), -1) << ckd << effect(QStringLiteral("BHD"), 0);
 
     // The issue return; the return of lent goods is the same document with
-    // the loan's issue number passed in.
+    // the loan's issue number in its header (ID_CKD), whichever window
+    // audits or cancels it.
     StockEffect tkd = effect(QStringLiteral("TKD"), +1);
     tkd.loanLink = true;
     all << tkd;

@@ -31,7 +31,7 @@ struct StockEffect {
     bool orderLines = false;    // ID_DHD names a purchase order whose lines receive the quantities
     bool customFields = false;  // DEF1..DEF5 of the line go into the stock row
     bool bookCheck = false;     // may verify the book quantity ZMSL before each line
-    bool loanLink = false;      // may write its number into the returned issue's ID_TKD
+    bool loanLink = false;      // ID_CKD names a loan whose ID_TKD carries the number while audited
     bool referencedGuard = false; // cancel refused while a receipt names the document
     bool returnedLoanGuard = false; // cancel refused while an audited return names the issue (ID_TKD)
 

@@ -90,7 +90,7 @@ public:
         if (m_effect.goodsPrice && m_audit) writePrices();
         if (m_effect.orderLines) moveOrderLines(head.text(QStringLiteral("ID_DHD")).trimmed(), ordered);
         if (m_effect.loanLink) {
-            if (const std::optional<Stop> stop = writeLoanLink()) return stop;
+            if (const std::optional<Stop> stop = writeLoanLink(head.text(QStringLiteral("ID_CKD")).trimmed())) return stop;
         }
         return std::nullopt;
     }
@@ -127,6 +127,7 @@ private:
         QStringList columns;
         for (const StockLeg &leg : m_effect.legs) columns << leg.warehouseColumn;
         if (m_effect.orderLines) columns << QStringLiteral("ID_DHD");
+        if (m_effect.loanLink) columns << QStringLiteral("ID_CKD");
         const auto head = m_db.firstRow(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ")
                                             + m_effect.headTable + QStringLiteral(" where ID=?"),
                                         {m_id});
@@ -224,25 +225,25 @@ private:
         }
     }
 
-    // The issue the lent goods came back for carries the return's number
-    // while the return is audited. A loan takes one return only: the link is
-    // written only onto an audited issue that names no other return, so a
-    // second return of the same loan (also from another workstation at the
-    // same time, which waits on the issue row) posts nothing. A cancel
-    // empties the link wherever it names this return, whichever window
-    // cancels it.
-    std::optional<Stop> writeLoanLink()
+    // The loan a return names (its ID_CKD, written by the return dialog)
+    // carries the return's number while the return is audited, whichever
+    // window audits it. A loan takes one return only: the link is written
+    // only onto an audited issue that names no other return, so a second
+    // return of the same loan (also from another workstation at the same
+    // time, which waits on the issue row) posts nothing. A cancel empties
+    // the link wherever it names this return.
+    std::optional<Stop> writeLoanLink(const QString &loan)
     {
         if (!m_audit) {
             m_db.exec(QStringLiteral("update CKD_ZB set ID_TKD=? where ID_TKD=?"), {QStringLiteral(""), m_id});
             return std::nullopt;
         }
-        if (m_options.loanIssueNo.isEmpty()) return std::nullopt;
+        if (loan.isEmpty()) return std::nullopt;
         QSqlQuery q = m_db.exec(QStringLiteral("update CKD_ZB set ID_TKD=? where ID=? and SH='T' and "
                                                "(ID_TKD is null or ID_TKD='' or ID_TKD=?)"),
-                                {m_id, m_options.loanIssueNo, m_id});
+                                {m_id, loan, m_id});
         if (q.numRowsAffected() == 1) return std::nullopt;
-        if (!m_db.firstRow(QStringLiteral("select ID from CKD_ZB where ID=?"), {m_options.loanIssueNo}))
+        if (!m_db.firstRow(QStringLiteral("select ID from CKD_ZB where ID=?"), {loan}))
             return Stop{PostingStatus::Conflict, kStateChanged};
         return Stop{PostingStatus::Refused, QStringLiteral("该领用出库单已归还或未审核，不能再次归还！")};
     }

@@ -34,9 +34,6 @@ struct PostingSettings {
 
 // What a kind's window passes beyond the document.
 struct PostingOptions {
-    // The return of lent goods: the issue whose ID_TKD takes the return's
-    // number on audit and is emptied on cancel.
-    QString loanIssueNo;
     // The stocktake: verify before each line that its book quantity ZMSL
     // still equals the stock (audit only).
     bool verifyBookQuantity = false;

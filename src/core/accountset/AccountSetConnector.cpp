@@ -1,4 +1,5 @@
 #include "core/accountset/AccountSetConnector.h"
+#include "core/accountset/AccountSetUpgrade.h"
 
 #include "core/session/DataModule.h"
 #include "core/session/LoginText.h"
@@ -173,5 +174,14 @@ bool AccountSetConnector::connect(const AccountSetEntry &set)
     }
     if (onConnectEnd) onConnectEnd();
     if (FormDM) FormDM->SetQueryTimeouts();
+    // A set of an earlier program still opens when it cannot be brought up
+    // (a role that may not alter its tables); what needs the new columns
+    // then fails with the database's own words.
+    try {
+        AddMissingCatalogColumns(m_target);
+    } catch (const DbError &e) {
+        MsgBox(nullptr, QStringLiteral("帐套数据结构升级失败！原因：") + e.text(), QStringLiteral("提示："),
+               MsgIcon::Warning, MB_OK);
+    }
     return true;
 }

@@ -155,16 +155,12 @@ void ShowBillNoChanged(const SavedBillNo &saved, QWidget *owner)
            QStringLiteral("提示："), MsgIcon::Information, MB_OK);
 }
 
-QString GetNearBillNo(Db &db, const QString &billType, const QString &number, const QString &direction)
+SqlCondition VisibleDocumentsCondition(Db &db, const QString &billType)
 {
-    if (number.isEmpty()) return {};
-    const QString table = headerTable(billType);
-    const bool prior = direction == QLatin1String("prior");
-
     SqlCondition restriction;
     // Repair orders carry no maker; the restriction applies where there is one.
     if (CheckOtherRight(db, nullptr, QStringLiteral("SEE_ALL_DJ"))
-        && db.columnNames(table).contains(QStringLiteral("ZDR"), Qt::CaseInsensitive))
+        && db.columnNames(headerTable(billType)).contains(QStringLiteral("ZDR"), Qt::CaseInsensitive))
         restriction += SqlCondition{QStringLiteral(" and ZDR=?"), {Session().OperatorName}};
     static const QStringList byWarehouse = {QStringLiteral("RKD"), QStringLiteral("THD"), QStringLiteral("CKD"),
                                             QStringLiteral("TKD"), QStringLiteral("BHD"), QStringLiteral("BSD"),
@@ -172,6 +168,15 @@ QString GetNearBillNo(Db &db, const QString &billType, const QString &number, co
     if (byWarehouse.contains(billType)) restriction += GetWarehouseRightSQL(QStringLiteral("CKBM"), QStringLiteral("and"));
     else if (billType == QLatin1String("DBD"))
         restriction += GetWarehouseRightSQL(QStringLiteral("DCCKBM"), QStringLiteral("and"));
+    return restriction;
+}
+
+QString GetNearBillNo(Db &db, const QString &billType, const QString &number, const QString &direction)
+{
+    if (number.isEmpty()) return {};
+    const QString table = headerTable(billType);
+    const bool prior = direction == QLatin1String("prior");
+    const SqlCondition restriction = VisibleDocumentsCondition(db, billType);
 
     QVariantList params{number};
     params += restriction.params;

@@ -9,6 +9,8 @@
 // GG_LSH row, re-checks the number against the document table and moves to
 // the next free serial when another workstation saved it first. The stored
 // serial only grows.
+#include "core/db/SqlCondition.h"
+
 #include <QString>
 
 class Db;
@@ -42,6 +44,13 @@ SavedBillNo SaveBillNo(Db &db, const QString &billType, const QString &number);
 SavedBillNo SaveBillNo(const QString &billType, const QString &number);
 // After the commit: tells the user the new number when it changed.
 void ShowBillNoChanged(const SavedBillNo &saved, QWidget *owner = nullptr);
+
+// The condition (" and ...", to append to a where clause on the type's
+// header table) that limits the documents the user may look through: his
+// own without the right SEE_ALL_DJ (where the table has a maker) and those
+// of his warehouses (the header warehouse, the issuing one of a transfer).
+// Prior/next stepping and the reference chooser use it.
+SqlCondition VisibleDocumentsCondition(Db &db, const QString &billType);
 
 // The number of the neighbouring document ("prior" or any other text for
 // next) in text order, limited to the user's own documents without the

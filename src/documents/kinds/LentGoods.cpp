@@ -32,12 +32,12 @@ void WriteLoanReturn(Db &db, const QString &issueNo, const QString &returnNo, co
     DbTransaction tx(db);
     const auto loan = db.firstRow(QStringLiteral("select * from CKD_ZB where ID=?"), {issueNo});
     if (!loan) throw DbError(QStringLiteral("该领用出库单已不存在！"));
-    db.exec(QStringLiteral("insert into TKD_ZB (ID,RQ,CKBM,CKMC,BMBM,BMMC,JSRBM,JSRMC,JBRBM,JBRMC,ZDR,ZSL,ZJE,BZ,SH) "
-                           "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'F')"),
+    db.exec(QStringLiteral("insert into TKD_ZB (ID,RQ,CKBM,CKMC,BMBM,BMMC,JSRBM,JSRMC,JBRBM,JBRMC,ZDR,ZSL,ZJE,BZ,SH,ID_CKD) "
+                           "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'F',?)"),
             {returnNo, date.startOfDay(), loan->value(QStringLiteral("CKBM")), loan->value(QStringLiteral("CKMC")),
              loan->value(QStringLiteral("BMBM")), loan->value(QStringLiteral("BMMC")), loan->value(QStringLiteral("JSRBM")),
              loan->value(QStringLiteral("JSRMC")), loan->value(QStringLiteral("JBRBM")), loan->value(QStringLiteral("JBRMC")),
-             maker, loan->value(QStringLiteral("ZSL")), loan->value(QStringLiteral("ZJE")), QString()});
+             maker, loan->value(QStringLiteral("ZSL")), loan->value(QStringLiteral("ZJE")), QString(), issueNo});
     db.exec(QStringLiteral("insert into TKD_MX (ID,XH,SPBM,SPTM,SPMC,SX01,SX02,SX03,SX04,JLDW,SL,DJ,JE) "
                            "select ?,XH,SPBM,SPTM,SPMC,SX01,SX02,SX03,SX04,JLDW,SL,DJ,JE from CKD_MX where ID=?"),
             {returnNo, issueNo});

@@ -20,6 +20,6 @@ QVector<DbRow> LentGoodsList(const Db &db, const LentGoodsFilter &filter);
 // Writes the return of a loan as a new unaudited issue return: the loan's
 // warehouse, department, handler and its recipient as the returner, and
 // every line with its number, quantity, price and amount; the totals are
-// the loan's. One transaction; throws DbError (nothing written) when the
+// the loan's; the return names the loan (ID_CKD) for its audit. One transaction; throws DbError (nothing written) when the
 // loan is gone or the number is taken.
 void WriteLoanReturn(Db &db, const QString &issueNo, const QString &returnNo, const QString &maker, const QDate &date);

@@ -71,10 +71,11 @@ TFormLY_TKD_POS::TFormLY_TKD_POS(QWidget *owner, const QString &issueNo, const Q
     }
 }
 
-// The loan's warehouse, department and handler, its recipient as the returner.
+// The loan's warehouse, department and handler, its recipient as the
+// returner, and the loan itself, which the posting links on audit.
 QVariantMap TFormLY_TKD_POS::newDocumentValues()
 {
-    QVariantMap values;
+    QVariantMap values{{QStringLiteral("ID_CKD"), m_issueNo}};
     const auto loan = db().firstRow(
         QStringLiteral("select CKBM,CKMC,BMBM,BMMC,JSRBM,JSRMC,JBRBM,JBRMC from CKD_ZB where ID=?"), {m_issueNo});
     if (loan)
@@ -87,11 +88,4 @@ void TFormLY_TKD_POS::newDocumentCreated()
 {
     IssueReference::takeLines(model(), m_issueNo);
     if (model().lineCount() > 0) grid()->setCurrentCell(0, QStringLiteral("SPBM"));
-}
-
-PostingOptions TFormLY_TKD_POS::postingOptions() const
-{
-    PostingOptions o;
-    o.loanIssueNo = m_issueNo;
-    return o;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The return of lent goods (领用退库单 made from the lent-goods list): an
 // issue return that copies the whole loan, header and lines, and is not
-// edited line by line. Its audit adds the goods back to stock and names
-// the return in the loan (CKD_ZB.ID_TKD) in the same transaction; a cancel
-// of that audit empties the name again. Run modally per loan.
+// edited line by line. The return names its loan (TKD_ZB.ID_CKD), so its
+// audit, here or in the plain return window, adds the goods back to stock
+// and names the return in the loan (CKD_ZB.ID_TKD) in the same
+// transaction; a cancel of that audit empties the name again. Run modally
+// per loan.
 #include "documents/DocumentWindow.h"
 
 const DocumentKind &LoanReturnKind();
@@ -22,7 +24,6 @@ public:
 protected:
     QVariantMap newDocumentValues() override;
     void newDocumentCreated() override;
-    PostingOptions postingOptions() const override;
 
 private:
     QString m_issueNo;
