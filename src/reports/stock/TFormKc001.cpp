@@ -156,10 +156,9 @@ std::optional<QVector<StreamJob>> TFormKc001::prepareRun()
     m_ran = true;
     m_totals = {};
     m_goods = 0;
+    m_rowTotals.clear();
     m_totalsShown = false;
     showFooters();
-
-    m_rowTotals.clear();
 
     const SqlCondition warehouses = StockListWarehousesStatement(q);
     const SqlCondition goods = StockGoodsCountStatement(q);
