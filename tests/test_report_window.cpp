@@ -87,7 +87,7 @@ private:
 class TwoJobWindow : public TReportWindow {
 public:
     qint64 counted = -1;
-    bool failCount = false;
+    int failJob = -1; // the job whose next run reads a missing table
 
     explicit TwoJobWindow(Db &db) : TReportWindow(nullptr, db)
     {
@@ -103,11 +103,12 @@ protected:
     std::optional<QVector<StreamJob>> prepareRun() override
     {
         counted = -1;
-        const QString count = failCount ? QStringLiteral("select count(*) as N from NO_SUCH_TABLE")
-                                        : QStringLiteral("select count(*) as N from KC_KCDTB");
-        return QVector<StreamJob>{
-            [](StreamSink &sink) { sink.stream(0, QStringLiteral("select CKBM,SPBM,KCSL from KC_KCDTB order by CKBM,SPBM"), {}); },
-            [count](StreamSink &sink) { sink.stream(1, count, {}); }};
+        const QString table = QStringLiteral("KC_KCDTB"), missing = QStringLiteral("NO_SUCH_TABLE");
+        const QString rows = QStringLiteral("select CKBM,SPBM,KCSL from %1 order by CKBM,SPBM").arg(failJob == 0 ? missing : table);
+        const QString count = QStringLiteral("select count(*) as N from %1").arg(failJob == 1 ? missing : table);
+        failJob = -1;
+        return QVector<StreamJob>{[rows](StreamSink &sink) { sink.stream(0, rows, {}); },
+                                  [count](StreamSink &sink) { sink.stream(1, count, {}); }};
     }
     void takeRows(int tag, const QVector<DbRow> &rows) override
     {
@@ -284,13 +285,16 @@ private slots:
             QCOMPARE(w.counted, qint64(before));
         }
         w.setStatementHook({});
-        w.failCount = true;
-        RunReport(w);
-        QVERIFY(f.msgs.lastText().startsWith(QStringLiteral("查询失败！")));
-        w.failCount = false;
-        RunReport(w);
-        QCOMPARE(w.counted, qint64(f.count(QStringLiteral("select count(*) from KC_KCDTB"))));
-        QCOMPARE(w.table().rowCount(), int(w.counted));
+        for (int failing : {0, 1}) {
+            w.failJob = failing;
+            const int said = f.msgs.count();
+            RunReport(w);
+            QCOMPARE(f.msgs.count(), said + 1);
+            QVERIFY(f.msgs.lastText().startsWith(QStringLiteral("查询失败！")));
+            RunReport(w);
+            QCOMPARE(w.counted, qint64(f.count(QStringLiteral("select count(*) from KC_KCDTB"))));
+            QCOMPARE(w.table().rowCount(), int(w.counted));
+        }
     }
 
     // 条件 keeps what the dialog defined for the next run; 取消 keeps the old.
