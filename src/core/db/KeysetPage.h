@@ -4,8 +4,9 @@
 // which a row added or removed before that point shifts, so that a row is
 // listed twice or never.
 //
-//     s.sql += " order by S.LB,S.BM";                      // the first page
-//     s += RowsAfter(db, {"S.LB", "S.BM"}, {lastLb, lastBm}); // before the order: the next
+//     SqlCondition s{"select ... where K.CKBM=?", {code}};
+//     if (!last.isEmpty()) s += RowsAfter(db, {"S.LB", "S.BM"}, last); // after the last row read
+//     s.sql += " order by S.LB,S.BM" + db.limitClause(100);
 #include "core/db/SqlCondition.h"
 
 #include <QStringList>
