@@ -2,7 +2,9 @@
 // and period list, group choice with its labels (年月 on both engines),
 // two-level titles, conditions from the condition dialog, zeros shown
 // empty and the totals row, a refusal, a failing run that leaves the window
-// usable, and a run that replaces the one still streaming.
+// usable, a run that replaces the one still streaming, and the jobs of a
+// run reading one moment.
+#include "core/accountset/PgServer.h"
 #include "core/grid/GridHeaderView.h"
 #include "core/grid/GridView.h"
 #include "core/session/DataModule.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <atomic>
 
 namespace {
 // Transfers summed by a group of the window's choice.
@@ -78,6 +81,40 @@ protected:
 
 private:
     QComboBox *m_from = nullptr;
+};
+
+// Stock rows and, beside them, their count: two jobs of one run.
+class TwoJobWindow : public TReportWindow {
+public:
+    qint64 counted = -1;
+    int failJob = -1; // the job whose next run reads a missing table
+
+    explicit TwoJobWindow(Db &db) : TReportWindow(nullptr, db)
+    {
+        beginReport({QStringLiteral("FormTwoJobs"), QStringLiteral("库存核对"), false, QString(), QString(),
+                     ReportDates::None, {QStringLiteral("tbHZ"), QStringLiteral("tbExit")}});
+        addField(QStringLiteral("CKBM"), QStringLiteral("仓库"), true, 10, 10, 1);
+        addField(QStringLiteral("SPBM"), QStringLiteral("编码"), true, 10, 30, 1);
+        addField(QStringLiteral("KCSL"), QStringLiteral("数量"), true, 10, 0, 8);
+        finishReport();
+    }
+
+protected:
+    std::optional<QVector<StreamJob>> prepareRun() override
+    {
+        counted = -1;
+        const QString table = QStringLiteral("KC_KCDTB"), missing = QStringLiteral("NO_SUCH_TABLE");
+        const QString rows = QStringLiteral("select CKBM,SPBM,KCSL from %1 order by CKBM,SPBM").arg(failJob == 0 ? missing : table);
+        const QString count = QStringLiteral("select count(*) as N from %1").arg(failJob == 1 ? missing : table);
+        failJob = -1;
+        return QVector<StreamJob>{[rows](StreamSink &sink) { sink.stream(0, rows, {}); },
+                                  [count](StreamSink &sink) { sink.stream(1, count, {}); }};
+    }
+    void takeRows(int tag, const QVector<DbRow> &rows) override
+    {
+        if (tag == 0) TReportWindow::takeRows(tag, rows);
+        else counted = rows.first().value(QStringLiteral("N")).toLongLong();
+    }
 };
 
 QStringList rowsOf(TReportWindow &w)
@@ -214,6 +251,50 @@ private slots:
         w.tbHZClick();
         QVERIFY(w.waitForRun());
         QCOMPARE(rowsOf(w), (QStringList{"0101|钢材库|15.00|77.75", "02|五金工具仓库||", "|合计|15.00|77.75"}));
+    }
+
+    // The jobs of a run read one moment: a stock row committed elsewhere
+    // before the first statement of a run (taken side by side where the
+    // engine shares a snapshot, else in turn) is in neither the rows nor
+    // their count; a failing job fails the run and the next run reads anew.
+    void jobsOfARunReadOneMoment_data() { AddEngineColumn(); }
+    void jobsOfARunReadOneMoment()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        const QString path = f.db().handle().databaseName();
+        const PgParams pg = engine == DbEngine::PostgreSQL ? ConnectionParams(f.db()) : PgParams{};
+        TwoJobWindow w(f.db());
+        std::atomic<int> added{0};
+        w.setStatementHook([&](int) {
+            // At the first statement of the run, in whichever job comes first.
+            const int n = ++added;
+            if (n % 2 == 0) return;
+            Db p(QStringLiteral("beside%1").arg(n));
+            if (engine == DbEngine::PostgreSQL) p.openPostgres(pg);
+            else p.openSqlite(path);
+            p.exec(QStringLiteral("insert into KC_KCDTB(CKBM,SPBM,KCSL,KCJE,CBJJ) values(?,?,?,?,?)"),
+                   {QStringLiteral("09"), QStringLiteral("X%1").arg(n), Decimal(1).toVariant(), Decimal(1).toVariant(),
+                    Decimal().toVariant()});
+        });
+        for (int run = 0; run < 2; ++run) {
+            const int before = f.count(QStringLiteral("select count(*) from KC_KCDTB"));
+            RunReport(w);
+            QCOMPARE(f.count(QStringLiteral("select count(*) from KC_KCDTB")), before + 1);
+            QCOMPARE(w.table().rowCount(), before);
+            QCOMPARE(w.counted, qint64(before));
+        }
+        w.setStatementHook({});
+        for (int failing : {0, 1}) {
+            w.failJob = failing;
+            const int said = f.msgs.count();
+            RunReport(w);
+            QCOMPARE(f.msgs.count(), said + 1);
+            QVERIFY(f.msgs.lastText().startsWith(QStringLiteral("查询失败！")));
+            RunReport(w);
+            QCOMPARE(w.counted, qint64(f.count(QStringLiteral("select count(*) from KC_KCDTB"))));
+            QCOMPARE(w.table().rowCount(), int(w.counted));
+        }
     }
 
     // 条件 keeps what the dialog defined for the next run; 取消 keeps the old.

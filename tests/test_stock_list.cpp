@@ -1,7 +1,8 @@
 // The stock list: display types, warehouses and rights, category, order,
 // footers and goods count, quick filter, the commands on the current row,
 // and the removal of empty stock rows (rights, question, rows with stock
-// kept, a posting that holds the row).
+// kept, a posting that holds the row); a run that reads one moment while
+// other workstations post.
 #include "core/accountset/PgServer.h"
 #include "core/codes/CodeTree.h"
 #include "core/grid/GridSortProxy.h"
@@ -126,6 +127,116 @@ private slots:
         // and 02010001 once although it lies in three warehouses.
         QCOMPARE(w.totals().goods, qint64(21));
         QCOMPARE(w.totals().rows, qint64(w.table().rowCount()));
+    }
+
+    // Postings committed by another workstation between two statements of a
+    // run, at each statement in turn (a transfer from a warehouse read early
+    // to one read later, a new stocked goods item and a removed stock row
+    // among the first screen of a warehouse of more than one screen): the
+    // run shows the stock as it was when it began, every row once, the
+    // transfer in one warehouse only, and footers and counts of the rows shown.
+    void runReadsOneMoment_data() { AddEngineColumn(); }
+    void runReadsOneMoment()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        addStock(f);
+        // Warehouse 03 of more than one screen, some goods without a category.
+        for (int i = 0; i < 130; ++i) {
+            const QString code = QStringLiteral("09%1").arg(i, 4, 10, QLatin1Char('0'));
+            f.goods(code, QStringLiteral("散件%1").arg(i), i % 4 == 0 ? QString() : QStringLiteral("02"));
+            f.stock(QStringLiteral("03"), code, QString::number(i + 1), QString::number((i + 1) * 2));
+        }
+        const QString path = f.db().handle().databaseName();
+        const PgParams pg = engine == DbEngine::PostgreSQL ? ConnectionParams(f.db()) : PgParams{};
+        int posted = 0;
+        // Runs in the report's worker, on a connection of its own.
+        auto postBeside = [&] {
+            Db p(QStringLiteral("beside%1").arg(++posted));
+            if (engine == DbEngine::PostgreSQL) p.openPostgres(pg);
+            else p.openSqlite(path);
+            const QVariant one = Decimal(1).toVariant(), price = Decimal::fromString(QStringLiteral("12.5")).toVariant();
+            p.beginWrite();
+            p.exec(QStringLiteral("update KC_KCDTB set KCSL=KCSL-?,KCJE=KCJE-? where CKBM=? and SPBM=?"),
+                   {one, price, QStringLiteral("0101"), QStringLiteral("02010001")});
+            p.exec(QStringLiteral("update KC_KCDTB set KCSL=KCSL+?,KCJE=KCJE+? where CKBM=? and SPBM=?"),
+                   {one, price, QStringLiteral("03"), QStringLiteral("02010001")});
+            p.commit();
+            const QString code = QStringLiteral("00NEW%1").arg(posted);
+            p.beginWrite();
+            p.exec(QStringLiteral("insert into BM_SP(BM,MC,LB,JLDW,QY_FLAG) values(?,?,?,?,?)"),
+                   {code, QStringLiteral("新品"), QStringLiteral("00"), QStringLiteral("个"), QStringLiteral("T")});
+            p.exec(QStringLiteral("insert into KC_KCDTB(CKBM,SPBM,KCSL,KCJE,CBJJ) values(?,?,?,?,?)"),
+                   {QStringLiteral("03"), code, Decimal(3).toVariant(), Decimal(30).toVariant(), Decimal(10).toVariant()});
+            p.commit();
+            const QString gone = p.scalar(QStringLiteral("select SPBM from KC_KCDTB where CKBM=? and SPBM like ? and SPBM in "
+                                                         "(select BM from BM_SP where LB is not null) order by SPBM limit 1"),
+                                          {QStringLiteral("03"), QStringLiteral("09%")}).toString();
+            p.beginWrite();
+            p.exec(QStringLiteral("delete from KC_KCDTB where CKBM=? and SPBM=?"), {QStringLiteral("03"), gone});
+            p.commit();
+        };
+        // The stock as it stands, by independent statements.
+        struct State {
+            QStringList rows;
+            Decimal quantity, amount;
+            qint64 goods = 0;
+        };
+        auto stateNow = [&] {
+            State s;
+            for (const DbRow &r : f.db().rows("select K.CKBM,K.SPBM,K.KCSL,K.KCJE from KC_KCDTB K,BM_SP S "
+                                              "where K.SPBM=S.BM and K.KCSL<>0")) {
+                s.rows << r.text("CKBM") + u'|' + r.text("SPBM") + u'|' + r.decimal("KCSL", 4).toString(4) + u'|'
+                              + r.decimal("KCJE", 2).toString(2);
+                s.quantity += r.decimal("KCSL", 4);
+                s.amount += r.decimal("KCJE", 2);
+            }
+            s.goods = f.count("select count(distinct K.SPBM) from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and K.KCSL>0");
+            std::sort(s.rows.begin(), s.rows.end());
+            return s;
+        };
+        auto shown = [](TFormKc001 &w) {
+            QStringList rows;
+            for (int r = 0; r < w.table().rowCount(); ++r)
+                rows << Cell(w, r, "CKBM") + u'|' + Cell(w, r, "BM") + u'|'
+                            + Decimal::fromVariant(w.table().value(r, "KCSL"), 4).toString(4) + u'|'
+                            + Decimal::fromVariant(w.table().value(r, "KCJE"), 2).toString(2);
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        };
+
+        TFormKc001 w(nullptr, f.db());
+        // A run's statements, counted.
+        std::atomic<int> statements{0};
+        w.setStatementHook([&](int) { ++statements; });
+        RunReport(w);
+        QVERIFY2(statements >= 6, qPrintable(QString::number(statements))); // 4 warehouses, 03 in two screens, goods
+        const int perRun = statements;
+        for (int at = 0; at < perRun; ++at) {
+            const State before = stateNow();
+            std::atomic<bool> done{false};
+            w.setStatementHook([&](int statement) {
+                if (statement != at) return;
+                postBeside();
+                done = true;
+            });
+            RunReport(w);
+            QVERIFY(done);
+            const State after = stateNow();
+            QVERIFY(after.rows != before.rows); // the postings are committed
+            QCOMPARE(shown(w), before.rows);
+            QCOMPARE(w.totals().rows, qint64(w.table().rowCount()));
+            QCOMPARE(w.totals().quantity, before.quantity);
+            QCOMPARE(w.totals().amount, before.amount);
+            QCOMPARE(w.totals().goods, before.goods);
+            QCOMPARE(w.grid()->footerText("KCJE"), before.amount.toString(2));
+        }
+        // Without postings the next run shows the stock as it is now.
+        w.setStatementHook({});
+        const State now = stateNow();
+        RunReport(w);
+        QCOMPARE(shown(w), now.rows);
+        QCOMPARE(w.totals().goods, now.goods);
     }
 
     // Sums and count in the footers; a zero sum shows empty.

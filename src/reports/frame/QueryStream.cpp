@@ -1,6 +1,7 @@
 #include "reports/frame/QueryStream.h"
 
 #include "core/accountset/PgServer.h"
+#include "core/db/ReadSnapshot.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -24,8 +25,8 @@ using Post = std::function<void(std::function<void(QueryStream *)>)>;
 
 class Sink : public StreamSink {
 public:
-    Sink(Db &db, std::shared_ptr<std::atomic<bool>> cancel, Post post)
-        : m_db(db), m_cancel(std::move(cancel)), m_post(std::move(post))
+    Sink(Db &db, std::shared_ptr<std::atomic<bool>> cancel, Post post, StatementHook hook)
+        : m_db(db), m_cancel(std::move(cancel)), m_post(std::move(post)), m_hook(std::move(hook))
     {
     }
     Db &db() override { return m_db; }
@@ -34,6 +35,8 @@ public:
     int stream(int tag, const QString &sql, const QVariantList &params,
                const std::function<void(DbRow &)> &each) override
     {
+        if (m_hook) m_hook(m_statements);
+        ++m_statements;
         QSqlQuery q = m_db.exec(sql, params);
         QStringList names;
         QVector<DbRow> batch;
@@ -107,8 +110,45 @@ private:
     Db &m_db;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     Post m_post;
+    StatementHook m_hook;
+    int m_statements = 0;
 };
+
+// How often a wait for the other streams of a run looks whether it was cancelled.
+constexpr auto kCancelLook = std::chrono::milliseconds(20);
 } // namespace
+
+void SharedRunSnapshot::publish(const QString &id)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_published = true;
+        m_id = id;
+    }
+    m_changed.notify_all();
+}
+
+void SharedRunSnapshot::waitForJoiners(const std::atomic<bool> &cancel)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (m_left > 0 && !cancel.load()) m_changed.wait_for(lock, kCancelLook);
+}
+
+QString SharedRunSnapshot::waitForId(const std::atomic<bool> &cancel)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_published && !cancel.load()) m_changed.wait_for(lock, kCancelLook);
+    return m_published ? m_id : QString();
+}
+
+void SharedRunSnapshot::left()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_left;
+    }
+    m_changed.notify_all();
+}
 
 bool QueryStream::Target::operator==(const Target &o) const
 {
@@ -161,13 +201,17 @@ void QueryStream::cancel()
     m_running = false;
 }
 
-void QueryStream::start(const Db &like, StreamJob job)
+void QueryStream::start(const Db &like, QVector<StreamJob> jobs, SnapshotRole role,
+                        std::shared_ptr<SharedRunSnapshot> shared)
 {
     cancel();
     const Target target = targetOf(like);
     if (!m_thread.joinable() || !(target == m_target)) startWorker(target);
     auto pending = std::make_unique<Pending>();
-    pending->job = std::move(job);
+    pending->jobs = std::move(jobs);
+    pending->role = shared ? role : SnapshotRole::Own;
+    pending->shared = std::move(shared);
+    pending->hook = m_hook;
     pending->generation = m_generation;
     pending->cancel = std::make_shared<std::atomic<bool>>(false);
     m_currentCancel = pending->cancel;
@@ -191,8 +235,8 @@ void QueryStream::post(quint64 generation, const std::shared_ptr<std::atomic<boo
         Qt::QueuedConnection);
 }
 
-// The worker: one connection, opened at the first job and kept; each job
-// in turn.
+// The worker: one connection, opened at the first job and kept; each run
+// in turn, its jobs inside one read snapshot.
 void QueryStream::work(Target target)
 {
     Db db(QStringLiteral("QueryStream_%1").arg(++connectionSerial));
@@ -206,21 +250,60 @@ void QueryStream::work(Target target)
         }
         const quint64 generation = job->generation;
         const auto cancel = job->cancel;
+        const auto shared = job->shared;
+        // The other streams of the run are never left waiting for this one.
+        bool published = false, joined = false, reading = false;
         QString error;
         try {
             if (!db.isOpen()) {
                 if (target.engine == DbEngine::PostgreSQL) db.openPostgres(target.pg);
                 else db.openSqlite(target.sqlitePath);
             }
+            if (job->role == SnapshotRole::Joiner) {
+                const QString id = shared->waitForId(*cancel);
+                joined = true;
+                if (id.isEmpty()) {
+                    // Cancelled, or the leader failed and reports why.
+                    shared->left();
+                    continue;
+                }
+                try {
+                    JoinReadSnapshot(db, id);
+                } catch (...) {
+                    shared->left();
+                    throw;
+                }
+                shared->left();
+            } else {
+                BeginReadSnapshot(db);
+                if (job->role == SnapshotRole::Leader) {
+                    reading = true;
+                    shared->publish(ExportReadSnapshot(db));
+                    published = true;
+                }
+            }
+            reading = true;
             Sink sink(db, cancel, [this, generation, cancel](std::function<void(QueryStream *)> fn) {
                 post(generation, cancel, std::move(fn));
-            });
-            job->job(sink);
+            }, job->hook);
+            for (const StreamJob &part : job->jobs) {
+                if (cancel->load()) break;
+                part(sink);
+            }
+            if (published) shared->waitForJoiners(*cancel);
+            EndReadSnapshot(db);
+            reading = false;
         } catch (const DbError &e) {
             error = e.text();
-            db.close(); // opened again for the next job
         } catch (const std::exception &e) {
             error = QString::fromLocal8Bit(e.what());
+        }
+        if (!error.isEmpty()) {
+            if (job->role == SnapshotRole::Leader && !published) shared->publish({});
+            if (job->role == SnapshotRole::Joiner && !joined) shared->left();
+            if (published) shared->waitForJoiners(*cancel);
+            if (reading) EndReadSnapshot(db);
+            db.close(); // opened again for the next job
         }
         if (error.isEmpty()) {
             post(generation, cancel, [](QueryStream *s) {

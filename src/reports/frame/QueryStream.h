@@ -6,6 +6,11 @@
 // cancels the job; rows of a cancelled job never arrive. The thread and its
 // connection stay for the next job of the window.
 //
+// Every statement of a run reads one moment (core/db/ReadSnapshot.h): the
+// jobs given to one start run one after the other in one read snapshot, and
+// the streams of a run side by side share one (SharedRunSnapshot) where the
+// engine lets connections join it. What others commit meanwhile is not seen.
+//
 //     m_stream.start(db, [sql, params](StreamSink &sink) {
 //         sink.stream(0, sql, params);          // rows arrive as rowsReady(0, batch)
 //     });
@@ -38,6 +43,39 @@ public:
 };
 
 using StreamJob = std::function<void(StreamSink &sink)>;
+// Called in the worker before each statement a sink streams, with its
+// number in the run from 0 (tests: a commit elsewhere between two statements).
+using StatementHook = std::function<void(int statement)>;
+
+// The one moment that the streams of a run share, on an engine where other
+// connections can join a snapshot: the leading stream begins it and
+// publishes its id, the others wait for the id and join, and the leader
+// keeps it open until each of them has joined or given up.
+class SharedRunSnapshot {
+public:
+    explicit SharedRunSnapshot(int joiners) : m_left(joiners) {}
+    // The leader: the id, or empty when it could not begin the snapshot.
+    void publish(const QString &id);
+    // The leader, before it ends its snapshot.
+    void waitForJoiners(const std::atomic<bool> &cancel);
+    // A joiner: the id; empty when the leader failed or the job was cancelled.
+    QString waitForId(const std::atomic<bool> &cancel);
+    // A joiner has joined, or given up.
+    void left();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_published = false;
+    QString m_id;
+    int m_left;
+};
+
+enum class SnapshotRole {
+    Own,    // the run's only stream: a snapshot of its own
+    Leader, // begins and shares the run's snapshot
+    Joiner, // joins the leader's
+};
 
 class QueryStream : public QObject {
     Q_OBJECT
@@ -47,7 +85,12 @@ public:
 
     // Runs the job against the database `like` is connected to; a job still
     // running is cancelled first. Must be called on the thread owning `like`.
-    void start(const Db &like, StreamJob job);
+    void start(const Db &like, StreamJob job) { start(like, QVector<StreamJob>{std::move(job)}); }
+    // Runs the jobs one after the other in one read snapshot, of its own or
+    // shared with the other streams of the run.
+    void start(const Db &like, QVector<StreamJob> jobs, SnapshotRole role = SnapshotRole::Own,
+               std::shared_ptr<SharedRunSnapshot> shared = {});
+    void setStatementHook(StatementHook hook) { m_hook = std::move(hook); }
     void cancel();
     bool isRunning() const { return m_running; }
     // Processes events until the current job has ended (tests, benchmarks);
@@ -68,7 +111,10 @@ private:
         bool operator==(const Target &o) const;
     };
     struct Pending {
-        StreamJob job;
+        QVector<StreamJob> jobs;
+        SnapshotRole role = SnapshotRole::Own;
+        std::shared_ptr<SharedRunSnapshot> shared;
+        StatementHook hook;
         quint64 generation = 0;
         std::shared_ptr<std::atomic<bool>> cancel;
     };
@@ -89,4 +135,5 @@ private:
     std::shared_ptr<std::atomic<bool>> m_currentCancel;
     quint64 m_generation = 0;
     bool m_running = false;
+    StatementHook m_hook;
 };

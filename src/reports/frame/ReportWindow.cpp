@@ -2,6 +2,7 @@
 
 #include "core/codes/CodeLists.h"
 #include "core/codes/CodeTree.h"
+#include "core/db/ReadSnapshot.h"
 #include "core/excel/ExportToExcel.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"
@@ -349,7 +350,11 @@ void TReportWindow::tbHZClick()
         endRun(true);
         return;
     }
-    while (m_streams.size() < size_t(jobs->size())) {
+    // Side by side where the streams can share the run's snapshot, else all
+    // jobs in turn on one stream in its snapshot.
+    const bool sideBySide = jobs->size() > 1 && CanShareReadSnapshot(m_db);
+    const int streams = sideBySide ? int(jobs->size()) : 1;
+    while (m_streams.size() < size_t(streams)) {
         auto stream = std::make_unique<QueryStream>();
         QueryStream *s = stream.get();
         connect(s, &QueryStream::rowsReady, this, &TReportWindow::rowsArrived);
@@ -363,8 +368,15 @@ void TReportWindow::tbHZClick()
         m_streams.push_back(std::move(stream));
     }
     showProgress(QStringLiteral("正在查询，请稍候……"));
-    m_streamsLeft = int(jobs->size());
-    for (int i = 0; i < jobs->size(); ++i) m_streams[size_t(i)]->start(m_db, jobs->at(i));
+    m_streamsLeft = streams;
+    for (auto &s : m_streams) s->setStatementHook(m_hook);
+    if (!sideBySide) {
+        m_streams.front()->start(m_db, *jobs);
+        return;
+    }
+    const auto shared = std::make_shared<SharedRunSnapshot>(streams - 1);
+    for (int i = 0; i < streams; ++i)
+        m_streams[size_t(i)]->start(m_db, {jobs->at(i)}, i == 0 ? SnapshotRole::Leader : SnapshotRole::Joiner, shared);
 }
 
 void TReportWindow::takeRows(int, const QVector<DbRow> &rows) { m_table.appendLoadedRows(rows); }

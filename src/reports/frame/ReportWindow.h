@@ -99,6 +99,9 @@ public:
     // ended (tests, benchmarks): false on time-out.
     bool isRunning() const;
     bool waitForRun(int timeoutMs = 600000);
+    // Called in the worker before each statement of later runs (tests: a
+    // posting committed elsewhere between two statements of a run).
+    void setStatementHook(StatementHook hook) { m_hook = std::move(hook); }
 
     // A template variable as printing asks for it: the window's own names,
     // else nothing (the template reads the line's field).
@@ -156,8 +159,12 @@ protected:
     // its refusal and gives nothing. Rows arrive in takeRows (default:
     // appended to the table); completeRun computes what needs the whole
     // result (derived columns, zeros, totals row).
-    // Several jobs run side by side (the list and its totals), each on a
-    // connection of its own; the run ends when all have.
+    // Every statement of a run reads one moment, so the rows, counts and
+    // totals of a run agree whatever other workstations post meanwhile:
+    // several jobs run side by side, each on a connection of its own, where
+    // the engine lets connections share a snapshot, else one after the
+    // other on one connection; the run ends when all have. Totals a window
+    // shows are best summed from the rows it was given (RowTotals).
     virtual std::optional<QVector<StreamJob>> prepareRun() = 0;
     virtual void takeRows(int tag, const QVector<DbRow> &rows);
     virtual void completeRun() {}
@@ -239,4 +246,5 @@ private:
     qint64 m_expectedRows = 0;
     bool m_busyCursor = false;
     bool m_readFailed = false;
+    StatementHook m_hook;
 };

@@ -15,3 +15,24 @@ DbRow NumbersOrEmpty(const DbRow &row, const QVector<QPair<QString, int>> &field
     }
     return out;
 }
+
+void RowTotals::clear()
+{
+    m_sums.fill(Decimal());
+    m_rows = 0;
+}
+
+void RowTotals::add(const QVector<DbRow> &rows)
+{
+    for (const DbRow &row : rows) {
+        for (int i = 0; i < m_fields.size(); ++i) m_sums[i] += row.decimal(m_fields[i].first, m_fields[i].second);
+        ++m_rows;
+    }
+}
+
+Decimal RowTotals::sum(const QString &field) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].first.compare(field, Qt::CaseInsensitive) == 0) return m_sums[i];
+    return {};
+}

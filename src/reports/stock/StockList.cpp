@@ -1,5 +1,6 @@
 #include "reports/stock/StockList.h"
 
+#include "core/db/KeysetPage.h"
 #include "core/session/Rights.h"
 #include "reports/frame/ReportFilters.h"
 
@@ -41,32 +42,22 @@ SqlCondition StockListWarehousesStatement(const StockListQuery &query)
 }
 
 SqlCondition StockListStatement(const Db &db, const StockListQuery &query, const QString &warehouseCode, int first,
-                                int restFrom)
+                                const QVariantList &after)
 {
     // The goods drive (cross join keeps them the outer loop on SQLite), so
     // rows come in category and goods order as they are found.
     SqlCondition s{QStringLiteral("select K.*,") + kGoodsColumns
-                       + QStringLiteral(" from BM_SP S cross join KC_KCDTB K where K.CKBM=? and K.SPBM=S.BM")
+                       + QStringLiteral(",S.LB from BM_SP S cross join KC_KCDTB K where K.CKBM=? and K.SPBM=S.BM")
                        + StockDisplayCondition(query.displayType),
                    {warehouseCode}};
     s += CodePrefixFilter(QStringLiteral("S.LB"), query.category);
+    if (!after.isEmpty()) s += RowsAfter(db, {QStringLiteral("S.LB"), QStringLiteral("S.BM")}, after);
     s.sql += QStringLiteral(" order by S.LB,S.BM");
     if (first >= 0) s.sql += db.limitClause(first);
-    else if (restFrom > 0) s.sql += db.offsetClause(restFrom);
     return s;
 }
 
-SqlCondition StockSumsStatement(const Db &db, const StockListQuery &query)
-{
-    SqlCondition s{QStringLiteral("select %1 as KCSL,%2 as KCJE,count(*) as N from KC_KCDTB K,BM_SP S "
-                                  "where K.SPBM=S.BM")
-                           .arg(db.exactSum(QStringLiteral("K.KCSL"), 4), db.exactSum(QStringLiteral("K.KCJE"), 2))
-                       + StockDisplayCondition(query.displayType),
-                   {}};
-    s += WarehouseFilter(QStringLiteral("K.CKBM"), query.warehouse);
-    s += CodePrefixFilter(QStringLiteral("S.LB"), query.category);
-    return s;
-}
+QVariantList StockListKey(const DbRow &row) { return {row.value(QStringLiteral("LB")), row.value(QStringLiteral("BM"))}; }
 
 SqlCondition StockGoodsCountStatement(const StockListQuery &query)
 {
@@ -86,16 +77,6 @@ SqlCondition StockGoodsCountStatement(const StockListQuery &query)
     }
     s += CodePrefixFilter(QStringLiteral("S.LB"), query.category);
     return s;
-}
-
-StockTotals ReadStockTotals(const Db &db, const DbRow &sums, const DbRow &goods)
-{
-    StockTotals t;
-    t.quantity = db.sumValue(sums.value(QStringLiteral("KCSL")), 4);
-    t.amount = db.sumValue(sums.value(QStringLiteral("KCJE")), 2);
-    t.rows = sums.value(QStringLiteral("N")).toLongLong();
-    t.goods = goods.value(QStringLiteral("PZ")).toLongLong();
-    return t;
 }
 
 QString GoodsCountText(qint64 goods) { return QStringLiteral("共[%1]个品种").arg(goods); }

@@ -1,7 +1,7 @@
 #pragma once
 // The rules and statements of the stock list (库存明细表): the rows of the
 // stock table with their goods, by warehouse, category and display type;
-// its totals and goods count; and the removal of empty stock rows.
+// its goods count; and the removal of empty stock rows.
 //
 // The rows come one warehouse after the other, each in category and goods
 // order, driven by the goods in that order: the first rows of a large list
@@ -29,25 +29,26 @@ struct StockListQuery {
 // warehouse chosen (or the user's warehouses for 全部), in code order.
 SqlCondition StockListWarehousesStatement(const StockListQuery &query);
 // The rows of one of those warehouses in category and goods order: the
-// first `first` rows, then (restFrom) every row after them. Asked for its
-// first rows only, PostgreSQL walks the goods in order and finds them at
-// once, where the whole list would be joined and sorted first.
+// first `first` rows (all for -1) after the row whose key (StockListKey) is
+// `after` (from the start when empty). Asked for its first rows only,
+// PostgreSQL walks the goods in order and finds them at once, where the
+// whole list would be joined and sorted first.
 SqlCondition StockListStatement(const Db &db, const StockListQuery &query, const QString &warehouseCode, int first = -1,
-                                int restFrom = 0);
+                                const QVariantList &after = {});
+// The key of a row of that statement in its order (category, goods).
+QVariantList StockListKey(const DbRow &row);
 
+// The footers of a run: the sums and number of the rows it shows, and the
+// goods count read in the same moment.
 struct StockTotals {
     Decimal quantity;  // KCSL of the rows the display type shows
     Decimal amount;    // KCJE of the same rows
     qint64 rows = 0;   // the rows the display type shows
     qint64 goods = 0;  // distinct goods with a quantity above zero, whatever the display type
 };
-// The sums and the number of the rows the list shows (KCSL, KCJE, N).
-SqlCondition StockSumsStatement(const Db &db, const StockListQuery &query);
 // The goods with a quantity above zero in the warehouses and category
 // (PZ), each found by its first such row.
 SqlCondition StockGoodsCountStatement(const StockListQuery &query);
-// The totals from the rows of the two statements.
-StockTotals ReadStockTotals(const Db &db, const DbRow &sums, const DbRow &goods);
 // "共[N]个品种"
 QString GoodsCountText(qint64 goods);
 

@@ -21,8 +21,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QScopeGuard>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -31,8 +29,6 @@ KG_REGISTER_MENU_CHILD(KC_KCCX, TFormKc001, FormKc001)
 
 namespace {
 const QString kGridKey = QStringLiteral("FormKc001");
-// Rows the list shows before it lets the totals be counted first.
-constexpr int kRowsBeforeTotals = 2000;
 // The rows of a warehouse read by a statement of their own before the rest.
 constexpr int kFirstScreen = 100;
 
@@ -159,54 +155,56 @@ std::optional<QVector<StreamJob>> TFormKc001::prepareRun()
                                                        : windowTitle() + u'-' + FilterText(m_warehouse);
     m_ran = true;
     m_totals = {};
+    m_goods = 0;
+    m_rowTotals.clear();
     m_totalsShown = false;
     showFooters();
 
     const SqlCondition warehouses = StockListWarehousesStatement(q);
-    const SqlCondition sums = StockSumsStatement(db(), q);
     const SqlCondition goods = StockGoodsCountStatement(q);
     const QHash<QString, QString> names = m_warehouseNames;
-    // The list shows its first screens, then waits while the totals are
-    // counted, so that the footers do not compete with the rest of the rows.
-    auto totalsDone = std::make_shared<std::atomic<bool>>(false);
-    StreamJob list = [q, warehouses, names, totalsDone](StreamSink &sink) {
+    // One job, so that the rows and the goods count read one moment; the
+    // footers are summed from the rows as they come.
+    StreamJob list = [q, warehouses, goods, names](StreamSink &sink) {
         QStringList codes;
         for (const DbRow &r : sink.db().rows(warehouses.sql, warehouses.params)) codes << r.values().value(0).toString();
-        int read = 0;
         for (const QString &code : codes) {
             if (sink.cancelled()) return;
             const QString name = names.value(code);
+            QVariantList last;
             auto each = [&](DbRow &row) {
+                last = StockListKey(row);
                 row.append(QStringLiteral("CKMC"), name);
-                if (++read == kRowsBeforeTotals)
-                    while (!totalsDone->load() && !sink.cancelled()) QThread::msleep(2);
             };
-            // The first screen at once, then the rest of the warehouse.
+            // The first screen at once, then the rest of the warehouse after
+            // its last row.
             const SqlCondition head = StockListStatement(sink.db(), q, code, kFirstScreen);
             if (sink.stream(0, head.sql, head.params, each) < kFirstScreen) continue;
-            const SqlCondition rest = StockListStatement(sink.db(), q, code, -1, kFirstScreen);
+            const SqlCondition rest = StockListStatement(sink.db(), q, code, -1, last);
             sink.stream(0, rest.sql, rest.params, each);
         }
+        if (!sink.cancelled()) sink.stream(1, goods.sql, goods.params);
     };
-    StreamJob totals = [sums, goods, totalsDone](StreamSink &sink) {
-        const auto done = qScopeGuard([&totalsDone] { totalsDone->store(true); });
-        const auto sumRow = sink.db().firstRow(sums.sql, sums.params);
-        const auto goodsRow = sink.db().firstRow(goods.sql, goods.params);
-        if (sumRow && goodsRow) sink.send(1, {*sumRow, *goodsRow});
-    };
-    return QVector<StreamJob>{list, totals};
+    return QVector<StreamJob>{list};
 }
 
 void TFormKc001::takeRows(int tag, const QVector<DbRow> &rows)
 {
     if (tag == 0) {
         table().appendLoadedRows(rows);
+        m_rowTotals.add(rows);
         return;
     }
-    if (rows.size() < 2) return;
-    m_totals = ReadStockTotals(db(), rows.at(0), rows.at(1));
+    if (!rows.isEmpty()) m_goods = rows.first().value(QStringLiteral("PZ")).toLongLong();
+}
+
+void TFormKc001::completeRun()
+{
+    m_totals.quantity = m_rowTotals.sum(QStringLiteral("KCSL"));
+    m_totals.amount = m_rowTotals.sum(QStringLiteral("KCJE"));
+    m_totals.rows = m_rowTotals.rows();
+    m_totals.goods = m_goods;
     m_totalsShown = true;
-    setExpectedRows(m_totals.rows);
     showFooters();
     emit footersShown();
 }
