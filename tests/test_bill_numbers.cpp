@@ -220,6 +220,37 @@ private slots:
         QCOMPARE(storedSerial(db), 21);
     }
 
+    // A drawn number that a saved document already has (another operator
+    // saved a request under this operator's number) is skipped, past every
+    // used serial of the prefix, so 新增 never opens someone else's
+    // document; drawing stores nothing, and the save moves the serial.
+    void drawnNumberSkipsUsedNumbers_data() { AddEngineColumn(); }
+    void drawnNumberSkipsUsedNumbers()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("n7"));
+        openNumberingDb(db, engine, dir.path());
+        loginAs();
+        QCOMPARE(GetNewBillNo(db, QStringLiteral("BHD")), no(1));
+        addHeader(db, QStringLiteral("BHD_ZB"), no(1), QStringLiteral("01"), QStringLiteral("王芳"));
+        QCOMPARE(GetNewBillNo(db, QStringLiteral("BHD")), no(2));
+        for (int s : {2, 5}) addHeader(db, QStringLiteral("BHD_ZB"), no(s), QStringLiteral("01"), QStringLiteral("王芳"));
+        QCOMPARE(GetNewBillNo(db, QStringLiteral("BHD")), no(6));
+        QCOMPARE(storedSerial(db, QStringLiteral("0102"), QStringLiteral("BHD")), 0);
+        QCOMPARE(saveDocument(db, no(6), QStringLiteral("BHD")).number, no(6));
+        QCOMPARE(storedSerial(db, QStringLiteral("0102"), QStringLiteral("BHD")), 6);
+        QCOMPARE(GetNewBillNo(db, QStringLiteral("BHD")), no(7));
+        // Above a stored serial too: the one after it is taken, so the next
+        // after every used serial.
+        addHeader(db, QStringLiteral("BHD_ZB"), no(7), QStringLiteral("01"), QStringLiteral("王芳"));
+        addHeader(db, QStringLiteral("BHD_ZB"), no(9), QStringLiteral("01"), QStringLiteral("王芳"));
+        QCOMPARE(GetNewBillNo(db, QStringLiteral("BHD")), no(10));
+        // Another operator's prefix is not this one's.
+        loginAs(QStringLiteral("0103"));
+        QCOMPARE(GetNewBillNo(db, QStringLiteral("BHD")), no(1, QStringLiteral("261212010320")));
+    }
+
     void serialsUsedUp_data() { AddEngineColumn(); }
     void serialsUsedUp()
     {

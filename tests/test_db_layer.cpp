@@ -5,6 +5,7 @@
 #include "core/db/GuardedWrite.h"
 #include "core/db/LikeLiteral.h"
 #include "core/files/IniFile.h"
+#include "core/numbers/Decimal.h"
 #include "core/files/TextCodec.h"
 #include "support/TestSupport.h"
 
@@ -117,6 +118,46 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_C")).toInt(), 1);
         QCOMPARE(openAtMessage, (QList<bool>{false, false}));
         SetMsgHook({});
+    }
+
+    // A write that stops on a number its work computes (a Decimal that does
+    // not fit, a division by zero) after writing rows: rolled back, nothing
+    // left, the failure shown in words after the transaction, and nothing
+    // escapes to end the program.
+    void guardedWriteNumberFailure_data() { AddEngineColumn(); }
+    void guardedWriteNumberFailure()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("gwn"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_D (ID int not null primary key, JE numeric(18,2))"));
+        MsgRecorder msgs;
+        const Decimal big = Decimal::fromString(u"100000000000000");
+        struct Case {
+            const char *name;
+            std::function<Decimal()> compute;
+            QString text;
+        };
+        const QVector<Case> cases = {
+            {"overflow", [&] { return big * big * big; }, QStringLiteral("数值超出了可以计算的范围")},
+            {"zero", [&] { return big.divided(Decimal(), 2); }, QStringLiteral("除数为零")},
+        };
+        for (const Case &c : cases) {
+            bool ok = true;
+            ok = GuardedWrite(db, nullptr, QStringLiteral("保存"), [&] {
+                db.exec(QStringLiteral("insert into T_D values(1, 5)"));
+                db.exec(QStringLiteral("insert into T_D values(2, ?)"), {c.compute().toVariant()});
+            });
+            QVERIFY2(!ok, c.name);
+            QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_D")).toInt(), 0);
+            QVERIFY(!db.inTransaction());
+            QVERIFY2(msgs.lastText().startsWith(QStringLiteral("保存失败！原因：")) && msgs.lastText().contains(c.text),
+                     qPrintable(msgs.lastText()));
+        }
+        // The connection goes on working.
+        QVERIFY(GuardedWrite(db, nullptr, QStringLiteral("保存"), [&] { db.exec(QStringLiteral("insert into T_D values(3, 1)")); }));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_D")).toInt(), 1);
     }
 
     // A date-time keeps its wall-clock time on both engines, even when the

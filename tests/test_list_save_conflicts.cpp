@@ -3,6 +3,7 @@
 // edited column) or deleted elsewhere fails the whole save with a message
 // naming it; nothing of that save is written and the edits stay pending.
 #include "core/grid/GridModel.h"
+#include "masterdata/CachedListSave.h"
 #include "masterdata/SupplierList.h"
 #include "masterdata/ValueListEditor.h"
 #include "support/TestSupport.h"
@@ -198,6 +199,41 @@ private slots:
         QVERIFY(typeInto(b.model(), rowOf(b.model(), gone), QStringLiteral("BZ"), QStringLiteral("还在吗")));
         QVERIFY(b.save().contains(kConflict));
         QCOMPARE(dbA.scalar(QStringLiteral("select count(*) from BM_GHS where BM=?"), {gone}).toInt(), 0);
+    }
+
+    // A list save that meets a number it cannot compute within its
+    // transaction (here in the work run inside it, after a row was written)
+    // rolls back everything, returns the failure in words, keeps the edits
+    // pending, and ends nothing; the handler guard says so in a box.
+    void numberFailureRollsBack_data() { AddEngineColumn(); }
+    void numberFailureRollsBack()
+    {
+        KG_ENGINE(engine);
+        MsgRecorder msgs;
+        QTemporaryDir dir;
+        Db db(QStringLiteral("numberFailure"));
+        OpenFreshAccountSet(db, engine, dir.path(), true);
+        const QString code = QStringLiteral("01001");
+        SupplierList list(db);
+        list.load({});
+        const QString before = db.scalar(QStringLiteral("select DH from BM_GHS where BM=?"), {code}).toString();
+        QVERIFY(typeInto(list.model(), rowOf(list.model(), code), QStringLiteral("DH"), QStringLiteral("021-33333333")));
+        const int units = db.scalar(QStringLiteral("select count(*) from BM_JLDW")).toInt();
+        const Decimal big = Decimal::fromString(u"1000000000000000000000");
+        const QString error = SaveCachedRows(db, list.model(), QStringLiteral("BM_GHS"), {QStringLiteral("BM")}, [&](Db &d) {
+            d.exec(QStringLiteral("insert into BM_JLDW(BM,MC) values(?,?)"), {QStringLiteral("T99"), QStringLiteral("箱")});
+            (void)(big * big);
+        });
+        QVERIFY2(error.contains(QStringLiteral("数值超出了可以计算的范围")), qPrintable(error));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from BM_JLDW")).toInt(), units);
+        QCOMPARE(db.scalar(QStringLiteral("select DH from BM_GHS where BM=?"), {code}).toString(), before);
+        QVERIFY(!db.inTransaction());
+        QVERIFY(list.model().hasPendingChanges());
+        QVERIFY(SaveCachedRows(db, list.model(), QStringLiteral("BM_GHS"), {QStringLiteral("BM")}).isEmpty());
+        QCOMPARE(db.scalar(QStringLiteral("select DH from BM_GHS where BM=?"), {code}).toString(), QStringLiteral("021-33333333"));
+
+        QVERIFY(!RunGuarded(nullptr, [&] { (void)big.divided(Decimal(), 2); }));
+        QVERIFY2(msgs.lastText().contains(QStringLiteral("除数为零")), qPrintable(msgs.lastText()));
     }
 
     // The code picker's value lists save the same way.

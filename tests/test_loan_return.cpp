@@ -149,15 +149,16 @@ private slots:
         QVERIFY(loanLink(f).isEmpty());
         QCOMPARE(stockOf(f, kSteel), Decimal(1190));
 
-        // A fresh number some other return already carries is refused, not
-        // shown: its audit would name that return in this loan.
+        // A fresh number some other return already carries is never shown
+        // (its audit would name that return in this loan): drawing skips it,
+        // and the dialog shows a new return under the next free number.
         const QString taken = GetNewBillNo(f.db(), QStringLiteral("TKD"));
         f.db().exec(QStringLiteral("insert into TKD_ZB (ID,CKBM,ZDR,SH) values (?,?,?,'F')"),
                     {taken, kWh, Session().OperatorName});
-        TFormLY_TKD_POS refused(nullptr, kLoan, QString(), &f.db());
-        QCOMPARE(f.msgs.lastText(), QStringLiteral("该单号已存在，请重新输入单号！"));
-        QVERIFY(!refused.model().isOpen());
-        QVERIFY(child<QLineEdit>(refused, "Edit_ID")->text().isEmpty());
+        TFormLY_TKD_POS fresh(nullptr, kLoan, QString(), &f.db());
+        QVERIFY(fresh.model().isNew());
+        QVERIFY(fresh.BillNo() != taken);
+        QVERIFY(fresh.BillNo() > taken);
     }
 
     // 归还 in the lent-goods list runs the return modally for the current

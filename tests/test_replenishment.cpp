@@ -225,6 +225,51 @@ private slots:
         QVERIFY(DefaultIni().readString(QStringLiteral("XSD"), QStringLiteral("ID_BHD")).isEmpty());
     }
 
+    // A request never saved is not remembered: its number stays free. And
+    // when another operator did save a request under an operator's next
+    // number (as a remembered unsaved number once allowed), that operator's
+    // 新增 skips it instead of opening the other's request, which it may
+    // not see, on every try for the rest of the day.
+    void unsavedRequestIsNotRemembered_data() { AddEngineColumn(); }
+    void unsavedRequestIsNotRemembered()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        const QString rights = QStringLiteral("'BHD1','BHD2','BHD3'");
+        f.loginAs(QStringLiteral("0301"), false, rights);
+        QString drawn;
+        onDialog([&](TFormLY_BHD &d) {
+            d.tbADDClick();
+            d.FillSP(kGoods, 1);
+            drawn = d.BillNo();
+            f.msgs.answer(MB_Yes); // 数据还没有保存，您确信要退出吗？
+        });
+        QVERIFY(OpenReplenishmentDialog(nullptr, QString(), &f.db()).isEmpty());
+        QVERIFY(!drawn.isEmpty());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from BHD_ZB")), 0);
+
+        f.loginAs(QStringLiteral("0201"), false, rights);
+        TFormLY_BHD other(nullptr, drawn, &f.db());
+        QVERIFY(other.model().isNew());
+        other.FillSP(kGoods, 1);
+        QVERIFY(other.Save(1));
+        QCOMPARE(other.BillNo(), drawn);
+
+        f.loginAs(QStringLiteral("0301"), false, rights);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            TFormLY_BHD mine(nullptr, QString(), &f.db());
+            mine.tbADDClick();
+            QVERIFY(mine.model().isNew());
+            QVERIFY(mine.BillNo() != drawn);
+            QCOMPARE(mine.BillNo().right(4), QStringLiteral("0002"));
+            mine.FillSP(kGoods, 1);
+            if (attempt == 0) continue; // dropped unsaved: the number stays free
+            QVERIFY(mine.Save(1));
+            QCOMPARE(f.db().scalar(QStringLiteral("select ZDR from BHD_ZB where ID=?"), {mine.BillNo()}).toString(),
+                     Session().OperatorName);
+        }
+    }
+
     // A remembered number of today whose request was deleted, saved again,
     // keeps its number and leaves the day's serial where it was: the next
     // new request takes the next free number.

@@ -84,6 +84,17 @@ private slots:
         big.setQuantity(Dec("99999"));
         QCOMPARE(big.amount(), Decimal(0));
         QCOMPARE(f.msgs.lastText(), QStringLiteral("[库存金额]的值[9999899900001]超出允许范围！"));
+
+        // A quantity that cannot be taken to the stored scale stops the save
+        // inside its transaction: reported, rolled back, nothing written.
+        StockAdjustment huge(db, QStringLiteral("01"), QStringLiteral("A2"));
+        QVERIFY(huge.load());
+        huge.setQuantity(Decimal::fromString(QStringLiteral("1") + QString(36, QLatin1Char('0'))));
+        r = huge.save(false);
+        QCOMPARE(int(r.status), int(StockAdjustment::SaveStatus::Failed));
+        QVERIFY2(r.message.startsWith(QStringLiteral("保存失败！原因：数值超出了可以计算的范围")), qPrintable(r.message));
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(ReadStock(db, QStringLiteral("01"), QStringLiteral("A2"))->quantity, Decimal(1));
     }
 
     // The dialog: caption, typed values with their check, the amount that

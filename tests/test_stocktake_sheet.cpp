@@ -1,7 +1,8 @@
 // The preparation sheet and the counting machine's file, on both engines:
 // scans that count up, the quantity box that corrects only the row just
 // scanned, the save that drops rows without goods and numbers the rest,
-// two counters adding to one sheet at once, the counting file read from
+// two counters adding to one sheet at once (scans add, typed counts are
+// values that must still meet the count read), the counting file read from
 // .xls and .xlsx (barcodes stored as numbers, leading zeros of text kept,
 // formulas by their saved results), a corpus of broken files that are
 // refused with a message naming the fault while the sheet stays as it was,
@@ -230,6 +231,80 @@ private slots:
         QCOMPARE(one.save(), QString());
         QCOMPARE(one.rows().rowCount(), 1);
         QCOMPARE(text(one, 0, "SPBM"), QStringLiteral("02020001"));
+    }
+
+    // A count typed into a stored row is a value, saved only while the row
+    // still holds the count read: of two counters typing over the same 8,
+    // the first save wins and the second is refused naming the row, with
+    // nothing of it written (not even its other rows) and its typing kept.
+    // A scan after typing still makes a value; scans alone still add, and a
+    // typed row that another counter only scanned meanwhile is refused too.
+    void typedCountsAreValues_data() { AddEngineColumn(); }
+    void typedCountsAreValues()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        const auto stored = [&](const QString &goods) {
+            return Decimal::fromVariant(
+                f.db().scalar(QStringLiteral("select SPSL from PDD_FB where CKBM=? and SPBM=?"), {kWh, goods}), 4);
+        };
+        const auto type = [](StocktakeSheet &s, int row, const QString &value) {
+            QVERIFY(s.rows().setData(s.rows().index(row, s.rows().columnIndex(QStringLiteral("SPSL"))), value,
+                                     Qt::EditRole));
+        };
+        StocktakeSheet setup(f.db(), kWh);
+        setup.load();
+        setup.putGoods(setup.findGoods(kA, 3).first(), 3, -1);
+        type(setup, 0, QStringLiteral("8"));
+        setup.putGoods(setup.findGoods(kB, 3).first(), 3, -1);
+        QCOMPARE(setup.save(), QString());
+        QCOMPARE(stored(QStringLiteral("02010001")), Dec("8"));
+
+        StocktakeSheet one(f.db(), kWh), two(f.second(), kWh);
+        one.load();
+        two.load();
+        QCOMPARE(text(one, 0, "SPBM"), QStringLiteral("02010001"));
+        type(one, 0, QStringLiteral("9"));
+        type(two, 0, QStringLiteral("10"));
+        two.putGoods(two.findGoods(QStringLiteral("02010003"), 1).first(), 1, two.appendRow());
+        QCOMPARE(one.save(), QString());
+        QCOMPARE(stored(QStringLiteral("02010001")), Dec("9"));
+        const QString refused = two.save();
+        QVERIFY2(refused.contains(QStringLiteral("[02010001]")) && refused.contains(text(two, 0, "SPMC"))
+                     && refused.contains(QStringLiteral("已被其他用户修改")),
+                 qPrintable(refused));
+        QCOMPARE(stored(QStringLiteral("02010001")), Dec("9"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from PDD_FB where CKBM=?"), {kWh}), 2);
+        QCOMPARE(count(two, 0), Dec("10"));
+        QCOMPARE(two.rows().rowCount(), 3);
+
+        // Read again, the typed value stands; a scan after typing adds to
+        // the value typed.
+        two.load();
+        QCOMPARE(count(two, 0), Dec("9"));
+        type(two, 0, QStringLiteral("11"));
+        two.putGoods(two.findGoods(kA, 3).first(), 3, 0);
+        QCOMPARE(two.save(), QString());
+        QCOMPARE(stored(QStringLiteral("02010001")), Dec("12"));
+
+        // Scans from two counters both count (B read as 1).
+        one.load();
+        two.load();
+        one.putGoods(one.findGoods(kB, 3).first(), 3, 1);
+        two.putGoods(two.findGoods(kB, 3).first(), 3, 1);
+        two.addToCount(1, Dec("2")); // the quantity box corrects a scan of 1 to 3
+        QCOMPARE(one.save(), QString());
+        QCOMPARE(two.save(), QString());
+        QCOMPARE(stored(QStringLiteral("02010002")), Dec("5"));
+
+        // A typed count over a count another counter scanned meanwhile.
+        one.load();
+        two.load();
+        one.putGoods(one.findGoods(kB, 3).first(), 3, 1);
+        type(two, 1, QStringLiteral("4"));
+        QCOMPARE(one.save(), QString());
+        QVERIFY(two.save().contains(QStringLiteral("[02010002]")));
+        QCOMPARE(stored(QStringLiteral("02010002")), Dec("6"));
     }
 
     // The counting file: (A,2), (A,empty), (B,0), an empty barcode, gives

@@ -1,5 +1,6 @@
 #include "assets/AssetRegister.h"
 
+#include "core/db/WriteFailure.h"
 #include "assets/AssetRules.h"
 #include "core/accountset/CatalogWidths.h"
 #include "core/codes/CodeLists.h"
@@ -233,6 +234,8 @@ QString AssetRegister::save()
             break;
         } catch (const DbError &e) {
             if (!e.retryable() || attempt >= kAttempts) return e.text();
+        } catch (const std::exception &e) {
+            return WriteFailureText(e);
         }
     }
     // The rows now stand under their numbers as saved.

@@ -1,5 +1,6 @@
 #include "assets/AssetSubList.h"
 
+#include "core/db/WriteFailure.h"
 #include "assets/AssetRules.h"
 #include "core/accountset/CatalogWidths.h"
 #include "core/session/DataModule.h"
@@ -142,8 +143,8 @@ QString AssetSubList::save(const QVector<int> &order)
         }
         saved = readRows(m_number);
         tx.commit();
-    } catch (const DbError &e) {
-        return e.text();
+    } catch (const std::exception &e) {
+        return WriteFailureText(e);
     }
     m_read = saved;
     m_model.loadRows(saved);

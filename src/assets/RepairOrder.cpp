@@ -1,5 +1,6 @@
 #include "assets/RepairOrder.h"
 
+#include "core/db/WriteFailure.h"
 #include "assets/AssetRules.h"
 #include "core/accountset/CatalogWidths.h"
 #include "core/codes/CodeLists.h"
@@ -181,6 +182,10 @@ RepairOrder::SaveResult RepairOrder::save(const QDate &sent, const QDate &finish
             setValue(QStringLiteral("ID"), requested);
             result.error = e.text();
             if (!e.retryable() || attempt >= kAttempts) return result;
+        } catch (const std::exception &e) {
+            setValue(QStringLiteral("ID"), requested);
+            result.error = WriteFailureText(e);
+            return result;
         }
     }
     m_model.commitCache();
@@ -199,8 +204,8 @@ QString RepairOrder::remove()
         m_db.exec(QStringLiteral("delete from WXD_ZB where ID=?"), {number()});
         UpdateUnderRepair(m_db, {asset, m_storedAsset});
         tx.commit();
-    } catch (const DbError &e) {
-        return e.text();
+    } catch (const std::exception &e) {
+        return WriteFailureText(e);
     }
     close();
     return {};

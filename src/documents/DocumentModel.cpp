@@ -1,5 +1,6 @@
 #include "documents/DocumentModel.h"
 
+#include "core/db/WriteFailure.h"
 #include "core/codes/CodeRoutines.h"
 #include "core/numbers/LineAmount.h"
 #include "core/numbers/Rounding.h"
@@ -414,8 +415,8 @@ DocumentModel::SaveResult DocumentModel::save(const std::function<bool(int row)>
             m_db.exec(QStringLiteral("delete from ") + m_kind.lineTable() + QStringLiteral(" where ID=?"), {m_billNo});
             insertLines(m_billNo, keepLine, kept);
         });
-    } catch (const DbError &e) {
-        result.error = e.text();
+    } catch (const std::exception &e) {
+        result.error = WriteFailureText(e);
         return result;
     }
     if (settled.changed()) {
@@ -477,8 +478,8 @@ QString DocumentModel::remove()
                                     .numRowsAffected();
                 if (hit != 1) throw DbError(QStringLiteral("该单已被其他用户修改，不能删除！"));
             });
-        } catch (const DbError &e) {
-            return e.text();
+        } catch (const std::exception &e) {
+            return WriteFailureText(e);
         }
     }
     close();

@@ -1,5 +1,6 @@
 #include "masterdata/CachedListSave.h"
 
+#include "core/db/WriteFailure.h"
 #include "core/ui/MsgBox.h"
 #include "core/codes/PinyinInitials.h"
 #include "core/grid/GridModel.h"
@@ -45,6 +46,8 @@ QString SaveCachedRows(Db &db, GridModel &model, const QString &table, const QSt
             return {};
         } catch (const DbError &e) {
             if (!e.retryable() || attempt >= kAttempts) return e.text();
+        } catch (const std::exception &e) {
+            return WriteFailureText(e);
         }
     }
 }
@@ -54,8 +57,8 @@ bool RunGuarded(QWidget *owner, const std::function<void()> &work)
     try {
         work();
         return true;
-    } catch (const DbError &e) {
-        ErrorBox(owner, QStringLiteral("操作失败！"), e.text());
+    } catch (const std::exception &e) {
+        ErrorBox(owner, QStringLiteral("操作失败！"), WriteFailureText(e));
         return false;
     }
 }

@@ -44,13 +44,15 @@ bool ShowMissingValue(QWidget *owner, GridView *grid, const MissingValue &missin
 // transaction; `inside` runs first within it and refuses by throwing
 // DbError. On success the cache is committed and the result is empty;
 // otherwise everything is rolled back, the cache stays as it was and the
-// engine's message is returned. A write that the engine refused only for
-// another workstation's concurrent work is retried a few times.
+// engine's message (or WriteFailureText of any other exception) is
+// returned. A write that the engine refused only for another
+// workstation's concurrent work is retried a few times.
 QString SaveCachedRows(Db &db, GridModel &model, const QString &table, const QStringList &keys,
                        const std::function<void(Db &)> &inside = {});
 
-// Runs work of a window's handler; a database failure is reported as
-// "操作失败！原因：" + the engine's message instead of escaping the handler.
+// Runs work of a window's handler; a database failure (or any other
+// exception, such as a number that does not fit) is reported as
+// "操作失败！原因：" + its text instead of escaping the handler.
 bool RunGuarded(QWidget *owner, const std::function<void()> &work);
 
 // The pinyin initials of a name cut to width (0: no limit); when the

@@ -1,5 +1,6 @@
 #include "stock/StockAdjustment.h"
 
+#include "core/db/WriteFailure.h"
 #include "core/numbers/Rounding.h"
 #include "stock/StockScales.h"
 
@@ -59,8 +60,8 @@ StockAdjustment::SaveResult StockAdjustment::save(bool allowNegativeStock)
                   {m_quantity.round(StockScale::Quantity).toVariant(), m_cost.round(StockScale::Cost).toVariant(),
                    m_amount.round(StockScale::Amount).toVariant(), m_warehouse, m_goods});
         tx.commit();
-    } catch (const DbError &e) {
-        return {SaveStatus::Failed, failed + e.text()};
+    } catch (const std::exception &e) {
+        return {SaveStatus::Failed, failed + WriteFailureText(e)};
     }
     m_readQuantity = m_quantity.round(StockScale::Quantity);
     m_readCost = m_cost.round(StockScale::Cost);

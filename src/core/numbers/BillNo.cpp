@@ -67,6 +67,23 @@ QString BillNoPrefix()
     return TodayStr().right(6) + s.OperatorCode + s.BillNoInfix;
 }
 
+namespace {
+// The number after the stored serial; when a document already has it (a
+// number of this operator's prefix saved by another operator, as a number
+// remembered from a window and opened again can be), the serial after every
+// used one. Nothing is stored: the save settles the number and moves the
+// serial.
+QString freeNumber(Db &db, const QString &billType, int stored)
+{
+    const QString table = headerTable(billType);
+    const QString prefix = BillNoPrefix();
+    const QString drawn = prefix + serialText(stored + 1).right(kSerialWidth);
+    if (!numberTaken(db, table, drawn)) return drawn;
+    const int next = std::max(stored, highestUsedSerial(db, table, prefix)) + 1;
+    return prefix + serialText(next).right(kSerialWidth);
+}
+} // namespace
+
 QString GetNewBillNo(Db &db, const QString &billType)
 {
     const SessionState &s = Session();
@@ -74,8 +91,7 @@ QString GetNewBillNo(Db &db, const QString &billType)
     const QVariant stored = db.scalar(QStringLiteral("select LSH from GG_LSH where YGBM=? and DJLX=? and RQ=?"),
                                       {s.OperatorCode, billType, day});
     const int last = stored.isValid() ? stored.toInt() : 0;
-    if (last > 0) return BillNoPrefix() + serialText(last + 1).right(kSerialWidth);
-    if (stored.isValid()) return BillNoPrefix() + serialText(1); // today's row is there
+    if (stored.isValid()) return freeNumber(db, billType, std::max(last, 0)); // today's row is there
 
     // One row per operator and type: a new day takes over the row of an
     // earlier one. Both statements are harmless when another workstation
@@ -92,7 +108,7 @@ QString GetNewBillNo(Db &db, const QString &billType)
         if (own) db.rollback();
         throw;
     }
-    return BillNoPrefix() + serialText(1);
+    return freeNumber(db, billType, 0);
 }
 
 QString GetNewBillNo(const QString &billType) { return GetNewBillNo(FormDM->MainConnection, billType); }

@@ -21,7 +21,9 @@ QString BillNoPrefix();
 
 // The next number of this type for the operator today. Creates (or moves to
 // today) the operator's GG_LSH row when it holds no saved serial for today.
-// Database errors pass to the caller as DbError.
+// A number a saved document already has is skipped (past every used serial
+// of the prefix), so 新增 never lands on an existing document; the stored
+// serial is left to the save. Database errors pass to the caller as DbError.
 QString GetNewBillNo(Db &db, const QString &billType);
 QString GetNewBillNo(const QString &billType); // on FormDM->MainConnection
 

@@ -236,7 +236,7 @@ Decimal Decimal::round(int decimals) const
 
 Decimal Decimal::divided(const Decimal &by, int scale) const
 {
-    if (by.isZero()) throw std::domain_error("division by zero");
+    if (by.isZero()) throw DecimalDivisionByZero();
     if (scale < 0) scale = 0;
     if (scale > kMaxScale) scale = kMaxScale;
     const Decimal a = normalized();

@@ -19,6 +19,12 @@ public:
     DecimalOverflow() : std::overflow_error("decimal value out of range") {}
 };
 
+// A quotient by zero.
+class DecimalDivisionByZero : public std::domain_error {
+public:
+    DecimalDivisionByZero() : std::domain_error("division by zero") {}
+};
+
 class Decimal {
 public:
     using Mantissa = __int128;
@@ -69,7 +75,7 @@ public:
     // 2.5.round(2) is 2.50.
     Decimal round(int decimals) const;
     // this / by, rounded half away from zero to `scale` digits. Throws
-    // std::domain_error when `by` is zero.
+    // DecimalDivisionByZero when `by` is zero.
     Decimal divided(const Decimal &by, int scale) const;
 
     Decimal operator-() const;

@@ -1,5 +1,6 @@
 #include "core/print/PrintFormatSetup.h"
 
+#include "core/db/WriteFailure.h"
 #include "core/session/DataModule.h"
 #include "core/files/SafeFileName.h"
 #include "core/ui/MsgBox.h"
@@ -162,8 +163,8 @@ bool PrintFormatSetup::save(QString *error)
             throw DbError(QStringLiteral("帐套中没有打印格式[") + m_shortName + QStringLiteral("]"));
         tx.commit();
         return true;
-    } catch (const DbError &e) {
-        if (error) *error = e.text();
+    } catch (const std::exception &e) {
+        if (error) *error = WriteFailureText(e);
         return false;
     }
 }

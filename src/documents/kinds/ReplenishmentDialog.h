@@ -9,7 +9,9 @@
 // one is typed or 新增 is pressed; a number no request has: a new request
 // under it) and returns the number of the request shown when it closed,
 // empty when none is (also after that request was deleted, so that a
-// remembered number never names a deleted request).
+// remembered number never names a deleted request, and when it was never
+// saved, so that a remembered number is never one another operator may
+// take).
 #include <QString>
 
 class Db;

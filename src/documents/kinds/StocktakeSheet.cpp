@@ -1,5 +1,6 @@
 #include "documents/kinds/StocktakeSheet.h"
 
+#include "core/db/WriteFailure.h"
 #include "core/codes/SearchConditions.h"
 #include "core/codes/CodeRoutines.h"
 #include "core/excel/SpreadsheetReader.h"
@@ -55,6 +56,30 @@ QVector<GridColumn> StocktakeSheetColumns()
 StocktakeSheet::StocktakeSheet(Db &db, const QString &warehouse) : m_db(db), m_warehouse(warehouse)
 {
     m_rows.setColumns(StocktakeSheetColumns());
+    QObject::connect(&m_rows, &GridModel::fieldChanged, &m_rows, [this](int row, const QString &field) {
+        if (field.compare(kSPSL, Qt::CaseInsensitive) == 0) countChanged(row);
+    });
+}
+
+// A count changed by anything but a scan was typed.
+void StocktakeSheet::countChanged(int row)
+{
+    if (m_counting || row < 0 || row >= m_rows.rowCount() || m_rows.rowState(row) == GridModel::RowState::Inserted)
+        return;
+    m_typedIds.insert(m_rows.value(row, kID).toLongLong());
+}
+
+void StocktakeSheet::setCount(int row, const Decimal &count)
+{
+    m_counting = true;
+    m_rows.setValue(row, kSPSL, count.toVariant());
+    m_counting = false;
+}
+
+void StocktakeSheet::addToCount(int row, const Decimal &by)
+{
+    if (row < 0 || row >= m_rows.rowCount()) return;
+    setCount(row, countOf(m_rows.value(row, kSPSL)) + by);
 }
 
 void StocktakeSheet::load()
@@ -64,6 +89,7 @@ void StocktakeSheet::load()
                        "where CKBM=? order by XH,ID"),
         {m_warehouse});
     m_loadedIds.clear();
+    m_typedIds.clear();
     for (const DbRow &r : stored) m_loadedIds.insert(r.value(kID).toLongLong());
     m_rows.loadRows(stored);
 }
@@ -92,7 +118,7 @@ int StocktakeSheet::putGoods(const DbRow &goods, int mode, int currentRow)
         if (row >= 0 && !m_rows.value(row, kSPBM).toString().isEmpty()) {
             for (int r = 0; r < m_rows.rowCount(); ++r) {
                 if (m_rows.value(r, kSPBM).toString().compare(code, Qt::CaseInsensitive) != 0) continue;
-                m_rows.setValue(r, kSPSL, (countOf(m_rows.value(r, kSPSL)) + Decimal(1)).toVariant());
+                addToCount(r, Decimal(1));
                 return r;
             }
             row = appendRow();
@@ -100,7 +126,7 @@ int StocktakeSheet::putGoods(const DbRow &goods, int mode, int currentRow)
             row = appendRow();
         }
         fill(row, goods);
-        m_rows.setValue(row, kSPSL, Decimal(1).toVariant());
+        setCount(row, Decimal(1));
         return row;
     }
     if (row < 0) row = appendRow();
@@ -213,7 +239,9 @@ QString StocktakeSheet::save()
         for (qint64 id : m_loadedIds)
             if (!kept.contains(id)) m_db.exec(QStringLiteral("delete from PDD_FB where ID=?"), {id});
         // This window's stored rows: changed goods only while the row still
-        // holds the goods read; a changed count as its difference.
+        // holds the goods read; a scanned count as its difference, added to
+        // what the row holds; a typed count only while the row still holds
+        // the count read.
         for (int r = 0; r < mine; ++r) {
             if (m_rows.rowState(r) == GridModel::RowState::Inserted) continue;
             const qint64 id = m_rows.value(r, kID).toLongLong();
@@ -225,8 +253,14 @@ QString StocktakeSheet::save()
                     sets << pair.first + QStringLiteral("=?");
                     params << m_rows.value(r, pair.first);
                 }
-            const Decimal delta = countOf(m_rows.value(r, kSPSL)) - countOf(m_rows.originalValue(r, kSPSL));
-            if (!delta.isZero()) {
+            const QVariant readCount = m_rows.originalValue(r, kSPSL);
+            const Decimal delta = countOf(m_rows.value(r, kSPSL)) - countOf(readCount);
+            const bool typed = m_typedIds.contains(id) && !delta.isZero();
+            if (typed) {
+                const std::optional<Decimal> count = NumberValue(m_rows.value(r, kSPSL));
+                sets << QStringLiteral("SPSL=?");
+                params << (count ? count->toVariant() : QVariant());
+            } else if (!delta.isZero()) {
                 sets << QStringLiteral("SPSL=coalesce(SPSL,0)+?");
                 params << delta.toVariant();
             }
@@ -236,9 +270,16 @@ QString StocktakeSheet::save()
                 where += QStringLiteral(" and ") + m_db.sameValue(kSPBM);
                 params << m_rows.originalValue(r, kSPBM);
             }
+            if (typed) {
+                // As the engine handed it over, so that it compares equal.
+                where += QStringLiteral(" and ") + m_db.sameValue(kSPSL);
+                params << readCount;
+            }
             if (m_rows.value(r, kXH).toInt() == r + 1 && !goodsChanged && delta.isZero()) continue;
             if (m_db.exec(QStringLiteral("update PDD_FB set ") + sets.join(QLatin1Char(',')) + where, params).numRowsAffected() != 1)
-                throw DbError(QStringLiteral("盘点准备表第%1行已被其他用户修改或删除，请重新打开盘点准备表！").arg(r + 1));
+                throw DbError(QStringLiteral("盘点准备表中的[") + m_rows.originalValue(r, kSPBM).toString()
+                              + QStringLiteral("]") + m_rows.originalValue(r, QStringLiteral("SPMC")).toString()
+                              + QStringLiteral("已被其他用户修改或删除，本次保存没有写入任何修改，请重新打开盘点准备表后再修改！"));
         }
         // Rows other counters saved meanwhile follow this window's rows.
         QVariantList known;
@@ -262,8 +303,8 @@ QString StocktakeSheet::save()
             insert.exec(params);
         }
         tx.commit();
-    } catch (const DbError &e) {
-        return e.text();
+    } catch (const std::exception &e) {
+        return WriteFailureText(e);
     }
     load();
     return {};

@@ -5,9 +5,13 @@
 //
 // Several counters may add to one warehouse's sheet at once: every row has
 // its own key (ID), a save writes only what this window changed (new rows
-// inserted, its removed rows deleted, a changed count added as the
-// difference to the stored count), so no one's count overwrites another's,
-// and after the save the sheet shows every counter's rows.
+// inserted, its removed rows deleted), so no one's count overwrites
+// another's, and after the save the sheet shows every counter's rows. A
+// stored row's count changes in two ways: scans (and the quantity box that
+// corrects a scan) add, and are saved as their sum added to the stored
+// count, so two counters scanning the same goods both count; a count typed
+// into the cell is a value, saved only while the row still holds the count
+// read, else the whole save is refused naming the row.
 #include "core/db/Db.h"
 #include "core/excel/SpreadsheetReader.h"
 #include "documents/DocumentLines.h"
@@ -36,6 +40,9 @@ public:
     // current row (a new one when there is none).
     int putGoods(const DbRow &goods, int mode, int currentRow);
     int appendRow();
+    // A scan's count (or its correction by the quantity box) added to the
+    // row's count; on a stored row it stays an addition when saved.
+    void addToCount(int row, const Decimal &by);
 
     // Empties the sheet in the window; stored by save().
     void clear();
@@ -58,11 +65,16 @@ public:
 
 private:
     void fill(int row, const DbRow &goods);
+    void setCount(int row, const Decimal &count);
+    void countChanged(int row);
 
     Db &m_db;
     QString m_warehouse;
     DocumentLines m_rows;
     QSet<qint64> m_loadedIds;
+    // Stored rows (by ID) whose count was typed: saved as a value.
+    QSet<qint64> m_typedIds;
+    bool m_counting = false; // a scan is changing a count
 };
 
 // The counting machine's file as the sheet takes it (worksheet "Sheet1",

@@ -211,8 +211,7 @@ void TFormKC_Pdzbb::quantityLeft()
     DocumentLines &rows = m_sheet.rows();
     const int row = m_scanRow;
     if (row >= 0 && row < rows.rowCount() && rows.value(row, kSPBM).toString() == m_scanGoods && *typed != m_quantityOnEntry) {
-        const Decimal now = NumberValue(rows.value(row, kSPSL)).value_or(Decimal());
-        rows.setValue(row, kSPSL, (now - m_quantityOnEntry + *typed).toVariant());
+        m_sheet.addToCount(row, *typed - m_quantityOnEntry);
         m_quantityOnEntry = *typed;
     }
 }

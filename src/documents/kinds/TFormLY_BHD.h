@@ -16,13 +16,16 @@ public:
     // a number is typed or 新增 is pressed.
     explicit TFormLY_BHD(QWidget *owner = nullptr, const QString &number = {}, Db *db = nullptr);
 
-    // The dialog's result: the number of the request shown when it closed
-    // (empty when none was, also after the shown one was deleted).
+    // The dialog's result: the number of the saved request shown when it
+    // closed (empty when none was, when it was never saved, also after the
+    // shown one was deleted).
     QString shownOnClose() const { return m_shownOnClose; }
 
 protected:
     void noGoodsFound(const QString &text, int mode) override;
-    void saveSettings() override { m_shownOnClose = BillNo(); }
+    // Only a saved request is remembered: the number of one never saved is
+    // free, and another operator could take it.
+    void saveSettings() override { m_shownOnClose = model().isNew() ? QString() : BillNo(); }
 
 private:
     QString m_shownOnClose;

@@ -1,5 +1,6 @@
 #include "reports/conditions/ConditionStore.h"
 
+#include "core/db/WriteFailure.h"
 #include "core/session/DataModule.h"
 
 QVector<DefinedCondition> LoadDefinedConditions(const Db &db, const QString &operatorCode, const QString &key)
@@ -31,8 +32,8 @@ bool StoreDefinedConditions(Db &db, const QString &operatorCode, const QString &
         }
         t.commit();
         return true;
-    } catch (const DbError &e) {
-        if (error) *error = e.text();
+    } catch (const std::exception &e) {
+        if (error) *error = WriteFailureText(e);
         return false;
     }
 }
