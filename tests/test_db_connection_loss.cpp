@@ -117,6 +117,36 @@ private slots:
         QCOMPARE(notices.texts.size(), 1);
     }
 
+    // While the server still refuses connections each action tries once,
+    // fails with the reason, and leaves nothing half open; the first action
+    // after the server is back works.
+    void serverStillAwayFailsEachActionOnce()
+    {
+        KG_NEEDS_POSTGRES();
+        QTemporaryDir dir;
+        Db db(QStringLiteral("loss_away"));
+        openTable(db, dir.path());
+        const QString name = db.handle().databaseName();
+        Db admin(QStringLiteral("loss_away_admin"));
+        admin.openPostgres(TestPgParams(QStringLiteral("postgres")));
+        NoticeRecorder notices;
+        admin.exec(QStringLiteral("alter database ") + name + QStringLiteral(" allow_connections false"));
+        killBackend(admin, backendPid(db));
+        for (int i = 0; i < 2; ++i) {
+            QString error;
+            try {
+                db.scalar(QStringLiteral("select count(*) from T_R"));
+            } catch (const DbError &e) {
+                error = e.text();
+            }
+            QVERIFY2(error.startsWith(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")), qPrintable(error));
+        }
+        QVERIFY(notices.texts.isEmpty());
+        admin.exec(QStringLiteral("alter database ") + name + QStringLiteral(" allow_connections true"));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_R")).toInt(), 1);
+        QCOMPARE(notices.texts, QStringList{ReconnectedNoticeText()});
+    }
+
     // A loss inside a save, between two statements or just before the
     // commit, fails the save with the loss named; nothing of it is written
     // and the connection is not opened again inside it. The next save opens
