@@ -6,6 +6,7 @@
 #include "app/NavigatorPage.h"
 #include "core/session/DataModule.h"
 #include "core/files/Resources.h"
+#include "core/ui/ConnectionNoticeBox.h"
 #include "core/ui/QtTranslations.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ void PrepareApplication(QApplication &app)
     // dialogs) read Chinese as the rest of the program does.
     InstallQtChineseTranslations(&app);
     QApplication::setWindowIcon(KuguanIcon());
+    ShowConnectionNoticesInBoxes();
 }
 
 int RunKuguan(int argc, char **argv)

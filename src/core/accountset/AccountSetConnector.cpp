@@ -141,6 +141,8 @@ bool AccountSetConnector::connect(const AccountSetEntry &set)
         try {
             if (set.dbName2.isEmpty()) throw DbError(QStringLiteral("当前所选帐套没有配置数据库名称"));
             pg = PostgresParams(set, server);
+            // A server that stalls must not hold the window without limit.
+            pg.statementTimeoutMs = m_timeout * 1000;
         } catch (const DbError &e) {
             MsgBox(nullptr, QStringLiteral("数据库连接失败！原因：") + e.text(), QStringLiteral("提示："),
                    MsgIcon::Warning, MB_OK);

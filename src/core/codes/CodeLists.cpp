@@ -16,6 +16,7 @@ QStringList firstColumn(const Db &db, const QString &sql, const QVariantList &pa
         const QString v = q.value(0).toString();
         if (!v.isEmpty()) out << v;
     }
+    db.checkFetched(q);
     return out;
 }
 

@@ -123,7 +123,13 @@ Db::~Db() { close(); }
 
 QSqlDatabase Db::handle() const { return QSqlDatabase::database(m_name, false); }
 
-bool Db::isOpen() const { return QSqlDatabase::contains(m_name) && handle().isOpen(); }
+// A PostgreSQL connection the server dropped still counts as open: its next
+// statement opens it again (DbConnectionLoss.cpp).
+bool Db::isOpen() const
+{
+    if (!QSqlDatabase::contains(m_name)) return false;
+    return handle().isOpen() || (m_engine == DbEngine::PostgreSQL && m_openId != 0);
+}
 
 void Db::close()
 {
@@ -136,6 +142,7 @@ void Db::close()
     }
     QSqlDatabase::removeDatabase(m_name);
     m_inTransaction = false;
+    m_lost = false;
 }
 
 void Db::openSqlite(const QString &path, bool createIfMissing)
@@ -216,7 +223,8 @@ void Db::openPostgres(const PgParams &p)
         throw DbError(t);
     }
     opened();
-    exec(QStringLiteral("set client_encoding to 'UTF8'"));
+    m_statementTimeoutMs = p.statementTimeoutMs;
+    applySessionSettings();
 }
 
 void Db::opened()
@@ -240,7 +248,7 @@ QVariant Db::toDb(const QVariant &v) const
     return v;
 }
 
-QSqlQuery Db::exec(const QString &sql, const QVariantList &params) const
+QSqlQuery Db::run(const QString &sql, const QVariantList &params) const
 {
     // A kept statement means an open connection: close() drops them all.
     if (!params.isEmpty()) {
@@ -258,23 +266,23 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &params) const
             // A failed run leaves the statement usable (both engines prepare
             // it anew by themselves when its tables have changed); dropping
             // it here would try to free it inside a failed transaction.
-            if (!q.exec()) throw DbError(errorText(q.lastError()));
+            if (!q.exec()) throw failure(q.lastError());
             return sharedHandle(q);
         }
     }
     QSqlDatabase db = handle();
-    if (!db.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
+    if (!db.isOpen()) throw failure(QSqlError(QString(), QStringLiteral("数据库没有连接")));
     QSqlQuery q(db);
     q.setForwardOnly(true);
     // Exact numerics come back as text, so decimals never pass through double.
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) {
-        if (!q.exec(sql)) throw DbError(errorText(q.lastError()));
+        if (!q.exec(sql)) throw failure(q.lastError());
         return q;
     }
-    if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));
+    if (!q.prepare(sql)) throw failure(q.lastError());
     for (const QVariant &v : params) q.addBindValue(toDb(v));
-    if (!q.exec()) throw DbError(errorText(q.lastError()));
+    if (!q.exec()) throw failure(q.lastError());
     // Statements that return rows are not kept: a caller may still be
     // reading one when the same text runs again.
     if (q.isSelect()) return q;
@@ -299,6 +307,7 @@ QVariant Db::scalar(const QString &sql, const QVariantList &params) const
 {
     QSqlQuery q = exec(sql, params);
     if (q.next()) return q.value(0);
+    checkFetched(q);
     return {};
 }
 
@@ -312,13 +321,17 @@ QVector<DbRow> Db::rows(const QString &sql, const QVariantList &params) const
         for (int i = 0; i < rec.count(); ++i) row.append(rec.fieldName(i), q.value(i));
         out.push_back(row);
     }
+    checkFetched(q);
     return out;
 }
 
 std::optional<DbRow> Db::firstRow(const QString &sql, const QVariantList &params) const
 {
     QSqlQuery q = exec(sql, params);
-    if (!q.next()) return std::nullopt;
+    if (!q.next()) {
+        checkFetched(q);
+        return std::nullopt;
+    }
     const QSqlRecord rec = q.record();
     DbRow row;
     for (int i = 0; i < rec.count(); ++i) row.append(rec.fieldName(i), q.value(i));
@@ -375,8 +388,10 @@ void Db::rollback() noexcept
 {
     if (!m_inTransaction) return;
     m_inTransaction = false;
+    // A server that dropped the connection has rolled the work back itself.
+    if (m_lost) return;
     try {
-        exec(QStringLiteral("rollback"));
+        run(QStringLiteral("rollback"), {});
     } catch (...) {
     }
 }
@@ -482,18 +497,20 @@ Decimal Db::sumValue(const QVariant &value, int scale) const
 
 QDateTime Db::serverNow() const { return ParseDbDateTime(scalar(QStringLiteral("select ") + nowExpr())); }
 
+QString Db::engineText(const QSqlError &error) { return errorText(error); }
+
 DbStatement::DbStatement(const Db &db, const QString &sql) : m_db(db), m_query(db.handle())
 {
     if (!db.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
     m_query.setForwardOnly(true);
     m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!m_query.prepare(sql)) throw DbError(errorText(m_query.lastError()));
+    if (!m_query.prepare(sql)) throw db.failure(m_query.lastError());
 }
 
 QSqlQuery &DbStatement::exec(const QVariantList &params)
 {
     for (int i = 0; i < params.size(); ++i) m_query.bindValue(i, m_db.toDb(params[i]));
-    if (!m_query.exec()) throw DbError(errorText(m_query.lastError()));
+    if (!m_query.exec()) throw m_db.failure(m_query.lastError());
     return m_query;
 }
 

@@ -6,6 +6,7 @@
 #include "core/numbers/Decimal.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -39,6 +40,9 @@ struct PgParams {
     QString user;      // empty: the operating-system user
     QString password;
     int connectTimeout = 15; // seconds
+    // A statement running longer is cancelled by the server and fails
+    // (statement_timeout); 0: no limit.
+    int statementTimeoutMs = 0;
 };
 
 // One row read back. Column names are matched without letter case, since
@@ -80,7 +84,17 @@ public:
     void openSqlite(const QString &path, bool createIfMissing = false);
     // A look-up file: opened read-only, its journal mode left as it is.
     void openSqliteReadOnly(const QString &path);
+    // A connection the server drops (a restart, a killed backend) is opened
+    // again once at the next statement outside a transaction; a statement
+    // that only reads or starts a transaction then runs again, any other
+    // fails without being run again. A transaction that was open fails with
+    // the loss and nothing of it is kept. Each reopening is announced
+    // through PostConnectionNotice (core/db/ConnectionNotice.h).
     void openPostgres(const PgParams &params);                          // throws DbError
+    // PostgreSQL: the statement time-out of this connection and its later
+    // reopenings (0: none); SQLite has none.
+    void setStatementTimeout(int milliseconds);
+    int statementTimeout() const { return m_statementTimeoutMs; }
     void close();
     bool isOpen() const;
     DbEngine engine() const { return m_engine; }
@@ -103,6 +117,11 @@ public:
     // All rows as column-name → value maps (names as the engine reports them).
     QVector<DbRow> rows(const QString &sql, const QVariantList &params = {}) const;
     std::optional<DbRow> firstRow(const QString &sql, const QVariantList &params = {}) const;
+    // PostgreSQL hands rows over one at a time: a statement cancelled or cut
+    // off while sending them makes next() end early. Called after next()
+    // returned false, throws that error (DbError); rows(), firstRow() and
+    // scalar() do so themselves.
+    void checkFetched(const QSqlQuery &query) const;
     bool tableExists(const QString &table) const;
     QStringList columnNames(const QString &table) const;
 
@@ -182,6 +201,15 @@ private:
     QVariant decimalToDb(const Decimal &d) const;
     void forgetPrepared() const;
     void opened();
+    // exec() without the recovery of a lost connection.
+    QSqlQuery run(const QString &sql, const QVariantList &params) const;
+    // The error of a failed statement; notes a lost PostgreSQL connection
+    // and names a statement time-out (core/db/DbConnectionLoss.cpp).
+    DbError failure(const QSqlError &error) const;
+    static QString engineText(const QSqlError &error);
+    void applySessionSettings() const;
+    void reopenLost() const;
+    friend class DbStatement;
     QString m_name;
     DbEngine m_engine = DbEngine::SQLite;
     bool m_inTransaction = false;
@@ -192,6 +220,10 @@ private:
     // after row finds it without hashing the text.
     mutable std::shared_ptr<PreparedStatement> m_lastPrepared;
     mutable QString m_lastPreparedSql;
+    int m_statementTimeoutMs = 0;
+    // The server dropped the connection; it is opened again at the next
+    // statement outside a transaction.
+    mutable bool m_lost = false;
 };
 
 // One statement prepared once and run many times with new values: a

@@ -143,6 +143,7 @@ void LoadSystemSettings()
     s.ImeName = ini.readString(QStringLiteral("Public"), QStringLiteral("SRF"));
     s.PictureStorage = ini.readInteger(QStringLiteral("Public"), QStringLiteral("FS"), 0);
     s.AllowBeep = ini.readBool(QStringLiteral("Public"), QStringLiteral("Allow_Beep"), false);
+    if (!FormDM) return; // no data module, no account set to read
     Db &db = FormDM->MainConnection;
     try {
         const auto x = db.firstRow(QStringLiteral("select * from GG_XTBL"));

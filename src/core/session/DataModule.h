@@ -18,8 +18,8 @@ public:
     Db MainConnection{QStringLiteral("MainConnection")}; // the open account set
     Db ZTConnection{QStringLiteral("ZTConnection")};     // the account-set list database
 
-    // Command time-outs: our engines have none by default; kept as the hook
-    // the connection calls after every successful connect.
+    // Kept as the hook the connection calls after every successful connect;
+    // the statement time-out itself goes with the connection (PgParams).
     void SetQueryTimeouts() {}
 };
 

@@ -91,7 +91,9 @@ public:
                 since.restart();
             }
         }
-        if (!batch.isEmpty() && !cancelled()) send(tag, batch);
+        if (cancelled()) return count;
+        m_db.checkFetched(q); // rows cut off by a time-out or a lost connection fail the job
+        if (!batch.isEmpty()) send(tag, batch);
         return count;
     }
 
@@ -153,7 +155,8 @@ void SharedRunSnapshot::left()
 bool QueryStream::Target::operator==(const Target &o) const
 {
     return engine == o.engine && sqlitePath == o.sqlitePath && pg.host == o.pg.host && pg.port == o.pg.port
-        && pg.database == o.pg.database && pg.user == o.pg.user && pg.password == o.pg.password;
+        && pg.database == o.pg.database && pg.user == o.pg.user && pg.password == o.pg.password
+        && pg.statementTimeoutMs == o.pg.statementTimeoutMs;
 }
 
 QueryStream::QueryStream(QObject *parent) : QObject(parent) {}
@@ -164,7 +167,10 @@ QueryStream::Target QueryStream::targetOf(const Db &like)
 {
     Target t;
     t.engine = like.engine();
-    if (like.isPostgres()) t.pg = ConnectionParams(like);
+    if (like.isPostgres()) {
+        t.pg = ConnectionParams(like);
+        t.pg.statementTimeoutMs = like.statementTimeout(); // the window's own limit
+    }
     else t.sqlitePath = like.handle().databaseName();
     return t;
 }
