@@ -170,6 +170,7 @@ public:
     // text on both engines (an invalid date as null); booleans as "T"/"F"
     // are the callers' business.
     // A Decimal goes as exact text to PostgreSQL and as a number to SQLite.
+    // Text goes without NUL characters on both engines.
     QVariant toDb(const QVariant &v) const;
 
 private:
