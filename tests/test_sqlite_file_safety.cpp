@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <cstdio>
@@ -209,6 +210,10 @@ private slots:
         QCOMPARE(w.model().lineCount(), 2);
         const QVariant stock = f.db().scalar(QStringLiteral("select sum(KCSL) from KC_KCDTB"));
 
+        // The fixture's folder goes back where it was, for its clean-up.
+        const auto putBack = qScopeGuard([&] {
+            if (how == QLatin1String("folder renamed")) renamePath(folder + QStringLiteral("-old"), folder);
+        });
         if (how == QLatin1String("deleted")) {
             QVERIFY(QFile::remove(path));
         } else if (how == QLatin1String("renamed")) {
@@ -247,7 +252,6 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_MX where ID=?"), {id}), 1);
         QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where ID=? and SH='T'"), {id}), 0);
         QCOMPARE(f.db().scalar(QStringLiteral("select sum(KCSL) from KC_KCDTB")), stock);
-        if (how == QLatin1String("folder renamed")) QVERIFY(renamePath(folder + QStringLiteral("-old"), folder));
     }
 
     // A backup whose copy does not pass the check is no backup: refused,
