@@ -4,7 +4,7 @@ KUGUAN_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-5compat-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgl-dev qt6-translations-l10n
-  libxlsxwriter-dev libfreexl-dev libminizip-dev libzint-dev
+  libxlsxwriter-dev libfreexl-dev libminizip-dev libzint-dev libsqlite3-dev
   fonts-wqy-microhei sqlite3 postgresql-client
 )
 KUGUAN_TEST_PACKAGES=(postgresql postgresql-contrib poppler-utils zbar-tools xvfb xauth)

@@ -73,6 +73,55 @@ private slots:
         QCOMPARE(matching(blind, QStringLiteral("a_b")), QStringList{"A_B"});
     }
 
+    // A NUL pasted with typed text is dropped from every bound value: a
+    // search holding one finds what the text without it finds (SQLite's like
+    // ended the pattern there and matched every row; PostgreSQL refused the
+    // value with its own error), and a saved text keeps the rest.
+    void nulInBoundText_data() { AddEngineColumn(); }
+    void nulInBoundText()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("nul"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_N (BM varchar(10) not null primary key, MC varchar(30))"));
+        for (const char *name : {"螺栓M8", "螺母M8", "垫圈"})
+            db.exec(QStringLiteral("insert into T_N(BM,MC) values(?,?)"),
+                    {QString::number(db.scalar(QStringLiteral("select count(*) from T_N")).toInt()), QString::fromUtf8(name)});
+        const QString nul(QChar(0));
+        const auto found = [&](const QString &where, const QString &value) {
+            QStringList names;
+            for (const DbRow &r : db.rows(QStringLiteral("select MC from T_N where ") + where + QStringLiteral(" order by BM"),
+                                          {value}))
+                names << r.text(QStringLiteral("MC"));
+            return names;
+        };
+        struct Case {
+            QString where, value;
+            QStringList expected;
+        };
+        const QList<Case> cases = {
+            {db.ciLike(QStringLiteral("MC")), QLatin1Char('%') + nul + QStringLiteral("螺栓%"), {QStringLiteral("螺栓M8")}},
+            {db.like(QStringLiteral("MC")), QStringLiteral("%螺") + nul + QStringLiteral("母%"), {QStringLiteral("螺母M8")}},
+            {db.likeLiteral(QStringLiteral("MC")), QLatin1Char('%') + LikeLiteral(nul + QStringLiteral("垫")) + QLatin1Char('%'),
+             {QStringLiteral("垫圈")}},
+            {QStringLiteral("MC=?"), QStringLiteral("垫圈") + nul, {QStringLiteral("垫圈")}},
+        };
+        for (const Case &c : cases) {
+            try {
+                QCOMPARE(found(c.where, c.value), c.expected);
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(c.where + QStringLiteral(": ") + e.text()));
+            }
+        }
+        db.exec(QStringLiteral("insert into T_N(BM,MC) values(?,?)"), {QStringLiteral("9"), QStringLiteral("垫") + nul + QStringLiteral("片")});
+        QCOMPARE(db.scalar(QStringLiteral("select MC from T_N where BM='9'")).toString(), QStringLiteral("垫片"));
+        DbStatement statement(db, QStringLiteral("select count(*) from T_N where MC like ?"));
+        QSqlQuery &q = statement.exec({nul + QStringLiteral("%M8")});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+    }
+
     void transactionRollsBack_data() { AddEngineColumn(); }
     void transactionRollsBack()
     {

@@ -3,7 +3,9 @@
 #include "core/accountset/PgServer.h"
 #include "core/accountset/RestoreRows.h"
 #include "core/accountset/SqliteFiles.h"
+#include "core/db/SqliteFileInPlace.h"
 #include "core/files/FileCopy.h"
+#include "core/files/LiveDatabaseFiles.h"
 #include "core/files/PrivateFiles.h"
 #include "core/files/SafeFileName.h"
 
@@ -69,6 +71,9 @@ AccountSetLocation LocationOf(const Db &live)
         w.pg = ConnectionParams(live);
         w.serverMajor = PgServerMajor(live);
     } else {
+        // The work opens the file by its path: that must still be the file
+        // the set has open.
+        RequireSqliteFileInPlace(live);
         w.sqlitePath = QFileInfo(live.handle().databaseName()).absoluteFilePath();
     }
     w.tableCount = tableCountOf(live);
@@ -77,14 +82,22 @@ AccountSetLocation LocationOf(const Db &live)
 
 bool LooksLikeBackupFile(const QString &file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = f.read(16);
-    return head.startsWith("SQLite format 3") || head.startsWith("PGDMP");
+    // A database this process has open is no backup, and reading it would
+    // drop the process's locks on it.
+    bool looks = false;
+    UseUnlessLiveDatabaseFile(file, [&] {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return;
+        const QByteArray head = f.read(16);
+        looks = head.startsWith("SQLite format 3") || head.startsWith("PGDMP");
+    });
+    return looks;
 }
 
 void BackupAccountSet(const AccountSetLocation &where, const QString &file, const ProgressFn &progress)
 {
+    // The finished backup is renamed over file.
+    if (IsLiveDatabaseFile(file)) throw DbError(QStringLiteral("不能用备份文件替换正在使用的数据库文件：") + file);
     RemoveBackupLeftovers(QFileInfo(file).absolutePath());
     const QString temp = TemporarySibling(file, kBackupTag);
     const TemporaryClaimPtr claim = CreateClaimedFile(temp);

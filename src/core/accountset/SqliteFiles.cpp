@@ -1,5 +1,6 @@
 #include "core/accountset/SqliteFiles.h"
 
+#include "core/db/SqliteFileInPlace.h"
 #include "core/files/PrivateFiles.h"
 #include "core/files/SafeFileName.h"
 
@@ -36,6 +37,33 @@ void RemoveSqliteFiles(const QString &path)
     for (const char *suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
 }
 
+namespace {
+std::function<void(const QString &)> &liveCopyHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+// Throws unless the copy reads as an intact database. Opened read-only, so
+// the check changes nothing of it.
+void requireIntactCopy(const QString &copy)
+{
+    Db db(uniqueName(QStringLiteral("check_copy")));
+    QString problem;
+    try {
+        db.openSqliteReadOnly(copy);
+        const QString check = db.scalar(QStringLiteral("pragma quick_check")).toString();
+        if (check.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0) problem = check;
+    } catch (const DbError &e) {
+        problem = e.text();
+    }
+    db.close();
+    if (!problem.isEmpty()) throw DbError(QStringLiteral("复制出的数据库文件已损坏：") + problem);
+}
+} // namespace
+
+void SetLiveCopyHook(std::function<void(const QString &copy)> hook) { liveCopyHook() = std::move(hook); }
+
 void CopyLiveSqlite(const QString &source, const QString &target)
 {
     // An empty file made beforehand (owner-only) is written into.
@@ -45,12 +73,19 @@ void CopyLiveSqlite(const QString &source, const QString &target)
     try {
         // One read transaction: the copy is the database as of one moment.
         db.exec(QStringLiteral("vacuum into ?"), {target});
+        // A file moved from its path while it was copied was read in part
+        // from another file.
+        RequireSqliteFileInPlace(db);
+        db.close();
+        if (liveCopyHook()) liveCopyHook()(target);
+        // A file overwritten in place under its connection copies as a
+        // damaged database: never a copy to rely on.
+        requireIntactCopy(target);
     } catch (const DbError &) {
         db.close();
         RemoveSqliteFiles(target);
         throw;
     }
-    db.close();
     MakeOwnerOnly(target);
 }
 

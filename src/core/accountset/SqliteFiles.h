@@ -10,6 +10,7 @@
 #include "core/db/Db.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // A new name in the folder of path for a file being prepared:
@@ -19,8 +20,11 @@ QString TemporarySibling(const QString &path, const QString &tag);
 void RemoveSqliteFiles(const QString &path);
 
 // A consistent copy of the database at source (which may be written to
-// meanwhile) into the new (or empty) file target (VACUUM INTO). Throws DbError.
+// meanwhile) into the new (or empty) file target (VACUUM INTO), checked
+// (quick check) before it counts as made. Throws DbError, leaving no target.
 void CopyLiveSqlite(const QString &source, const QString &target);
+// Tests reach the copy between its writing and its check.
+void SetLiveCopyHook(std::function<void(const QString &copy)> hook);
 
 // Throws DbError with the reason when the file is no intact account set:
 // not an SQLite database, damaged (quick check), or without GG_XTBL.

@@ -1,5 +1,8 @@
 #include "core/db/Db.h"
 
+#include "core/db/SqliteFileInPlace.h"
+
+#include "core/files/LiveDatabaseFiles.h"
 #include "core/files/PrivateFiles.h"
 #include "core/numbers/Decimal.h"
 
@@ -141,6 +144,7 @@ void Db::close()
         if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+    ReleaseLiveDatabaseFile(m_name);
     m_inTransaction = false;
     m_lost = false;
 }
@@ -168,12 +172,16 @@ void Db::openSqliteFile(const QString &path, SqliteMode mode)
         created = true;
     } else if (!info.isFile()) {
         throw DbError(QStringLiteral("不是SQLite数据库文件：") + path);
-    } else {
-        requireSqliteHeader(path);
     }
+    // The header is read only while no connection of the process has the
+    // file open (a file this process has open is a database already).
+    ClaimLiveDatabaseFile(m_name, path, [&] {
+        if (!created) requireSqliteHeader(path);
+    });
     m_engine = DbEngine::SQLite;
     // A file made here for a database that then failed to open goes again.
     const auto fail = [&](const QString &text) {
+        ReleaseLiveDatabaseFile(m_name);
         if (created)
             for (const char *suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
         throw DbError(text);
@@ -245,6 +253,13 @@ QVariant Db::toDb(const QVariant &v) const
         return v.toDateTime().isValid() ? QVariant(DateTimeText(v.toDateTime())) : QVariant();
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().isValid() ? QVariant(DateTimeText(v.toDate().startOfDay())) : QVariant();
+    // A NUL (pasted along with text) is no character of it: SQLite's like
+    // would end the pattern there, so that a search holding one matched
+    // every row, and PostgreSQL refuses the whole value.
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString();
+        if (text.contains(QChar(0))) return QString(text).remove(QChar(0));
+    }
     return v;
 }
 
@@ -369,6 +384,7 @@ void Db::begin()
 void Db::beginWrite()
 {
     if (m_inTransaction) throw DbError(QStringLiteral("事务已经开始，不能再开始新的事务"));
+    RequireSqliteFileInPlace(*this);
     if (m_engine == DbEngine::SQLite) exec(QStringLiteral("begin immediate"));
     else exec(QStringLiteral("start transaction"));
     m_inTransaction = true;
@@ -376,6 +392,11 @@ void Db::beginWrite()
 
 void Db::commit()
 {
+    // Work done into a file that went from its path meanwhile is lost work.
+    if (const QString moved = SqliteFileMovedText(*this); !moved.isEmpty()) {
+        rollback();
+        throw DbError(moved);
+    }
     // PostgreSQL answers the commit of a transaction that an earlier error
     // aborted with a silent rollback. A statement first fails in that state,
     // so work that was lost is never reported as saved.

@@ -77,10 +77,11 @@ public:
     Db &operator=(const Db &) = delete;
 
     // Opens an SQLite file; throws DbError. A file that exists must be an
-    // SQLite database (by its header): an empty or foreign file is refused
-    // rather than made into a new database. A missing file is refused, or
-    // with createIfMissing created readable by its owner only (its journal
-    // files get the same rights).
+    // SQLite database (by its header, read only while no connection of the
+    // process has the file open: core/files/LiveDatabaseFiles.h): an empty
+    // or foreign file is refused rather than made into a new database. A
+    // missing file is refused, or with createIfMissing created readable by
+    // its owner only (its journal files get the same rights).
     void openSqlite(const QString &path, bool createIfMissing = false);
     // A look-up file: opened read-only, its journal mode left as it is.
     void openSqliteReadOnly(const QString &path);
@@ -127,6 +128,9 @@ public:
 
     // Transactions. beginWrite() takes the write lock at once on SQLite
     // (BEGIN IMMEDIATE) so that two writers never deadlock halfway.
+    // On SQLite, beginWrite() and commit() refuse (commit after rolling
+    // back) once the open file is no longer the one at its path
+    // (core/db/SqliteFileInPlace.h).
     void begin();
     void beginWrite();
     void commit();
@@ -189,6 +193,7 @@ public:
     // text on both engines (an invalid date as null); booleans as "T"/"F"
     // are the callers' business.
     // A Decimal goes as exact text to PostgreSQL and as a number to SQLite.
+    // Text goes without NUL characters on both engines.
     QVariant toDb(const QVariant &v) const;
 
 private:

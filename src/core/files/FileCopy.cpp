@@ -1,13 +1,15 @@
 #include "core/files/FileCopy.h"
 
+#include "core/files/LiveDatabaseFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <unistd.h>
 
-bool CopyNewFile(const QString &source, const QString &target)
+namespace {
+bool copyNewFile(const QString &source, const QString &target)
 {
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) return false;
     QFile in(source);
     if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) return false;
     const qint64 expected = in.size();
@@ -43,4 +45,13 @@ bool CopyNewFile(const QString &source, const QString &target)
         return false;
     }
     return true;
+}
+} // namespace
+
+bool CopyNewFile(const QString &source, const QString &target)
+{
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) return false;
+    // Reading a database this process has open would drop its locks.
+    bool ok = false;
+    return UseUnlessLiveDatabaseFile(source, [&] { ok = copyNewFile(source, target); }) && ok;
 }

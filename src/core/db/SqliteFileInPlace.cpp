@@ -1,0 +1,39 @@
+#include "core/db/SqliteFileInPlace.h"
+
+#include "core/db/Db.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace {
+// The engine's own handle of the connection (Qt's SQLite driver runs on the
+// system's SQLite library, the one linked here).
+sqlite3 *sqliteHandle(const Db &db)
+{
+    const QSqlDatabase h = db.handle();
+    if (!h.isOpen() || !h.driver()) return nullptr;
+    const QVariant v = h.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+} // namespace
+
+QString SqliteFileMovedText(const Db &db)
+{
+    if (db.isPostgres()) return {};
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle) return {};
+    // SQLite compares the inode it has open with the one at the path; a
+    // path that leads nowhere counts as moved.
+    int moved = 0;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved) return {};
+    return QStringLiteral("数据库文件[") + db.handle().databaseName()
+        + QStringLiteral("]已被删除、改名或被其他文件替换，没有写入任何数据。请关闭程序，找回该文件后再登录。");
+}
+
+void RequireSqliteFileInPlace(const Db &db)
+{
+    const QString moved = SqliteFileMovedText(db);
+    if (!moved.isEmpty()) throw DbError(moved);
+}
