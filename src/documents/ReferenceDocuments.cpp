@@ -1,6 +1,7 @@
 #include "documents/ReferenceDocuments.h"
 
 #include "core/codes/CodeRoutines.h"
+#include "core/db/LikeLiteral.h"
 #include "documents/DocumentKind.h"
 
 namespace {
@@ -27,6 +28,6 @@ QVector<DbRow> ReferenceDocuments::byPeriod(const Db &db, const QString &headTab
 QVector<DbRow> ReferenceDocuments::byNumber(const Db &db, const QString &headTable, const QString &numberStart)
 {
     return db.rows(QStringLiteral("select * from ") + checkedTable(headTable)
-                       + QStringLiteral(" where ID like ? order by ID"),
-                   {numberStart + QLatin1Char('%')});
+                       + QStringLiteral(" where ") + db.likeLiteral(QStringLiteral("ID")) + QStringLiteral(" order by ID"),
+                   {LikeLiteral(numberStart) + QLatin1Char('%')});
 }

@@ -198,6 +198,24 @@ void Db::openSqliteFile(const QString &path, SqliteMode mode)
     }
 }
 
+namespace {
+// Whether the database's default collation orders text by its UTF-8 bytes:
+// the C locale of the C library ("C", "POSIX", and "C.UTF-8", which orders
+// by code point, the same order). A locale of ICU or of a language (where
+// "0:" sorts before "09") does not. Servers before 15 have no provider column.
+bool pgCollatesByBytes(const Db &db)
+{
+    const auto r = db.firstRow(QStringLiteral("select * from pg_database where datname = current_database()"));
+    if (!r) return false;
+    const QString provider = r->text(QStringLiteral("datlocprovider"));
+    if (!provider.isEmpty() && provider != QLatin1String("c")) return false;
+    const QString collate = r->text(QStringLiteral("datcollate"));
+    static const QStringList bytewise = {QStringLiteral("C"), QStringLiteral("POSIX"), QStringLiteral("C.UTF-8"),
+                                         QStringLiteral("C.utf8")};
+    return bytewise.contains(collate, Qt::CaseInsensitive);
+}
+} // namespace
+
 void Db::openPostgres(const PgParams &p)
 {
     close();
@@ -217,6 +235,7 @@ void Db::openPostgres(const PgParams &p)
     }
     opened();
     exec(QStringLiteral("set client_encoding to 'UTF8'"));
+    m_collatesByBytes = pgCollatesByBytes(*this);
 }
 
 void Db::opened()
@@ -456,7 +475,7 @@ QString Db::forShare() const { return m_engine == DbEngine::PostgreSQL ? QString
 
 QString Db::byteOrder(const QString &column) const
 {
-    return m_engine == DbEngine::PostgreSQL ? column + QStringLiteral(" collate \"C\"") : column;
+    return m_engine == DbEngine::PostgreSQL && !m_collatesByBytes ? column + QStringLiteral(" collate \"C\"") : column;
 }
 
 QString Db::yearMonth(const QString &column) const

@@ -27,7 +27,7 @@ QString StockDisplayCondition(int displayType)
     }
 }
 
-SqlCondition StockListWarehousesStatement(const StockListQuery &query)
+SqlCondition StockListWarehousesStatement(const Db &db, const StockListQuery &query)
 {
     // The distinct codes by one index step each (a loose index scan), not
     // by reading every stock row.
@@ -35,7 +35,7 @@ SqlCondition StockListWarehousesStatement(const StockListQuery &query)
                                   "select (select min(CKBM) from KC_KCDTB where CKBM>W.C) from W where W.C is not null) "
                                   "select C from W where C is not null"),
                    {}};
-    s += WarehouseFilter(QStringLiteral("C"), query.warehouse);
+    s += WarehouseFilter(db, QStringLiteral("C"), query.warehouse);
     s.sql += QStringLiteral(" order by C");
     return s;
 }
@@ -49,7 +49,7 @@ SqlCondition StockListStatement(const Db &db, const StockListQuery &query, const
                        + QStringLiteral(" from BM_SP S cross join KC_KCDTB K where K.CKBM=? and K.SPBM=S.BM")
                        + StockDisplayCondition(query.displayType),
                    {warehouseCode}};
-    s += CodePrefixFilter(QStringLiteral("S.LB"), query.category);
+    s += CodePrefixFilter(db, QStringLiteral("S.LB"), query.category);
     s.sql += QStringLiteral(" order by S.LB,S.BM");
     if (first >= 0) s.sql += db.limitClause(first);
     else if (restFrom > 0) s.sql += db.offsetClause(restFrom);
@@ -63,12 +63,12 @@ SqlCondition StockSumsStatement(const Db &db, const StockListQuery &query)
                            .arg(db.exactSum(QStringLiteral("K.KCSL"), 4), db.exactSum(QStringLiteral("K.KCJE"), 2))
                        + StockDisplayCondition(query.displayType),
                    {}};
-    s += WarehouseFilter(QStringLiteral("K.CKBM"), query.warehouse);
-    s += CodePrefixFilter(QStringLiteral("S.LB"), query.category);
+    s += WarehouseFilter(db, QStringLiteral("K.CKBM"), query.warehouse);
+    s += CodePrefixFilter(db, QStringLiteral("S.LB"), query.category);
     return s;
 }
 
-SqlCondition StockGoodsCountStatement(const StockListQuery &query)
+SqlCondition StockGoodsCountStatement(const Db &db, const StockListQuery &query)
 {
     SqlCondition s;
     if (query.warehouse == QLatin1String("%")) {
@@ -76,15 +76,15 @@ SqlCondition StockGoodsCountStatement(const StockListQuery &query)
         // with stock, instead of sorting out the duplicates of all rows.
         s.sql = QStringLiteral("select count(*) as PZ from BM_SP S where exists "
                                "(select 1 from KC_KCDTB K where K.SPBM=S.BM and K.KCSL>0");
-        s += WarehouseFilter(QStringLiteral("K.CKBM"), query.warehouse);
+        s += WarehouseFilter(db, QStringLiteral("K.CKBM"), query.warehouse);
         s.sql += u')';
     } else {
         // Some warehouses: their rows, a range of the key, de-duplicated.
         s.sql = QStringLiteral("select count(distinct K.SPBM) as PZ from KC_KCDTB K,BM_SP S "
                                "where K.SPBM=S.BM and K.KCSL>0");
-        s += WarehouseFilter(QStringLiteral("K.CKBM"), query.warehouse);
+        s += WarehouseFilter(db, QStringLiteral("K.CKBM"), query.warehouse);
     }
-    s += CodePrefixFilter(QStringLiteral("S.LB"), query.category);
+    s += CodePrefixFilter(db, QStringLiteral("S.LB"), query.category);
     return s;
 }
 

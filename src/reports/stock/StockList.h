@@ -27,7 +27,7 @@ struct StockListQuery {
 
 // The warehouse codes the stock table holds rows of, limited by the
 // warehouse chosen (or the user's warehouses for 全部), in code order.
-SqlCondition StockListWarehousesStatement(const StockListQuery &query);
+SqlCondition StockListWarehousesStatement(const Db &db, const StockListQuery &query);
 // The rows of one of those warehouses in category and goods order: the
 // first `first` rows, then (restFrom) every row after them. Asked for its
 // first rows only, PostgreSQL walks the goods in order and finds them at
@@ -45,7 +45,7 @@ struct StockTotals {
 SqlCondition StockSumsStatement(const Db &db, const StockListQuery &query);
 // The goods with a quantity above zero in the warehouses and category
 // (PZ), each found by its first such row.
-SqlCondition StockGoodsCountStatement(const StockListQuery &query);
+SqlCondition StockGoodsCountStatement(const Db &db, const StockListQuery &query);
 // The totals from the rows of the two statements.
 StockTotals ReadStockTotals(const Db &db, const DbRow &sums, const DbRow &goods);
 // "共[N]个品种"

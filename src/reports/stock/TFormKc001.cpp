@@ -162,9 +162,9 @@ std::optional<QVector<StreamJob>> TFormKc001::prepareRun()
     m_totalsShown = false;
     showFooters();
 
-    const SqlCondition warehouses = StockListWarehousesStatement(q);
+    const SqlCondition warehouses = StockListWarehousesStatement(db(), q);
     const SqlCondition sums = StockSumsStatement(db(), q);
-    const SqlCondition goods = StockGoodsCountStatement(q);
+    const SqlCondition goods = StockGoodsCountStatement(db(), q);
     const QHash<QString, QString> names = m_warehouseNames;
     // The list shows its first screens, then waits while the totals are
     // counted, so that the footers do not compete with the rest of the rows.
