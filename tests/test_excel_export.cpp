@@ -20,6 +20,7 @@
 #include "support/TestSupport.h"
 #include "support/XlsxReadBack.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
@@ -412,6 +413,7 @@ private slots:
             TFormKc009 w(nullptr, f.db());
             w.dateFrom()->setDate(QDate(2026, 3, 1));
             w.dateTo()->setDate(QDate(2026, 3, 31));
+            w.fromWarehouseBox()->setCurrentIndex(w.fromWarehouseBox()->findData(QStringLiteral("0101")));
             RunReport(w);
             QVERIFY(w.table().rowCount() >= 3); // two goods and the totals
             SaveAnswer answer(f.dir.path() + QStringLiteral("/调拨.xlsx"));
@@ -455,8 +457,8 @@ private slots:
     void aFailedWriteKeepsTheOldFile()
     {
         QTemporaryDir dir;
-        QStandardItemModel m;
-        fill(m);
+        // More columns than a worksheet has: the library refuses the last.
+        QStandardItemModel m(1, 16385);
         MsgRecorder msgs;
         const QString file = dir.path() + QStringLiteral("/old.xlsx");
         {
@@ -464,10 +466,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("old");
         }
-        // A cell text longer than a cell may hold is cut; a title too long
-        // for the library fails the whole workbook.
         SaveAnswer answer(file);
-        QVERIFY(!ExportToExcel(&m, QString(40000, QLatin1Char('x'))));
+        QVERIFY(!ExportToExcel(&m, QStringLiteral("清单")));
         QCOMPARE(msgs.count(), 1);
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));

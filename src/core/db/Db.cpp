@@ -200,19 +200,22 @@ void Db::openSqliteFile(const QString &path, SqliteMode mode)
 
 namespace {
 // Whether the database's default collation orders text by its UTF-8 bytes:
-// the C locale of the C library ("C", "POSIX", and "C.UTF-8", which orders
-// by code point, the same order). A locale of ICU or of a language (where
-// "0:" sorts before "09") does not. Servers before 15 have no provider column.
+// the C library's C locale ("C", "POSIX", and "C.UTF-8", which orders by
+// code point, the same order), checked on a few codes whose order a
+// language's collation changes ("0:" before "09", "_" before "Z"). A locale
+// of ICU does not. Servers before 15 have no provider column.
 bool pgCollatesByBytes(const Db &db)
 {
-    const auto r = db.firstRow(QStringLiteral("select * from pg_database where datname = current_database()"));
+    const auto r = db.firstRow(QStringLiteral(
+        "select datcollate, to_jsonb(d)->>'datlocprovider' as provider, "
+        "('09' < '0:' and 'Z' < '_' and '_' < 'a') as bytewise from pg_database d where datname = current_database()"));
     if (!r) return false;
-    const QString provider = r->text(QStringLiteral("datlocprovider"));
+    const QString provider = r->text(QStringLiteral("provider"));
     if (!provider.isEmpty() && provider != QLatin1String("c")) return false;
-    const QString collate = r->text(QStringLiteral("datcollate"));
     static const QStringList bytewise = {QStringLiteral("C"), QStringLiteral("POSIX"), QStringLiteral("C.UTF-8"),
                                          QStringLiteral("C.utf8")};
-    return bytewise.contains(collate, Qt::CaseInsensitive);
+    return bytewise.contains(r->text(QStringLiteral("datcollate")), Qt::CaseInsensitive)
+           && r->value(QStringLiteral("bytewise")).toBool();
 }
 } // namespace
 

@@ -17,13 +17,13 @@ struct ExcelColumn {
     QString title;           // empty: the model's header text
     ExcelFieldType type = ExcelFieldType::Auto;
     bool showTime = false;   // a date-time column that shows its time
-    int decimals = 2;        // the decimals a Decimal column shows (its cells keep every digit)
     bool hidden = false;     // left out of the workbook
     // The item role the cell value is read from: the exact stored value
     // for numbers and dates (never the rounded text a grid shows); a
     // negative role reads the edit role, then the display role. A cell with
     // a check state writes its mark ("√" or nothing) whatever the role.
     int valueRole = -1;
+    int decimals = 2; // the decimals a Decimal column shows (its cells keep every digit)
 };
 
 // What a checked check-box cell writes.
