@@ -29,10 +29,11 @@ void SetFilterCode(QComboBox *box, const QString &code)
 
 namespace {
 // The codes that begin with `code`, as a range of the column (which its
-// index serves on both engines, where a LIKE would be read row by row on
-// SQLite): from the code itself to before the code with its last character
-// one higher, compared by bytes (in a language's collation "09" would sort
-// after "0:", and a code ending in 9 would select nothing).
+// index serves where the database collates by bytes, where a LIKE would be
+// read row by row on SQLite): from the code itself to before the code with
+// its last character one higher, compared by bytes (in a language's
+// collation "0:" sorts before "09", and a code ending in 9 would select
+// nothing).
 SqlCondition beginsWith(const Db &db, const QString &column, const QString &code, const QString &conjunction)
 {
     QString above = code;
