@@ -251,8 +251,8 @@ private slots:
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             defined = dialog.conditionText();
         }
-        QCOMPARE(defined.sql, f.db().ciLike(QStringLiteral("Z.CKBM")) + QStringLiteral(" and M.SL > ? and ")
-                                  + f.db().ciLike(QStringLiteral("Z.BZ")));
+        QCOMPARE(defined.sql, f.db().ciLikeLiteral(QStringLiteral("Z.CKBM")) + QStringLiteral(" and M.SL > ? and ")
+                                  + f.db().ciLikeLiteral(QStringLiteral("Z.BZ")));
         QCOMPARE(defined.params.size(), 3);
         QCOMPARE(defined.params[0].toString(), QStringLiteral("01%"));
         QCOMPARE(defined.params[2].toString(), QStringLiteral("%急'用%"));

@@ -61,7 +61,7 @@ SqlCondition SupplierList::Condition(const Db &db, const Query &q)
 {
     SqlCondition c;
     c.sql = db.ciLikeLiteral(QStringLiteral("LB"));
-    c.params << LikeLiteral(q.category) + QLatin1Char('%');
+    c.params << (q.category == QLatin1String("%") ? QStringLiteral("%") : LikeLiteral(q.category) + QLatin1Char('%'));
     if (q.enabledOnly) {
         c.sql += QStringLiteral(" and QY_FLAG = ?");
         c.params << QStringLiteral("T");

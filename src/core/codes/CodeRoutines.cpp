@@ -86,7 +86,8 @@ QString GetNewCode(const Db &db, const QString &seed, const QString &parent, con
         params << number;
     } else if (m == QLatin1String("ssbm") || m == QLatin1String("lb")) {
         sql += QStringLiteral(" where ") + db.ciLikeLiteral(m.toUpper());
-        params << LikeLiteral(parent) + QLatin1Char('%');
+        // The parent is a stored code taken as it stands; "%" is the root.
+        params << (parent == QLatin1String("%") ? QStringLiteral("%") : LikeLiteral(parent) + QLatin1Char('%'));
     }
     QString maximum = db.scalar(sql, params).toString();
 
