@@ -1,5 +1,7 @@
 // Lists saved as .xlsx and read back: title, column titles, cells, number
-// formats by column type, hidden columns, widths, and the failure paths.
+// formats by column type and decimals, hidden columns, widths, the failure
+// paths, and the exports of the report windows and the stocktake lists,
+// whose numbers go out as the numbers stored.
 #include "core/numbers/Decimal.h"
 #include "core/ui/FileDialogs.h"
 #include "core/excel/ExportToExcel.h"
@@ -9,9 +11,17 @@
 #include "core/grid/GridView.h"
 #include "core/session/SessionState.h"
 #include "core/ui/TFormHotKeyDef.h"
+#include "documents/kinds/StocktakeSheet.h"
+#include "documents/kinds/TFormKC_LPMX.h"
+#include "documents/kinds/TFormKC_Pdzbb.h"
+#include "reports/stock/TFormKc009.h"
+#include "support/DocumentFixture.h"
+#include "support/ReportFixture.h"
 #include "support/TestSupport.h"
 #include "support/XlsxReadBack.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -70,6 +80,52 @@ struct SaveAnswer {
     }
     ~SaveAnswer() { SetFileDialogHook({}); }
 };
+
+// The number cells a grid's export wrote: every shown decimal column found
+// by its title holds, row by row, the stored value as a number (never the
+// rounded text the grid shows) under the format of the column's decimals.
+// Returns how many cells held a number, and how many of them the grid
+// shows rounded.
+struct NumberCells {
+    int numbers = 0;
+    int rounded = 0;
+};
+NumberCells checkNumbers(const GridModel &model, const QString &file)
+{
+    NumberCells seen;
+    const XlsxSheet s = ReadXlsxSheet(file);
+    if (!s.ok) {
+        QTest::qFail("the workbook cannot be read", __FILE__, __LINE__);
+        return seen;
+    }
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const QString col(QLatin1Char{letter});
+        const QString title = s.cell(col + QStringLiteral("2")).text;
+        int m = -1;
+        for (int c = 0; c < model.columnCount(); ++c)
+            if (model.column(c).visible && model.column(c).type == FieldType::Decimal && model.column(c).title == title) m = c;
+        if (title.isEmpty() || m < 0) continue;
+        const int decimals = model.column(m).displayDecimals;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const QString ref = col + QString::number(r + 3);
+            const XlsxCell cell = s.cell(ref);
+            const std::optional<Decimal> stored = NumberValue(model.data(model.index(r, m), GridModel::RawValueRole));
+            if (!stored) continue;
+            const bool isNumber = cell.type.isEmpty() || cell.type == QLatin1String("n");
+            if (!isNumber || cell.text.toDouble() != stored->toDouble()
+                || cell.format != ExcelNumberFormat(ExcelFieldType::Decimal, false, decimals)) {
+                QTest::qFail(qPrintable(QStringLiteral("%1 [%2] holds %3 \"%4\" as %5, stored %6 (%7 decimals)")
+                                            .arg(ref, title, cell.type, cell.text, cell.format, stored->toPlainString())
+                                            .arg(decimals)),
+                             __FILE__, __LINE__);
+                return seen;
+            }
+            ++seen.numbers;
+            if (model.index(r, m).data().toString().toDouble() != stored->toDouble()) ++seen.rounded;
+        }
+    }
+    return seen;
+}
 } // namespace
 
 class TestExcelExport : public QObject {
@@ -270,7 +326,7 @@ private slots:
         const QList<Expect> cells{
             {"A3", QStringLiteral("0012"), QStringLiteral("@"), false},
             {"B3", QStringLiteral("1234.5678"), QStringLiteral("0.00"), true},
-            {"C3", QStringLiteral("98765.4321"), QStringLiteral("0.00"), true},
+            {"C3", QStringLiteral("98765.4321"), QStringLiteral("0"), true},
             {"D3", QStringLiteral("7"), QStringLiteral("0_ "), true},
             {"E3", QStringLiteral("46082"), QStringLiteral("yyyy-mm-dd"), true},
             {"F3", QString(), QStringLiteral("yyyy-mm-dd hh:mm:ss"), true},
@@ -341,6 +397,82 @@ private slots:
         QVERIFY(!answer.seen.proposedName.contains('/') && !answer.seen.proposedName.contains('\\'));
         QVERIFY(!answer.seen.proposedName.startsWith('.'));
         QVERIFY(answer.seen.proposedName.endsWith(QStringLiteral("某某公司_物品资料")));
+    }
+
+    // The report windows, the stocktake sheet and its list of goods not
+    // counted write their numbers as numbers with the stored value, so a
+    // sum over them in the workbook adds up.
+    void windowExportsKeepTheStoredNumbers_data() { AddEngineColumn(); }
+    void windowExportsKeepTheStoredNumbers()
+    {
+        KG_ENGINE(engine);
+        {
+            ReportFixture f(engine);
+            f.transfer("T1", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), "0101", "02",
+                       {{"01010001", "2.125", "10.63"}, {"01010002", "1234.5678", "25.75"}});
+            TFormKc009 w(nullptr, f.db());
+            w.dateFrom()->setDate(QDate(2026, 3, 1));
+            w.dateTo()->setDate(QDate(2026, 3, 31));
+            w.fromWarehouseBox()->setCurrentIndex(w.fromWarehouseBox()->findData(QStringLiteral("0101")));
+            RunReport(w);
+            QVERIFY(w.table().rowCount() >= 3); // two goods and the totals
+            SaveAnswer answer(f.dir.path() + QStringLiteral("/调拨.xlsx"));
+            w.tbDCClick();
+            const NumberCells n = checkNumbers(w.table(), answer.path);
+            QVERIFY(n.numbers >= 6);
+            QVERIFY(n.rounded >= 2);
+        }
+        DocumentFixture f(engine);
+        {
+            TFormKC_Pdzbb d(nullptr, QStringLiteral("五金工具仓库"), QStringLiteral("02"), &f.db());
+            StocktakeSheet &s = d.sheet();
+            for (const char *quantity : {"3", "1.5"}) {
+                const int row = s.appendRow();
+                QVERIFY(s.rows().setData(s.rows().index(row, s.rows().columnIndex(QStringLiteral("SPBM"))),
+                                         row == 0 ? QStringLiteral("02010001") : QStringLiteral("02010002"), Qt::EditRole));
+                QCoreApplication::processEvents();
+                QVERIFY(s.rows().setData(s.rows().index(row, s.rows().columnIndex(QStringLiteral("SPSL"))),
+                                         QString::fromLatin1(quantity), Qt::EditRole));
+            }
+            SaveAnswer answer(f.dir.path() + QStringLiteral("/盘点.xlsx"));
+            d.tbDCClick();
+            QCOMPARE(checkNumbers(s.rows(), answer.path).numbers, 2);
+        }
+        {
+            // A cost price with more decimals than the list shows.
+            f.db().exec(QStringLiteral("update KC_KCDTB set CBJJ=1.234567 where CKBM='02'"));
+            TFormKC_LPMX list(nullptr, 1, QStringLiteral("02"), QString(), &f.db());
+            list.tbHZClick();
+            QVERIFY(list.rows().rowCount() > 0);
+            SaveAnswer answer(f.dir.path() + QStringLiteral("/漏盘.xlsx"));
+            list.tbDCClick();
+            const NumberCells n = checkNumbers(list.rows(), answer.path);
+            QVERIFY(n.numbers >= 3 * list.rows().rowCount() - 3);
+            QVERIFY(n.rounded >= list.rows().rowCount());
+        }
+    }
+
+    // A workbook that cannot be written leaves the file it was to replace
+    // as it was.
+    void aFailedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        // More columns than a worksheet has: the library refuses the last.
+        QStandardItemModel m(1, 16385);
+        MsgRecorder msgs;
+        const QString file = dir.path() + QStringLiteral("/old.xlsx");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        SaveAnswer answer(file);
+        QVERIFY(!ExportToExcel(&m, QStringLiteral("清单")));
+        QCOMPARE(msgs.count(), 1);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void cancelAndFailuresWriteNothing()

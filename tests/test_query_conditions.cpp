@@ -98,6 +98,7 @@ private slots:
             {"b", "0101", "O'Neil 管", "12.5", QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59))},
             {"c", "010203", "100%纯铜", "0.3", QDateTime(QDate(2024, 2, 1), QTime(0, 0))},
             {"d", "02", "螺栓", "20", QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59))},
+            {"e", "0_1", "垫片", "1", QDateTime(QDate(2023, 12, 1), QTime(0, 0))},
         };
         for (const QVariantList &r : rows)
             db.exec(QStringLiteral("insert into T_COND values(?,?,?,?,?)"),
@@ -111,6 +112,10 @@ private slots:
         QCOMPARE(selectedIds(db, one(LookupCondition(item("Lookup3", "T.NAME"), {"x", "    钢材"}))), QStringList{"a"});
         QCOMPARE(selectedIds(db, one(LookupCondition(item("Lookup4", "T.CODE"), {"01", "原材料"}))),
                  (QStringList{"a", "b", "c"}));
+        // A code's branch holds the codes that begin with it as it stands.
+        QCOMPARE(selectedIds(db, one(LookupCondition(item("Lookup4", "T.CODE"), {"0_", "辅料"}))), QStringList{"e"});
+        QCOMPARE(selectedIds(db, one(ParseConditionText(LookupCondition(item("Lookup4", "T.CODE"), {"0_", "辅料"})->text()))),
+                 QStringList{"e"});
         QCOMPARE(selectedIds(db, one(CodeCondition(item("choice1", "T.CODE"), "02", "螺栓厂"))), QStringList{"d"});
         // Numbers by their value; text anywhere in the column, quotes and
         // "%" as typed text.
@@ -130,9 +135,9 @@ private slots:
         both += one(LookupCondition(item("Lookup4", "T.CODE"), {"0101", "钢材"}));
         QCOMPARE(selectedIds(db, both), QStringList{"b"});
         QVERIFY(JoinConditions(db, both).sql.count(QStringLiteral(" and ")) == 2);
-        // No value in the text: its only quotes are PostgreSQL's fixed
-        // "escape ''" of a like.
-        QVERIFY(!QString(JoinConditions(db, both).sql).remove(QStringLiteral("escape ''")).contains(u'\''));
+        // No value in the text: its only quotes are the fixed escape
+        // character of a like.
+        QVERIFY(!QString(JoinConditions(db, both).sql).remove(QStringLiteral("escape '\\'")).contains(u'\''));
     }
 
     // Nothing typed or stored becomes part of a statement.
@@ -246,8 +251,8 @@ private slots:
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             defined = dialog.conditionText();
         }
-        QCOMPARE(defined.sql, f.db().ciLike(QStringLiteral("Z.CKBM")) + QStringLiteral(" and M.SL > ? and ")
-                                  + f.db().ciLike(QStringLiteral("Z.BZ")));
+        QCOMPARE(defined.sql, f.db().ciLikeLiteral(QStringLiteral("Z.CKBM")) + QStringLiteral(" and M.SL > ? and ")
+                                  + f.db().ciLikeLiteral(QStringLiteral("Z.BZ")));
         QCOMPARE(defined.params.size(), 3);
         QCOMPARE(defined.params[0].toString(), QStringLiteral("01%"));
         QCOMPARE(defined.params[2].toString(), QStringLiteral("%急'用%"));

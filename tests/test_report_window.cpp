@@ -67,7 +67,7 @@ protected:
             s.sql += QStringLiteral(" and ");
             s += conditionText();
         }
-        s += WarehouseFilter(QStringLiteral("Z.DCCKBM"), FilterCode(m_from));
+        s += WarehouseFilter(db(), QStringLiteral("Z.DCCKBM"), FilterCode(m_from));
         s.sql += QStringLiteral(" group by %1,%2 order by 1").arg(g->codeExpr, g->nameExpr);
         if (failNext) s.sql = QStringLiteral("select * from NO_SUCH_TABLE");
         failNext = false;

@@ -5,6 +5,7 @@
 #include "core/accountset/CatalogWidths.h"
 #include "core/codes/CodeLists.h"
 #include "core/codes/CodeRoutines.h"
+#include "core/db/LikeLiteral.h"
 #include "core/grid/GridRoutines.h"
 
 #include <QDate>
@@ -121,8 +122,8 @@ void AssetRegister::load(const AssetFilter &filter)
     QVariantList params;
     // The root shows every asset, also one without a category.
     if (filter.category != QLatin1String("%")) {
-        sql += QStringLiteral(" and LB like ?");
-        params << filter.category + QLatin1Char('%');
+        sql += QStringLiteral(" and ") + m_db.likeLiteral(QStringLiteral("LB"));
+        params << LikeLiteral(filter.category) + QLatin1Char('%');
     }
     if (filter.department != QLatin1String("%")) {
         sql += QStringLiteral(" and SYBM=?");

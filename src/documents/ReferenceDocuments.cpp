@@ -1,6 +1,7 @@
 #include "documents/ReferenceDocuments.h"
 
 #include "core/codes/CodeRoutines.h"
+#include "core/db/LikeLiteral.h"
 #include "core/numbers/BillNo.h"
 
 namespace {
@@ -35,8 +36,8 @@ QVector<DbRow> ReferenceDocuments::byPeriod(Db &db, const QString &headTable, co
 
 QVector<DbRow> ReferenceDocuments::byNumber(Db &db, const QString &headTable, const QString &numberStart)
 {
-    QVariantList params{numberStart + QLatin1Char('%')};
-    const QString sql = QStringLiteral("select * from ") + checkedTable(headTable) + QStringLiteral(" where ID like ?")
-        + visibleAudited(db, headTable, params);
+    QVariantList params{LikeLiteral(numberStart) + QLatin1Char('%')};
+    const QString sql = QStringLiteral("select * from ") + checkedTable(headTable) + QStringLiteral(" where ")
+        + db.likeLiteral(QStringLiteral("ID")) + visibleAudited(db, headTable, params);
     return db.rows(sql + QStringLiteral(" order by ID"), params);
 }

@@ -1,6 +1,7 @@
 #include "masterdata/CodeUseGuard.h"
 
 #include "core/codes/CodeRoutines.h"
+#include "core/db/LikeLiteral.h"
 
 QString CodeUseGuard::refusal(const Db &db, const QString &code) const
 {
@@ -8,9 +9,10 @@ QString CodeUseGuard::refusal(const Db &db, const QString &code) const
     for (const CodeUseCheck &c : checks) {
         if (!IsPlainIdentifier(c.table) || !IsPlainIdentifier(c.column))
             throw DbError(QStringLiteral("无效的表名：") + c.table);
-        const QString test = c.prefix ? db.like(c.column) : c.column + QStringLiteral(" = ?");
+        // A stored code is a prefix as it stands: "0_" must not find "01".
+        const QString test = c.prefix ? db.likeLiteral(c.column) : c.column + QStringLiteral(" = ?");
         const QVariant hit = db.scalar(QStringLiteral("select 1 from %1 where %2").arg(c.table, test) + db.limitClause(1),
-                                       {c.prefix ? code + QLatin1Char('%') : code});
+                                       {c.prefix ? LikeLiteral(code) + QLatin1Char('%') : code});
         if (hit.isValid() && !hit.isNull()) return c.message;
     }
     for (const QString &column : catalogColumns) {

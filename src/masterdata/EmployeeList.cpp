@@ -3,6 +3,7 @@
 #include "core/accountset/CatalogWidths.h"
 #include "core/codes/CodeLists.h"
 #include "core/codes/CodeRoutines.h"
+#include "core/db/LikeLiteral.h"
 #include "core/ui/MsgBox.h"
 #include "masterdata/CodeTreeRows.h"
 
@@ -100,8 +101,8 @@ void EmployeeList::load(const QString &department)
         "case when PrintFormatBB = '2' then 'T' else 'F' end as BB_QJ from BM_YG");
     QVariantList params;
     if (department != QLatin1String("%")) {
-        sql += QStringLiteral(" where ") + m_db.like(QStringLiteral("SSBM"));
-        params << department + QLatin1Char('%');
+        sql += QStringLiteral(" where ") + m_db.likeLiteral(QStringLiteral("SSBM"));
+        params << LikeLiteral(department) + QLatin1Char('%');
     }
     sql += QStringLiteral(" order by SSBM, BM");
     m_model.loadRows(m_db.rows(sql, params));

@@ -4,6 +4,7 @@
 #include "core/codes/BarcodeLibrary.h"
 #include "core/codes/CodeRoutines.h"
 #include "core/codes/SearchConditions.h"
+#include "core/db/LikeLiteral.h"
 #include "core/grid/GridRoutines.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MsgBox.h"
@@ -96,8 +97,8 @@ SqlCondition GoodsRows::Condition(const Db &db, const Query &q)
     if (q.none) parts << QStringLiteral("1=0");
     if (q.categorisedOnly) {
         // Goods without a category never appear, the root included.
-        parts << QStringLiteral("LB like ?");
-        c.params << (q.node == QLatin1String("%") ? QStringLiteral("%") : q.node + QLatin1Char('%'));
+        parts << db.likeLiteral(QStringLiteral("LB"));
+        c.params << (q.node == QLatin1String("%") ? QStringLiteral("%") : LikeLiteral(q.node) + QLatin1Char('%'));
     } else if (q.node == QLatin1String("??")) {
         parts << QStringLiteral("(LB is null or LB = '')");
     } else if (q.node == QLatin1String("@@")) {
@@ -105,8 +106,8 @@ SqlCondition GoodsRows::Condition(const Db &db, const Query &q)
         c.params << QStringLiteral("%");
     } else if (q.node != QLatin1String("%")) {
         // A category shows its own goods and those of its sub-categories.
-        parts << QStringLiteral("LB like ?");
-        c.params << q.node + QLatin1Char('%');
+        parts << db.likeLiteral(QStringLiteral("LB"));
+        c.params << LikeLiteral(q.node) + QLatin1Char('%');
     }
     if (q.enabledOnly) {
         parts << QStringLiteral("QY_FLAG = ?");

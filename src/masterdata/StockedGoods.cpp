@@ -1,6 +1,7 @@
 #include "masterdata/StockedGoods.h"
 
 #include "core/codes/SearchConditions.h"
+#include "core/db/LikeLiteral.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MsgBox.h"
 
@@ -41,9 +42,9 @@ SqlCondition StockedGoods::statement(const QString &select, const SqlCondition &
             + (negative ? QStringLiteral("left join") : QStringLiteral("inner join"))
             + QStringLiteral(" (select SPBM,sum(KCSL) as SL from KC_KCDTB where CKBM=?")
             + (negative ? QString() : QStringLiteral(" and KCSL>0"))
-            + QStringLiteral(" group by SPBM) K on S.BM=K.SPBM where S.LB like ?") + extra.sql
+            + QStringLiteral(" group by SPBM) K on S.BM=K.SPBM where ") + m_db.likeLiteral(QStringLiteral("S.LB")) + extra.sql
             + QStringLiteral(" and S.QY_FLAG=?");
-    s.params << m_warehouse << (node == QLatin1String("%") ? QStringLiteral("%") : node + QLatin1Char('%'));
+    s.params << m_warehouse << (node == QLatin1String("%") ? QStringLiteral("%") : LikeLiteral(node) + QLatin1Char('%'));
     s.params += extra.params;
     s.params << QStringLiteral("T");
     if (ordered) s.sql += QStringLiteral(" order by S.BM");

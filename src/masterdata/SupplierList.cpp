@@ -2,6 +2,7 @@
 
 #include "core/accountset/CatalogWidths.h"
 #include "core/codes/CodeRoutines.h"
+#include "core/db/LikeLiteral.h"
 #include "core/ui/MsgBox.h"
 #include "core/codes/SearchConditions.h"
 
@@ -59,8 +60,8 @@ QVector<GridColumn> SupplierList::Columns()
 SqlCondition SupplierList::Condition(const Db &db, const Query &q)
 {
     SqlCondition c;
-    c.sql = db.ciLike(QStringLiteral("LB"));
-    c.params << q.category + QLatin1Char('%');
+    c.sql = db.ciLikeLiteral(QStringLiteral("LB"));
+    c.params << (q.category == QLatin1String("%") ? QStringLiteral("%") : LikeLiteral(q.category) + QLatin1Char('%'));
     if (q.enabledOnly) {
         c.sql += QStringLiteral(" and QY_FLAG = ?");
         c.params << QStringLiteral("T");

@@ -1,5 +1,6 @@
 #include "core/codes/CodeRoutines.h"
 
+#include "core/db/LikeLiteral.h"
 #include "core/ui/MsgBox.h"
 
 #include <QRegularExpression>
@@ -84,8 +85,9 @@ QString GetNewCode(const Db &db, const QString &seed, const QString &parent, con
         sql += QStringLiteral(" where %1 = ?").arg(m.toUpper());
         params << number;
     } else if (m == QLatin1String("ssbm") || m == QLatin1String("lb")) {
-        sql += QStringLiteral(" where ") + db.ciLike(m.toUpper());
-        params << parent + QLatin1Char('%');
+        sql += QStringLiteral(" where ") + db.ciLikeLiteral(m.toUpper());
+        // The parent is a stored code taken as it stands; "%" is the root.
+        params << (parent == QLatin1String("%") ? QStringLiteral("%") : LikeLiteral(parent) + QLatin1Char('%'));
     }
     QString maximum = db.scalar(sql, params).toString();
 

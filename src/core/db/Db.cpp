@@ -213,6 +213,27 @@ void Db::openSqliteFile(const QString &path, SqliteMode mode)
     }
 }
 
+namespace {
+// Whether the database's default collation orders text by its UTF-8 bytes:
+// the C library's C locale ("C", "POSIX", and "C.UTF-8", which orders by
+// code point, the same order), checked on a few codes whose order a
+// language's collation changes ("0:" before "09", "_" before "Z"). A locale
+// of ICU does not. Servers before 15 have no provider column.
+bool pgCollatesByBytes(const Db &db)
+{
+    const auto r = db.firstRow(QStringLiteral(
+        "select datcollate, to_jsonb(d)->>'datlocprovider' as provider, "
+        "('09' < '0:' and 'Z' < '_' and '_' < 'a') as bytewise from pg_database d where datname = current_database()"));
+    if (!r) return false;
+    const QString provider = r->text(QStringLiteral("provider"));
+    if (!provider.isEmpty() && provider != QLatin1String("c")) return false;
+    static const QStringList bytewise = {QStringLiteral("C"), QStringLiteral("POSIX"), QStringLiteral("C.UTF-8"),
+                                         QStringLiteral("C.utf8")};
+    return bytewise.contains(r->text(QStringLiteral("datcollate")), Qt::CaseInsensitive)
+           && r->value(QStringLiteral("bytewise")).toBool();
+}
+} // namespace
+
 void Db::openPostgres(const PgParams &p)
 {
     close();
@@ -233,6 +254,7 @@ void Db::openPostgres(const PgParams &p)
     opened();
     m_statementTimeoutMs = p.statementTimeoutMs;
     applySessionSettings();
+    m_collatesByBytes = pgCollatesByBytes(*this);
 }
 
 void Db::opened()
@@ -492,7 +514,7 @@ QString Db::forShare() const { return m_engine == DbEngine::PostgreSQL ? QString
 
 QString Db::byteOrder(const QString &column) const
 {
-    return m_engine == DbEngine::PostgreSQL ? column + QStringLiteral(" collate \"C\"") : column;
+    return m_engine == DbEngine::PostgreSQL && !m_collatesByBytes ? column + QStringLiteral(" collate \"C\"") : column;
 }
 
 QString Db::yearMonth(const QString &column) const

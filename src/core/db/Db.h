@@ -169,9 +169,13 @@ public:
     // SQLite; empty on PostgreSQL, whose row addresses move when a row changes.
     QString rowIdColumn() const;
     QString forShare() const;                   // " for share" on PostgreSQL
-    // The column ordered by its UTF-8 bytes on both engines (SQLite's own
-    // order; PostgreSQL's "C" collation), so that rows locked one after the
-    // other come in the same order as keys sorted by the program.
+    // The column ordered and compared by its UTF-8 bytes on both engines
+    // (SQLite's own order; PostgreSQL's "C" collation), so that rows locked
+    // one after the other come in the same order as keys sorted by the
+    // program, and a range of codes ("01" up to "0:") holds what begins with
+    // its lower end whatever the database's collation. A PostgreSQL database
+    // that already collates by bytes gets the plain column, which its
+    // indexes serve.
     QString byteOrder(const QString &column) const;
     // An ordering by column that the engine must not serve by walking the
     // column's index (SQLite's "+column"): for a search that no index
@@ -219,6 +223,7 @@ private:
     DbEngine m_engine = DbEngine::SQLite;
     bool m_inTransaction = false;
     quint64 m_openId = 0;
+    bool m_collatesByBytes = true; // the PostgreSQL database's own collation orders by bytes
     // Row-changing statements kept prepared, by their text.
     mutable QHash<QString, std::shared_ptr<PreparedStatement>> m_prepared;
     // The one run last, with its text: a loop running one text object row

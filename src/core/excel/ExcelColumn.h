@@ -7,7 +7,7 @@ enum class ExcelFieldType {
     Date,     // "yyyy-mm-dd"
     DateTime, // "yyyy-mm-dd hh:mm:ss" with showTime, else "yyyy-mm-dd"
     Time,     // "hh:mm:ss"
-    Decimal,  // floating point, currency, decimal: "0.00"
+    Decimal,  // floating point, currency, decimal: "0.00" by the column's decimals
     Integer,  // "0_ "
     Text,     // "@": codes keep their leading zeros
 };
@@ -23,10 +23,12 @@ struct ExcelColumn {
     // negative role reads the edit role, then the display role. A cell with
     // a check state writes its mark ("√" or nothing) whatever the role.
     int valueRole = -1;
+    int decimals = 2; // the decimals a Decimal column shows (its cells keep every digit)
 };
 
 // What a checked check-box cell writes.
 inline const QString kExcelCheckMark = QStringLiteral("√");
 
-// The cell number format of a column type (Excel syntax).
-QString ExcelNumberFormat(ExcelFieldType type, bool showTime);
+// The cell number format of a column type (Excel syntax); a Decimal column
+// shows its decimals ("0.000" for 3, "0" for none).
+QString ExcelNumberFormat(ExcelFieldType type, bool showTime, int decimals = 2);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
+#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace {
@@ -112,7 +113,7 @@ QString shownText(const QVariant &v, const ExcelColumn &c)
     case ExcelFieldType::Time: return QStringLiteral("00:00:00");
     case ExcelFieldType::Decimal: {
         double d = 0;
-        return toNumber(v, d) ? QString::number(d, 'f', 2) : v.toString();
+        return toNumber(v, d) ? QString::number(d, 'f', qBound(0, c.decimals, 30)) : v.toString();
     }
     case ExcelFieldType::Integer: return v.toString() + QLatin1Char(' ');
     default: return v.toString();
@@ -196,7 +197,7 @@ bool TCovExcel::Convert(QString *error)
         for (const ExcelColumn &c : cols) {
             lxw_format *f = workbook_add_format(g.wb);
             format_set_border(f, LXW_BORDER_THIN);
-            format_set_num_format(f, utf8(ExcelNumberFormat(c.type, c.showTime)).constData());
+            format_set_num_format(f, utf8(ExcelNumberFormat(c.type, c.showTime, c.decimals)).constData());
             formats << f;
             widths << textWidth(c.title);
         }
@@ -244,11 +245,9 @@ bool TCovExcel::Convert(QString *error)
             return fail(QDir::toNativeSeparators(FileName) + QStringLiteral("\n") + QString::fromUtf8(lxw_strerror(err)));
         }
     }
-    if (QFile::exists(FileName) && !QFile::remove(FileName)) {
-        QFile::remove(temp);
-        return fail(QStringLiteral("无法替换文件 ") + QDir::toNativeSeparators(FileName));
-    }
-    if (!QFile::rename(temp, FileName)) {
+    // rename(2) puts the new workbook in the old one's place in one step:
+    // the old file stays whole until then, and whole if the step fails.
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(FileName).constData()) != 0) {
         QFile::remove(temp);
         return fail(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(FileName));
     }

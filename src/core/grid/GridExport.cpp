@@ -12,6 +12,7 @@ QList<ExcelColumn> ExcelColumnsOf(const GridModel &model)
         e.title = g.title;
         e.hidden = !g.visible;
         e.showTime = g.showTime;
+        e.decimals = g.displayDecimals;
         // The value as stored, not the text the grid rounds it to.
         e.valueRole = GridModel::RawValueRole;
         switch (g.type) {

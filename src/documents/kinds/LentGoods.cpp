@@ -1,5 +1,7 @@
 #include "documents/kinds/LentGoods.h"
 
+#include "core/db/LikeLiteral.h"
+
 // Whole days are compared by the start of the following day, so that a
 // loan issued or due late on the last day is still in.
 QVector<DbRow> LentGoodsList(const Db &db, const LentGoodsFilter &f)
@@ -8,8 +10,8 @@ QVector<DbRow> LentGoodsList(const Db &db, const LentGoodsFilter &f)
     QVariantList params{f.from.startOfDay(), f.to.addDays(1).startOfDay()};
     const QString dept = f.department.trimmed();
     if (!dept.isEmpty() && dept != QLatin1String("%")) {
-        sql += QStringLiteral(" and BMBM like ?");
-        params << dept + QLatin1Char('%');
+        sql += QStringLiteral(" and ") + db.likeLiteral(QStringLiteral("BMBM"));
+        params << LikeLiteral(dept) + QLatin1Char('%');
     }
     if (f.onlyOut) {
         sql += QStringLiteral(" and (ID_TKD is null or ID_TKD='')");

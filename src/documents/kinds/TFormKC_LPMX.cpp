@@ -2,6 +2,7 @@
 
 #include "core/codes/CodeLists.h"
 #include "core/excel/ExportToExcel.h"
+#include "core/grid/GridExport.h"
 #include "core/grid/FieldFormat.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridView.h"
@@ -112,7 +113,10 @@ void TFormKC_LPMX::tbHZClick()
     });
 }
 
-void TFormKC_LPMX::tbDCClick() { ExportToExcel(m_grid, windowTitle(), QStringLiteral("黑体"), 18); }
+void TFormKC_LPMX::tbDCClick()
+{
+    ExportToExcel(m_grid, windowTitle(), QStringLiteral("黑体"), 18, ExcelColumnsOf(m_rows));
+}
 
 void TFormKC_LPMX::tbPrintClick()
 {

@@ -4,6 +4,7 @@
 
 #include "core/excel/ExportToExcel.h"
 #include "core/grid/FieldFormat.h"
+#include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridView.h"
 #include "core/print/ReportPrinting.h"
@@ -258,7 +259,7 @@ void TFormKC_Pdzbb::tbImportClick()
 void TFormKC_Pdzbb::tbDCClick()
 {
     m_grid->postPendingEdit();
-    ExportToExcel(m_grid, QStringLiteral("盘点准备表"), QStringLiteral("黑体"), 18);
+    ExportToExcel(m_grid, QStringLiteral("盘点准备表"), QStringLiteral("黑体"), 18, ExcelColumnsOf(m_sheet.rows()));
 }
 
 void TFormKC_Pdzbb::tbPrintClick()

@@ -1,5 +1,7 @@
 #include "reports/conditions/QueryCondition.h"
 
+#include "core/db/LikeLiteral.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -44,7 +46,7 @@ QString DefinedCondition::text() const
 
 SqlCondition DefinedCondition::bound(const Db &db) const
 {
-    if (op == QLatin1String("like")) return {db.ciLike(column), {value}};
+    if (op == QLatin1String("like")) return {db.ciLikeLiteral(column), {value}};
     return {column + u' ' + op + QStringLiteral(" ?"), {value}};
 }
 
@@ -76,7 +78,7 @@ std::optional<DefinedCondition> LookupCondition(const ConditionItem &item, const
     if (kind.isEmpty() || choice.code.isEmpty()) return std::nullopt;
     if (kind == QLatin1String("3")) return make(item, QStringLiteral("="), shown, QStringLiteral("="), shown);
     if (kind == QLatin1String("4"))
-        return make(item, QStringLiteral("属于"), shown, QStringLiteral("like"), choice.code + u'%');
+        return make(item, QStringLiteral("属于"), shown, QStringLiteral("like"), LikeLiteral(choice.code) + u'%');
     return make(item, QStringLiteral("="), shown, QStringLiteral("="), choice.code);
 }
 
@@ -99,7 +101,7 @@ std::optional<DefinedCondition> NumberCondition(const ConditionItem &item, const
 std::optional<DefinedCondition> TextCondition(const ConditionItem &item, const QString &text)
 {
     if (text.isEmpty()) return std::nullopt;
-    return make(item, QStringLiteral("包含"), text, QStringLiteral("like"), u'%' + text + u'%');
+    return make(item, QStringLiteral("包含"), text, QStringLiteral("like"), u'%' + LikeLiteral(text) + u'%');
 }
 
 QVector<DefinedCondition> DateConditions(const ConditionItem &item, const QDate &from, const QDate &to)

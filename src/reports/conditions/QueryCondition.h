@@ -23,7 +23,9 @@ struct DefinedCondition {
     // The condition as text (GG_CXTJ.Z2).
     QString text() const;
     // The condition with its value bound: "Z.CKBM = ?". LIKE ignores letter
-    // case on both engines, as the original engines compared.
+    // case on both engines, as the original engines compared; its pattern
+    // names "\" as the escape character, so codes and typed texts in it
+    // (passed through LikeLiteral) match as they stand.
     SqlCondition bound(const Db &db) const;
 };
 

@@ -23,6 +23,7 @@ void SetFilterCode(QComboBox *box, const QString &code);
 // with it (exactly, letter case too, as the codes are stored), and, for
 // anyone but the administrator, only among his own warehouses (a permitted
 // warehouse must not open the way to a sub-warehouse he has no right to).
-SqlCondition WarehouseFilter(const QString &column, const QString &code, const QString &conjunction = QStringLiteral("and"));
-// The category and its sub-categories; nothing for "%".
-SqlCondition CodePrefixFilter(const QString &column, const QString &code, const QString &conjunction = QStringLiteral("and"));
+SqlCondition WarehouseFilter(const Db &db, const QString &column, const QString &code, const QString &conjunction = QStringLiteral("and"));
+// The category and its sub-categories; nothing for "%". Both compare codes
+// by their bytes on the engine of db (the database the statement runs on).
+SqlCondition CodePrefixFilter(const Db &db, const QString &column, const QString &code, const QString &conjunction = QStringLiteral("and"));

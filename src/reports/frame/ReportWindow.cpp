@@ -4,6 +4,7 @@
 #include "core/codes/CodeTree.h"
 #include "core/db/ReadSnapshot.h"
 #include "core/excel/ExportToExcel.h"
+#include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"
@@ -562,7 +563,9 @@ void TReportWindow::tbDCClick()
     if (!hasResult()) return;
     waitForRun(); // the whole result, not the rows read so far
     m_grid->gridModel()->fetchAllRows();
-    ExportToExcel(m_grid, exportTitle(), QStringLiteral("黑体"), 18);
+    // The columns' types and decimals, so that numbers go out as the exact
+    // numbers they are, not as the grid's rounded text.
+    ExportToExcel(m_grid, exportTitle(), QStringLiteral("黑体"), 18, ExcelColumnsOf(m_table));
 }
 
 ListPrintSpec TReportWindow::listPrint() const

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class Db;
 class DbRow;
 
 enum class AlarmMode { Lower, Upper };
@@ -15,7 +16,7 @@ enum class AlarmMode { Lower, Upper };
 QString AlarmModeWord(AlarmMode mode);
 
 // warehouse and category: codes or "%".
-SqlCondition StockAlarmStatement(const QString &warehouse, const QString &category, AlarmMode mode);
+SqlCondition StockAlarmStatement(const Db &db, const QString &warehouse, const QString &category, AlarmMode mode);
 
 // 差异数量 of a result row: lowest − stock, or stock − highest; an empty
 // stock counts as 0.

@@ -28,7 +28,7 @@ QString StockDisplayCondition(int displayType)
     }
 }
 
-SqlCondition StockListWarehousesStatement(const StockListQuery &query)
+SqlCondition StockListWarehousesStatement(const Db &db, const StockListQuery &query)
 {
     // The distinct codes by one index step each (a loose index scan), not
     // by reading every stock row.
@@ -36,7 +36,7 @@ SqlCondition StockListWarehousesStatement(const StockListQuery &query)
                                   "select (select min(CKBM) from KC_KCDTB where CKBM>W.C) from W where W.C is not null) "
                                   "select C from W where C is not null"),
                    {}};
-    s += WarehouseFilter(QStringLiteral("C"), query.warehouse);
+    s += WarehouseFilter(db, QStringLiteral("C"), query.warehouse);
     s.sql += QStringLiteral(" order by C");
     return s;
 }
@@ -50,7 +50,7 @@ SqlCondition StockListStatement(const Db &db, const StockListQuery &query, const
                        + QStringLiteral(",S.LB from BM_SP S cross join KC_KCDTB K where K.CKBM=? and K.SPBM=S.BM")
                        + StockDisplayCondition(query.displayType),
                    {warehouseCode}};
-    s += CodePrefixFilter(QStringLiteral("S.LB"), query.category);
+    s += CodePrefixFilter(db, QStringLiteral("S.LB"), query.category);
     if (!after.isEmpty()) s += RowsAfter(db, {QStringLiteral("S.LB"), QStringLiteral("S.BM")}, after);
     s.sql += QStringLiteral(" order by S.LB,S.BM");
     if (first >= 0) s.sql += db.limitClause(first);
@@ -59,7 +59,7 @@ SqlCondition StockListStatement(const Db &db, const StockListQuery &query, const
 
 QVariantList StockListKey(const DbRow &row) { return {row.value(QStringLiteral("LB")), row.value(QStringLiteral("BM"))}; }
 
-SqlCondition StockGoodsCountStatement(const StockListQuery &query)
+SqlCondition StockGoodsCountStatement(const Db &db, const StockListQuery &query)
 {
     SqlCondition s;
     if (query.warehouse == QLatin1String("%")) {
@@ -67,15 +67,15 @@ SqlCondition StockGoodsCountStatement(const StockListQuery &query)
         // with stock, instead of sorting out the duplicates of all rows.
         s.sql = QStringLiteral("select count(*) as PZ from BM_SP S where exists "
                                "(select 1 from KC_KCDTB K where K.SPBM=S.BM and K.KCSL>0");
-        s += WarehouseFilter(QStringLiteral("K.CKBM"), query.warehouse);
+        s += WarehouseFilter(db, QStringLiteral("K.CKBM"), query.warehouse);
         s.sql += u')';
     } else {
         // Some warehouses: their rows, a range of the key, de-duplicated.
         s.sql = QStringLiteral("select count(distinct K.SPBM) as PZ from KC_KCDTB K,BM_SP S "
                                "where K.SPBM=S.BM and K.KCSL>0");
-        s += WarehouseFilter(QStringLiteral("K.CKBM"), query.warehouse);
+        s += WarehouseFilter(db, QStringLiteral("K.CKBM"), query.warehouse);
     }
-    s += CodePrefixFilter(QStringLiteral("S.LB"), query.category);
+    s += CodePrefixFilter(db, QStringLiteral("S.LB"), query.category);
     return s;
 }
 

@@ -27,7 +27,7 @@ struct StockListQuery {
 
 // The warehouse codes the stock table holds rows of, limited by the
 // warehouse chosen (or the user's warehouses for 全部), in code order.
-SqlCondition StockListWarehousesStatement(const StockListQuery &query);
+SqlCondition StockListWarehousesStatement(const Db &db, const StockListQuery &query);
 // The rows of one of those warehouses in category and goods order: the
 // first `first` rows (all for -1) after the row whose key (StockListKey) is
 // `after` (from the start when empty). Asked for its first rows only,
@@ -48,7 +48,7 @@ struct StockTotals {
 };
 // The goods with a quantity above zero in the warehouses and category
 // (PZ), each found by its first such row.
-SqlCondition StockGoodsCountStatement(const StockListQuery &query);
+SqlCondition StockGoodsCountStatement(const Db &db, const StockListQuery &query);
 // "共[N]个品种"
 QString GoodsCountText(qint64 goods);
 

@@ -160,8 +160,8 @@ std::optional<QVector<StreamJob>> TFormKc001::prepareRun()
     m_totalsShown = false;
     showFooters();
 
-    const SqlCondition warehouses = StockListWarehousesStatement(q);
-    const SqlCondition goods = StockGoodsCountStatement(q);
+    const SqlCondition warehouses = StockListWarehousesStatement(db(), q);
+    const SqlCondition goods = StockGoodsCountStatement(db(), q);
     const QHash<QString, QString> names = m_warehouseNames;
     // One job, so that the rows and the goods count read one moment; the
     // footers are summed from the rows as they come.

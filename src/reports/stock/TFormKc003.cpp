@@ -56,7 +56,7 @@ std::optional<QVector<StreamJob>> TFormKc003::prepareRun()
     const AlarmMode mode = m_lower->isChecked() ? AlarmMode::Lower : AlarmMode::Upper;
     m_modeWord = AlarmModeWord(mode);
     m_ran = true;
-    const SqlCondition st = StockAlarmStatement(FilterCode(m_warehouse), m_category, mode);
+    const SqlCondition st = StockAlarmStatement(db(), FilterCode(m_warehouse), m_category, mode);
     return QVector<StreamJob>{[st, mode](StreamSink &sink) {
         sink.stream(0, st.sql, st.params, [mode](DbRow &row) {
             row.append(QStringLiteral("CY"), AlarmDifference(row, mode).toVariant());

@@ -45,7 +45,7 @@ std::optional<QVector<StreamJob>> TFormKc009::prepareRun()
     q.fromWarehouse = FilterCode(m_from);
     q.toWarehouse = FilterCode(m_to);
     q.category = FilterCode(m_category);
-    const auto statement = TransferDetailStatement(q);
+    const auto statement = TransferDetailStatement(db(), q);
     if (!statement) {
         MsgBox(this, kTransferNeedsWarehouse, QStringLiteral("提示："), MsgIcon::Warning);
         return std::nullopt;

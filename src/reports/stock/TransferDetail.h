@@ -6,6 +6,8 @@
 #include <QDate>
 #include <optional>
 
+class Db;
+
 struct TransferQuery {
     QDate from, to;
     QString fromWarehouse = QStringLiteral("%"); // 调出仓库, "%" for 全部
@@ -18,4 +20,4 @@ inline const QString kTransferNeedsWarehouse = QStringLiteral("请选择[调出�
 
 // The grouped statement, its columns named as the result's fields (SPBM,
 // SPMC, SX01, SX02, JLDW, DBSL, DBJE); nothing when both warehouses are 全部.
-std::optional<SqlCondition> TransferDetailStatement(const TransferQuery &query);
+std::optional<SqlCondition> TransferDetailStatement(const Db &db, const TransferQuery &query);
