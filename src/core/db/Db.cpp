@@ -447,12 +447,6 @@ QString Db::nowExpr() const
 
 QString Db::limitClause(int n) const { return QStringLiteral(" limit %1").arg(n); }
 
-QString Db::offsetClause(int n) const
-{
-    // SQLite knows an offset only behind a limit.
-    return m_engine == DbEngine::SQLite ? QStringLiteral(" limit -1 offset %1").arg(n) : QStringLiteral(" offset %1").arg(n);
-}
-
 QString Db::ciEquals(const QString &column) const { return QStringLiteral("lower(%1) = lower(?)").arg(column); }
 
 QString Db::sameValue(const QString &column) const

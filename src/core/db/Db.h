@@ -140,7 +140,6 @@ public:
     // Dialect.
     QString nowExpr() const;                    // the engine's local clock
     QString limitClause(int n) const;           // " limit n"
-    QString offsetClause(int n) const;          // every row after the first n (no limit)
     QString ciEquals(const QString &column) const; // column = ? ignoring letter case
     // column = ? where null equals null (the check that a row still holds
     // what was read); a value is compared as the column's type.
