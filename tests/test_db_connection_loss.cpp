@@ -67,6 +67,10 @@ private slots:
         QTest::newRow("guarded save") << 1 << true << 5;
         QTest::newRow("kept statement in a transaction") << 2 << true << 3;
         QTest::newRow("write outside a transaction") << 3 << false << 1;
+        // The driver reads a table's columns without a statement: they must
+        // not come back empty (a rights condition built on them would drop
+        // its restriction).
+        QTest::newRow("column names") << 4 << true << 1;
     }
     void reopensOnTheNextAction()
     {
@@ -101,6 +105,9 @@ private slots:
                 tx.commit();
                 break;
             }
+            case 4:
+                QCOMPARE(db.columnNames(QStringLiteral("T_R")).size(), 2);
+                break;
             default:
                 insertSecond();
             }

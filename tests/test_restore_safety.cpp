@@ -224,8 +224,11 @@ private slots:
         const PreparedRestore prepared = PrepareRestore(where, file);
         QCOMPARE(prepared.warning.contains(QStringLiteral("超级用户")),
                  engine == DbEngine::PostgreSQL && PgIsSuperuser(set));
+        if (set.isPostgres()) set.setStatementTimeout(7000);
         CompleteRestore(set, where, prepared);
         QCOMPARE(contentsOf(set), contents);
+        // The set's connection comes back with its statement time-out.
+        if (set.isPostgres()) QCOMPARE(set.scalar(QStringLiteral("show statement_timeout")).toString(), QStringLiteral("7s"));
         QCOMPARE(InconsistentDocuments(set), 0);
         // The restored set has the catalogue's indexes and takes new rows.
         QVERIFY(set.scalar(set.isPostgres()

@@ -170,6 +170,16 @@ private slots:
         } catch (const DbError &e) {
             QVERIFY2(e.text().contains(file), qPrintable(e.text()));
         }
+        // Nor is the live file read as a backup to restore (through any name).
+        for (const QString &name : {file, dir.filePath(QStringLiteral("link.db"))}) {
+            try {
+                PrepareRestore(LocationOf(db), name);
+                QFAIL("the live file must not be taken as a backup");
+            } catch (const DbError &e) {
+                QVERIFY2(e.text().contains(name), qPrintable(e.text()));
+            }
+        }
+        db.exec(QStringLiteral("insert into T_SAVE (MC) values ('still here')"));
         db.close();
         QVERIFY(!IsLiveDatabaseFile(file));
     }

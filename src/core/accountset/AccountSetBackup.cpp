@@ -124,6 +124,10 @@ PreparedRestore PrepareRestore(const AccountSetLocation &where, const QString &b
     if (!QFileInfo(backupFile).isFile()) throw DbError(QStringLiteral("文件不存在：") + backupFile);
     RemoveRestoreLeftovers(where);
     if (where.engine == DbEngine::SQLite) {
+        // A plain read of a file SQLite has open would drop its locks, and
+        // the live file without its WAL is no backup.
+        if (IsLiveDatabaseFile(backupFile))
+            throw DbError(QStringLiteral("不能用正在使用的数据库文件作为备份恢复：") + backupFile);
         if (progress) progress(0, 0);
         // The backup is read from a private copy: a file on a stick or a
         // share could change while it is read.
@@ -217,15 +221,19 @@ void CompleteRestore(Db &live, const AccountSetLocation &where, const PreparedRe
     adminFor(admin, where);
     const int own = live.isOpen() ? PgBackendPid(live) : 0;
     PgRefuseWhileInUse(admin, where.pg.database, own);
+    // The live connection comes back with its own statement time-out, which
+    // the maintenance parameters do not carry.
+    PgParams reopen = where.pg;
+    reopen.statementTimeoutMs = live.statementTimeout();
     live.close();
     if (own > 0) PgWaitForSessionsToEnd(admin, where.pg.database, own);
     try {
         SwapPgDatabase(admin, where.pg.database, prepared.prepared);
     } catch (const DbError &) {
-        live.openPostgres(where.pg);
+        live.openPostgres(reopen);
         throw;
     }
-    live.openPostgres(where.pg);
+    live.openPostgres(reopen);
 }
 
 void RemoveRestoreLeftovers(const AccountSetLocation &where)

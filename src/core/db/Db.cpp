@@ -387,8 +387,13 @@ bool Db::tableExists(const QString &table) const
 
 QStringList Db::columnNames(const QString &table) const
 {
+    const QString name = m_engine == DbEngine::PostgreSQL ? table.toLower() : table;
+    QSqlRecord rec = handle().record(name);
+    // The driver answers a dead connection with an empty record and no
+    // error: a statement notices the loss (and opens the connection again),
+    // so an empty answer stands only for a table that is not there.
+    if (rec.isEmpty() && tableExists(table)) rec = handle().record(name);
     QStringList names;
-    const QSqlRecord rec = handle().record(m_engine == DbEngine::PostgreSQL ? table.toLower() : table);
     for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
     return names;
 }
