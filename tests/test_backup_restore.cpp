@@ -171,11 +171,21 @@ private slots:
         QCOMPARE(msgs.lastText(), QStringLiteral("[Backup 目录共享名称]还没有填写呢！"));
         shareBox->setText(share.path());
         child<QCheckBox>(&dlg, "CB1")->setChecked(true);
+        // The local copy of an earlier run that was cut off goes with this one.
+        QVERIFY(QDir().mkpath(ProgramDir() + QStringLiteral("backup")));
+        const QString cutOff = ProgramDir() + QStringLiteral("backup/old.bak.part-0123456789ab.tmp");
+        {
+            QFile file(cutOff);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("a whole account set");
+        }
         QTest::mouseClick(child<QPushButton>(&dlg, "BitBtn1"), Qt::LeftButton);
         QCOMPARE(msgs.lastText(), QStringLiteral("数据备份成功！"));
         const QString name = child<QLineEdit>(&dlg, "LabeledEdit_FileName")->text();
         QVERIFY(QFileInfo(share.filePath(name)).isFile());
         QVERIFY(QFileInfo(ProgramDir() + QStringLiteral("backup/") + name).isFile());
+        QCOMPARE(FileModeBits(ProgramDir() + QStringLiteral("backup/") + name), 0600);
+        QVERIFY(!QFileInfo::exists(cutOff));
         QCOMPARE(RemoteBackupFolder(QStringLiteral("Srv"), QStringLiteral("Backup")).right(40),
                  QStringLiteral("/gvfs/smb-share:server=srv,share=backup/").right(40));
         QTest::mouseClick(child<QPushButton>(&dlg, "BitBtn2"), Qt::LeftButton);

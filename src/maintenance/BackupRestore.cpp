@@ -1,6 +1,8 @@
 #include "maintenance/BackupRestore.h"
 
 #include "core/accountset/AccountSetBackup.h"
+#include "core/accountset/Leftovers.h"
+#include "core/accountset/SqliteFiles.h"
 #include "core/files/FileCopy.h"
 #include "core/files/IniFile.h"
 #include "core/files/Paths.h"
@@ -41,10 +43,12 @@ void copyToLocal(const QString &file)
     QDir().mkpath(folder);
     const QString target = folder + QFileInfo(file).fileName();
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(file).absoluteFilePath()) return;
-    const QString temp = target + QStringLiteral(".part");
-    QFile::remove(temp);
+    // A copy that an interrupted run left behind goes now; this one is
+    // named and claimed so that the next backup removes it in its turn.
+    RemoveBackupLeftovers(folder);
+    const QString temp = TemporarySibling(target, QStringLiteral("part"));
     if (!CopyNewFile(file, temp)) throw DbError(QStringLiteral("无法将备份文件复制到") + folder);
-    MakeOwnerOnly(temp);
+    const TemporaryClaimPtr claim = ClaimFile(temp);
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(temp);
         throw DbError(QStringLiteral("无法将备份文件复制到") + folder);

@@ -1,5 +1,7 @@
 #include "core/accountset/SqliteFiles.h"
 
+#include "core/accountset/Leftovers.h"
+
 #include "core/db/SqliteFileInPlace.h"
 #include "core/files/PrivateFiles.h"
 #include "core/files/SafeFileName.h"
@@ -156,12 +158,18 @@ void ReplaceSqliteFile(const QString &target, const QString &prepared)
 void CompactSqliteFile(const QString &path)
 {
     SqliteExclusiveHold hold(path);
-    const QString temp = TemporarySibling(path, QStringLiteral("compact"));
+    // Made empty and owner-only first: the copy holds the whole set. A
+    // compaction that was interrupted leaves it for the next restore or start
+    // to remove, as a restore's copy.
+    const QString temp = TemporarySibling(path, QStringLiteral("restore"));
+    const TemporaryClaimPtr claim = CreateClaimedFile(temp);
     try {
         // Written by the holding connection: nothing can change in between.
         hold.db().exec(QStringLiteral("vacuum into ?"), {temp});
-        MakeOwnerOnly(temp);
         CheckSqliteAccountSet(temp);
+        // Closing the claim's descriptor once the copy is the live file
+        // would drop SQLite's locks on it.
+        claim->release();
         hold.replaceWith(temp);
     } catch (const DbError &) {
         RemoveSqliteFiles(temp);

@@ -1,6 +1,7 @@
 #include "core/files/FileCopy.h"
 
 #include "core/files/LiveDatabaseFiles.h"
+#include "core/files/PrivateFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +15,9 @@ bool copyNewFile(const QString &source, const QString &target)
     if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) return false;
     const qint64 expected = in.size();
     QFile out(target);
-    // NewOnly: a file that appears meanwhile is never overwritten.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    // NewOnly: a file that appears meanwhile is never overwritten. The copies
+    // are of backups: readable by their owner only from the first byte.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) return false;
 
     bool ok = true;
     qint64 copied = 0;
