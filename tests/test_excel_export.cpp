@@ -2,6 +2,7 @@
 // formats by column type and decimals, hidden columns, widths, the failure
 // paths, and the exports of the report windows and the stocktake lists,
 // whose numbers go out as the numbers stored.
+#include "assets/TFormGDZC.h"
 #include "core/numbers/Decimal.h"
 #include "core/ui/FileDialogs.h"
 #include "core/excel/ExportToExcel.h"
@@ -15,6 +16,7 @@
 #include "documents/kinds/TFormKC_LPMX.h"
 #include "documents/kinds/TFormKC_Pdzbb.h"
 #include "reports/stock/TFormKc009.h"
+#include "support/AssetFixture.h"
 #include "support/DocumentFixture.h"
 #include "support/ReportFixture.h"
 #include "support/TestSupport.h"
@@ -421,6 +423,16 @@ private slots:
             const NumberCells n = checkNumbers(w.table(), answer.path);
             QVERIFY(n.numbers >= 6);
             QVERIFY(n.rounded >= 2);
+        }
+        {
+            // The fixed-asset register's values (original value, net value).
+            AssetFixture a(engine);
+            TFormGDZC w(nullptr, a.db());
+            w.tv_lbChange();
+            QVERIFY(w.assets().model().rowCount() > 0);
+            SaveAnswer answer(a.dir.path() + QStringLiteral("/资产.xlsx"));
+            w.tbDCClick();
+            QVERIFY(checkNumbers(w.assets().model(), answer.path).numbers >= w.assets().model().rowCount());
         }
         DocumentFixture f(engine);
         {

@@ -9,6 +9,7 @@
 #include "core/codes/CodeLists.h"
 #include "core/codes/CodeTree.h"
 #include "core/excel/ExportToExcel.h"
+#include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"
@@ -305,7 +306,7 @@ void TFormGDZC::tbImportClick() {}
 void TFormGDZC::tbDCClick()
 {
     ui->DBGridEh1->postPendingEdit();
-    ExportToExcel(ui->DBGridEh1, QStringLiteral("固定资产清册"), QStringLiteral("黑体"), 18);
+    ExportToExcel(ui->DBGridEh1, QStringLiteral("固定资产清册"), QStringLiteral("黑体"), 18, ExcelColumnsOf(m_assets.model()));
 }
 
 void TFormGDZC::tbBLClick() { SetupGridColumns(ui->DBGridEh1, kWindowName); }

@@ -5,6 +5,7 @@
 #include "assets/RepairOrder.h"
 #include "assets/TFormWXD.h"
 #include "core/excel/ExportToExcel.h"
+#include "core/grid/GridExport.h"
 #include "core/grid/GridView.h"
 #include "core/numbers/Periods.h"
 #include "core/print/ReportPrinting.h"
@@ -91,7 +92,7 @@ void TFormWXDQuery::tbPrintClick()
                  0, 0, 9, ui->DBGridEh1, this);
 }
 
-void TFormWXDQuery::tbDCClick() { ExportToExcel(ui->DBGridEh1, QStringLiteral("维修清册"), QStringLiteral("黑体"), 18); }
+void TFormWXDQuery::tbDCClick() { ExportToExcel(ui->DBGridEh1, QStringLiteral("维修清册"), QStringLiteral("黑体"), 18, ExcelColumnsOf(m_orders)); }
 
 void TFormWXDQuery::openOrder()
 {
