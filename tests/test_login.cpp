@@ -512,6 +512,26 @@ private slots:
         QCOMPARE(ended, 1);
     }
 
+    // An account set written before a catalogue column existed gets it when
+    // the login connects it, and its rows stay.
+    void olderSetIsBroughtUp_data() { AddEngineColumn(); }
+    void olderSetIsBroughtUp()
+    {
+        KG_ENGINE(engine);
+        LoginFixture fx;
+        const AccountSetEntry e = fx.addAccountSet(QStringLiteral("旧帐套"), engine);
+        fx.accountSet().exec(QStringLiteral("insert into TKD_ZB(ID) values('OLD1')"));
+        fx.accountSet().exec(QStringLiteral("alter table TKD_ZB drop column ID_CKD"));
+        MsgRecorder msgs;
+        LoginController c;
+        QVERIFY(c.openLists());
+        QCOMPARE(c.login(0, QStringLiteral("zs"), QStringLiteral("Ab12"), false), LoginOutcome::Accepted);
+        QCOMPARE(msgs.count(), 0);
+        Db &db = FormDM->MainConnection;
+        QVERIFY(db.columnNames(QStringLiteral("TKD_ZB")).contains(QStringLiteral("ID_CKD"), Qt::CaseInsensitive));
+        QVERIFY(db.scalar(QStringLiteral("select ID_CKD from TKD_ZB where ID='OLD1'")).isNull());
+    }
+
     void relayedServerWithPort()
     {
         if (!PostgresAvailable()) QSKIP("no PostgreSQL test server");
