@@ -333,7 +333,6 @@ void TReportWindow::tbHZClick()
     m_busyCursor = true;
     m_table.clear();
     m_rowsSeen = 0;
-    m_expectedRows = 0;
     m_progressBar->setRange(0, 0);
     // 3, 4. The window's conditions and statements.
     std::optional<QVector<StreamJob>> jobs;
@@ -391,20 +390,7 @@ void TReportWindow::rowsArrived(int tag, const QVector<DbRow> &rows)
         m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
         emit firstRowsShown();
     }
-    if (m_expectedRows > 0) {
-        m_progressBar->setValue(int(std::min<qint64>(m_table.rowCount(), m_expectedRows)));
-        showProgress(QStringLiteral("正在查询，已读取 %1 / %2 行……").arg(m_table.rowCount()).arg(m_expectedRows));
-    } else {
-        showProgress(QStringLiteral("正在查询，已读取 %1 行……").arg(m_table.rowCount()));
-    }
-}
-
-void TReportWindow::setExpectedRows(qint64 rows)
-{
-    m_expectedRows = rows;
-    if (!isRunning()) return;
-    m_progressBar->setRange(0, int(std::min<qint64>(rows, std::numeric_limits<int>::max())));
-    m_progressBar->setValue(int(std::min<qint64>(m_table.rowCount(), rows)));
+    showProgress(QStringLiteral("正在查询，已读取 %1 行……").arg(m_table.rowCount()));
 }
 
 void TReportWindow::showProgress(const QString &text)

@@ -197,10 +197,6 @@ protected:
     const GroupChoice *currentGroup() const;
     void ComboBox1Change();
 
-    // The number of rows the run will bring, once known: the progress
-    // shows how many of them have come.
-    void setExpectedRows(qint64 rows);
-
     QVBoxLayout *mainLayout() const { return m_layout; }
     QHBoxLayout *panelLayout() const { return m_panel; }
     void closeEvent(QCloseEvent *event) override;
@@ -243,7 +239,6 @@ private:
     std::vector<std::unique_ptr<QueryStream>> m_streams;
     int m_streamsLeft = 0;
     int m_rowsSeen = 0;
-    qint64 m_expectedRows = 0;
     bool m_busyCursor = false;
     bool m_readFailed = false;
     StatementHook m_hook;
