@@ -11,7 +11,7 @@
 #include "assets/TFormWXDQuery.h"
 #include "core/codes/CodeTree.h"
 #include "core/grid/GridView.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 #include "core/session/SessionState.h"
 #include "core/ui/FileDialogs.h"
 #include "core/ui/MenuWindows.h"

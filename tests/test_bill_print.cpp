@@ -7,7 +7,7 @@
 #include "core/print/ReportPrinting.h"
 #include "core/report/Report.h"
 #include "core/report/ReportData.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 #include "support/TestSupport.h"
 
 #include <QStandardItemModel>

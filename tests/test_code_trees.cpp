@@ -5,7 +5,7 @@
 // other rows keep, the re-check inside the save, the node change with
 // unsaved rows and the closing question.
 #include "core/codes/CodeTree.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 #include "core/ui/FileDialogs.h"
 #include "core/ui/MenuWindows.h"
 #include "masterdata/CodeTreeWindows.h"

@@ -5,7 +5,7 @@
 #include "assets/TFormGDZC.h"
 #include "core/numbers/Decimal.h"
 #include "core/ui/FileDialogs.h"
-#include "core/excel/ExportToExcel.h"
+#include "core/grid/ExportToExcel.h"
 #include "core/excel/TCovExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridModel.h"

@@ -3,7 +3,7 @@
 // header check, goods taken only from the warehouse's stock at its average
 // cost, and a printed issue of many lines with each page's subtotal.
 #include "core/grid/GridModel.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 #include "core/session/SessionState.h"
 #include "core/grid/GridView.h"
 #include "documents/kinds/TFormLY_CKD.h"

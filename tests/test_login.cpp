@@ -97,6 +97,28 @@ private slots:
         unchanged();
     }
 
+    // Remembered logins that cannot be read leave the account sets usable;
+    // the refusal is handed to the dialog, which shows it.
+    void rememberedLoginsUnreadable()
+    {
+        LoginFixture fx;
+        fx.addAccountSet(QStringLiteral("测试帐套"), DbEngine::SQLite);
+        fx.listDb().exec(QStringLiteral("drop table GG_DL"));
+        MsgRecorder msgs;
+        LoginController c;
+        QVERIFY(c.openLists());
+        QCOMPARE(c.accountSetNames(), QStringList{QStringLiteral("测试帐套")});
+        QVERIFY(!c.loginsOpen());
+        const QString start = QStringLiteral("读取登录名称列表失败！原因：");
+        QVERIFY2(c.refusal().text.startsWith(start), qPrintable(c.refusal().text));
+        QVERIFY(c.refusal().text.size() > start.size());
+        QCOMPARE(c.refusal().caption, QStringLiteral("提示："));
+        QCOMPARE(msgs.count(), 0);
+        // The login itself goes on without remembering.
+        QCOMPARE(c.login(0, QStringLiteral("zs"), QStringLiteral("Ab12"), true), LoginOutcome::Accepted);
+        QVERIFY(c.refusal().isEmpty());
+    }
+
     void connectionRefusals_data()
     {
         QTest::addColumn<bool>("postgres");
@@ -211,10 +233,11 @@ private slots:
         LoginController c;
         QVERIFY(c.openLists());
         QCOMPARE(c.login(0, name, password, true), LoginOutcome::Stay);
-        QCOMPARE(msgs.count(), 1);
-        QCOMPARE(msgs.lastText(), message);
-        QCOMPARE(msgs.lastCaption(), QStringLiteral("提示"));
-        QCOMPARE(msgs.seen().last().icon, MsgIcon::Warning);
+        // The refusal is the dialog's to show.
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(c.refusal().text, message);
+        QCOMPARE(c.refusal().caption, QStringLiteral("提示"));
+        QVERIFY(!c.softwareTooOld());
         QVERIFY(c.connected());
         const SessionState &s = Session();
         QVERIFY(s.LoginName.isEmpty());
@@ -317,8 +340,9 @@ private slots:
         LoginController again;
         QVERIFY(again.openLists());
         QCOMPARE(again.login(0, QStringLiteral("SL"), QStringLiteral("123"), false), LoginOutcome::Stay);
-        QCOMPARE(msgs.lastText(), QStringLiteral("员工[孙丽]已停止使用!"));
+        QCOMPARE(again.refusal().text, QStringLiteral("员工[孙丽]已停止使用!"));
         QCOMPARE(again.login(0, QStringLiteral("admin"), QStringLiteral("917"), false), LoginOutcome::Accepted);
+        QVERIFY(again.refusal().isEmpty());
         QCOMPARE(Session().UnitFullName, QStringLiteral("华东精密机械有限公司"));
         ResetSession();
     }
@@ -335,7 +359,7 @@ private slots:
         QVERIFY(c.openLists());
         // With a password set, 917 no longer opens the door.
         QCOMPARE(c.login(0, QStringLiteral("admin"), QStringLiteral("917"), false), LoginOutcome::Stay);
-        QCOMPARE(msgs.lastText(), QStringLiteral("[登录密码]不正确,请重新填写!"));
+        QCOMPARE(c.refusal().text, QStringLiteral("[登录密码]不正确,请重新填写!"));
         QCOMPARE(c.login(0, QStringLiteral("admin"), QStringLiteral("Boss"), false), LoginOutcome::Accepted);
         QCOMPARE(Session().OperatorCode, QStringLiteral("000"));
     }
@@ -351,18 +375,21 @@ private slots:
         QVERIFY(c.openLists());
         const QString wrong = QStringLiteral("[登录密码]不正确,请重新填写!");
         QCOMPARE(c.login(0, QStringLiteral("zs"), QStringLiteral("no"), false), LoginOutcome::Stay);
-        QCOMPARE(msgs.lastText(), wrong);
+        QCOMPARE(c.refusal().text, wrong);
         // A mistyped name, an empty name and a disabled employee do not count.
         QCOMPARE(c.login(0, QStringLiteral("zz"), QStringLiteral("no"), false), LoginOutcome::Stay);
+        QVERIFY(!c.refusal().isEmpty());
         QCOMPARE(c.login(0, QString(), QStringLiteral("no"), false), LoginOutcome::Stay);
+        QVERIFY(!c.refusal().isEmpty());
         QCOMPARE(c.login(0, QStringLiteral("ls"), QStringLiteral("no"), false), LoginOutcome::Stay);
+        QVERIFY(!c.refusal().isEmpty());
         QCOMPARE(c.wrongPasswords(), 1);
         QCOMPARE(c.login(0, QStringLiteral("admin"), QStringLiteral("no"), false), LoginOutcome::Stay);
-        QCOMPARE(msgs.lastText(), wrong);
-        QCOMPARE(msgs.count(), 5);
+        QCOMPARE(c.refusal().text, wrong);
         // The third wrong password gives up without a message.
         QCOMPARE(c.login(0, QStringLiteral("zs"), QStringLiteral("no"), false), LoginOutcome::Cancelled);
-        QCOMPARE(msgs.count(), 5);
+        QVERIFY(c.refusal().isEmpty());
+        QCOMPARE(msgs.count(), 0);
         QVERIFY(Session().LoginName.isEmpty());
         QVERIFY(Session().OperatorCode.isEmpty());
     }
@@ -380,8 +407,8 @@ private slots:
         QVERIFY(c.openLists());
         for (const QString &name : {QStringLiteral("zs"), QStringLiteral("admin")}) {
             QCOMPARE(c.login(0, name, QStringLiteral("917"), true), LoginOutcome::Stay);
-            QVERIFY2(msgs.lastText().startsWith(QStringLiteral("登录检查失败！原因：")), qPrintable(msgs.lastText()));
-            QCOMPARE(msgs.lastCaption(), QStringLiteral("提示"));
+            QVERIFY2(c.refusal().text.startsWith(QStringLiteral("登录检查失败！原因：")), qPrintable(c.refusal().text));
+            QCOMPARE(c.refusal().caption, QStringLiteral("提示"));
         }
         QCOMPARE(c.wrongPasswords(), 0);
         QVERIFY(Session().LoginName.isEmpty());
@@ -406,9 +433,11 @@ private slots:
         QVERIFY(c.openLists());
         QCOMPARE(c.login(0, QStringLiteral("admin"), QStringLiteral("917"), false), LoginOutcome::Cancelled);
         SetShellOpenHook({});
-        QCOMPARE(msgs.count(), 1);
-        QCOMPARE(msgs.lastCaption(), QStringLiteral("升级提示"));
-        QCOMPARE(started, QStringList{fx.home() + QStringLiteral("AutoUpdate.exe")});
+        // The dialog says so and starts the updater (ShowSoftwareTooOld).
+        QVERIFY(c.softwareTooOld());
+        QVERIFY(c.refusal().isEmpty());
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(started.isEmpty());
         QVERIFY(!FormDM->MainConnection.isOpen());
         QVERIFY(Session().LoginRefused);
     }
@@ -612,17 +641,18 @@ private slots:
         UserSwitch sw;
         msgs.clear();
         QCOMPARE(sw.trySwitch(QString(), QStringLiteral("x")), LoginOutcome::Stay);
-        QCOMPARE(msgs.lastText(), QStringLiteral("[登录名称]还没有填写呢!"));
-        QCOMPARE(msgs.lastCaption(), QStringLiteral("提示"));
+        QCOMPARE(sw.refusal().text, QStringLiteral("[登录名称]还没有填写呢!"));
+        QCOMPARE(sw.refusal().caption, QStringLiteral("提示"));
         // A failed switch to the administrator keeps the current user.
         QCOMPARE(sw.trySwitch(QStringLiteral("admin"), QStringLiteral("918")), LoginOutcome::Stay);
-        QCOMPARE(msgs.lastText(), QStringLiteral("[登录密码]不正确,请重新填写!"));
+        QCOMPARE(sw.refusal().text, QStringLiteral("[登录密码]不正确,请重新填写!"));
         QVERIFY(unchanged());
         QCOMPARE(Session().LoginName, QStringLiteral("zs"));
         QCOMPARE(sw.trySwitch(QStringLiteral("ls"), QStringLiteral("x")), LoginOutcome::Stay);
-        QCOMPARE(msgs.lastText(), QStringLiteral("员工[李四]已停止使用!"));
+        QCOMPARE(sw.refusal().text, QStringLiteral("员工[李四]已停止使用!"));
         QVERIFY(unchanged());
         QCOMPARE(logRows(FormDM->MainConnection).size(), 0);
+        QCOMPARE(msgs.count(), 0);
 
         QCOMPARE(sw.trySwitch(QStringLiteral("admin"), QStringLiteral("917")), LoginOutcome::Accepted);
         const SessionState &s = Session();
@@ -654,9 +684,10 @@ private slots:
         QCOMPARE(sw.trySwitch(QStringLiteral("zs"), QStringLiteral("1")), LoginOutcome::Stay);
         QCOMPARE(sw.trySwitch(QStringLiteral("nobody"), QStringLiteral("1")), LoginOutcome::Stay);
         QCOMPARE(sw.trySwitch(QStringLiteral("zs"), QStringLiteral("2")), LoginOutcome::Stay);
-        const int shown = msgs.count();
+        QVERIFY(!sw.refusal().isEmpty());
         QCOMPARE(sw.trySwitch(QStringLiteral("0101"), QStringLiteral("3")), LoginOutcome::Cancelled);
-        QCOMPARE(msgs.count(), shown);
+        QVERIFY(sw.refusal().isEmpty());
+        QCOMPARE(msgs.count(), 0);
         QCOMPARE(Session().LoginName, QStringLiteral("admin"));
         QCOMPARE(Session().OperatorCode, QStringLiteral("000"));
     }

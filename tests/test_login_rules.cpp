@@ -218,15 +218,12 @@ private slots:
         Session().VendorWebHost = fake.host();
         const bool relayed = server.contains(QLatin1String("kgrelay"), Qt::CaseInsensitive);
         MsgRecorder msgs;
-        QCOMPARE(ResolveServerName(server), failed);
+        const QString refusal = ResolveServerName(server);
+        QCOMPARE(!refusal.isEmpty(), failed);
         QCOMPARE(server, resolved);
-        if (message.isEmpty()) {
-            QCOMPARE(msgs.count(), 0);
-        } else {
-            QCOMPARE(msgs.count(), 1);
-            QCOMPARE(msgs.lastText(), message);
-            QCOMPARE(msgs.lastCaption(), QStringLiteral("提示："));
-        }
+        // The refusal is the caller's to show.
+        QCOMPARE(refusal, message);
+        QCOMPARE(msgs.count(), 0);
         // A server without a relay label is never sent to the service.
         if (!relayed) QCOMPARE(fake.requests().size(), 0);
     }
@@ -241,9 +238,8 @@ private slots:
         Session().VendorWebHost = QStringLiteral("http://127.0.0.1:%1").arg(port);
         MsgRecorder msgs;
         QString server = QStringLiteral("shop1.kgrelay.net,5433");
-        QVERIFY(ResolveServerName(server, 5));
-        QCOMPARE(msgs.count(), 1);
-        QCOMPARE(msgs.lastText(), QStringLiteral("读取服务器IP失败！"));
+        QCOMPARE(ResolveServerName(server, 5), QStringLiteral("读取服务器IP失败！"));
+        QCOMPARE(msgs.count(), 0);
     }
 
     void resolveServerNameSilentService()
@@ -255,8 +251,7 @@ private slots:
         Session().VendorWebHost = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
         MsgRecorder msgs;
         QString server = QStringLiteral("shop1.kgrelay.net");
-        QVERIFY(ResolveServerName(server, 1));
-        QCOMPARE(msgs.lastText(), QStringLiteral("读取服务器IP失败！"));
+        QCOMPARE(ResolveServerName(server, 1), QStringLiteral("读取服务器IP失败！"));
         QCOMPARE(server, QStringLiteral("shop1.kgrelay.net"));
     }
 };

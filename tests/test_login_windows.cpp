@@ -7,7 +7,9 @@
 #include "core/session/DataModule.h"
 #include "core/session/LoginText.h"
 #include "core/files/Paths.h"
+#include "core/files/Shell.h"
 #include "core/session/SessionState.h"
+#include "core/ui/Skin.h"
 #include "support/LoginFixture.h"
 
 #include <QCheckBox>
@@ -192,6 +194,39 @@ private slots:
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QVERIFY(Session().LoginName.isEmpty());
+    }
+
+    // The refusals the login hands back are shown by the dialog: the
+    // remembered logins that cannot be read, and an account set marked by
+    // a later program (its message, then the updater; the dialog gives up).
+    void dialogShowsTheLoginsRefusals()
+    {
+        LoginFixture fx;
+        fx.addAccountSet(QStringLiteral("测试帐套"), DbEngine::SQLite);
+        fx.accountSet().exec(QStringLiteral("update GG_XTBL set SoftVersion=?"), {QStringLiteral("Ver16.0101")});
+        fx.listDb().exec(QStringLiteral("drop table GG_DL"));
+        QStringList started;
+        SetShellOpenHook([&](const QString &path) {
+            started << path;
+            return true;
+        });
+        MsgRecorder msgs;
+        TFormLogin dlg;
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(msgs.lastText().startsWith(QStringLiteral("读取登录名称列表失败！原因：")));
+        QCOMPARE(msgs.lastCaption(), QStringLiteral("提示："));
+        QCOMPARE(msgs.seen().last().icon, MsgIcon::Warning);
+        showActive(dlg);
+        child<QComboBox>(&dlg, "DBLookupComboboxEh_LoginName")->setEditText(QStringLiteral("admin"));
+        child<QLineEdit>(&dlg, "Edit_Password")->setText(QStringLiteral("917"));
+        QTest::mouseClick(child<QPushButton>(&dlg, "btLogin"), Qt::LeftButton);
+        SetShellOpenHook({});
+        QCOMPARE(msgs.count(), 2);
+        QVERIFY(msgs.lastText().startsWith(QStringLiteral("当前软件版本过低！")));
+        QCOMPARE(msgs.lastCaption(), QStringLiteral("升级提示"));
+        QCOMPARE(started, QStringList{fx.home() + QStringLiteral("AutoUpdate.exe")});
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(!FormDM->MainConnection.isOpen());
     }
 
     void escapeAndExitCancel_data()

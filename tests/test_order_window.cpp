@@ -3,7 +3,7 @@
 // lookup with the stock of all warehouses, the received and outstanding
 // quantities and their footers, and the audit buttons' own order of checks.
 #include "core/grid/GridView.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 #include "core/ui/FileDialogs.h"
 #include "core/session/SessionState.h"
 #include "core/ui/PickerLaunchers.h"

@@ -2,7 +2,7 @@
 // closing it keeps the values (an operator's ini, the administrator's store).
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
-#include "core/report/ReportDesigner.h"
+#include "core/reportui/ReportDesigner.h"
 #include "core/print/PrintFormat.h"
 #include "core/print/PrintFormatSetup.h"
 #include "core/print/TFormPrintFormat_ALL.h"

@@ -3,7 +3,7 @@
 // posting (order quantities following receipts, the guarded order cancel,
 // the refused over-return, two opening documents averaging), and the
 // windows' entry points.
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 #include "core/session/SessionState.h"
 #include "core/ui/PickerLaunchers.h"
 #include "documents/DocumentModel.h"

@@ -3,10 +3,10 @@
 // supplier rules, the header check, goods entry on the lines, save, delete,
 // the questions before unsaved edits are dropped, the audit buttons, print,
 // export, and a stale second workstation.
-#include "core/excel/ExportToExcel.h"
+#include "core/grid/ExportToExcel.h"
 #include "core/grid/GridView.h"
 #include "core/numbers/BillNo.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 #include "core/session/SessionState.h"
 #include "core/ui/FileDialogs.h"
 #include "core/ui/PickerLaunchers.h"

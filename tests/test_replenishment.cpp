@@ -5,7 +5,7 @@
 // remembered number whose request was deleted.
 #include "core/grid/GridView.h"
 #include "core/session/SessionState.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 #include "core/ui/MenuWindows.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/ReplenishmentDialog.h"

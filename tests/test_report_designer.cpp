@@ -2,10 +2,10 @@
 // template, move and resize objects with the mouse, edit properties, add
 // and delete objects and bands, save, and print what was saved.
 #include "core/report/Report.h"
-#include "core/report/ReportDesigner.h"
-#include "core/report/ReportDesignerItems.h"
+#include "core/reportui/ReportDesigner.h"
+#include "core/reportui/ReportDesignerItems.h"
 #include "core/report/ReportOutput.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 #include "support/ReportTestTools.h"
 #include "support/TestSupport.h"
 

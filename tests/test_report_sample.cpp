@@ -6,7 +6,8 @@
 #include "core/report/ReportData.h"
 #include "core/report/ReportExpr.h"
 #include "core/report/ReportOutput.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPrinter.h"
+#include "core/reportui/ReportPreview.h"
 #include "support/ReportTestTools.h"
 #include "support/TestSupport.h"
 

@@ -5,6 +5,8 @@
 #include "core/db/Db.h"
 #include "core/session/Rights.h"
 #include "core/session/SessionState.h"
+#include "core/ui/MenuRights.h"
+#include "core/ui/RightChecks.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -96,6 +98,9 @@ private slots:
         QFETCH(QString, message);
         loginAs(login, rights);
         MsgRecorder msgs;
+        // The refusal itself shows nothing; the window's check shows it.
+        QCOMPARE(BillRightRefusal(type, operation), message);
+        QCOMPARE(msgs.count(), 0);
         QCOMPARE(CheckBillRight(type, operation), denied);
         if (message.isEmpty()) {
             QCOMPARE(msgs.count(), 0);
@@ -121,6 +126,12 @@ private slots:
         QVERIFY(!CheckOtherRight(db, &window, QStringLiteral("SPTZ")));
         // Without a window the check is silent.
         QVERIFY(CheckOtherRight(db, nullptr, QStringLiteral("SEE_ALL_DJ")));
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(OtherRightDenied(QStringLiteral("SEE_ALL_DJ")));
+        QCOMPARE(OtherRightRefusal(db, QStringLiteral("SEE_ALL_DJ")),
+                 QStringLiteral("对不起，您没有[查看所有员工单据权]！\r\r请在[系统维护->权限设置->其它]中设置！"));
+        QVERIFY(!OtherRightDenied(QStringLiteral("SPTZ")));
+        QCOMPARE(OtherRightRefusal(db, QStringLiteral("SPTZ")), QString());
         QCOMPARE(msgs.count(), 0);
         QVERIFY(CheckOtherRight(db, &window, QStringLiteral("SEE_ALL_DJ")));
         QCOMPARE(msgs.lastText(),

@@ -3,6 +3,7 @@
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/files/Shell.h"
+#include "core/ui/SoftwareTooOld.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -54,8 +55,10 @@ private slots:
         TempHome home;
         MsgRecorder msgs;
         writeIni(home.path(), ini);
-        QCOMPARE(InitSoftware(), starts);
+        QString refusal;
+        QCOMPARE(InitSoftware(&refusal), starts);
         ReleaseSingleInstance();
+        QCOMPARE(refusal, QString());
         QCOMPARE(msgs.count(), 0);
         QCOMPARE(Session().SoftType, softType);
         if (softType == 2) {
@@ -70,11 +73,12 @@ private slots:
         MsgRecorder msgs;
         writeIni(home.path(), QStringLiteral("[Public]\nSoftName1=测试锁%1\n").arg(QCoreApplication::applicationPid()));
         QVERIFY(InitSoftware());
-        // A second start while the first copy holds the lock.
-        QVERIFY(!InitSoftware());
-        QCOMPARE(msgs.count(), 1);
-        QCOMPARE(msgs.lastText(), QStringLiteral("程序已经运行!"));
-        QCOMPARE(msgs.lastCaption(), QStringLiteral("提示"));
+        // A second start while the first copy holds the lock: refused, and
+        // the refusal is left to the caller to show.
+        QString refusal;
+        QVERIFY(!InitSoftware(&refusal));
+        QCOMPARE(refusal, QStringLiteral("程序已经运行!"));
+        QCOMPARE(msgs.count(), 0);
         ReleaseSingleInstance();
 
         // A lock left by a crashed copy (its process is gone) does not block.
@@ -84,7 +88,7 @@ private slots:
         stale.write("999999\nkuguan\n" + QHostInfo::localHostName().toUtf8() + "\n");
         stale.close();
         QVERIFY(InitSoftware());
-        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.count(), 0);
         ReleaseSingleInstance();
     }
 
@@ -129,10 +133,14 @@ private slots:
             opened.clear();
             msgs.clear();
             db.exec(QStringLiteral("update GG_XTBL set SoftVersion=?"), {QString::fromLatin1(c.version)});
-            LoadSystemSettings();
+            QCOMPARE(LoadSystemSettings(), !c.refused);
             QCOMPARE(Session().LoginRefused, c.refused);
-            QCOMPARE(opened.size(), c.refused ? 1 : 0);
+            // The refusal is the caller's to show.
+            QCOMPARE(msgs.count(), 0);
+            QCOMPARE(opened.size(), 0);
             if (c.refused) {
+                ShowSoftwareTooOld();
+                QCOMPARE(opened.size(), 1);
                 QVERIFY(opened.first().endsWith(QStringLiteral("AutoUpdate.exe")));
                 QCOMPARE(msgs.lastCaption(), QStringLiteral("升级提示"));
                 QVERIFY(msgs.lastText().startsWith(QStringLiteral("当前软件版本过低！")));

@@ -7,7 +7,7 @@
 #include "core/codes/CodeTree.h"
 #include "core/grid/GridSortProxy.h"
 #include "core/grid/GridView.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 #include "core/session/SessionState.h"
 #include "core/ui/StockRowWindows.h"
 #include "reports/stock/TFormKc001.h"

@@ -5,7 +5,7 @@
 // source; the reports' positive quantities, the loss reasons (typed "%" and
 // "_" taken literally), the reasons of an audited report, and their posting.
 #include "core/grid/GridView.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 #include "core/session/SessionState.h"
 #include "core/ui/PickerLaunchers.h"
 #include "documents/TFormCX_CKDJ.h"

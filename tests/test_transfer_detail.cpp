@@ -4,7 +4,7 @@
 // category, template values, list print and export.
 #include "core/grid/GridView.h"
 #include "core/ui/FileDialogs.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 #include "core/session/SessionState.h"
 #include "reports/frame/ReportFilters.h"
 #include "reports/stock/TFormKc009.h"

@@ -4,6 +4,8 @@
 #include "core/session/ApplicationTitle.h"
 #include "core/session/DataModule.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/RefusalBox.h"
+#include "core/ui/SoftwareTooOld.h"
 #include "core/session/SessionState.h"
 #include "maintenance/TFormZT_Setup.h"
 #include "ui_FormLogin.h"
@@ -67,6 +69,7 @@ void TFormLogin::FormCreate()
     ui->Image1->setPixmap(LoginPicture(Session().SoftType, Session().SoftTitle, ui->Image1->minimumSize()));
 
     if (m_login.openLists()) {
+        ShowRefusal(nullptr, m_login.refusal());
         ui->ComboBox_ZT->blockSignals(true);
         ui->ComboBox_ZT->addItems(m_login.accountSetNames());
         ui->ComboBox_ZT->setCurrentIndex(m_login.defaultAccountSet());
@@ -117,6 +120,8 @@ void TFormLogin::btLoginClick()
     const LoginOutcome outcome =
         m_login.login(ui->ComboBox_ZT->currentIndex(), ui->DBLookupComboboxEh_LoginName->currentText(),
                       ui->Edit_Password->text(), ui->CheckBox_Password->isChecked());
+    if (m_login.softwareTooOld()) ShowSoftwareTooOld();
+    ShowRefusal(nullptr, m_login.refusal());
     if (outcome == LoginOutcome::Accepted) done(Accepted);
     else if (outcome == LoginOutcome::Cancelled) done(Rejected);
 }

@@ -8,7 +8,8 @@
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
 #include "core/files/Paths.h"
-#include "core/session/Rights.h"
+#include "core/ui/MenuRights.h"
+#include "core/ui/SoftwareTooOld.h"
 #include "core/session/SessionState.h"
 #include "core/files/Shell.h"
 
@@ -350,13 +351,13 @@ void TFormMain::MenuItemClick(const QString &item)
             return;
         }
         if (item == QLatin1String("XT_Option")) {
-            LoadSystemSettings();
+            if (!LoadSystemSettings()) ShowSoftwareTooOld();
             RefreshMenuRights();
             FormCaption();
             if (s.GoodsTerm != termBefore) ShowNavigator();
         } else if (item == QLatin1String("XT_Restore")) {
             s.LoginRefused = false;
-            LoadSystemSettings();
+            if (!LoadSystemSettings()) ShowSoftwareTooOld();
             // Data marked by a later program is not worked on.
             if (s.LoginRefused) {
                 m_items.value(QStringLiteral("XT_Backup"))->setEnabled(false);
@@ -366,7 +367,7 @@ void TFormMain::MenuItemClick(const QString &item)
             ShowLoginInfo();
             RefreshMenuRights();
         } else if (item == QLatin1String("XT_UpdateDB")) {
-            LoadSystemSettings();
+            if (!LoadSystemSettings()) ShowSoftwareTooOld();
         }
         return;
     }
@@ -395,7 +396,7 @@ void TFormMain::runCommand(const QString &item)
         if (result < 0) ShowNotProvided(item);
         else if (result == 2) {
             s.LoginRefused = false;
-            LoadSystemSettings();
+            if (!LoadSystemSettings()) ShowSoftwareTooOld();
             // An account set marked by a later program is not worked on.
             if (s.LoginRefused) result = 1;
         }

@@ -1,5 +1,6 @@
 #include "app/FormReLogin.h"
 
+#include "core/ui/RefusalBox.h"
 #include "ui_FormReLogin.h"
 
 TFormReLogin::TFormReLogin(QWidget *parent) : QDialog(parent), ui(new Ui::TFormReLogin)
@@ -16,6 +17,6 @@ void TFormReLogin::BitBtn1Click()
     switch (m_switch.trySwitch(ui->Edit_LoginName->text(), ui->Edit_Password->text())) {
     case LoginOutcome::Accepted: accept(); break;
     case LoginOutcome::Cancelled: reject(); break;
-    case LoginOutcome::Stay: break;
+    case LoginOutcome::Stay: ShowRefusal(nullptr, m_switch.refusal()); break;
     }
 }

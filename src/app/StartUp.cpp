@@ -7,7 +7,9 @@
 #include "core/session/DataModule.h"
 #include "core/files/Resources.h"
 #include "core/ui/ConnectionNoticeBox.h"
+#include "core/ui/MsgBox.h"
 #include "core/ui/QtTranslations.h"
+#include "core/ui/Skin.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -30,7 +32,11 @@ int RunKuguan(int argc, char **argv)
     // Dates are shown and written as yyyy-MM-dd everywhere.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     OpenConfigFiles();
-    if (!InitSoftware()) return 0;
+    QString refusal;
+    if (!InitSoftware(&refusal)) {
+        if (!refusal.isEmpty()) MsgBox(nullptr, refusal, QStringLiteral("提示"), MsgIcon::Information, MB_OK);
+        return 0;
+    }
     TFormDM dm;
     ApplySkin();
     EnsureNavigatorFiles();

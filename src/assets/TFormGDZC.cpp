@@ -8,7 +8,7 @@
 #include "assets/TFormWXD.h"
 #include "core/codes/CodeLists.h"
 #include "core/codes/CodeTree.h"
-#include "core/excel/ExportToExcel.h"
+#include "core/grid/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"

@@ -4,7 +4,7 @@
 
 #include "assets/RepairOrder.h"
 #include "assets/TFormWXD.h"
-#include "core/excel/ExportToExcel.h"
+#include "core/grid/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridView.h"
 #include "core/numbers/Periods.h"

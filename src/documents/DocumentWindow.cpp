@@ -11,7 +11,7 @@
 #include "core/numbers/NumberText.h"
 #include "core/session/DataModule.h"
 #include "core/print/PrintFormatSetup.h"
-#include "core/session/Rights.h"
+#include "core/ui/RightChecks.h"
 #include "core/session/SessionState.h"
 #include "core/grid/TFormSetDisplayStyle.h"
 #include "core/ui/KeyboardRoutines.h"

@@ -2,14 +2,14 @@
 // audit buttons, print and export.
 #include "documents/DocumentWindow.h"
 
-#include "core/excel/ExportToExcel.h"
+#include "core/grid/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridView.h"
 #include "core/print/PrintVariables.h"
 #include "core/print/ReportPrinting.h"
 #include "core/report/Report.h"
 #include "core/report/ReportData.h"
-#include "core/session/Rights.h"
+#include "core/ui/RightChecks.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MsgBox.h"
 #include "stock/StockPosting.h"

@@ -74,7 +74,11 @@ bool AccountSetSetup::connectSqlite(const AccountSetEntry &row, bool open)
 bool AccountSetSetup::resolvePg(const AccountSetEntry &row, const QString &database, PgParams &params)
 {
     QString server = row.serverName;
-    if (ResolveServerName(server, AccountSetConnector::EffectiveTimeout(row.timeOut))) return false;
+    const QString refusal = ResolveServerName(server, AccountSetConnector::EffectiveTimeout(row.timeOut));
+    if (!refusal.isEmpty()) {
+        warn(nullptr, refusal);
+        return false;
+    }
     try {
         params = AccountSetConnector::PostgresParams(row, server);
     } catch (const DbError &e) {

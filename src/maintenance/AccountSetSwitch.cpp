@@ -3,6 +3,8 @@
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/RefusalBox.h"
+#include "core/ui/SoftwareTooOld.h"
 
 #include <QUuid>
 
@@ -73,7 +75,7 @@ AccountSetSwitch::Outcome AccountSetSwitch::login(int index, const QString &logi
     switch (m_check.check(m_candidate, loginName, password)) {
     case UserCheckResult::Accepted: break;
     case UserCheckResult::ThirdWrongPassword: return Outcome::Ended;
-    default: return Outcome::Stay;
+    default: ShowRefusal(nullptr, m_check.refusal()); return Outcome::Stay;
     }
 
     // An account set marked by a later program is never used.

@@ -2,7 +2,7 @@
 
 #include "ui_TFormZL_QXZ.h"
 
-#include "core/excel/ExportToExcel.h"
+#include "core/grid/ExportToExcel.h"
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"
 #include "core/print/ReportPrinting.h"

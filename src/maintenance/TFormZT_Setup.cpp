@@ -328,7 +328,11 @@ void TFormZT_Setup::showRelayAddress()
     for (const QString &label : RelayDomainLabels())
         if (server.contains(label, Qt::CaseInsensitive)) relay = true;
     if (!relay) return;
-    if (ResolveServerName(server)) return;
+    const QString refusal = ResolveServerName(server);
+    if (!refusal.isEmpty()) {
+        MsgBox(nullptr, refusal, QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+        return;
+    }
     MsgBox(this, QStringLiteral("您的服务器IP:") + server);
 }
 

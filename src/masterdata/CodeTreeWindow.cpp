@@ -1,7 +1,7 @@
 #include "masterdata/CodeTreeWindow.h"
 
 #include "core/codes/CodeTree.h"
-#include "core/excel/ExportToExcel.h"
+#include "core/grid/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"

@@ -7,7 +7,7 @@
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"
 #include "core/session/DataModule.h"
-#include "core/session/Rights.h"
+#include "core/ui/RightChecks.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"

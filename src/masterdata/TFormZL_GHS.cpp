@@ -4,7 +4,7 @@
 
 #include "core/codes/CodeTree.h"
 #include "core/codes/RebuildJP.h"
-#include "core/excel/ExportToExcel.h"
+#include "core/grid/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"

@@ -3,7 +3,7 @@
 #include "ui_TFormZL_SP.h"
 
 #include "core/codes/CodeTree.h"
-#include "core/excel/ExportToExcel.h"
+#include "core/grid/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridView.h"

@@ -137,7 +137,11 @@ bool AccountSetConnector::connect(const AccountSetEntry &set)
     if (set.dbType != 0) {
         s.CurrentDBName = set.dbName2;
         QString server = set.serverName;
-        if (ResolveServerName(server, m_timeout)) return false;
+        const QString relayRefusal = ResolveServerName(server, m_timeout);
+        if (!relayRefusal.isEmpty()) {
+            MsgBox(nullptr, relayRefusal, QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+            return false;
+        }
         try {
             if (set.dbName2.isEmpty()) throw DbError(QStringLiteral("当前所选帐套没有配置数据库名称"));
             pg = PostgresParams(set, server);

@@ -2,7 +2,6 @@
 
 #include "core/excel/XlsSpecialCells.h"
 #include "core/excel/XlsxArchive.h"
-#include "core/ui/ProgressRunner.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -48,14 +47,14 @@ QString cellFault(const QString &cell, const QString &what)
     return QStringLiteral("单元格") + cell + what + QStringLiteral("，不能读取！");
 }
 
-void stepRows(ProgressReporter *progress, int row, int rows)
+void stepRows(const ReadProgress &progress, int row, int rows)
 {
-    if (progress && row % 2000 == 0) progress->step(row, rows);
+    if (progress && row % 2000 == 0) progress(row, rows);
 }
 
 // ---- .xls ------------------------------------------------------------------
 
-SpreadsheetRead readXls(const QString &path, const QString &sheetName, int maxColumns, ProgressReporter *progress)
+SpreadsheetRead readXls(const QString &path, const QString &sheetName, int maxColumns, const ReadProgress &progress)
 {
     SpreadsheetRead out;
     const void *handle = nullptr;
@@ -337,7 +336,7 @@ bool readBook(const XlsxArchive &zip, const QString &sheetName, XlsxBook &book, 
     return true;
 }
 
-SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxColumns, ProgressReporter *progress)
+SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxColumns, const ReadProgress &progress)
 {
     SpreadsheetRead out;
     const XlsxArchive zip = ReadXlsxArchive(path, progress);
@@ -362,7 +361,7 @@ SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxC
         if (!x.isStartElement()) continue;
         if (progress && x.characterOffset() - reported > (1 << 20)) {
             reported = x.characterOffset();
-            progress->step(int(reported >> 10), int(qMax<qsizetype>(sheet.size() >> 10, 1)));
+            progress(int(reported >> 10), int(qMax<qsizetype>(sheet.size() >> 10, 1)));
         }
         if (x.name() == QLatin1String("row")) {
             const QStringView r = x.attributes().value(QLatin1String("r"));
@@ -463,7 +462,7 @@ QString SpreadsheetNumberText(double value)
     return QString::number(value, 'g', 15);
 }
 
-SpreadsheetRead ReadSpreadsheet(const QString &path, const QString &sheetName, int maxColumns, ProgressReporter *progress)
+SpreadsheetRead ReadSpreadsheet(const QString &path, const QString &sheetName, int maxColumns, const ReadProgress &progress)
 {
     SpreadsheetRead out;
     QFile f(path);

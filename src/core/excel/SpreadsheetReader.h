@@ -10,6 +10,8 @@
 // string or cell format that does not exist, or a cell that cannot be read
 // refuses the whole file, naming the part or the cell. A formula cell gives
 // the result the file was saved with.
+#include "core/excel/ReadProgress.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -20,13 +22,11 @@ struct SpreadsheetRead {
     QVector<QStringList> rows; // rows[i] is spreadsheet row i+1; empty rows stay as empty lists
 };
 
-class ProgressReporter;
-
 // The worksheet of that name (letter case ignored), or the first one when
 // the name is empty. At most maxColumns columns of each row are kept.
 // Safe to run off the window's thread; progress, when given, gets steps.
 SpreadsheetRead ReadSpreadsheet(const QString &path, const QString &sheetName = QString(), int maxColumns = 256,
-                                ProgressReporter *progress = nullptr);
+                                const ReadProgress &progress = {});
 
 // A number cell's text: whole values as plain digits, others as the
 // shortest decimal that reads back as the same double.

@@ -253,3 +253,21 @@ bool TCovExcel::Convert(QString *error)
     }
     return true;
 }
+
+QString WriteExcelList(const QString &file, const QAbstractItemModel *model, const QString &title,
+                       const QString &titleFontName, int titleFontSize, const QList<ExcelColumn> &columns,
+                       bool allColumns)
+{
+    TCovExcel excel;
+    excel.FileName = file;
+    excel.DataSet = model;
+    excel.Title = title;
+    excel.TitleFont.setFamily(titleFontName);
+    if (titleFontSize > 0) excel.TitleFont.setPointSize(titleFontSize);
+    excel.Columns = columns;
+    excel.AllColumns = allColumns;
+    QString error;
+    if (excel.Convert(&error)) return {};
+    // The library's own text (English) follows a sentence that says what failed.
+    return excel.openFailed() ? QStringLiteral("打开Excel失败！") : QStringLiteral("导出Excel失败！原因：") + error;
+}

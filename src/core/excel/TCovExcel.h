@@ -35,3 +35,12 @@ public:
 private:
     bool m_openFailed = false;
 };
+
+// Writes the list to file (TCovExcel; the title font by name, and by size
+// when above 0). Returns the refusal the user is shown when it fails:
+// "打开Excel失败！" when no workbook could be started, else
+// "导出Excel失败！原因：" and the library's own (English) text; empty when
+// the workbook was written.
+QString WriteExcelList(const QString &file, const QAbstractItemModel *model, const QString &title,
+                       const QString &titleFontName, int titleFontSize, const QList<ExcelColumn> &columns,
+                       bool allColumns);

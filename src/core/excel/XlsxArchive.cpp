@@ -1,7 +1,5 @@
 #include "core/excel/XlsxArchive.h"
 
-#include "core/ui/ProgressRunner.h"
-
 #include <QFile>
 #include <QSet>
 
@@ -88,7 +86,7 @@ bool keeps(const QString &name)
 }
 } // namespace
 
-XlsxArchive ReadXlsxArchive(const QString &path, ProgressReporter *progress)
+XlsxArchive ReadXlsxArchive(const QString &path, const ReadProgress &progress)
 {
     XlsxArchive out;
     ZipFile file{unzOpen(QFile::encodeName(path).constData())};
@@ -105,7 +103,7 @@ XlsxArchive ReadXlsxArchive(const QString &path, ProgressReporter *progress)
     const auto report = [&] {
         if (!progress || unpacked - reported < kProgressEvery) return;
         reported = unpacked;
-        progress->step(int(unpacked >> 10), int(qMax<qint64>(declared >> 10, 1)));
+        progress(int(unpacked >> 10), int(qMax<qint64>(declared >> 10, 1)));
     };
     report();
     int rc = unzGoToFirstFile(file.zip);

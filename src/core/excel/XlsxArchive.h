@@ -5,11 +5,11 @@
 // bytes than a counting file can hold refuse the whole file, naming the
 // entry. The declared sizes are summed before anything is unpacked, and the
 // bytes are counted again while unpacking (a zip bomb stops at the bound).
+#include "core/excel/ReadProgress.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-
-class ProgressReporter;
 
 struct XlsxArchive {
     bool ok = false;
@@ -20,4 +20,4 @@ struct XlsxArchive {
 // The bound of all entries' unpacked bytes together.
 constexpr qint64 kXlsxMaxUnpackedBytes = qint64(128) << 20;
 
-XlsxArchive ReadXlsxArchive(const QString &path, ProgressReporter *progress = nullptr);
+XlsxArchive ReadXlsxArchive(const QString &path, const ReadProgress &progress = {});

@@ -2,7 +2,7 @@
 
 #include "core/db/GuardedWrite.h"
 #include "core/ui/MsgBox.h"
-#include "core/session/Rights.h"
+#include "core/ui/RightChecks.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridView.h"
 

@@ -6,7 +6,7 @@
 #include "core/ui/MsgBox.h"
 #include "core/session/SessionState.h"
 #include "core/print/TFormPrintFormat_ALL.h"
-#include "core/report/ReportDesigner.h"
+#include "core/reportui/ReportDesigner.h"
 #include "core/report/ReportTemplate.h"
 
 #include <QEventLoop>

@@ -3,8 +3,9 @@
 #include "core/report/Report.h"
 #include "core/report/ReportData.h"
 #include "core/report/ReportListPrint.h"
-#include "core/report/ReportOutput.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ListPrintPreview.h"
+#include "core/reportui/ReportPrinter.h"
+#include "core/reportui/ReportPreview.h"
 
 #include "core/grid/GridModel.h"
 

@@ -8,7 +8,7 @@
 //   rep.setValueCallback([&](const QString &name) { return GetPrintValue(...); });
 //   rep.setLineNotices(first, next);            // page subtotals
 //   rep.setRowsPerPage(RowsPerPage);
-//   ShowReportPreview(rep.prepare(), this);     // or PrintReportSilently / ExportReportPdf
+//   ShowReportPreview(rep.prepare(), this);     // core/reportui; or ExportReportPdf
 //
 // Expressions in square brackets are resolved in this order:
 //   PAGE#, TOTALPAGES, LINE#, DATE, TIME and SUM(field) by the report;

@@ -4,7 +4,6 @@
 #include "core/report/ReportData.h"
 #include "core/report/ReportExpr.h"
 #include "core/report/ReportFonts.h"
-#include "core/report/ReportPreview.h"
 #include "core/report/ReportText.h"
 
 #include <QAbstractItemModel>
@@ -370,9 +369,4 @@ ReportDocument PrepareListPrint(const QAbstractItemModel *model, const ListPrint
     ListRowSource rows(model, cols);
     report.setLines(&rows);
     return report.prepare();
-}
-
-void ShowListPrint(const QAbstractItemModel *model, const ListPrintOptions &options, QWidget *parent)
-{
-    ShowReportPreview(PrepareListPrint(model, options), parent);
 }

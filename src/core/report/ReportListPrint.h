@@ -13,7 +13,6 @@
 #include <QString>
 
 class QAbstractItemModel;
-class QWidget;
 
 enum class ListColumnKind {
     Auto,   // told by the values: check state, alignment, dates, numbers, codes
@@ -47,7 +46,5 @@ inline const QString kListCheckMark = QStringLiteral("√");
 // The template the list print lays out: columns sized to their contents and
 // spread over the page width, as described above.
 ReportTemplate MakeListTemplate(const QAbstractItemModel *model, const ListPrintOptions &options);
-// The pages of the list.
+// The pages of the list (shown by ShowListPrint, core/reportui/ListPrintPreview.h).
 ReportDocument PrepareListPrint(const QAbstractItemModel *model, const ListPrintOptions &options);
-// Shows the list in the preview window (modal).
-void ShowListPrint(const QAbstractItemModel *model, const ListPrintOptions &options, QWidget *parent = nullptr);

@@ -1,28 +1,24 @@
 #pragma once
-// Where a prepared report goes: a PDF file or a printer.
+// A prepared report on paged devices: the page layout, the painting of
+// pages, and the PDF file. Printing (QPrinter) is core/reportui/ReportPrinter.h.
+#include <QList>
+#include <QPageLayout>
 #include <QString>
-#include <functional>
 
-class QPrinter;
-class QWidget;
+class QPagedPaintDevice;
+class QPainter;
 class ReportDocument;
+
+// The document's paper and orientation, without margins (the template's
+// margins are inside its pages).
+QPageLayout ReportPageLayout(const ReportDocument &doc);
+// Every page, 0-based.
+QList<int> AllReportPages(const ReportDocument &doc);
+// Paints the pages (0-based) copies times, each on a new page of the device
+// after the first, dpmm device dots to the millimetre. False when the
+// device refused a new page.
+bool PaintReportPages(const ReportDocument &doc, const QList<int> &pages, QPagedPaintDevice *device,
+                      QPainter *painter, int copies, double dpmm);
 
 // Writes every page to a PDF file (replaced when it exists).
 bool ExportReportPdf(const ReportDocument &doc, const QString &fileName, QString *error = nullptr);
-
-// At most this many copies of one print.
-inline constexpr int kMaxReportCopies = 100;
-
-// Prints the pages the printer is set to (all, a page range, or
-// currentPage, 0-based, for "current page") copies times (1 to
-// kMaxReportCopies).
-bool PrintReport(const ReportDocument &doc, QPrinter *printer, int copies = 1, QString *error = nullptr,
-                 int currentPage = -1);
-
-// Prints on the default printer without a dialog; then shows "打印完成！"
-// when announce is set, or the failure and its reason. True when printed.
-bool PrintReportSilently(const ReportDocument &doc, int copies = 1, bool announce = true, QWidget *owner = nullptr);
-
-// Lets tests (or a set-up) adjust the printer before a silent print, for
-// example to print into a PDF file. Pass an empty function to remove.
-void SetReportPrinterHook(std::function<void(QPrinter &)> hook);

@@ -1,11 +1,8 @@
 #include "core/session/DataModule.h"
 
-#include "core/ui/MsgBox.h"
 #include "core/files/Paths.h"
 #include "core/session/SessionState.h"
-#include "core/files/Shell.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -79,7 +76,7 @@ IniFile &PrintFormatIni()
     return *printIniRef();
 }
 
-bool InitSoftware()
+bool InitSoftware(QString *refusal)
 {
     SessionState &s = Session();
     const int type = DefaultIni().readInteger(QStringLiteral("Public"), QStringLiteral("SoftType"), 1);
@@ -98,7 +95,7 @@ bool InitSoftware()
     auto lock = std::make_unique<QLockFile>(SingleInstanceLockPath(s.SoftTitle));
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
-        MsgBox(nullptr, QStringLiteral("程序已经运行!"), QStringLiteral("提示"), MsgIcon::Information, MB_OK);
+        if (refusal) *refusal = QStringLiteral("程序已经运行!");
         return false;
     }
     instanceLock() = std::move(lock);
@@ -117,14 +114,6 @@ QString SingleInstanceLockPath(const QString &softTitle)
 
 void ReleaseSingleInstance() { instanceLock().reset(); }
 
-void ApplySkin()
-{
-    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (!app) return;
-    QFile f(QStringLiteral(":/skins/skin%1.qss").arg(Session().SoftType == 2 ? 2 : 1));
-    if (f.open(QIODevice::ReadOnly)) app->setStyleSheet(QString::fromUtf8(f.readAll()));
-}
-
 QDateTime GetServerTime()
 {
     const QDateTime now = FormDM->MainConnection.serverNow();
@@ -136,27 +125,26 @@ QString DateStr(const QDate &date) { return date.toString(QStringLiteral("yyyyMM
 
 QString TodayStr() { return DateStr(Session().WorkDate); }
 
-void LoadSystemSettings()
+bool LoadSystemSettings()
 {
     SessionState &s = Session();
     IniFile &ini = DefaultIni();
     s.ImeName = ini.readString(QStringLiteral("Public"), QStringLiteral("SRF"));
     s.PictureStorage = ini.readInteger(QStringLiteral("Public"), QStringLiteral("FS"), 0);
     s.AllowBeep = ini.readBool(QStringLiteral("Public"), QStringLiteral("Allow_Beep"), false);
-    if (!FormDM) return; // no data module, no account set to read
+    if (!FormDM) return true; // no data module, no account set to read
     Db &db = FormDM->MainConnection;
     try {
         const auto x = db.firstRow(QStringLiteral("select * from GG_XTBL"));
-        if (!x) return;
+        if (!x) return true;
         s.UnitFullName = x->text(QStringLiteral("DWMC"));
         s.UnitShortName = x->text(QStringLiteral("DWJC"));
         s.UnitAddress = x->text(QStringLiteral("DZ"));
         s.UnitPhone = x->text(QStringLiteral("DH"));
         const QString dataVersion = x->text(QStringLiteral("SoftVersion"));
         if (IsNewerDataVersion(dataVersion)) {
-            ShowSoftwareTooOld();
             s.LoginRefused = true;
-            return;
+            return false;
         }
         s.AllowNegativeStock = x->text(QStringLiteral("ALLOW_FKC")) == QLatin1String("T");
         s.GoodsTerm = x->text(QStringLiteral("GOODS_NAME"));
@@ -182,18 +170,12 @@ void LoadSystemSettings()
     } catch (const DbError &) {
         // A missing table or column ends the loading quietly.
     }
+    return true;
 }
 
 bool IsNewerDataVersion(const QString &dataVersion)
 {
     return dataVersion.contains(QLatin1String("Ver")) && QString::fromLatin1(kSoftVersion) < dataVersion;
-}
-
-void ShowSoftwareTooOld()
-{
-    MsgBox(nullptr, QStringLiteral("当前软件版本过低！\r为了保证数据的一致性，请您升级到最新版本。"),
-           QStringLiteral("升级提示"), MsgIcon::Warning, MB_OK);
-    ShellOpen(ProgramDir() + QStringLiteral("AutoUpdate.exe"));
 }
 
 void GetHostInfo()

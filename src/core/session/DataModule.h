@@ -34,23 +34,24 @@ void OpenConfigFiles();
 
 // Reads the brand set from Default.ini, forms the title and takes the
 // single-instance lock. Returns false when the program must end: an unknown
-// SoftType (silently) or a copy already running (after its message).
-bool InitSoftware();
+// SoftType (silently, refusal left empty) or a copy already running
+// (refusal "程序已经运行!", which the caller shows as information).
+bool InitSoftware(QString *refusal = nullptr);
 // The lock file that keeps a second copy with this title from starting.
 QString SingleInstanceLockPath(const QString &softTitle);
 // Frees the single-instance lock (tests).
 void ReleaseSingleInstance();
-void ApplySkin();
 
 QDateTime GetServerTime(); // throws DbError; sets WorkDate
 QString TodayStr();        // WorkDate as yyyymmdd
 QString DateStr(const QDate &date);
-void LoadSystemSettings();
+// Reads the settings of the open account set into the login state. Returns
+// false when the account set is marked by a later program: LoginRefused is
+// then set and the caller shows ShowSoftwareTooOld (core/ui/SoftwareTooOld.h).
+bool LoadSystemSettings();
 // An account set marked by a later program (GG_XTBL.SoftVersion above the
 // program's own mark) must not be used by this one.
 bool IsNewerDataVersion(const QString &dataVersion);
-// Says so ("当前软件版本过低！") and starts the updater beside the program.
-void ShowSoftwareTooOld();
 void GetHostInfo();
 void WriteLog(const QString &content); // never fails towards the caller
 void CloseDatabase();

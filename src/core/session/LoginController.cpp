@@ -3,7 +3,6 @@
 #include "core/accountset/AccountSetBackup.h"
 #include "core/files/Paths.h"
 #include "core/session/DataModule.h"
-#include "core/ui/MsgBox.h"
 #include "core/session/SessionState.h"
 
 LoginController::LoginController() : m_connector(FormDM->MainConnection) {}
@@ -15,12 +14,12 @@ bool LoginController::openLists()
     m_loginsOpen = false;
     m_seedPending = false;
     m_connected = false;
+    m_refusal = {};
     if (!OpenAccountSetList(m_sets)) return false;
     try {
         m_logins = RememberedLogins(FormDM->ZTConnection).load();
     } catch (const DbError &e) {
-        MsgBox(nullptr, QStringLiteral("读取登录名称列表失败！原因：") + e.text(), QStringLiteral("提示："),
-               MsgIcon::Warning, MB_OK);
+        m_refusal = {QStringLiteral("读取登录名称列表失败！原因：") + e.text()};
         return true;
     }
     m_loginsOpen = true;
@@ -67,21 +66,22 @@ bool LoginController::connectDB(int index)
 LoginOutcome LoginController::login(int index, const QString &loginName, const QString &password,
                                     bool rememberPassword)
 {
+    m_refusal = {};
+    m_softwareTooOld = false;
     if (!m_connected && !connectDB(index)) return LoginOutcome::Stay;
     try {
         GetServerTime();
     } catch (const DbError &e) {
         // The connection was lost: the next attempt connects again.
         m_connected = false;
-        MsgBox(nullptr, QStringLiteral("数据库连接失败！原因：") + e.text(), QStringLiteral("提示："),
-               MsgIcon::Warning, MB_OK);
+        m_refusal = {QStringLiteral("数据库连接失败！原因：") + e.text()};
         return LoginOutcome::Stay;
     }
 
     switch (m_check.check(FormDM->MainConnection, loginName, password)) {
     case UserCheckResult::Accepted: break;
     case UserCheckResult::ThirdWrongPassword: return LoginOutcome::Cancelled;
-    default: return LoginOutcome::Stay;
+    default: m_refusal = m_check.refusal(); return LoginOutcome::Stay;
     }
 
     ApplyLogin(m_check.candidate(), loginName, password);
@@ -90,8 +90,8 @@ LoginOutcome LoginController::login(int index, const QString &loginName, const Q
     s.BillNoInfix = QString::number(index + 1) + QString::number(s.DBType);
     DefaultIni().writeString(QStringLiteral("Public"), QStringLiteral("LoginName"), s.LoginName);
     s.LoginRefused = false;
-    LoadSystemSettings();
-    if (s.LoginRefused) {
+    if (!LoadSystemSettings()) {
+        m_softwareTooOld = true;
         CloseDatabase();
         return LoginOutcome::Cancelled;
     }

@@ -3,6 +3,7 @@
 // the remembered logins, the connection and the acceptance of a login.
 // Works on FormDM's ZTConnection (the list database) and MainConnection.
 #include "core/accountset/AccountSetConnector.h"
+#include "core/session/Refusal.h"
 #include "core/session/RememberedLogins.h"
 #include "core/session/UserCheck.h"
 
@@ -21,7 +22,9 @@ public:
 
     // Opens the list database DataDir() + "zt.db" and reads the account
     // sets (ShowZT). On failure shows "读取帐套配置信息失败！原因：" with
-    // the error and returns false: the lists stay empty.
+    // the error and returns false: the lists stay empty. When the
+    // remembered logins cannot be read, returns true with the refusal
+    // "读取登录名称列表失败！原因：" in refusal().
     bool openLists();
     // Rereads the account sets (ShowZT); throws DbError.
     void showZT();
@@ -44,9 +47,17 @@ public:
     bool connectDB(int index);
     AccountSetConnector &connector() { return m_connector; }
 
-    // The login with the account set at index (btLoginClick).
+    // The login with the account set at index (btLoginClick). A refusal of
+    // the connection's time check or of the user check is left in refusal();
+    // an account set marked by a later program ends it Cancelled with
+    // softwareTooOld() set. The dialog shows either after the call.
     LoginOutcome login(int index, const QString &loginName, const QString &password, bool rememberPassword);
     int wrongPasswords() const { return m_check.wrongPasswords(); }
+    // What the last openLists or login refused (empty: nothing).
+    const Refusal &refusal() const { return m_refusal; }
+    // The last login met an account set marked by a later program: the
+    // dialog shows ShowSoftwareTooOld (core/ui/SoftwareTooOld.h).
+    bool softwareTooOld() const { return m_softwareTooOld; }
 
     // Closes the list database (the dialog's close).
     void closeLists();
@@ -59,6 +70,8 @@ private:
     bool m_loginsOpen = false;
     bool m_seedPending = false;
     bool m_connected = false;
+    Refusal m_refusal;
+    bool m_softwareTooOld = false;
     UserCheck m_check;
     AccountSetConnector m_connector;
 };

@@ -1,7 +1,6 @@
 #include "core/session/RelayService.h"
 
 #include "core/session/LoginText.h"
-#include "core/ui/MsgBox.h"
 #include "core/session/SessionState.h"
 
 #include <QEventLoop>
@@ -126,13 +125,13 @@ const QStringList &RelayDomainLabels()
     return labels;
 }
 
-bool ResolveServerName(QString &server, int timeoutSeconds)
+QString ResolveServerName(QString &server, int timeoutSeconds)
 {
     server = server.trimmed();
     bool relayed = false;
     for (const QString &label : RelayDomainLabels())
         if (server.contains(label, Qt::CaseInsensitive)) relayed = true;
-    if (!relayed) return false;
+    if (!relayed) return {};
 
     const int comma = server.indexOf(QLatin1Char(','));
     const QString portPart = comma < 0 ? QString() : server.mid(comma);
@@ -140,14 +139,10 @@ bool ResolveServerName(QString &server, int timeoutSeconds)
     try {
         NestavoWebServiceSoap service(Session().VendorWebHost, timeoutSeconds);
         const QString status = service.GetAccountName(account);
-        if (BeforeBar(status) == QLatin1String("error")) {
-            MsgBox(nullptr, AfterBar(status) + QLatin1Char('!'), QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
-            return true;
-        }
+        if (BeforeBar(status) == QLatin1String("error")) return AfterBar(status) + QLatin1Char('!');
         server = service.ReadIP(account).trimmed() + portPart;
-        return false;
+        return {};
     } catch (const RelayError &) {
-        MsgBox(nullptr, QStringLiteral("读取服务器IP失败！"), QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
-        return true;
+        return QStringLiteral("读取服务器IP失败！");
     }
 }

@@ -45,5 +45,6 @@ const QStringList &RelayDomainLabels();
 
 // Resolves a relay account in the server text ("account[,port]") to the
 // registered address, keeping the ",port" part. A text without a relay label
-// is only trimmed. Returns true on failure, after its message.
-bool ResolveServerName(QString &server, int timeoutSeconds = 15);
+// is only trimmed. Returns the refusal when it fails (the service's own
+// words and "!", or "读取服务器IP失败！"; caption "提示："), empty otherwise.
+QString ResolveServerName(QString &server, int timeoutSeconds = 15);

@@ -1,12 +1,7 @@
 #include "core/session/Rights.h"
 
-#include "core/session/DataModule.h"
 #include "core/db/Db.h"
-#include "core/ui/MsgBox.h"
 #include "core/session/SessionState.h"
-
-#include <QAction>
-#include <QMenu>
 
 bool IsAdmin() { return IsAdminLogin(Session().LoginName); }
 
@@ -58,9 +53,9 @@ bool RightGranted(const QString &rights, const QString &token)
     return !rights.isEmpty() && rights.contains(QuoteRightToken(token));
 }
 
-bool CheckBillRight(const QString &billType, const QString &operation)
+QString BillRightRefusal(const QString &billType, const QString &operation)
 {
-    if (IsAdmin()) return false;
+    if (IsAdmin()) return {};
     const QString type = billType.section(u'_', 0, 0);
     struct Op {
         const char16_t *operation;
@@ -75,35 +70,23 @@ bool CheckBillRight(const QString &billType, const QString &operation)
     const Op *op = nullptr;
     for (const Op &o : kOps)
         if (operation == QStringView(o.operation)) op = &o;
-    if (!op) {
-        MsgBox(nullptr, QStringLiteral("权限错误！"), QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
-        return true;
-    }
-    if (RightGranted(Session().BillRights, type + QLatin1Char(op->digit))) return false;
-    MsgBox(nullptr,
-           QStringLiteral("对不起，您没有该单据的[") + QString::fromUtf16(op->name) + QStringLiteral("]！")
-               + QStringLiteral("\r\r请在[系统维护->权限设置->单据]中设置！"),
-           QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
-    return true;
+    if (!op) return QStringLiteral("权限错误！");
+    if (RightGranted(Session().BillRights, type + QLatin1Char(op->digit))) return {};
+    return QStringLiteral("对不起，您没有该单据的[") + QString::fromUtf16(op->name) + QStringLiteral("]！")
+        + QStringLiteral("\r\r请在[系统维护->权限设置->单据]中设置！");
 }
 
-bool CheckOtherRight(Db &db, QWidget *window, const QString &code)
+bool OtherRightDenied(const QString &code)
 {
-    if (IsAdmin()) return false;
-    if (RightGranted(Session().OtherRights, code)) return false;
-    if (window) {
-        const QString name = db.scalar(QStringLiteral("select MC from GG_QX where ZJF=?"), {code}).toString();
-        MsgBox(window,
-               QStringLiteral("对不起，您没有[") + name + QStringLiteral("]！")
-                   + QStringLiteral("\r\r请在[系统维护->权限设置->其它]中设置！"),
-               QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
-    }
-    return true;
+    return !IsAdmin() && !RightGranted(Session().OtherRights, code);
 }
 
-bool CheckOtherRight(QWidget *window, const QString &code)
+QString OtherRightRefusal(Db &db, const QString &code)
 {
-    return CheckOtherRight(FormDM->MainConnection, window, code);
+    if (!OtherRightDenied(code)) return {};
+    const QString name = db.scalar(QStringLiteral("select MC from GG_QX where ZJF=?"), {code}).toString();
+    return QStringLiteral("对不起，您没有[") + name + QStringLiteral("]！")
+        + QStringLiteral("\r\r请在[系统维护->权限设置->其它]中设置！");
 }
 
 SqlCondition GetWarehouseRightSQL(const QString &field, const QString &conjunction)
@@ -122,28 +105,4 @@ SqlCondition GetWarehouseRightSQL(const QString &field, const QString &conjuncti
     c.params << QStringLiteral("%");
     c.sql = u' ' + conjunction + u' ' + field + QStringLiteral(" in (") + marks.join(u',') + u')';
     return c;
-}
-
-namespace {
-QString itemName(const QAction *a)
-{
-    if (!a->objectName().isEmpty() || !a->menu()) return a->objectName();
-    return a->menu()->objectName();
-}
-} // namespace
-
-void ApplyMenuRights(QMenu *menu, const QString &rights)
-{
-    if (!menu) return;
-    const bool admin = IsAdmin();
-    for (QAction *child : menu->actions()) {
-        if (child->isSeparator()) continue;
-        child->setEnabled(admin || RightGranted(rights, itemName(child)));
-        if (child->menu()) ApplyMenuRights(child->menu(), rights);
-    }
-}
-
-void ApplyMenuRights(QAction *item, const QString &rights)
-{
-    if (item) ApplyMenuRights(item->menu(), rights);
 }

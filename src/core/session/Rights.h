@@ -8,10 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+
 class Db;
-class QAction;
-class QMenu;
-class QWidget;
 
 // The logged-in user is the built-in administrator.
 bool IsAdmin();
@@ -27,18 +26,22 @@ QStringList RightTokens(const QString &rights);
 bool RightGranted(const QString &rights, const QString &token);
 
 // Document operations and their digits in the document-rights string.
-// Returns true when DENIED, after showing why. The type may be a table name
-// ("RKD_ZB"): only the part before the first "_" counts. Operations are
-// "See", "Add", "Delete", "Export", "Print", "OK" (audit) and "Not OK"
-// (cancel audit); any other text is refused with "权限错误！".
-bool CheckBillRight(const QString &billType, const QString &operation);
+// Returns the refusal when DENIED (caption "提示："), empty when granted. The
+// type may be a table name ("RKD_ZB"): only the part before the first "_"
+// counts. Operations are "See", "Add", "Delete", "Export", "Print", "OK"
+// (audit) and "Not OK" (cancel audit); any other text is refused with
+// "权限错误！". Windows check through CheckBillRight (core/ui/RightChecks.h).
+QString BillRightRefusal(const QString &billType, const QString &operation);
 
-// Other rights (GG_QX.ZJF codes). Returns true when DENIED. Silent without a
-// window; with one, names the right (GG_QX.MC, read from db) in its message.
-// Database errors pass to the caller.
-bool CheckOtherRight(Db &db, QWidget *window, const QString &code);
-// The same on the open account set (FormDM->MainConnection).
-bool CheckOtherRight(QWidget *window, const QString &code);
+// Other rights (GG_QX.ZJF codes): true when DENIED.
+bool OtherRightDenied(const QString &code);
+// The refusal when DENIED, naming the right (GG_QX.MC, read from db; caption
+// "提示："), empty when granted. Database errors pass to the caller. Windows
+// check through CheckOtherRight (core/ui/RightChecks.h).
+QString OtherRightRefusal(Db &db, const QString &code);
+// Below the windows there is nobody to tell: the check without a window is
+// OtherRightDenied.
+inline bool CheckOtherRight(Db &, std::nullptr_t, const QString &code) { return OtherRightDenied(code); }
 
 // The condition that limits `field` to the user's warehouses, to append to
 // a where clause: empty for the administrator; " and CKBM in (?,?,?)" with
@@ -46,11 +49,3 @@ bool CheckOtherRight(QWidget *window, const QString &code);
 // " and 1=2 " (nothing) for a user without any warehouse. `field` and
 // `conjunction` are the program's own words, never user text.
 SqlCondition GetWarehouseRightSQL(const QString &field, const QString &conjunction);
-
-// Enables every item below `menu` whose name (objectName) is granted in
-// `rights`, recursively; separators keep their state. A child's state does
-// not depend on its parent's.
-void ApplyMenuRights(QMenu *menu, const QString &rights);
-// The same below a top-level item (an action carrying a menu); the item
-// itself is never disabled.
-void ApplyMenuRights(QAction *item, const QString &rights);

@@ -1,15 +1,9 @@
 #include "core/session/UserCheck.h"
 
 #include "core/db/Db.h"
-#include "core/ui/MsgBox.h"
 #include "core/session/SessionState.h"
 
 namespace {
-void refuse(const QString &text)
-{
-    MsgBox(nullptr, text, QStringLiteral("提示"), MsgIcon::Warning, MB_OK);
-}
-
 bool flagIsTrue(const QVariant &v)
 {
     if (v.typeId() == QMetaType::Bool) return v.toBool();
@@ -18,13 +12,17 @@ bool flagIsTrue(const QVariant &v)
 }
 } // namespace
 
+UserCheckResult UserCheck::refuse(UserCheckResult result, const QString &text)
+{
+    m_refusal = {text, QStringLiteral("提示")};
+    return result;
+}
+
 UserCheckResult UserCheck::check(const Db &db, const QString &loginName, const QString &password)
 {
+    m_refusal = {};
     const QString name = loginName.trimmed();
-    if (name.isEmpty()) {
-        refuse(QStringLiteral("[登录名称]还没有填写呢!"));
-        return UserCheckResult::EmptyName;
-    }
+    if (name.isEmpty()) return refuse(UserCheckResult::EmptyName, QStringLiteral("[登录名称]还没有填写呢!"));
 
     LoginCandidate who;
     QString stored;
@@ -47,14 +45,10 @@ UserCheckResult UserCheck::check(const Db &db, const QString &loginName, const Q
                 : db.firstRow(QStringLiteral("select * from BM_YG where ") + db.ciEquals(QStringLiteral("DLMC"))
                                   + QStringLiteral(" order by BM"),
                               {name});
-            if (!row) {
-                refuse(QStringLiteral("[登录名称]不存在,请重新填写!"));
-                return UserCheckResult::UnknownName;
-            }
-            if (!flagIsTrue(row->value(QStringLiteral("QY_FLAG")))) {
-                refuse(QStringLiteral("员工[") + row->text(QStringLiteral("MC")) + QStringLiteral("]已停止使用!"));
-                return UserCheckResult::DisabledEmployee;
-            }
+            if (!row) return refuse(UserCheckResult::UnknownName, QStringLiteral("[登录名称]不存在,请重新填写!"));
+            if (!flagIsTrue(row->value(QStringLiteral("QY_FLAG"))))
+                return refuse(UserCheckResult::DisabledEmployee,
+                              QStringLiteral("员工[") + row->text(QStringLiteral("MC")) + QStringLiteral("]已停止使用!"));
             who.code = row->text(QStringLiteral("BM"));
             who.name = row->text(QStringLiteral("MC"));
             who.menuRights = row->text(QStringLiteral("QX_CD"));
@@ -66,14 +60,12 @@ UserCheckResult UserCheck::check(const Db &db, const QString &loginName, const Q
         }
     } catch (const DbError &e) {
         // Without a complete check nobody logs in, and nothing is counted.
-        refuse(QStringLiteral("登录检查失败！原因：") + e.text());
-        return UserCheckResult::Error;
+        return refuse(UserCheckResult::Error, QStringLiteral("登录检查失败！原因：") + e.text());
     }
 
     if (stored != password) {
         if (++m_wrongPasswords >= m_rules.maxWrongPasswords) return UserCheckResult::ThirdWrongPassword;
-        refuse(QStringLiteral("[登录密码]不正确,请重新填写!"));
-        return UserCheckResult::WrongPassword;
+        return refuse(UserCheckResult::WrongPassword, QStringLiteral("[登录密码]不正确,请重新填写!"));
     }
     m_candidate = who;
     return UserCheckResult::Accepted;

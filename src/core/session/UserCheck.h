@@ -2,6 +2,8 @@
 // The check of a login name and password against the open account set,
 // shared by the login dialog and the user switch. The login state changes
 // only through ApplyLogin, after the check has accepted.
+#include "core/session/Refusal.h"
+
 #include <QString>
 
 class Db;
@@ -20,7 +22,7 @@ enum class UserCheckResult {
     UnknownName,
     DisabledEmployee,
     WrongPassword,       // the first and second in a row: the dialog stays
-    ThirdWrongPassword,  // the last wrong password allowed, no message: the dialog gives up
+    ThirdWrongPassword,  // the last wrong password allowed, no refusal: the dialog gives up
     Error,               // the check could not run; nothing changes
 };
 
@@ -38,13 +40,18 @@ public:
 
     explicit UserCheck(UserCheckRules rules = {}) : m_rules(rules) {}
 
-    // Checks on db and shows the refusal's message (caption "提示").
+    // Checks on db. A refusal leaves its message in refusal() (caption
+    // "提示") for the dialog to show; any other result leaves it empty.
     UserCheckResult check(const Db &db, const QString &loginName, const QString &password);
+    const Refusal &refusal() const { return m_refusal; }
     const LoginCandidate &candidate() const { return m_candidate; }
     int wrongPasswords() const { return m_wrongPasswords; }
 
 private:
+    UserCheckResult refuse(UserCheckResult result, const QString &text);
+
     UserCheckRules m_rules;
+    Refusal m_refusal;
     LoginCandidate m_candidate;
     int m_wrongPasswords = 0;
 };

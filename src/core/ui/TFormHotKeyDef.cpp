@@ -4,7 +4,7 @@
 
 #include "core/session/DataModule.h"
 #include "core/ui/MsgBox.h"
-#include "core/excel/ExportToExcel.h"
+#include "core/grid/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridRoutines.h"
 #include "core/print/ReportPrinting.h"

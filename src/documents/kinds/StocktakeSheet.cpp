@@ -139,7 +139,7 @@ void StocktakeSheet::clear()
     for (int r = m_rows.rowCount() - 1; r >= 0; --r) m_rows.removeRowAt(r);
 }
 
-SpreadsheetRead ReadCountingFile(const QString &path, ProgressReporter *progress)
+SpreadsheetRead ReadCountingFile(const QString &path, const ReadProgress &progress)
 {
     return ReadSpreadsheet(path, QStringLiteral("Sheet1"), 2, progress);
 }

@@ -79,7 +79,7 @@ private:
 
 // The counting machine's file as the sheet takes it (worksheet "Sheet1",
 // two columns); reads no database, so it may run on a worker thread.
-SpreadsheetRead ReadCountingFile(const QString &path, ProgressReporter *progress = nullptr);
+SpreadsheetRead ReadCountingFile(const QString &path, const ReadProgress &progress = {});
 
 // The sheet's columns, in the grid's order.
 QVector<GridColumn> StocktakeSheetColumns();

@@ -1,7 +1,7 @@
 #include "documents/kinds/TFormKC_LPMX.h"
 
 #include "core/codes/CodeLists.h"
-#include "core/excel/ExportToExcel.h"
+#include "core/grid/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/FieldFormat.h"
 #include "core/grid/GridLayout.h"

@@ -2,7 +2,7 @@
 
 #include "documents/LineNavigator.h"
 
-#include "core/excel/ExportToExcel.h"
+#include "core/grid/ExportToExcel.h"
 #include "core/grid/FieldFormat.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
@@ -300,7 +300,9 @@ void TFormKC_Pdzbb::BitBtn2Click()
     RunGuarded(this, [&] {
         SpreadsheetRead file;
         RunWithProgress(this, QStringLiteral("读取盘点机文件"),
-                        [&](ProgressReporter &progress) { file = ReadCountingFile(path, &progress); });
+                        [&](ProgressReporter &p) {
+                            file = ReadCountingFile(path, [&p](int done, int total) { p.step(done, total); });
+                        });
         read = m_sheet.takeCountingFile(file, goodsTerm());
     });
     QApplication::restoreOverrideCursor();

@@ -9,7 +9,7 @@
 #include "core/grid/TFormSetDisplayStyle.h"
 #include "core/numbers/NumberText.h"
 #include "core/session/DataModule.h"
-#include "core/session/Rights.h"
+#include "core/ui/RightChecks.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"

@@ -1,12 +1,12 @@
-#include "core/report/ReportDesigner.h"
+#include "core/reportui/ReportDesigner.h"
 
 #include "ui_ReportDesigner.h"
 
 #include "core/ui/MsgBox.h"
 #include "core/report/Report.h"
-#include "core/report/ReportDesignerItems.h"
+#include "core/reportui/ReportDesignerItems.h"
 #include "core/report/ReportFonts.h"
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 #include "core/report/ReportSampleData.h"
 
 #include <QCloseEvent>

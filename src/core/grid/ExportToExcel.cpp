@@ -1,9 +1,9 @@
-#include "core/excel/ExportToExcel.h"
+#include "core/grid/ExportToExcel.h"
 
+#include "core/excel/TCovExcel.h"
 #include "core/files/SafeFileName.h"
 #include "core/ui/FileDialogs.h"
 #include "core/ui/MsgBox.h"
-#include "core/excel/TCovExcel.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -45,27 +45,13 @@ bool exportList(const QAbstractItemModel *model, const QString &title, const QSt
     if (!file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) file += QStringLiteral(".xlsx");
 
     QCoreApplication::processEvents();
-    QString error;
-    bool ok = false;
-    bool openFailed = false;
+    QString refusal;
     {
         BusyCursor busy;
-        TCovExcel excel;
-        excel.FileName = file;
-        excel.DataSet = model;
-        excel.Title = title;
-        excel.TitleFont.setFamily(titleFontName);
-        if (titleFontSize > 0) excel.TitleFont.setPointSize(titleFontSize);
-        excel.Columns = columns;
-        excel.AllColumns = allWhenEmpty;
-        ok = excel.Convert(&error);
-        openFailed = excel.openFailed();
+        refusal = WriteExcelList(file, model, title, titleFontName, titleFontSize, columns, allWhenEmpty);
     }
-    // The library's own text (English) follows a sentence that says what failed.
-    if (!ok)
-        MsgBox(owner, openFailed ? QStringLiteral("打开Excel失败！") : QStringLiteral("导出Excel失败！原因：") + error,
-               QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
-    return ok;
+    if (!refusal.isEmpty()) MsgBox(owner, refusal, QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+    return refusal.isEmpty();
 }
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "core/report/ReportDesignerItems.h"
+#include "core/reportui/ReportDesignerItems.h"
 
 #include "core/report/Report.h"
 #include "core/report/ReportDocument.h"

@@ -1,4 +1,4 @@
-#include "core/report/ReportPreview.h"
+#include "core/reportui/ReportPreview.h"
 
 #include "ui_ReportPreview.h"
 
@@ -6,6 +6,7 @@
 #include "core/ui/FileDialogs.h"
 #include "core/ui/MsgBox.h"
 #include "core/report/ReportOutput.h"
+#include "core/reportui/ReportPrinter.h"
 
 #include <QKeyEvent>
 #include <QPrintDialog>
