@@ -2,11 +2,13 @@
 // and period list, group choice with its labels (年月 on both engines),
 // two-level titles, conditions from the condition dialog, zeros shown
 // empty and the totals row, a refusal, a failing run that leaves the window
-// usable, a run that replaces the one still streaming, and the jobs of a
-// run reading one moment.
+// usable, a run that replaces the one still streaming, the jobs of a
+// run reading one moment, and the stored column layout of a window that
+// names its key.
 #include "core/accountset/PgServer.h"
 #include "core/grid/GridHeaderView.h"
 #include "core/grid/GridView.h"
+#include "core/grid/TFormSetDisplayStyle.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
@@ -25,7 +27,9 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <atomic>
 
 namespace {
@@ -114,6 +118,32 @@ protected:
     {
         if (tag == 0) TReportWindow::takeRows(tag, rows);
         else counted = rows.first().value(QStringLiteral("N")).toLongLong();
+    }
+};
+
+// Stock rows in columns of its own; the layout key is all it says of the
+// operator's column layout.
+class LayoutWindow : public TReportWindow {
+public:
+    LayoutWindow(Db &db, const QString &layoutKey) : TReportWindow(nullptr, db)
+    {
+        beginReport({QStringLiteral("FormLayoutSample"), QStringLiteral("库存清单"), false, QString(), QString(),
+                     ReportDates::None, {QStringLiteral("tbHZ"), QStringLiteral("tbBL"), QStringLiteral("tbExit")},
+                     layoutKey});
+        useColumns({GridColumn::text(QStringLiteral("SPBM"), QStringLiteral("编码")).withWidth(100),
+                    GridColumn::decimal(QStringLiteral("KCSL"), QStringLiteral("数量"), 4).withWidth(100),
+                    GridColumn::decimal(QStringLiteral("KCJE"), QStringLiteral("金额"), 2).withWidth(100)});
+        finishReport();
+    }
+    int column(const char *field) { return table().columnIndex(QString::fromLatin1(field)); }
+    QString title(const char *field) { return table().column(column(field)).title; }
+
+protected:
+    std::optional<QVector<StreamJob>> prepareRun() override
+    {
+        return QVector<StreamJob>{[](StreamSink &sink) {
+            sink.stream(0, QStringLiteral("select SPBM,KCSL,KCJE from KC_KCDTB order by CKBM,SPBM"), {});
+        }};
     }
 };
 
@@ -295,6 +325,56 @@ private slots:
             QCOMPARE(w.counted, qint64(f.count(QStringLiteral("select count(*) from KC_KCDTB"))));
             QCOMPARE(w.table().rowCount(), int(w.counted));
         }
+    }
+
+    // A window that names its layout key: 表栏 edits the operator's layout
+    // of that key, a run keeps it, and the next window of the key opens with
+    // it; a window without a key keeps the program's columns.
+    void storedColumnLayout_data() { AddEngineColumn(); }
+    void storedColumnLayout()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        const QString key = QStringLiteral("FormLayoutSample");
+        {
+            LayoutWindow w(f.db(), key);
+            QCOMPARE(w.title("SPBM"), QStringLiteral("物品编码")); // the account set's label, no layout stored yet
+            WhenShown<TFormSetDisplayStyle>([](TFormSetDisplayStyle *dialog) {
+                GridModel &rows = dialog->setup().rows();
+                for (int r = 0; r < rows.rowCount(); ++r) {
+                    const QString field = rows.value(r, QStringLiteral("FieldName")).toString();
+                    if (field == QLatin1String("SPBM"))
+                        rows.setData(rows.index(r, rows.columnIndex(QStringLiteral("DisplayName_New"))),
+                                     QStringLiteral("物品代码"), Qt::EditRole);
+                    if (field == QLatin1String("KCSL"))
+                        rows.setData(rows.index(r, rows.columnIndex(QStringLiteral("DisplayWidth"))), 77, Qt::EditRole);
+                    if (field == QLatin1String("KCJE"))
+                        rows.setData(rows.index(r, rows.columnIndex(QStringLiteral("AllowDisplay"))), Qt::Unchecked,
+                                     Qt::CheckStateRole);
+                }
+                dialog->findChild<QSpinBox *>(QStringLiteral("SpinEdit_LS"))->setValue(1);
+                dialog->findChild<QToolButton *>(QStringLiteral("tbSave"))->click();
+                dialog->findChild<QToolButton *>(QStringLiteral("tbExit"))->click();
+            });
+            w.toolButton(QStringLiteral("tbBL"))->click();
+            QVERIFY(f.msgs.sawText(QStringLiteral("保存成功！")));
+            QCOMPARE(w.title("SPBM"), QStringLiteral("物品代码"));
+            RunReport(w);
+            QVERIFY(w.table().rowCount() > 0);
+            QCOMPARE(w.title("SPBM"), QStringLiteral("物品代码")); // the run's formats leave it alone
+            QVERIFY(!w.grid()->isColumnVisible(w.column("KCJE")));
+        }
+        LayoutWindow again(f.db(), key);
+        QCOMPARE(again.title("SPBM"), QStringLiteral("物品代码"));
+        QCOMPARE(again.grid()->columnWidth(again.column("KCSL")), 77);
+        QVERIFY(!again.grid()->isColumnVisible(again.column("KCJE")));
+        QCOMPARE(again.grid()->frozenColumns(), 1);
+
+        LayoutWindow keyless(f.db(), QString());
+        RunReport(keyless);
+        QVERIFY(keyless.title("SPBM") != QStringLiteral("物品代码"));
+        QVERIFY(keyless.grid()->isColumnVisible(keyless.column("KCJE")));
+        QCOMPARE(keyless.grid()->frozenColumns(), 0);
     }
 
     // 条件 keeps what the dialog defined for the next run; 取消 keeps the old.

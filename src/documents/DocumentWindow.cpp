@@ -1,8 +1,8 @@
 #include "documents/DocumentWindow.h"
 
+#include "documents/DocumentHeaderPanel.h"
 #include "documents/LineNavigator.h"
 
-#include "core/codes/CodeLists.h"
 #include "core/grid/CustomFields.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"
@@ -10,64 +10,25 @@
 #include "core/numbers/BillNo.h"
 #include "core/numbers/NumberText.h"
 #include "core/session/DataModule.h"
-#include "core/print/PrintFormatSetup.h"
 #include "core/ui/RightChecks.h"
 #include "core/session/SessionState.h"
-#include "core/grid/TFormSetDisplayStyle.h"
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/PickerLaunchers.h"
-#include "core/ui/TFormHotKeyDef.h"
 #include "core/ui/MsgBox.h"
 #include "masterdata/CachedListSave.h"
 #include "masterdata/ListNavigator.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QHeaderView>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStyle>
-#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-// The warehouse whose stock the goods picture shows: the one the lines are
-// taken from (a transfer's source), else the header's CKBM.
-QString pictureWarehouse(const DocumentKind &kind, const DocumentModel &model)
-{
-    return model.headerText(kind.stock.warehouseFields.value(0, QStringLiteral("CKBM")));
-}
-
-QLineEdit *readOnlyBox(QWidget *parent, const QString &objectName, int width)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(objectName);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setMinimumWidth(width);
-    return box;
-}
-
-QLabel *caption(QWidget *parent, const QString &text)
-{
-    auto *l = new QLabel(text + QStringLiteral("："), parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QString key(const QString &field) { return field.toUpper(); }
-} // namespace
 
 DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent, Db *db)
     : QWidget(parent), m_db(db ? *db : FormDM->MainConnection), m_kind(kind), m_model(m_db, kind)
@@ -90,17 +51,17 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent, Db *db
     m_grid->setFooter(QString(), QString());
     m_grid->setFooterText(QStringLiteral("SPBM"), QStringLiteral("合  计"));
 
-    m_date->setDate(Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate());
+    m_header->setPickerDate(Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate());
     AccumulateScans = DefaultIni().readBool(QStringLiteral("Public"), QStringLiteral("LJ"), true);
     if (m_kind.printable) GetPrintFormat();
 
     m_keys = new WindowKeyHandler(this, [this](int action) { hotKeyAction(action); });
     if (m_kind.hotKeys) guarded([&] { m_keys->setHotKeys(OpenHotKeys(m_db, m_kind.code)); });
-    loadLists();
+    m_header->loadLists();
 
     connect(&m_model, &DocumentModel::totalsChanged, this, &DocumentWindow::updateFooters);
     connect(&m_model, &DocumentModel::headerValueChanged, this, [this] {
-        if (!m_filling) refreshHeader();
+        if (!m_header->isFilling()) refreshHeader();
     });
     connect(&m_model.lines(), &DocumentLines::goodsCodeTyped, this, [this](int row, const QString &text) {
         // The cell editor is still closing: fill the line once it has.
@@ -209,7 +170,7 @@ void DocumentWindow::buildWindow()
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         const int row = currentLine();
         if (row >= 0) ShowSPPicture(m_model.lines().value(row, QStringLiteral("SPBM")).toString(),
-                                    pictureWarehouse(m_kind, m_model));
+                                    pictureWarehouse());
     });
     outer->addWidget(m_grid, 1);
     ConnectNavigator(
@@ -243,7 +204,7 @@ void DocumentWindow::buildWindow()
     m_lineBar->addSpacing(12);
     m_lineBar->addStretch(1);
     m_lineBar->addWidget(new QLabel(Session().GoodsTerm + QStringLiteral("名称："), this));
-    m_goodsName = readOnlyBox(this, QStringLiteral("DBEdit_SPMC"), 240);
+    m_goodsName = ReadOnlyBox(this, QStringLiteral("DBEdit_SPMC"), 240);
     m_lineBar->addWidget(m_goodsName);
     outer->addLayout(m_lineBar);
 
@@ -251,11 +212,11 @@ void DocumentWindow::buildWindow()
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(6);
     bottom->addWidget(new QLabel(QStringLiteral("制单人："), this));
-    m_maker = readOnlyBox(this, QStringLiteral("DBEdit_ZDR"), 110);
+    m_maker = ReadOnlyBox(this, QStringLiteral("DBEdit_ZDR"), 110);
     bottom->addWidget(m_maker);
     bottom->addSpacing(16);
     bottom->addWidget(new QLabel(QStringLiteral("审核人："), this));
-    m_auditor = readOnlyBox(this, QStringLiteral("DBEdit_SHR"), 110);
+    m_auditor = ReadOnlyBox(this, QStringLiteral("DBEdit_SHR"), 110);
     bottom->addWidget(m_auditor);
     bottom->addStretch(1);
     m_btOK = new QPushButton(QStringLiteral("审核通过(&T)"), this);
@@ -272,255 +233,6 @@ void DocumentWindow::buildWindow()
     connect(m_btNotOK, &QPushButton::clicked, this, &DocumentWindow::btNotOKClick);
     outer->addLayout(bottom);
     resize(1000, 640);
-}
-
-QWidget *DocumentWindow::buildHeaderPanel()
-{
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("PanelHead"));
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    constexpr int kPerRow = 3;
-
-    QWidget *numberBox = nullptr;
-    if (m_kind.numberList) {
-        // ComboBox1: the typed number, or one chosen from the stored ones.
-        m_numberList = new QComboBox(panel);
-        m_numberList->setObjectName(QStringLiteral("ComboBox1"));
-        m_numberList->setEditable(true);
-        m_numberList->setInsertPolicy(QComboBox::NoInsert);
-        m_numberList->setMinimumWidth(170);
-        m_numberList->setMaxVisibleItems(20);
-        m_editId = m_numberList->lineEdit();
-        connect(m_numberList, &QComboBox::activated, this, [this] {
-            m_idChanged = m_editId->text().trimmed() != m_model.billNo() || !m_model.isOpen();
-            Edit_IDExit();
-        });
-        numberBox = m_numberList;
-    } else {
-        m_editId = new QLineEdit(panel);
-        m_editId->setObjectName(QStringLiteral("Edit_ID"));
-        m_editId->setMinimumWidth(150);
-        numberBox = m_editId;
-    }
-    m_editId->setMaxLength(30);
-    connect(m_editId, &QLineEdit::textChanged, this, [this] {
-        if (!m_settingId) m_idChanged = true;
-    });
-    connect(m_editId, &QLineEdit::editingFinished, this, &DocumentWindow::Edit_IDExit);
-
-    struct Cell {
-        QString label;
-        QWidget *editor;
-        bool fullRow;
-    };
-    QVector<Cell> cells{{QStringLiteral("单据编号"), numberBox, false}};
-    for (const HeaderField &f : m_kind.headerFields) cells << Cell{f.label, buildHeaderField(f), f.fullRow};
-
-    int row = 0, col = 0;
-    for (const Cell &c : cells) {
-        if (c.fullRow && col > 0) {
-            ++row;
-            col = 0;
-        }
-        grid->addWidget(caption(panel, c.label), row, col * 2, c.fullRow ? Qt::AlignTop : Qt::Alignment());
-        grid->addWidget(c.editor, row, col * 2 + 1, 1, c.fullRow ? kPerRow * 2 : 1);
-        if (c.fullRow || ++col == kPerRow) {
-            ++row;
-            col = 0;
-        }
-    }
-    // The fields keep their widths from the left; the room to spare stays
-    // on the right.
-    grid->setColumnStretch(kPerRow * 2, 1);
-    return panel;
-}
-
-QWidget *DocumentWindow::buildHeaderField(const HeaderField &f)
-{
-    auto *box = new QWidget(this);
-    auto *h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(2);
-    switch (f.editor) {
-    case HeaderField::Editor::Date:
-        if (f.field != QLatin1String("RQ")) {
-            auto *picker = new QDateEdit(box);
-            picker->setObjectName(f.editorName);
-            picker->setCalendarPopup(true);
-            picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            picker->setMinimumWidth(120);
-            const QDate work = Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate();
-            picker->setDate(work.addDays(f.dateOffsetDays));
-            MarkDisabledWhenAudited(picker);
-            connect(picker, &QDateEdit::dateChanged, this, [this, f](const QDate &d) {
-                if (!m_filling && isEditable()) m_model.setHeaderValue(f.field, d.startOfDay());
-            });
-            h->addWidget(picker);
-            h->addStretch(1);
-            m_editors.insert(key(f.field), picker);
-            break;
-        }
-        {
-        m_date = new QDateEdit(box);
-        m_date->setObjectName(f.editorName);
-        m_date->setCalendarPopup(true);
-        m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        m_date->setMinimumWidth(120);
-        MarkDisabledWhenAudited(m_date);
-        connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-            // Kept in the header at once, so that a changed date counts as
-            // an unsaved edit.
-            if (m_filling || !isEditable()) return;
-            m_model.setHeaderValue(QStringLiteral("RQ"), d.startOfDay());
-            guarded([&] { headerEdited(QStringLiteral("RQ")); });
-            refreshHeader();
-        });
-        h->addWidget(m_date);
-        h->addStretch(1);
-        m_editors.insert(key(f.field), m_date);
-        break;
-    }
-    case HeaderField::Editor::CodeList: {
-        auto *combo = new QComboBox(box);
-        combo->setObjectName(f.editorName);
-        auto *list = new QStandardItemModel(0, 2, combo);
-        combo->setModel(list);
-        auto *view = new QTableView(combo);
-        view->horizontalHeader()->hide();
-        view->verticalHeader()->hide();
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setShowGrid(false);
-        view->horizontalHeader()->setStretchLastSection(true);
-        view->setMinimumWidth(260);
-        combo->setView(view);
-        combo->setModelColumn(0);
-        combo->setMinimumWidth(90);
-        if (f.fixed) combo->setEnabled(false);
-        else MarkDisabledWhenAudited(combo);
-        connect(combo, &QComboBox::activated, this, [this, f, combo](int index) {
-            codeListChosen(f, combo->itemData(index, Qt::UserRole).toString());
-        });
-        h->addWidget(combo);
-        m_editors.insert(key(f.field), combo);
-        if (!f.nameField.isEmpty()) {
-            QLineEdit *name = readOnlyBox(box, f.nameEditorName, 130);
-            h->addWidget(name, 1);
-            m_nameBoxes.insert(key(f.field), name);
-        }
-        break;
-    }
-    case HeaderField::Editor::CodeBox: {
-        auto *code = new QLineEdit(box);
-        code->setObjectName(f.editorName);
-        code->setMaximumWidth(110);
-        MarkDisabledWhenAudited(code);
-        auto *button = new QToolButton(box);
-        button->setObjectName(f.buttonName);
-        button->setText(QStringLiteral("…"));
-        button->setToolTip(QStringLiteral("选择") + f.label);
-        MarkDisabledWhenAudited(button);
-        connect(code, &QLineEdit::editingFinished, this, [this, f, code] {
-            if (m_filling || !code->isModified()) return;
-            code->setModified(false);
-            const QString text = code->text().trimmed();
-            if (isEditable()) guarded([&] { codeBoxEntered(f, text); });
-            refreshHeader();
-        });
-        connect(button, &QToolButton::clicked, this, [this, f] {
-            if (!settleNumberBox() || !m_model.isOpen()) return;
-            guarded([&] { codeBoxPicker(f); });
-            refreshHeader();
-        });
-        h->addWidget(code);
-        h->addWidget(button);
-        m_editors.insert(key(f.field), code);
-        if (!f.nameField.isEmpty()) {
-            QLineEdit *name = readOnlyBox(box, f.nameEditorName, 180);
-            h->addWidget(name, 1);
-            m_nameBoxes.insert(key(f.field), name);
-        }
-        break;
-    }
-    case HeaderField::Editor::Text: {
-        auto *text = new QLineEdit(box);
-        text->setObjectName(f.editorName);
-        if (f.maxLength > 0) text->setMaxLength(f.maxLength);
-        text->setMinimumWidth(120);
-        MarkDisabledWhenAudited(text);
-        connect(text, &QLineEdit::textEdited, this, [this, f](const QString &value) {
-            if (!m_filling && isEditable()) m_model.setHeaderValue(f.field, value);
-        });
-        h->addWidget(text, 1);
-        m_editors.insert(key(f.field), text);
-        break;
-    }
-    case HeaderField::Editor::Flag: {
-        auto *check = new QCheckBox(box); // the caption beside it names it
-        check->setObjectName(f.editorName);
-        if (!f.editableWhenAudited) MarkDisabledWhenAudited(check);
-        connect(check, &QCheckBox::clicked, this, [this, f](bool on) {
-            if (m_filling || !m_model.isOpen() || (!f.editableWhenAudited && !isEditable())) return;
-            m_model.setHeaderValue(f.field, on ? QStringLiteral("T") : QStringLiteral("F"));
-        });
-        h->addWidget(check);
-        h->addStretch(1);
-        m_editors.insert(key(f.field), check);
-        break;
-    }
-    case HeaderField::Editor::Memo: {
-        m_memo = new QPlainTextEdit(box);
-        m_memo->setObjectName(f.editorName);
-        m_memo->setToolTip(QStringLiteral("Ctrl+Enter 换行"));
-        m_memo->setFixedHeight(44);
-        connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
-            if (m_filling || !m_model.isOpen()) return;
-            QString text = m_memo->toPlainText();
-            if (text.size() > 250) {
-                text.truncate(250);
-                const QSignalBlocker block(m_memo);
-                m_memo->setPlainText(text);
-                m_memo->moveCursor(QTextCursor::End);
-            }
-            m_filling = true;
-            m_model.setHeaderValue(QStringLiteral("BZ"), text);
-            m_filling = false;
-        });
-        h->addWidget(m_memo);
-        m_editors.insert(key(f.field), m_memo);
-        break;
-    }
-    case HeaderField::Editor::Number: {
-        auto *combo = new QComboBox(box);
-        combo->setObjectName(f.editorName);
-        combo->setEditable(true);
-        combo->addItems(f.items);
-        combo->setValidator(new QIntValidator(0, 99999, combo));
-        combo->setMinimumWidth(70);
-        MarkDisabledWhenAudited(combo);
-        const auto take = [this, f, combo] {
-            if (m_filling || !isEditable()) return;
-            const int value = combo->currentText().trimmed().toInt();
-            if (m_model.headerValue(f.field).toInt() == value && !m_model.headerValue(f.field).isNull()) return;
-            m_model.setHeaderValue(f.field, value);
-            guarded([&] { headerEdited(f.field); });
-            refreshHeader();
-        };
-        connect(combo, &QComboBox::activated, this, take);
-        connect(combo->lineEdit(), &QLineEdit::editingFinished, this, take);
-        h->addWidget(combo);
-        m_editors.insert(key(f.field), combo);
-        if (!f.nameField.isEmpty()) {
-            QLineEdit *shown = readOnlyBox(box, f.nameEditorName, 100);
-            h->addWidget(shown, 1);
-            m_nameBoxes.insert(key(f.field), shown);
-        }
-        break;
-    }
-    }
-    return box;
 }
 
 void DocumentWindow::addLineBarWidget(QWidget *widget)
@@ -544,60 +256,45 @@ QToolButton *DocumentWindow::addLineTool(const QString &objectName, const QStrin
     return b;
 }
 
-QDate DocumentWindow::pickerDate() const { return m_date ? m_date->date() : QDate(); }
+// ---- the header panel -----------------------------------------------------------
 
-QWidget *DocumentWindow::headerEditor(const QString &field) const { return m_editors.value(key(field)); }
-
-// ---- lists of the header ------------------------------------------------------
-
-void DocumentWindow::loadLists()
+// The number box drives the number entry below; the editors' edits run the
+// kind's hooks, then the panel shows the header again.
+QWidget *DocumentWindow::buildHeaderPanel()
 {
+    m_header = new DocumentHeaderPanel(m_kind, m_model, m_db, this);
+    m_editId = m_header->numberBox();
+    m_numberList = m_header->numberList();
     if (m_numberList)
-        guarded([&] {
-            for (const DbRow &r : m_db.rows(QStringLiteral("select ID from ") + m_kind.headerTable()
-                                            + QStringLiteral(" order by ") + m_db.byteOrder(QStringLiteral("ID"))))
-                m_numberList->addItem(r.text(QStringLiteral("ID")));
-            m_numberList->setCurrentIndex(-1);
+        connect(m_numberList, &QComboBox::activated, this, [this] {
+            m_idChanged = m_editId->text().trimmed() != m_model.billNo() || !m_model.isOpen();
+            Edit_IDExit();
         });
-    guarded([&] {
-        for (const HeaderField &f : m_kind.headerFields) {
-            if (f.editor != HeaderField::Editor::CodeList) continue;
-            switch (f.list) {
-            case HeaderField::List::Warehouses: m_lists.insert(key(f.field), OpenWarehouseList(m_db)); break;
-            case HeaderField::List::Departments: m_lists.insert(key(f.field), OpenDeptList(m_db)); break;
-            case HeaderField::List::Employees:
-                if (!f.listFilterField.isEmpty()) {
-                    m_listFilters.insert(key(f.field), QString());
-                    m_lists.insert(key(f.field), {});
-                    break;
-                }
-                m_lists.insert(key(f.field),
-                               f.withOperator
-                                   ? OpenOperatorList(m_db, QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM"))
-                                   : m_db.rows(QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM")));
-                break;
-            case HeaderField::List::None: break;
-            }
-            fillCodeList(f);
-        }
+    connect(m_editId, &QLineEdit::textChanged, this, [this] {
+        if (!m_settingId) m_idChanged = true;
     });
+    connect(m_editId, &QLineEdit::editingFinished, this, &DocumentWindow::Edit_IDExit);
+
+    connect(m_header, &DocumentHeaderPanel::edited, this, [this](const QString &field) {
+        guarded([&] { headerEdited(field); });
+        refreshHeader();
+    });
+    connect(m_header, &DocumentHeaderPanel::codeListActivated, this, &DocumentWindow::codeListChosen);
+    connect(m_header, &DocumentHeaderPanel::codeEntered, this, [this](const HeaderField &f, const QString &text) {
+        if (isEditable()) guarded([&] { codeBoxEntered(f, text); });
+        refreshHeader();
+    });
+    connect(m_header, &DocumentHeaderPanel::pickerClicked, this, [this](const HeaderField &f) {
+        if (!settleNumberBox() || !m_model.isOpen()) return;
+        guarded([&] { codeBoxPicker(f); });
+        refreshHeader();
+    });
+    return m_header;
 }
 
-void DocumentWindow::fillCodeList(const HeaderField &f)
-{
-    auto *combo = qobject_cast<QComboBox *>(headerEditor(f.field));
-    if (!combo) return;
-    auto *list = qobject_cast<QStandardItemModel *>(combo->model());
-    const QSignalBlocker block(combo);
-    list->removeRows(0, list->rowCount());
-    for (const DbRow &r : m_lists.value(key(f.field))) {
-        auto *code = new QStandardItem(r.text(QStringLiteral("BM")));
-        code->setData(r.text(QStringLiteral("BM")), Qt::UserRole);
-        list->appendRow({code, new QStandardItem(r.text(QStringLiteral("MC")))});
-    }
-    combo->setCurrentIndex(-1);
-    if (auto *view = qobject_cast<QTableView *>(combo->view())) view->resizeColumnToContents(0);
-}
+QDate DocumentWindow::pickerDate() const { return m_header->pickerDate(); }
+
+QWidget *DocumentWindow::headerEditor(const QString &field) const { return m_header->editor(field); }
 
 // The name of a chosen code follows the choice, whether the user chose or
 // the program set the code of a new document.
@@ -607,97 +304,16 @@ void DocumentWindow::codeListChosen(const HeaderField &f, const QString &code)
         refreshHeader();
         return;
     }
-    QString name;
-    for (const DbRow &r : m_lists.value(key(f.field)))
-        if (r.text(QStringLiteral("BM")) == code) name = r.text(QStringLiteral("MC")).trimmed();
-    m_filling = true;
-    m_model.setHeaderValue(f.field, code);
-    if (!f.nameField.isEmpty()) m_model.setHeaderValue(f.nameField, name);
-    m_filling = false;
-    if (f.setsDefaultWarehouse) Session().DefaultCK = code;
+    m_header->takeCode(f, code);
     codeChosen(f);
     refreshHeader();
 }
 
-// An employee list limited to a department is read again when the
-// department in the header is another than the one it was read for.
-void DocumentWindow::followListFilter(const HeaderField &f)
-{
-    if (f.listFilterField.isEmpty()) return;
-    const QString dept = m_model.isOpen() ? m_model.headerText(f.listFilterField) : QString();
-    if (m_listFilters.value(key(f.field)) == dept && m_lists.contains(key(f.field))) return;
-    m_listFilters.insert(key(f.field), dept);
-    QVector<DbRow> rows;
-    if (!dept.isEmpty())
-        guarded([&] {
-            rows = m_db.rows(QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' and SSBM=? order by BM"), {dept});
-        });
-    m_lists.insert(key(f.field), rows);
-    fillCodeList(f);
-}
-
-void DocumentWindow::showCodeListValue(const HeaderField &f)
-{
-    auto *combo = qobject_cast<QComboBox *>(headerEditor(f.field));
-    if (!combo) return;
-    followListFilter(f);
-    const QString code = m_model.headerText(f.field);
-    int index = -1;
-    for (int i = 0; i < combo->count() && !code.isEmpty(); ++i)
-        if (combo->itemData(i, Qt::UserRole).toString() == code) index = i;
-    const QSignalBlocker block(combo);
-    combo->setCurrentIndex(index);
-}
-
 void DocumentWindow::refreshHeader()
 {
-    m_filling = true;
-    const bool open = m_model.isOpen();
-    for (const HeaderField &f : m_kind.headerFields) {
-        switch (f.editor) {
-        case HeaderField::Editor::Date:
-            if (open) {
-                const QDateTime rq = ParseDbDateTime(m_model.headerValue(f.field));
-                auto *picker = qobject_cast<QDateEdit *>(headerEditor(f.field));
-                if (rq.isValid() && picker) picker->setDate(rq.date());
-            }
-            break;
-        case HeaderField::Editor::Text:
-            if (auto *box = qobject_cast<QLineEdit *>(headerEditor(f.field)))
-                if (box->text() != m_model.headerText(f.field)) box->setText(m_model.headerText(f.field));
-            break;
-        case HeaderField::Editor::Flag:
-            if (auto *check = qobject_cast<QCheckBox *>(headerEditor(f.field))) {
-                check->setChecked(m_model.headerText(f.field) == QLatin1String("T"));
-                if (f.editableWhenAudited) check->setEnabled(open);
-            }
-            break;
-        case HeaderField::Editor::CodeList: showCodeListValue(f); break;
-        case HeaderField::Editor::CodeBox:
-            if (auto *box = qobject_cast<QLineEdit *>(headerEditor(f.field))) {
-                box->setText(m_model.headerText(f.field));
-                box->setModified(false);
-            }
-            break;
-        case HeaderField::Editor::Memo:
-            if (m_memo->toPlainText() != m_model.headerText(f.field)) m_memo->setPlainText(m_model.headerText(f.field));
-            m_memo->setEnabled(open);
-            break;
-        case HeaderField::Editor::Number:
-            if (auto *combo = qobject_cast<QComboBox *>(headerEditor(f.field)))
-                combo->setEditText(open ? QString::number(m_model.headerValue(f.field).toInt()) : QString());
-            break;
-        }
-        if (QLineEdit *name = m_nameBoxes.value(key(f.field))) {
-            // A date shown beside a number is shown as a date.
-            const QVariant v = m_model.headerValue(f.nameField);
-            const QDateTime when = f.editor == HeaderField::Editor::Number ? ParseDbDateTime(v) : QDateTime();
-            name->setText(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : m_model.headerText(f.nameField));
-        }
-    }
+    m_header->refresh();
     m_maker->setText(m_model.headerText(QStringLiteral("ZDR")));
     m_auditor->setText(m_model.headerText(QStringLiteral("SHR")));
-    m_filling = false;
 }
 
 // ---- number entry -------------------------------------------------------------
@@ -798,7 +414,7 @@ void DocumentWindow::Edit_IDExit()
             }
             m_model.createNew(number, values);
             if (!m_kind.newKeepsDate)
-                m_date->setDate(Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate());
+                m_header->setPickerDate(Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate());
             // The names of the preset codes, as a choice of them gives.
             for (const HeaderField &f : m_kind.headerFields)
                 if (f.editor == HeaderField::Editor::CodeList && f.defaultValue != HeaderField::Default::None)
@@ -843,7 +459,6 @@ void DocumentWindow::SetState()
         if (auto *b = findChild<QToolButton *>(QString::fromLatin1(name))) b->setEnabled(open);
     EnableEditControls(this, open && !audited);
     SetEditColumnsReadOnly(m_grid, audited || !open);
-    if (m_memo) m_memo->setEnabled(open);
     refreshHeader();
     updateFooters();
     updateCurrentGoodsName();
@@ -880,82 +495,12 @@ void DocumentWindow::warnAt(const QString &field, const QString &text)
 
 bool DocumentWindow::guarded(const std::function<void()> &work) { return RunGuarded(this, work); }
 
-// ---- hot keys ------------------------------------------------------------------
-
-void DocumentWindow::hotKeyAction(int action)
+// The warehouse whose stock the goods picture shows: the one the lines are
+// taken from (a transfer's source), else the header's CKBM.
+QString DocumentWindow::pictureWarehouse() const
 {
-    if (m_kind.hotKeysNotAnswered.contains(action)) return;
-    const bool open = m_model.isOpen();
-    const bool editable = isEditable();
-    const auto focusGoodsCell = [this] {
-        m_grid->setFocus();
-        const int row = currentLine();
-        m_grid->setCurrentCell(row < 0 ? 0 : row, QStringLiteral("SPBM"));
-    };
-    switch (action) {
-    case 101: m_editId->setFocus(); m_editId->selectAll(); return;
-    case 421:
-        SetupPrintFormat(QStringLiteral("DJ"), m_kind.code, this);
-        GetPrintFormat();
-        return;
-    case 701: priorDocument(); return;
-    case 702: nextDocument(); return;
-    case 403:
-        if (open) {
-            const int row = currentLine();
-            ShowSPPicture(row >= 0 ? m_model.lines().value(row, QStringLiteral("SPBM")).toString() : QString(),
-                          pictureWarehouse(m_kind, m_model));
-        }
-        return;
-    case 404:
-        if (open) {
-            SearchSP(m_grid, lineSearchMode());
-            lineSearchDone();
-        }
-        return;
-    case 301:
-        if (editable && m_kind.barcodeBox) m_barcode->setFocus();
-        return;
-    case 361:
-        if (editable) focusGoodsCell();
-        return;
-    case 402:
-        if (editable) {
-            focusGoodsCell();
-            pickGoods();
-        }
-        return;
-    case 501:
-        if (editable && m_btOK->isEnabled()) btOKClick();
-        return;
-    case 502:
-        // The cancel button is enabled only on an audited document.
-        if (open && m_btNotOK->isEnabled()) btNotOKClick();
-        return;
-    case 801:
-        if (editable && m_kind.answersDeleteLine) m_model.removeLine(currentLine());
-        return;
-    default: break;
-    }
-    for (const HeaderField &f : m_kind.headerFields) {
-        const bool always = f.editor == HeaderField::Editor::Memo;
-        if (action == f.focusAction && (editable || (always && open))) {
-            if (QWidget *editor = headerEditor(f.field)) editor->setFocus();
-            return;
-        }
-        if (action == f.pickAction && f.pickAction != 0 && editable) {
-            if (QWidget *editor = headerEditor(f.field)) editor->setFocus();
-            guarded([&] { codeBoxPicker(f); });
-            refreshHeader();
-            return;
-        }
-    }
-    kindHotKey(action);
+    return m_model.headerText(m_kind.stock.warehouseFields.value(0, QStringLiteral("CKBM")));
 }
-
-void DocumentWindow::tbHotKeyClick() { EditHotKeys(m_kind.code, &m_keys->hotKeys(), this); }
-
-void DocumentWindow::tbSZBLClick() { SetupGridColumns(m_grid, m_kind.code); }
 
 // ---- keys of the grid and the barcode box, closing -----------------------------------
 

@@ -20,15 +20,12 @@
 #include <QHash>
 #include <QWidget>
 
+class DocumentHeaderPanel;
 class GridView;
 class Report;
-class QCheckBox;
 class QComboBox;
-class QDateEdit;
-class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 class QToolButton;
@@ -170,13 +167,9 @@ protected:
 private:
     void buildWindow();
     QWidget *buildHeaderPanel();
-    QWidget *buildHeaderField(const HeaderField &f);
-    void loadLists();
-    void fillCodeList(const HeaderField &f);
-    void followListFilter(const HeaderField &f);
     void codeListChosen(const HeaderField &f, const QString &code);
-    void showCodeListValue(const HeaderField &f);
     void hotKeyAction(int action);
+    QString pictureWarehouse() const;
     bool settleNumberBox();
     bool mayDropUnsaved();
     void setNumberBoxText(const QString &text);
@@ -195,10 +188,9 @@ private:
 
     QToolBar *m_toolBar = nullptr;
     QToolBar *m_lineTools = nullptr;
+    DocumentHeaderPanel *m_header = nullptr;
     QLineEdit *m_editId = nullptr;     // the number box (the line of ComboBox1 with a number list)
     QComboBox *m_numberList = nullptr; // ComboBox1 of a kind with a number list
-    QDateEdit *m_date = nullptr;
-    QPlainTextEdit *m_memo = nullptr;
     GridView *m_grid = nullptr;
     QLineEdit *m_barcode = nullptr;
     QHBoxLayout *m_lineBar = nullptr;
@@ -208,14 +200,9 @@ private:
     QLineEdit *m_auditor = nullptr;
     QPushButton *m_btOK = nullptr;
     QPushButton *m_btNotOK = nullptr;
-    QHash<QString, QWidget *> m_editors;     // field (upper case) -> editor
-    QHash<QString, QLineEdit *> m_nameBoxes; // field (upper case) -> its name box
-    QHash<QString, QVector<DbRow>> m_lists;  // field (upper case) -> list rows
-    QHash<QString, QString> m_listFilters;   // field (upper case) -> the filter value its list was read for
 
     bool m_idChanged = false; // the number box's changed-marker
     bool m_settingId = false;
-    bool m_filling = false;   // the program writes the editors
     bool m_inIdExit = false;
     bool m_firstShow = true;
     bool m_dropAgreed = false; // the question was asked before the number was put into the box

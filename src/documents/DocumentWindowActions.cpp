@@ -1,22 +1,31 @@
 // The document actions of the window base: the checks, save, delete, the
-// audit buttons, print and export.
+// audit buttons, print and export, the hot keys and the line toolbar's
+// 表栏 and 热键.
 #include "documents/DocumentWindow.h"
+
+#include "documents/DocumentHeaderPanel.h"
 
 #include "core/grid/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridView.h"
+#include "core/grid/TFormSetDisplayStyle.h"
+#include "core/print/PrintFormatSetup.h"
 #include "core/print/PrintVariables.h"
 #include "core/print/ReportPrinting.h"
 #include "core/report/Report.h"
 #include "core/report/ReportData.h"
 #include "core/ui/RightChecks.h"
 #include "core/session/SessionState.h"
+#include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/PickerLaunchers.h"
+#include "core/ui/TFormHotKeyDef.h"
 #include "stock/StockPosting.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 const QString kHint = QStringLiteral("提示：");
@@ -27,21 +36,11 @@ void warn(QWidget *owner, const QString &text) { MsgBox(owner, text, kHint, MsgI
 bool DocumentWindow::CheckZB()
 {
     if (!m_model.isOpen()) return false;
-    m_filling = true;
-    // An audited document keeps its date as stored.
-    if (!m_model.isAudited()) m_model.setHeaderValue(QStringLiteral("RQ"), m_date->date().startOfDay());
-    for (const HeaderField &f : m_kind.headerFields)
-        if (f.editor == HeaderField::Editor::Date && f.field != QLatin1String("RQ"))
-            if (auto *picker = qobject_cast<QDateEdit *>(headerEditor(f.field)))
-                m_model.setHeaderValue(f.field, picker->date().startOfDay());
-    m_filling = false;
+    m_header->takeDates();
     for (const QString &field : m_kind.headerChecks) {
         const HeaderField *f = m_kind.headerField(field);
         if (!f) continue;
-        bool filled = !m_model.headerText(field).trimmed().isEmpty();
-        // A list shows nothing for a code it does not hold: that counts as empty.
-        if (auto *combo = qobject_cast<QComboBox *>(headerEditor(field))) filled = !combo->currentText().isEmpty();
-        if (!filled) {
+        if (!m_header->isFilled(field)) {
             warnAt(field, QStringLiteral("还没有填写[") + f->label + QStringLiteral("]呢！"));
             return false;
         }
@@ -247,3 +246,80 @@ void DocumentWindow::tbDCClick()
 }
 
 QString DocumentWindow::exportTitle() const { return Session().UnitFullName + windowTitle(); }
+
+// ---- hot keys ------------------------------------------------------------------
+
+void DocumentWindow::hotKeyAction(int action)
+{
+    if (m_kind.hotKeysNotAnswered.contains(action)) return;
+    const bool open = m_model.isOpen();
+    const bool editable = isEditable();
+    const auto focusGoodsCell = [this] {
+        m_grid->setFocus();
+        const int row = currentLine();
+        m_grid->setCurrentCell(row < 0 ? 0 : row, QStringLiteral("SPBM"));
+    };
+    switch (action) {
+    case 101: m_editId->setFocus(); m_editId->selectAll(); return;
+    case 421:
+        SetupPrintFormat(QStringLiteral("DJ"), m_kind.code, this);
+        GetPrintFormat();
+        return;
+    case 701: priorDocument(); return;
+    case 702: nextDocument(); return;
+    case 403:
+        if (open) {
+            const int row = currentLine();
+            ShowSPPicture(row >= 0 ? m_model.lines().value(row, QStringLiteral("SPBM")).toString() : QString(),
+                          pictureWarehouse());
+        }
+        return;
+    case 404:
+        if (open) {
+            SearchSP(m_grid, lineSearchMode());
+            lineSearchDone();
+        }
+        return;
+    case 301:
+        if (editable && m_kind.barcodeBox) m_barcode->setFocus();
+        return;
+    case 361:
+        if (editable) focusGoodsCell();
+        return;
+    case 402:
+        if (editable) {
+            focusGoodsCell();
+            pickGoods();
+        }
+        return;
+    case 501:
+        if (editable && m_btOK->isEnabled()) btOKClick();
+        return;
+    case 502:
+        // The cancel button is enabled only on an audited document.
+        if (open && m_btNotOK->isEnabled()) btNotOKClick();
+        return;
+    case 801:
+        if (editable && m_kind.answersDeleteLine) m_model.removeLine(currentLine());
+        return;
+    default: break;
+    }
+    for (const HeaderField &f : m_kind.headerFields) {
+        const bool always = f.editor == HeaderField::Editor::Memo;
+        if (action == f.focusAction && (editable || (always && open))) {
+            if (QWidget *editor = headerEditor(f.field)) editor->setFocus();
+            return;
+        }
+        if (action == f.pickAction && f.pickAction != 0 && editable) {
+            if (QWidget *editor = headerEditor(f.field)) editor->setFocus();
+            guarded([&] { codeBoxPicker(f); });
+            refreshHeader();
+            return;
+        }
+    }
+    kindHotKey(action);
+}
+
+void DocumentWindow::tbHotKeyClick() { EditHotKeys(m_kind.code, &m_keys->hotKeys(), this); }
+
+void DocumentWindow::tbSZBLClick() { SetupGridColumns(m_grid, m_kind.code); }

@@ -8,6 +8,7 @@
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"
+#include "core/grid/TFormSetDisplayStyle.h"
 #include "core/numbers/Periods.h"
 #include "core/print/PrintFormatSetup.h"
 #include "core/print/ReportPrinting.h"
@@ -132,6 +133,8 @@ QToolButton *TReportWindow::addToolButton(const QString &name)
     else if (name == QLatin1String("tbPrintFormat"))
         connect(b, &QToolButton::clicked, this, &TReportWindow::tbPrintFormatClick);
     else if (name == QLatin1String("tbExit")) connect(b, &QToolButton::clicked, this, &TReportWindow::tbExitClick);
+    else if ((name == QLatin1String("tbBL") || name == QLatin1String("tbSZBL")) && !m_spec.layoutKey.isEmpty())
+        connect(b, &QToolButton::clicked, this, &TReportWindow::tbBLClick);
     return b;
 }
 
@@ -301,6 +304,10 @@ void TReportWindow::useColumns(const QVector<GridColumn> &columns)
 
 void TReportWindow::finishReport()
 {
+    // Every column is there now (the custom fields too): the operator's
+    // layout finds each of them.
+    if (!m_spec.layoutKey.isEmpty())
+        readGuarded([&] { ApplyGridLayout(m_grid, m_db, Session().OperatorCode, m_spec.layoutKey); });
     m_panel->addStretch(1);
     m_grid->syncColumns();
     fillWidth();
@@ -427,6 +434,7 @@ void TReportWindow::endRun(bool complete, const QString &error)
 
 void TReportWindow::applyRunLayout()
 {
+    if (!m_spec.layoutKey.isEmpty()) return;
     ApplyGridLayout(m_grid, m_db, Session().OperatorCode, QString());
     fillWidth();
 }
@@ -600,6 +608,11 @@ void TReportWindow::tbPrintFormatClick()
     if (m_spec.printName.isEmpty()) return;
     SetupPrintFormat(QStringLiteral("BB"), m_spec.printName, this);
     loadTemplate();
+}
+
+void TReportWindow::tbBLClick()
+{
+    if (!m_spec.layoutKey.isEmpty()) SetupGridColumns(m_grid, m_spec.layoutKey);
 }
 
 void TReportWindow::tbExitClick() { close(); }

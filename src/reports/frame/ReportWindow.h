@@ -6,8 +6,8 @@
 // list, the template, the filter boxes with "%"/全部, the run frame (rows
 // streamed into the grid from a worker thread, progress, refusals, errors),
 // totals rows, the group choice, the condition dialog, printing through a
-// template or as a list, export, the picture on a double click, Enter as
-// Tab, and closing.
+// template or as a list, export, the operator's stored column layout with
+// its 表栏 button, the picture on a double click, Enter as Tab, and closing.
 //
 //     TFormKc009::TFormKc009(QWidget *parent) : TReportWindow(parent) {
 //         beginReport({"FormKc009", "调拨明细表", true, "KC009", {}, ReportDates::WorkDate,
@@ -58,6 +58,11 @@ struct ReportSpec {
     QString conditionKey;  // condition key ("CG_001"); empty: none
     ReportDates dates = ReportDates::None;
     QStringList buttons;   // the toolbar in order: "tbHZ", "tbTJ", "tbDC", "tbPrint", ...
+    // The grid key of the operator's stored column layout ("FormKc003"):
+    // applied when the window is made (finishReport), kept through the runs,
+    // and edited with the 表栏 button ("tbBL" or "tbSZBL" in buttons).
+    // Empty: no stored layout, the formats are set after each run.
+    QString layoutKey;
 };
 
 // A group choice of the group summaries: the code and name expressions
@@ -115,6 +120,7 @@ public slots:
     void tbDCClick();          // export
     void tbPrintClick();       // print
     void tbPrintFormatClick(); // print-format setup
+    void tbBLClick();          // 表栏: the stored column layout
     void tbExitClick();
     void ComboBox_sdChange();  // period chosen
 
@@ -168,10 +174,9 @@ protected:
     virtual std::optional<QVector<StreamJob>> prepareRun() = 0;
     virtual void takeRows(int tag, const QVector<DbRow> &rows);
     virtual void completeRun() {}
-    // Formats after a run: labels and decimals without a stored layout.
+    // Formats after a run: labels and decimals, for a window without a
+    // stored layout (one with it has them from its making).
     virtual void applyRunLayout();
-    // The grid key of a window that keeps a stored layout; empty: none.
-    virtual QString layoutKey() const { return {}; }
 
     // Printing and export.
     virtual QString exportTitle() const { return windowTitle(); }

@@ -3,10 +3,8 @@
 #include "core/codes/CodeLists.h"
 #include "core/codes/SearchConditions.h"
 #include "core/grid/CustomFields.h"
-#include "core/grid/GridLayout.h"
 #include "core/grid/GridSortProxy.h"
 #include "core/grid/GridView.h"
-#include "core/grid/TFormSetDisplayStyle.h"
 #include "core/numbers/NumberText.h"
 #include "core/session/DataModule.h"
 #include "core/ui/RightChecks.h"
@@ -67,11 +65,11 @@ TFormKc001::TFormKc001(QWidget *parent, Db &db) : TReportWindow(parent, db)
     beginReport({kGridKey, QStringLiteral("库存明细表"), true, QStringLiteral("KC001"), QString(), ReportDates::None,
                  {QStringLiteral("tbHZ"), QStringLiteral("tbTZ"), QStringLiteral("tbDelete"), QStringLiteral("tbBH"),
                   QStringLiteral("tbDC"), QStringLiteral("tbPrint"), QStringLiteral("tbPrintFormat"),
-                  QStringLiteral("tbBL"), QStringLiteral("tbExit")}});
+                  QStringLiteral("tbBL"), QStringLiteral("tbExit")},
+                 kGridKey});
     connect(toolButton(QStringLiteral("tbTZ")), &QToolButton::clicked, this, &TFormKc001::tbTZClick);
     connect(toolButton(QStringLiteral("tbDelete")), &QToolButton::clicked, this, &TFormKc001::tbDeleteClick);
     connect(toolButton(QStringLiteral("tbBH")), &QToolButton::clicked, this, &TFormKc001::tbBHClick);
-    connect(toolButton(QStringLiteral("tbBL")), &QToolButton::clicked, this, &TFormKc001::tbBLClick);
 
     // The panel: quick filter, warehouse, display type.
     m_filterField = new QComboBox(this);
@@ -116,7 +114,6 @@ TFormKc001::TFormKc001(QWidget *parent, Db &db) : TReportWindow(parent, db)
     grid()->setToolTip(QStringLiteral("双击－显示商品图例(片) "));
     readGuarded([&] { AddCustomFields(grid(), db, QStringLiteral("1")); });
     grid()->setFrozenColumns(2);
-    readGuarded([&] { ApplyGridLayout(grid(), db, Session().OperatorCode, kGridKey); });
     grid()->setFooter(QString(), QString());
     showFooters();
 
@@ -335,8 +332,6 @@ void TFormKc001::tbBHClick()
     const QString last = open(this, number);
     DefaultIni().writeString(QStringLiteral("XSD"), QStringLiteral("ID_BHD"), last);
 }
-
-void TFormKc001::tbBLClick() { SetupGridColumns(grid(), kGridKey); }
 
 void TFormKc001::tbDeleteClick()
 {

@@ -50,7 +50,6 @@ public slots:
     void tbTZClick();     // 台帐
     void tbDeleteClick(); // 删除: the empty stock rows
     void tbBHClick();     // 补货
-    void tbBLClick();     // 表栏
     void RKJLClick();     // 入库记录
     void CKJLClick();     // 出库记录
     void KCFBClick();     // 库存分布
@@ -63,7 +62,6 @@ protected:
     std::optional<QVector<StreamJob>> prepareRun() override;
     void takeRows(int tag, const QVector<DbRow> &rows) override;
     void completeRun() override;
-    void applyRunLayout() override {}
     QString exportTitle() const override { return windowTitle(); }
     ListPrintSpec listPrint() const override;
     QVariant printValue(const QString &name) const override;

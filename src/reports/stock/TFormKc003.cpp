@@ -1,8 +1,6 @@
 #include "reports/stock/TFormKc003.h"
 
-#include "core/grid/GridLayout.h"
 #include "core/grid/GridView.h"
-#include "core/grid/TFormSetDisplayStyle.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
@@ -11,7 +9,6 @@
 
 #include <QComboBox>
 #include <QRadioButton>
-#include <QToolButton>
 
 TFormKc003 *FormKc003 = nullptr;
 KG_REGISTER_MENU_CHILD(KC_KCBJ, TFormKc003, FormKc003)
@@ -24,8 +21,8 @@ TFormKc003::TFormKc003(QWidget *parent, Db &db) : TReportWindow(parent, db)
 {
     beginReport({kGridKey, QStringLiteral("库存报警表"), true, QString(), QString(), ReportDates::None,
                  {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"), QStringLiteral("tbSZBL"),
-                  QStringLiteral("tbExit")}});
-    connect(toolButton(QStringLiteral("tbSZBL")), &QToolButton::clicked, this, &TFormKc003::tbSZBLClick);
+                  QStringLiteral("tbExit")},
+                 kGridKey});
     m_warehouse = addWarehouseBox(QStringLiteral("DBLookupComboBox_ck"), QStringLiteral("仓库："));
     m_lower = new QRadioButton(QStringLiteral("下限报警"), this);
     m_lower->setObjectName(QStringLiteral("RB1"));
@@ -43,7 +40,6 @@ TFormKc003::TFormKc003(QWidget *parent, Db &db) : TReportWindow(parent, db)
     difference.calculated = true;
     columns << difference << GridColumn::text(QStringLiteral("HWBH"), QStringLiteral("货位编号")).asHidden().outOfLayout();
     useColumns(columns);
-    readGuarded([&] { ApplyGridLayout(grid(), db, Session().OperatorCode, kGridKey); });
     m_tree = addCategoryTree();
     finishReport();
 }
@@ -63,8 +59,6 @@ std::optional<QVector<StreamJob>> TFormKc003::prepareRun()
         });
     }};
 }
-
-void TFormKc003::tbSZBLClick() { SetupGridColumns(grid(), kGridKey); }
 
 QString TFormKc003::exportTitle() const { return windowTitle() + u'-' + m_modeWord; }
 

@@ -20,12 +20,8 @@ public:
     // The mode word of the last run ("下限"/"上限").
     QString modeWord() const { return m_modeWord; }
 
-public slots:
-    void tbSZBLClick();
-
 protected:
     std::optional<QVector<StreamJob>> prepareRun() override;
-    void applyRunLayout() override {}
     QString exportTitle() const override;
     ListPrintSpec listPrint() const override;
     bool hasResult() const override { return m_ran; }
