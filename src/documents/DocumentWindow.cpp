@@ -46,7 +46,8 @@ namespace {
 // taken from (a transfer's source), else the header's CKBM.
 QString pictureWarehouse(const DocumentKind &kind, const DocumentModel &model)
 {
-    return model.headerText(kind.stock.warehouseFields.value(0, QStringLiteral("CKBM")));
+    const bool moves = kind.stockEffect && !kind.stockEffect->flagOnly();
+    return model.headerText(moves ? kind.stockEffect->legs.first().warehouseColumn : QStringLiteral("CKBM"));
 }
 
 QLineEdit *readOnlyBox(QWidget *parent, const QString &objectName, int width)
