@@ -644,6 +644,26 @@ private slots:
         QVERIFY(!db.columnNames(QStringLiteral("CKD_MX")).contains(QStringLiteral("CMFB"), Qt::CaseInsensitive));
     }
 
+    // The tables that carry sizes: the line tables of the kinds that have
+    // them, and the fixed few without a kind of their own.
+    void sizeColumnTables_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("carries");
+        for (const char *t : {"DHD_MX", "RKD_MX", "THD_MX", "XDD_MX", "XSD_MX", "XTD_MX", "BHD_MX", "SFD_MX", "BSD_MX",
+                              "BYD_MX", "DBD_MX", "PDD_MX", "PDD_FB", "QCKCD_MX", "KC_KCDTB"})
+            QTest::newRow(t) << QString::fromLatin1(t) << true;
+        for (const char *t : {"CKD_MX", "TKD_MX", "RKD_ZB", "BM_SP"}) QTest::newRow(t) << QString::fromLatin1(t) << false;
+    }
+    void sizeColumnTables()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, carries);
+        QCOMPARE(SizeColumnNumber(table, QStringLiteral("CMFB")), carries ? 0 : -1);
+        QCOMPARE(SizeColumnNumber(table.toLower(), QStringLiteral("c12")), carries ? 12 : -1);
+        QCOMPARE(SizeColumnNumber(table, QStringLiteral("C0")), -1);
+    }
+
     // A set made before a column joined the catalogue gets it, with its
     // default, when opened; a second run adds nothing.
     void missingCatalogColumnsAreAdded_data() { AddEngineColumn(); }

@@ -3,7 +3,7 @@
 // all-or-nothing refusal, the receipt's extras (goods price, order lines,
 // custom fields), the flag that lets a document be posted only once, and the
 // kinds' own rows (transfer, stocktake, lent goods, flag-only kinds).
-#include "stock/StockEffects.h"
+#include "core/kinds/KindRegistry.h"
 #include "stock/StockPosting.h"
 #include "support/DecimalTestOutput.h"
 #include "support/StockDocuments.h"
@@ -352,10 +352,12 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("sign");
         for (int engine : {int(DbEngine::SQLite), int(DbEngine::PostgreSQL)})
-            for (const StockEffect &e : StockEffects()) {
-                if (e.code == QLatin1String("DBD")) continue; // two rows: its own test
-                const int sign = e.legs.isEmpty() ? 0 : e.legs.first().sign;
-                QTest::addRow("%s/%s", engine ? "postgres" : "sqlite", qPrintable(e.code)) << engine << e.code << sign;
+            for (const KindFacts *kind : RegisteredKindFacts()) {
+                if (kind->code == QLatin1String("DBD")) continue; // two rows: its own test
+                const QVector<StockLeg> &legs = kind->stockEffect.value().legs;
+                const int sign = legs.isEmpty() ? 0 : legs.first().sign;
+                QTest::addRow("%s/%s", engine ? "postgres" : "sqlite", qPrintable(kind->code))
+                    << engine << kind->code << sign;
             }
     }
     void everyKind()

@@ -1,14 +1,14 @@
 #pragma once
-// What makes one kind of stock document: its code and tables, the header
-// fields its window shows and checks, its line columns and line rule, and
-// what its audit does to stock. The document model and the window base read
-// this description; a kind's own unit (src/documents/kinds/) fills it in and
-// adds only the rules no other kind has.
-//
-// The code is at once the table prefix (RKD_ZB, RKD_MX), the document type
-// of its numbers (GG_LSH.DJLX), the prefix of its rights tokens (RKD1..RKD7),
-// the hot-key scope, the grid-layout key and the print short name.
+// What makes one kind of stock document: its code and tables, what its audit
+// does to stock, the warehouse limit of its documents and its size columns
+// (KindFacts, what the layers below the windows read), its caption and entry
+// in the opener, the header fields its window shows and checks, its line
+// columns and line rule. The document model, the window base and the opener
+// read this description; a kind's own unit (src/documents/kinds/) fills it
+// in, registers it (DocumentKindRegistry.h) and adds only the rules no other
+// kind has.
 #include "core/grid/GridColumn.h"
+#include "core/kinds/KindFacts.h"
 
 #include <QString>
 #include <QStringList>
@@ -73,19 +73,6 @@ struct HeaderField {
     static HeaderField secondDate(const QString &field, const QString &label, const QString &editorName, int offsetDays);
 };
 
-// What the audit of a kind does to stock; the posting service reads it.
-struct StockEffect {
-    enum class Sign {
-        None,       // the audit sets the flag only
-        Add,        // quantity and amount added at the warehouse
-        Subtract,   // taken away
-        Transfer,   // taken from the first warehouse column, added at the second
-        SignedCount // the line quantity is a signed difference (stocktake)
-    };
-    Sign sign = Sign::None;
-    QStringList warehouseFields; // header columns naming the warehouse(s)
-};
-
 // A kind of document whose lines a document may copy ("参考[&K]"): the
 // chooser lists its heads, then its lines are copied (ReferenceLines.h).
 // A kind with several sources offers them in the button's drop-down; a kind
@@ -106,11 +93,17 @@ struct ReferenceSource {
 // The line check's rule for quantities.
 enum class QuantityRule { NonZero, Positive };
 
-struct DocumentKind {
-    QString code;         // "RKD"
+struct DocumentKind : KindFacts {
     QString caption;      // "采购入库单": window caption, print title, export title
     QString windowName;   // the window's class name and objectName ("TFormCG_RKD")
-    QString menuItem;     // the main menu item that opens it ("CG_RKD")
+    // The main menu item that opens it ("CG_RKD"): the opener tests its right.
+    QString menuItem;
+    // The kind's place in the opener's search order, its own among the
+    // registered kinds: a type text that several kinds' entries
+    // ("RKD_ZB,采购入库单") hold opens the kind of the lowest rank.
+    int openerRank = 0;
+    // The name in the opener's refusals ("%1": the goods term); empty: the caption.
+    QString openerName;
 
     QVector<HeaderField> headerFields;
     QStringList headerChecks; // fields the header check requires, in the order it tests them
@@ -146,8 +139,6 @@ struct DocumentKind {
     // operator without that right still leaves the document saved.
     bool auditSavesFirst = false;
 
-    StockEffect stock;
-
     // A header column naming another document whose header the save locks
     // (shared) inside its transaction, so that a concurrent cancel of that
     // document's audit waits for this save and then sees that it is named.
@@ -172,8 +163,6 @@ struct DocumentKind {
     bool importFillsBarcode = true;
     bool importFillsPrice = true;
 
-    QString headerTable() const { return code + QStringLiteral("_ZB"); }
-    QString lineTable() const { return code + QStringLiteral("_MX"); }
     const HeaderField *headerField(const QString &field) const;
 };
 

@@ -4,46 +4,29 @@
 #include "core/session/Rights.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MsgBox.h"
+#include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentWindow.h"
 #include "masterdata/CachedListSave.h"
 
 #include <QHash>
 
 namespace {
-struct OpenerEntry {
-    const char16_t *text;   // "RKD_ZB,采购入库单"
-    const char *code;       // the document code
-    const char *menuItem;   // the menu item whose right is tested
-    const char16_t *name;   // the name in the refusal; empty: the goods term's opening stock
-};
+// The text of a kind's entry: "RKD_ZB,采购入库单".
+QString entryText(const DocumentKind &kind) { return kind.headerTable() + QLatin1Char(',') + kind.caption; }
 
-// Searched in this order.
-const OpenerEntry kEntries[] = {
-    {u"QCKCD_ZB,期初库存单", "QCKCD", "ZT_SPKC", u""},
-    {u"DHD_ZB,采购订货单", "DHD", "CG_DHD", u"采购订货单"},
-    {u"RKD_ZB,采购入库单", "RKD", "CG_RKD", u"采购入库单"},
-    {u"THD_ZB,采购退货单", "THD", "CG_THD", u"采购退货单"},
-    {u"CKD_ZB,领用出库单", "CKD", "LY_CKD", u"领用出库单"},
-    {u"TKD_ZB,领用退库单", "TKD", "LY_TKD", u"领用退库单"},
-    {u"BHD_ZB,领用补货单", "BHD", "LY_BHD", u"领用补货单"},
-    {u"BSD_ZB,报损单", "BSD", "KC_BSD", u"报损单"},
-    {u"BYD_ZB,报溢单", "BYD", "KC_BYD", u"报溢单"},
-    {u"DBD_ZB,调拨单", "DBD", "KC_DBD", u"调拨单"},
-    {u"PDD_ZB,盘点单", "PDD", "KC_PDD", u"盘点单"},
-};
-
-const OpenerEntry *findEntry(const QString &type)
+// The registered kinds are searched in the order of their opener ranks.
+const DocumentKind *findKind(const QString &type)
 {
     if (type.isEmpty()) return nullptr;
-    for (const OpenerEntry &e : kEntries)
-        if (QString::fromUtf16(e.text).contains(type)) return &e;
+    for (const DocumentKind *kind : RegisteredDocumentKinds())
+        if (entryText(*kind).contains(type)) return kind;
     return nullptr;
 }
 
-QString refusalName(const OpenerEntry &e)
+QString refusalName(const DocumentKind &kind)
 {
-    const QString name = QString::fromUtf16(e.name);
-    return name.isEmpty() ? QStringLiteral("期初") + Session().GoodsTerm + QStringLiteral("库存单") : name;
+    if (kind.openerName.isEmpty()) return kind.caption;
+    return QString(kind.openerName).replace(QStringLiteral("%1"), Session().GoodsTerm);
 }
 
 QHash<QString, DocumentWindowOpener> &windows()
@@ -71,10 +54,12 @@ bool RegisterDocumentDialog(const QString &code, DocumentDialogOpener opener)
     return true;
 }
 
+bool HasDocumentWindow(const QString &code) { return windows().value(code) || dialogs().value(code); }
+
 QString DocumentTypeCode(const QString &type)
 {
-    const OpenerEntry *e = findEntry(type);
-    return e ? QString::fromLatin1(e->code) : QString();
+    const DocumentKind *kind = findKind(type);
+    return kind ? kind->code : QString();
 }
 
 bool CheckMenuRight(const QString &menuItem, const QString &documentName)
@@ -98,17 +83,17 @@ bool CheckMenuRight(const QString &menuItem, const QString &documentName)
 void OpenDJ(const QString &type, const QString &number)
 {
     if (type.isEmpty() || number.isEmpty()) return;
-    const OpenerEntry *e = findEntry(type);
-    if (!e) return;
-    const QString code = QString::fromLatin1(e->code);
-    if (CheckMenuRight(QString::fromLatin1(e->menuItem), refusalName(*e))) return;
+    const DocumentKind *kind = findKind(type);
+    if (!kind) return;
+    const QString &code = kind->code;
+    if (CheckMenuRight(kind->menuItem, refusalName(*kind))) return;
     if (const DocumentDialogOpener dialog = dialogs().value(code)) {
         dialog(number);
         return;
     }
     const DocumentWindowOpener opener = windows().value(code);
     if (!opener) {
-        MsgBox(nullptr, QStringLiteral("暂时不能打开[") + refusalName(*e) + QStringLiteral("]：该单据的窗口尚未提供！"),
+        MsgBox(nullptr, QStringLiteral("暂时不能打开[") + refusalName(*kind) + QStringLiteral("]：该单据的窗口尚未提供！"),
                QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
         return;
     }

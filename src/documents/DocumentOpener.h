@@ -1,8 +1,9 @@
 #pragma once
 // The document opener: any document shown in its own window, given its type
 // and number. Queries, journals and the document search call it when a row
-// is opened. Each document window registers itself for its code; a type
-// whose window is not built answers with a message.
+// is opened. It knows the registered kinds (DocumentKindRegistry.h); each
+// kind's window registers itself for its code; a kind whose window is not
+// there answers with a message.
 #include <QString>
 #include <functional>
 
@@ -17,9 +18,12 @@ using DocumentDialogOpener = std::function<void(const QString &number)>;
 // Returns true so that it can initialise a static.
 bool RegisterDocumentWindow(const QString &code, DocumentWindowOpener opener);
 bool RegisterDocumentDialog(const QString &code, DocumentDialogOpener opener);
+// True when a window or dialog is registered for the code.
+bool HasDocumentWindow(const QString &code);
 
-// The type is any text within one entry of the opener's table ("RKD_ZB",
-// "RKD", "采购入库单", "RKD_ZB,采购入库单"); the first entry holding it wins.
+// The type is any text within the entry of a registered kind, its header
+// table and caption ("RKD_ZB", "RKD", "采购入库单", "RKD_ZB,采购入库单");
+// the first entry holding it, by the kinds' opener ranks, wins.
 // Empty type or number: nothing. The window then loads the number under its
 // own rights, asking first when it shows unsaved edits.
 void OpenDJ(const QString &type, const QString &number);

@@ -499,7 +499,8 @@ bool DocumentWindow::guarded(const std::function<void()> &work) { return RunGuar
 // taken from (a transfer's source), else the header's CKBM.
 QString DocumentWindow::pictureWarehouse() const
 {
-    return m_model.headerText(m_kind.stock.warehouseFields.value(0, QStringLiteral("CKBM")));
+    const bool moves = m_kind.stockEffect && !m_kind.stockEffect->flagOnly();
+    return m_model.headerText(moves ? m_kind.stockEffect->legs.first().warehouseColumn : QStringLiteral("CKBM"));
 }
 
 // ---- keys of the grid and the barcode box, closing -----------------------------------

@@ -1,8 +1,8 @@
 #include "stock/StockPosting.h"
 
+#include "core/kinds/KindRegistry.h"
 #include "core/numbers/Rounding.h"
 #include "core/session/SessionState.h"
-#include "stock/StockEffects.h"
 #include "stock/StockRows.h"
 #include "stock/StockScales.h"
 
@@ -39,9 +39,10 @@ struct Stop {
 
 class Posting {
 public:
-    Posting(Db &db, const StockEffect &effect, const QString &id, PostDirection direction, const QString &operatorName,
+    Posting(Db &db, const KindFacts &kind, const QString &id, PostDirection direction, const QString &operatorName,
             const PostingOptions &options, const PostingSettings &settings)
-        : m_db(db), m_effect(effect), m_id(id), m_audit(direction == PostDirection::Audit),
+        : m_db(db), m_effect(*kind.stockEffect), m_headTable(kind.headerTable()), m_lineTable(kind.lineTable()),
+          m_id(id), m_audit(direction == PostDirection::Audit),
           m_operation(PostingOperationName(direction)), m_operator(operatorName), m_options(options),
           m_settings(settings)
     {
@@ -60,7 +61,7 @@ public:
         QStringList warehouses, goods;
         for (const StockLeg &leg : m_effect.legs) warehouses << head.text(leg.warehouseColumn);
         for (const Line &line : lines) goods << line.goods;
-        StockRows rows = LockStockRows(m_db, warehouses, m_effect.lineTable, m_id, goods);
+        StockRows rows = LockStockRows(m_db, warehouses, m_lineTable, m_id, goods);
 
         // Last line first: a goods on several lines ends with the custom
         // fields of its first line.
@@ -86,7 +87,7 @@ public:
             }
             if (m_effect.orderLines) ordered[line.goods] += turn > 0 ? line.quantity : -line.quantity;
         }
-        WriteStockRows(m_db, rows, m_effect.customFields ? m_effect.lineTable : QString(), m_id);
+        WriteStockRows(m_db, rows, m_effect.customFields ? m_lineTable : QString(), m_id);
         if (m_effect.goodsPrice && m_audit) writePrices();
         if (m_effect.orderLines) moveOrderLines(head.text(QStringLiteral("ID_DHD")).trimmed(), ordered);
         if (m_effect.loanLink) {
@@ -104,7 +105,7 @@ private:
     // locked to the end, so a concurrent one waits and then finds the flag moved.
     bool claimHeader()
     {
-        const QString sql = QStringLiteral("update ") + m_effect.headTable + QStringLiteral(" set SH=?, SHR=? where ID=? and ")
+        const QString sql = QStringLiteral("update ") + m_headTable + QStringLiteral(" set SH=?, SHR=? where ID=? and ")
             + (m_audit ? QStringLiteral("(SH is null or SH<>'T')") : QStringLiteral("SH='T'"));
         QSqlQuery q = m_db.exec(sql, {m_audit ? QStringLiteral("T") : QStringLiteral("F"), m_operator, m_id});
         return q.numRowsAffected() == 1;
@@ -129,7 +130,7 @@ private:
         if (m_effect.orderLines) columns << QStringLiteral("ID_DHD");
         if (m_effect.loanLink) columns << QStringLiteral("ID_CKD");
         const auto head = m_db.firstRow(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ")
-                                            + m_effect.headTable + QStringLiteral(" where ID=?"),
+                                            + m_headTable + QStringLiteral(" where ID=?"),
                                         {m_id});
         return head ? *head : DbRow();
     }
@@ -139,7 +140,7 @@ private:
     {
         QString columns = QStringLiteral("XH,SPBM,SL,JE");
         if (m_effect.bookCheck) columns += QStringLiteral(",ZMSL");
-        QSqlQuery q = m_db.exec(QStringLiteral("select ") + columns + QStringLiteral(" from ") + m_effect.lineTable
+        QSqlQuery q = m_db.exec(QStringLiteral("select ") + columns + QStringLiteral(" from ") + m_lineTable
                                     + QStringLiteral(" where ID=? order by XH desc"),
                                 {m_id});
         QVector<Line> lines;
@@ -187,14 +188,14 @@ private:
     // stored. Goods rows are locked in code order like stock rows.
     void writePrices()
     {
-        const QString goodsOfLines = QStringLiteral("select SPBM from ") + m_effect.lineTable + QStringLiteral(" where ID=?");
+        const QString goodsOfLines = QStringLiteral("select SPBM from ") + m_lineTable + QStringLiteral(" where ID=?");
         if (m_db.isPostgres())
             m_db.exec(QStringLiteral("select BM from BM_SP where BM in (") + goodsOfLines + QStringLiteral(") order by ")
                           + m_db.byteOrder(QStringLiteral("BM")) + m_db.forUpdate(),
                       {m_id});
         // Each goods' first line, found among the document's own lines.
-        m_db.exec(QStringLiteral("update BM_SP set DJ=L.DJ from (select SPBM,DJ from ") + m_effect.lineTable
-                      + QStringLiteral(" where ID=? and XH in (select min(XH) from ") + m_effect.lineTable
+        m_db.exec(QStringLiteral("update BM_SP set DJ=L.DJ from (select SPBM,DJ from ") + m_lineTable
+                      + QStringLiteral(" where ID=? and XH in (select min(XH) from ") + m_lineTable
                       + QStringLiteral(" where ID=? group by SPBM)) L where BM_SP.BM=L.SPBM"),
                   {m_id, m_id});
     }
@@ -261,6 +262,8 @@ private:
 
     Db &m_db;
     const StockEffect &m_effect;
+    QString m_headTable;
+    QString m_lineTable;
     QString m_id;
     bool m_audit;
     QString m_operation;
@@ -302,14 +305,14 @@ PostingResult PostDocument(Db &db, const QString &code, const QString &documentI
 {
     PostingResult result;
     result.operation = PostingOperationName(direction);
-    const StockEffect *effect = FindStockEffect(code);
-    if (!effect) {
+    const KindFacts *kind = FindKindFacts(code);
+    if (!kind || !kind->stockEffect) {
         result.reason = QStringLiteral("单据类型[%1]没有审核！").arg(code);
         return result;
     }
     for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
         result.attempts = attempt;
-        Posting posting(db, *effect, documentId, direction, operatorName, options, settings);
+        Posting posting(db, *kind, documentId, direction, operatorName, options, settings);
         try {
             DbTransaction tx(db);
             const std::optional<Stop> stop = posting.run();

@@ -1,8 +1,9 @@
 #pragma once
 // The one stock-posting service: audits a stored document into the stock
-// table KC_KCDTB, or cancels its audit, for every document kind of the
-// effect table (StockEffects.h). It shows nothing; the window shows the
-// outcome after the transaction has ended.
+// table KC_KCDTB, or cancels its audit, for every registered document kind
+// with an audit, as its stock effect describes it (core/kinds/KindFacts.h).
+// It shows nothing; the window shows the outcome after the transaction has
+// ended.
 //
 //     const PostingResult r = PostDocument(db, "RKD", billNo, PostDirection::Audit, Session().OperatorName);
 //     if (!r.ok()) { put the grid on r.lineXh; WarnBox(r.message()); }

@@ -4,6 +4,7 @@
 #include "core/db/SqlIdentifier.h"
 #include "core/files/Resources.h"
 #include "core/files/TsvFile.h"
+#include "core/kinds/KindRegistry.h"
 
 #include <QFile>
 
@@ -190,10 +191,16 @@ void CreateAccountSet(Db &db, const AccountSetCatalog &catalog, const QString &s
 }
 
 namespace {
-const QStringList &sizeTables()
+// The line tables of the registered kinds that carry sizes, then the tables
+// that carry them without such a kind: the line tables of the sales and
+// shipment documents, the stocktake's preparation sheet and the stock table.
+QStringList sizeTables()
 {
-    static const QStringList tables = {"DHD_MX", "RKD_MX", "THD_MX", "XDD_MX", "XSD_MX",  "XTD_MX",   "BHD_MX", "SFD_MX",
-                                       "BSD_MX", "BYD_MX", "DBD_MX", "PDD_MX", "PDD_FB", "QCKCD_MX", "KC_KCDTB"};
+    QStringList tables;
+    for (const KindFacts *kind : RegisteredKindFacts())
+        if (kind->sizeColumns) tables << kind->lineTable();
+    for (const char *table : {"XDD_MX", "XSD_MX", "XTD_MX", "SFD_MX", "PDD_FB", "KC_KCDTB"})
+        if (!tables.contains(QLatin1String(table))) tables << QString::fromLatin1(table);
     return tables;
 }
 } // namespace

@@ -37,7 +37,9 @@ void ResetIdentitySequences(Db &db, const AccountSetCatalog &catalog, const QStr
 int LoadTableRows(Db &db, const AccountSetCatalog &catalog, const QString &table, const QString &tsvPath);
 
 // Adds the optional size columns (CMFB and C1..Cn) to the tables that carry
-// sizes; tables the account set lacks and columns already there are skipped.
+// sizes (the line tables of the registered kinds that say so, and a fixed
+// few more); tables the account set lacks and columns already there are
+// skipped.
 void AddSizeColumns(Db &db, int count);
 // The number k of a size column Ck of a table that carries sizes, 0 for its
 // CMFB, -1 for any other column.

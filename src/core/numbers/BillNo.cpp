@@ -2,6 +2,7 @@
 
 #include "core/session/DataModule.h"
 #include "core/db/Db.h"
+#include "core/kinds/KindRegistry.h"
 #include "core/ui/MsgBox.h"
 #include "core/session/Rights.h"
 #include "core/session/SessionState.h"
@@ -178,12 +179,10 @@ SqlCondition VisibleDocumentsCondition(Db &db, const QString &billType)
     if (CheckOtherRight(db, nullptr, QStringLiteral("SEE_ALL_DJ"))
         && db.columnNames(headerTable(billType)).contains(QStringLiteral("ZDR"), Qt::CaseInsensitive))
         restriction += SqlCondition{QStringLiteral(" and ZDR=?"), {Session().OperatorName}};
-    static const QStringList byWarehouse = {QStringLiteral("RKD"), QStringLiteral("THD"), QStringLiteral("CKD"),
-                                            QStringLiteral("TKD"), QStringLiteral("BHD"), QStringLiteral("BSD"),
-                                            QStringLiteral("BYD"), QStringLiteral("PDD")};
-    if (byWarehouse.contains(billType)) restriction += GetWarehouseRightSQL(QStringLiteral("CKBM"), QStringLiteral("and"));
-    else if (billType == QLatin1String("DBD"))
-        restriction += GetWarehouseRightSQL(QStringLiteral("DCCKBM"), QStringLiteral("and"));
+    // The kind names the warehouse column its documents are limited by.
+    const KindFacts *kind = FindKindFacts(billType);
+    if (kind && !kind->warehouseRightColumn.isEmpty())
+        restriction += GetWarehouseRightSQL(kind->warehouseRightColumn, QStringLiteral("and"));
     return restriction;
 }
 

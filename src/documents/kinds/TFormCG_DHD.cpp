@@ -7,6 +7,7 @@
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
+#include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/OrderRules.h"
 #include "documents/kinds/PurchaseRules.h"
@@ -61,7 +62,12 @@ DocumentKind makeOrderKind()
     k.auditSavesFirst = true;
     k.answersDeleteLine = true;
     k.barcodeBox = false;
-    k.stock.sign = StockEffect::Sign::None;
+    k.openerRank = 20;
+    // The audit sets the flag only; its cancel is refused while a receipt
+    // names the order.
+    k.stockEffect = StockEffect::flagOnlyAudit();
+    k.stockEffect->referencedGuard = true;
+    k.sizeColumns = true;
     // Lines of another order of the supplier, or of a replenishment request
     // (any), with quantity, price and amount as they stand; the order keeps
     // no link to them.
@@ -78,6 +84,7 @@ const DocumentKind &OrderKind()
 
 TFormCG_DHD *FormCG_DHD = nullptr;
 KG_REGISTER_MENU_CHILD(CG_DHD, TFormCG_DHD, FormCG_DHD)
+static const bool kgOrderKind = RegisterDocumentKind(OrderKind);
 static const bool kgOrderOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormCG_DHD); });
 
 TFormCG_DHD::TFormCG_DHD(QWidget *parent, Db *db)

@@ -7,6 +7,7 @@
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"
+#include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/PurchaseRules.h"
 
@@ -40,8 +41,16 @@ DocumentKind makeReceiptKind()
     k.headerChecks = {kSupplier, QStringLiteral("CKBM"), QStringLiteral("JBRBM")};
     k.lineColumns = StandardLineColumns();
     k.lockedReferences = {{QStringLiteral("ID_DHD"), QStringLiteral("DHD_ZB")}};
-    k.stock.sign = StockEffect::Sign::Add;
-    k.stock.warehouseFields = {QStringLiteral("CKBM")};
+    k.openerRank = 30;
+    // The audit adds at the warehouse; each goods' first line price becomes
+    // its reference price, the quantities arrive on the order the receipt
+    // names, and the first line's custom fields go into the stock row.
+    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1);
+    k.stockEffect->goodsPrice = true;
+    k.stockEffect->orderLines = true;
+    k.stockEffect->customFields = true;
+    k.warehouseRightColumn = QStringLiteral("CKBM");
+    k.sizeColumns = true;
 
     // Lines from an order take what it still awaits and link the receipt
     // to it; lines from another receipt link nothing. Both recompute the
@@ -67,6 +76,7 @@ const DocumentKind &ReceiptKind()
 
 TFormCG_RKD *FormCG_RKD = nullptr;
 KG_REGISTER_MENU_CHILD(CG_RKD, TFormCG_RKD, FormCG_RKD)
+static const bool kgReceiptKind = RegisterDocumentKind(ReceiptKind);
 static const bool kgReceiptOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormCG_RKD); });
 
 TFormCG_RKD::TFormCG_RKD(QWidget *parent, Db *db)

@@ -4,6 +4,7 @@
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"
+#include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/PurchaseRules.h"
 #include "documents/kinds/WarehouseStock.h"
@@ -39,8 +40,10 @@ DocumentKind makeReturnKind()
     k.customFields = false;
     k.answersDeleteLine = true;
     k.checkPrintReady = false;
-    k.stock.sign = StockEffect::Sign::Subtract;
-    k.stock.warehouseFields = {kWarehouse};
+    k.openerRank = 40;
+    k.stockEffect = StockEffect::atWarehouse(kWarehouse, -1);
+    k.warehouseRightColumn = kWarehouse;
+    k.sizeColumns = true;
     // 参考: lines of a receipt of the header supplier, copied as they stand,
     // from a plain button.
     ReferenceSource receipt = ReceiptReferenceSource();
@@ -59,6 +62,7 @@ const DocumentKind &ReturnKind()
 
 TFormCG_THD *FormCG_THD = nullptr;
 KG_REGISTER_MENU_CHILD(CG_THD, TFormCG_THD, FormCG_THD)
+static const bool kgReturnKind = RegisterDocumentKind(ReturnKind);
 static const bool kgReturnOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormCG_THD); });
 
 TFormCG_THD::TFormCG_THD(QWidget *parent, Db *db)

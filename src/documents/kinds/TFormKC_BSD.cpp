@@ -4,6 +4,7 @@
 #include "core/grid/GridView.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/PickerLaunchers.h"
+#include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/LossReasons.h"
 
@@ -39,7 +40,8 @@ DocumentKind makeReportKind(const QString &code, const QString &caption, const Q
     k.quantityRule = QuantityRule::Positive;
     k.checkPrintReady = false;
     k.answersDeleteLine = true;
-    k.stock.warehouseFields = {QStringLiteral("CKBM")};
+    k.warehouseRightColumn = QStringLiteral("CKBM");
+    k.sizeColumns = true;
     return k;
 }
 } // namespace
@@ -50,7 +52,8 @@ const DocumentKind &LossKind()
         DocumentKind k = makeReportKind(QStringLiteral("BSD"), QStringLiteral("报损单"), QStringLiteral("摘要"));
         k.lineColumns.append(GridColumn::text(kReason, QStringLiteral("报损原因"), 100).asEditable().withWidth(160));
         k.roundedTotals = false;
-        k.stock.sign = StockEffect::Sign::Subtract;
+        k.openerRank = 80;
+        k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), -1);
         return k;
     }();
     return kind;
@@ -60,7 +63,8 @@ const DocumentKind &OverflowKind()
 {
     static const DocumentKind kind = [] {
         DocumentKind k = makeReportKind(QStringLiteral("BYD"), QStringLiteral("报溢单"), QStringLiteral("备注"));
-        k.stock.sign = StockEffect::Sign::Add;
+        k.openerRank = 90;
+        k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1);
         return k;
     }();
     return kind;
@@ -70,6 +74,8 @@ TFormKC_BSD *FormKC_BSD = nullptr;
 TFormKC_BYD *FormKC_BYD = nullptr;
 KG_REGISTER_MENU_CHILD(KC_BSD, TFormKC_BSD, FormKC_BSD)
 KG_REGISTER_MENU_CHILD(KC_BYD, TFormKC_BYD, FormKC_BYD)
+static const bool kgLossKind = RegisterDocumentKind(LossKind);
+static const bool kgOverflowKind = RegisterDocumentKind(OverflowKind);
 static const bool kgLossOpener = RegisterDocumentWindow(QStringLiteral("BSD"), [] { return ShowChildForm(FormKC_BSD); });
 static const bool kgOverflowOpener =
     RegisterDocumentWindow(QStringLiteral("BYD"), [] { return ShowChildForm(FormKC_BYD); });

@@ -5,6 +5,7 @@
 #include "core/grid/GridView.h"
 #include "core/report/Report.h"
 #include "core/ui/MenuWindows.h"
+#include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/WarehouseStock.h"
 
@@ -46,8 +47,14 @@ DocumentKind makeTransferKind()
     k.customFields = false;
     k.quantityRule = QuantityRule::Positive;
     k.answersDeleteLine = true;
-    k.stock.sign = StockEffect::Sign::Transfer;
-    k.stock.warehouseFields = {kSource, kDestination};
+    k.openerRank = 100;
+    // A transfer leaves the source first, then enters the destination, per
+    // line; the destination's refusal names 商品 whatever the goods term.
+    k.stockEffect = StockEffect();
+    k.stockEffect->legs = {StockLeg{kSource, -1, QStringLiteral("调出仓库当前行%1")},
+                           StockLeg{kDestination, +1, QStringLiteral("调入仓库当前行商品")}};
+    k.warehouseRightColumn = kSource;
+    k.sizeColumns = true;
 
     // Lines taken from a receipt or another transfer, at their own prices
     // and amounts; the transfer keeps no link to them.
@@ -94,6 +101,7 @@ const DocumentKind &TransferKind()
 
 TFormKC_DBD *FormKC_DBD = nullptr;
 KG_REGISTER_MENU_CHILD(KC_DBD, TFormKC_DBD, FormKC_DBD)
+static const bool kgTransferKind = RegisterDocumentKind(TransferKind);
 static const bool kgTransferOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormKC_DBD); });
 
 TFormKC_DBD::TFormKC_DBD(QWidget *parent, Db *db) : WarehouseGoodsWindow(TransferKind(), kSource, true, parent, db)

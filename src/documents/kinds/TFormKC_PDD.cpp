@@ -12,6 +12,7 @@
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"
+#include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/StocktakeRules.h"
 #include "documents/kinds/TFormKC_LPMX.h"
@@ -88,8 +89,13 @@ DocumentKind makeStocktakeKind()
     k.selectionField = kFLAG;
     k.checkPrintReady = true;
     k.answersDeleteLine = true;
-    k.stock.sign = StockEffect::Sign::SignedCount;
-    k.stock.warehouseFields = {kCK};
+    k.openerRank = 110;
+    // A line carries the signed difference counted minus book; the window
+    // may ask for the book quantity to be checked first.
+    k.stockEffect = StockEffect::atWarehouse(kCK, +1);
+    k.stockEffect->bookCheck = true;
+    k.warehouseRightColumn = kCK;
+    k.sizeColumns = true;
     return k;
 }
 
@@ -107,6 +113,7 @@ const DocumentKind &StocktakeKind()
 
 TFormKC_PDD *FormKC_PDD = nullptr;
 KG_REGISTER_MENU_CHILD(KC_PDD, TFormKC_PDD, FormKC_PDD)
+static const bool kgStocktakeKind = RegisterDocumentKind(StocktakeKind);
 static const bool kgStocktakeOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormKC_PDD); });
 
 TFormKC_PDD::TFormKC_PDD(QWidget *parent, Db *db) : DocumentWindow(StocktakeKind(), parent, db)

@@ -5,6 +5,7 @@
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/StockRowWindows.h"
+#include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentOpener.h"
 #include "documents/ModalDocumentWindow.h"
 #include "documents/kinds/ReplenishmentDialog.h"
@@ -39,7 +40,10 @@ DocumentKind makeReplenishmentKind()
     k.checkPrintReady = false;
     k.answersDeleteLine = true;
     k.auditSavesFirst = true;
-    k.stock.sign = StockEffect::Sign::None; // the audit sets the flag only
+    k.openerRank = 70;
+    k.stockEffect = StockEffect::flagOnlyAudit();
+    k.warehouseRightColumn = QStringLiteral("CKBM");
+    k.sizeColumns = true;
     return k;
 }
 
@@ -78,6 +82,7 @@ QString OpenReplenishmentDialog(QWidget *owner, const QString &number, Db *db)
     return dialog.shownOnClose();
 }
 
+static const bool kgReplenishmentKind = RegisterDocumentKind(ReplenishmentKind);
 static const bool kgReplenishmentOpener =
     RegisterDocumentDialog(kCode, [](const QString &number) { OpenReplenishmentDialog(mainWindow(), number); });
 // No menu item of its own opens it; a menu run of its name shows an empty request.

@@ -7,6 +7,7 @@
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
+#include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/IssueReference.h"
 #include "documents/kinds/IssueRules.h"
@@ -38,8 +39,12 @@ DocumentKind makeIssueKind()
     k.lineColumns = StandardLineColumns();
     k.checkPrintReady = false;
     k.answersDeleteLine = true;
-    k.stock.sign = StockEffect::Sign::Subtract;
-    k.stock.warehouseFields = {QStringLiteral("CKBM")};
+    k.openerRank = 50;
+    // An issue whose lent goods have come back keeps its audit: cancelling
+    // it would give the goods back a second time.
+    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), -1);
+    k.stockEffect->returnedLoanGuard = true;
+    k.warehouseRightColumn = QStringLiteral("CKBM");
     return k;
 }
 } // namespace
@@ -52,6 +57,7 @@ const DocumentKind &IssueKind()
 
 TFormLY_CKD *FormLY_CKD = nullptr;
 KG_REGISTER_MENU_CHILD(LY_CKD, TFormLY_CKD, FormLY_CKD)
+static const bool kgIssueKind = RegisterDocumentKind(IssueKind);
 static const bool kgIssueOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormLY_CKD); });
 
 TFormLY_CKD::TFormLY_CKD(QWidget *parent, Db *db)

@@ -3,6 +3,7 @@
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"
 #include "core/ui/MenuWindows.h"
+#include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentOpener.h"
 #include "documents/kinds/IssueReference.h"
 #include "documents/kinds/IssueRules.h"
@@ -24,8 +25,12 @@ DocumentKind makeIssueReturnKind()
     k.lineColumns = StandardLineColumns();
     k.checkPrintReady = false;
     k.answersDeleteLine = true;
-    k.stock.sign = StockEffect::Sign::Add;
-    k.stock.warehouseFields = {QStringLiteral("CKBM")};
+    k.openerRank = 60;
+    // The return of lent goods is the same document with the loan's issue
+    // number in its header (ID_CKD), whichever window audits or cancels it.
+    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1);
+    k.stockEffect->loanLink = true;
+    k.warehouseRightColumn = QStringLiteral("CKBM");
     return k;
 }
 } // namespace
@@ -38,6 +43,7 @@ const DocumentKind &IssueReturnKind()
 
 TFormLY_TKD *FormLY_TKD = nullptr;
 KG_REGISTER_MENU_CHILD(LY_TKD, TFormLY_TKD, FormLY_TKD)
+static const bool kgIssueReturnKind = RegisterDocumentKind(IssueReturnKind);
 static const bool kgIssueReturnOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormLY_TKD); });
 
 #include <QToolButton>

@@ -4,6 +4,7 @@
 #include "core/ui/MsgBox.h"
 #include "documents/kinds/IssueReference.h"
 #include "documents/kinds/IssueRules.h"
+#include "documents/kinds/TFormLY_TKD.h"
 
 #include <QLineEdit>
 #include <QToolBar>
@@ -13,7 +14,9 @@ namespace {
 DocumentKind makeLoanReturnKind()
 {
     DocumentKind k;
-    k.code = QStringLiteral("TKD");
+    // The issue return's document in a window of its own: its tables, audit,
+    // warehouse limit and size columns are the registered kind's.
+    static_cast<KindFacts &>(k) = IssueReturnKind();
     k.caption = QStringLiteral("领用退库单");
     k.windowName = QStringLiteral("TFormLY_TKD_POS");
     k.menuItem = QStringLiteral("LY_GH");
@@ -34,8 +37,6 @@ DocumentKind makeLoanReturnKind()
     k.checkPrintReady = false;
     k.barcodeBox = false;
     k.hotKeys = false;
-    k.stock.sign = StockEffect::Sign::Add;
-    k.stock.warehouseFields = {QStringLiteral("CKBM")};
     return k;
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
+#include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentOpener.h"
 
 #include <QLabel>
@@ -38,8 +39,10 @@ DocumentKind makeOpeningStockKind()
     k.importKey = kCode;
     k.importFillsBarcode = false;
     k.importFillsPrice = false;
-    k.stock.sign = StockEffect::Sign::Add;
-    k.stock.warehouseFields = {QStringLiteral("CKBM")};
+    k.openerRank = 10;
+    k.openerName = QStringLiteral("期初%1库存单");
+    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1);
+    k.sizeColumns = true;
     return k;
 }
 } // namespace
@@ -52,6 +55,7 @@ const DocumentKind &OpeningStockKind()
 
 TFormQC_KCD *FormQC_KCD = nullptr;
 KG_REGISTER_MENU_CHILD(ZT_SPKC, TFormQC_KCD, FormQC_KCD)
+static const bool kgOpeningKind = RegisterDocumentKind(OpeningStockKind);
 static const bool kgOpeningOpener = RegisterDocumentWindow(kCode, [] { return ShowChildForm(FormQC_KCD); });
 
 TFormQC_KCD::TFormQC_KCD(QWidget *parent, Db *db) : DocumentWindow(OpeningStockKind(), parent, db)

@@ -1,15 +1,9 @@
 #pragma once
-// What the audit of each document kind does to the stock table KC_KCDTB.
-// The posting service reads this table and nothing else to decide a kind's
-// sign, warehouses and extras; a cancel does the same with the sign turned.
+// What the audit of a document kind does to the stock table KC_KCDTB. The
+// posting service reads it and nothing else to decide a kind's sign,
+// warehouses and extras; a cancel does the same with the sign turned.
 #include <QString>
 #include <QVector>
-
-// The posting's descriptions live in a namespace of their own: the document
-// kinds describe their stock effect in a struct of the same name
-// (documents/DocumentKind.h), and two classes of one name in one program
-// share their inline code at link time, so one would run the other's copy.
-namespace posting {
 
 // One stock row a line moves: the header column naming the warehouse, the
 // sign of the audit, and the words of the refusal when the row would go
@@ -21,9 +15,6 @@ struct StockLeg {
 };
 
 struct StockEffect {
-    QString code;      // document code, also the table prefix
-    QString headTable; // <code>_ZB
-    QString lineTable; // <code>_MX
     // Rows moved per line, in the order they are posted. Empty: the audit
     // only sets the flag.
     QVector<StockLeg> legs;
@@ -36,16 +27,11 @@ struct StockEffect {
     bool returnedLoanGuard = false; // cancel refused while an audited return names the issue (ID_TKD)
 
     bool flagOnly() const { return legs.isEmpty(); }
+
+    // An audit that sets the flag and moves no stock.
+    static StockEffect flagOnlyAudit();
+    // One row per line at the header's warehouse column: sign +1 adds the
+    // line's quantity and amount, -1 takes them away; the refusal names
+    // the current line.
+    static StockEffect atWarehouse(const QString &warehouseColumn, int sign);
 };
-
-// Every document code with an audit.
-const QVector<StockEffect> &StockEffects();
-// nullptr for a code without an audit.
-const StockEffect *FindStockEffect(const QString &code);
-
-} // namespace posting
-
-using posting::StockEffect;
-using posting::StockEffects;
-using posting::FindStockEffect;
-using posting::StockLeg;
