@@ -8,7 +8,7 @@
 #include "core/grid/GridView.h"
 #include "core/session/SessionState.h"
 #include "core/ui/PickerLaunchers.h"
-#include "masterdata/GoodsListPanel.h"
+#include "masterdata/PagedListPanel.h"
 #include "masterdata/TFormChoiceSP.h"
 #include "masterdata/TFormChoiceSP_KC.h"
 #include "masterdata/TFormSearchSP.h"

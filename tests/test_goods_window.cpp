@@ -9,7 +9,7 @@
 #include "core/grid/GridModel.h"
 #include "core/ui/MdiChild.h"
 #include "core/ui/MenuWindows.h"
-#include "masterdata/GoodsListPanel.h"
+#include "masterdata/PagedListPanel.h"
 #include "masterdata/TFormCheckError.h"
 #include "masterdata/TFormZL_SP.h"
 #include "support/PickerFixture.h"

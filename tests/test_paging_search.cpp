@@ -7,6 +7,7 @@
 #include "core/codes/SearchConditions.h"
 #include "core/codes/SearchFilterProxy.h"
 #include "core/session/SessionState.h"
+#include "masterdata/PageBar.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>

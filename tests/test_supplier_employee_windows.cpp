@@ -7,7 +7,7 @@
 #include "core/session/UserCheck.h"
 #include "core/ui/SharedWindows.h"
 #include "core/ui/MenuWindows.h"
-#include "masterdata/GoodsListPanel.h"
+#include "masterdata/PagedListPanel.h"
 #include "masterdata/TFormZL_GHS.h"
 #include "masterdata/TFormZL_YG.h"
 #include "support/PickerFixture.h"

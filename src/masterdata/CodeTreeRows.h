@@ -5,11 +5,8 @@
 // with the node's next code, the walk that checks every shown code against
 // its parent before a save, and the guards that keep a code while children
 // or other rows still name it.
-#include "masterdata/CachedListSave.h"
+#include "masterdata/CodeListRules.h"
 #include "masterdata/CodeUseGuard.h"
-#include "masterdata/ListEditModel.h"
-
-class QWidget;
 
 // What tells one tree table from another.
 struct CodeTreeKind {
@@ -23,14 +20,12 @@ struct CodeTreeKind {
     CodeUseGuard uses;       // rows elsewhere that keep a code
 };
 
-class CodeTreeRows {
+class CodeTreeRows : public CodeListRules {
 public:
     // Throws DbError for a table name that is no plain identifier.
     CodeTreeRows(Db &db, CodeTreeKind kind);
 
     const CodeTreeKind &kind() const { return m_kind; }
-    ListEditModel &model() { return m_model; }
-    void setMessageOwner(QWidget *owner) { m_owner = owner; }
 
     // Reads the children of the node (parent code "*" for the top level);
     // level is the node's depth (the root 0), the CC of the rows shown.
@@ -42,9 +37,6 @@ public:
     // Appends a row with the node's next code (after the last row's when that
     // is higher), FL the node and QY_FLAG "T"; returns it.
     int addRow();
-    // Removes the row unless children or other rows keep its code (after the
-    // message); false when refused.
-    bool removeRow(int row);
 
     // The message the save gives a row's code under the parent, empty when
     // the code is fine: a code outside the parent's, an empty code, "*" and
@@ -58,28 +50,15 @@ public:
     // The first row in order whose code the save refuses.
     Invalid validate(const QVector<int> &order) const;
 
-    // Writes every shown row's level and the cached changes in one
-    // transaction; a deleted or re-coded code that children or other rows
-    // came to name meanwhile refuses the whole save. Empty on success, else
-    // the message.
-    QString save();
-
-    // Why the saved code may not be deleted (children first), empty when it
-    // may. Throws DbError.
-    QString deleteRefusal(const Db &db, const QString &code) const;
+    // Why the saved code may be neither deleted nor typed over (children
+    // first, then the rows that name it), empty when it may. Throws DbError.
+    QString deleteRefusal(const Db &db, const QString &code) const override;
 
 private:
-    bool checkTypedValue(int row, const QString &field, QVariant &value);
-    QString inUseRefusal(const Db &db, const QString &code) const;
+    // The save writes every shown row's level with the cached changes.
+    void prepareSave() override;
 
-    Db &m_db;
     CodeTreeKind m_kind;
-    ListEditModel m_model;
-    QWidget *m_owner = nullptr;
     QString m_parent = QStringLiteral("*");
     int m_level = 0;
-    QStringList m_deletedCodes; // saved rows removed since the last read
 };
-
-// "该编码已有下级或已被使用，不能修改！"
-QString CodeChangeRefusalText();

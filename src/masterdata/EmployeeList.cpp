@@ -2,10 +2,7 @@
 
 #include "core/accountset/CatalogWidths.h"
 #include "core/codes/CodeLists.h"
-#include "core/codes/CodeRoutines.h"
 #include "core/db/LikeLiteral.h"
-#include "core/ui/MsgBox.h"
-#include "masterdata/CodeTreeRows.h"
 
 namespace {
 const QString kTable = QStringLiteral("BM_YG");
@@ -47,7 +44,7 @@ CodeUseGuard EmployeeList::UseGuard()
     return g;
 }
 
-EmployeeList::EmployeeList(Db &db) : m_db(db)
+EmployeeList::EmployeeList(Db &db) : CodeListRules(db, kTable)
 {
     GridColumn sex = col("XB", u"性别", 50);
     sex.lookup = {{QStringLiteral("男"), QStringLiteral("男")}, {QStringLiteral("女"), QStringLiteral("女")}};
@@ -69,9 +66,6 @@ EmployeeList::EmployeeList(Db &db) : m_db(db)
                         col("PrintFormatBB", u"报表格式", 60).asHidden().outOfLayout(),
                         col("SSBM", u"所属部门", 70),
                         col("QY_FLAG", u"启用", 40).asCheckBox()});
-    m_model.setUserEditCheck([this](int row, const QString &field, QVariant &value) {
-        return checkTypedValue(row, field, value);
-    });
     QObject::connect(&m_model, &GridModel::fieldChanged, &m_model,
                      [this](int row, const QString &field) { fieldChanged(row, field); });
 }
@@ -105,43 +99,24 @@ void EmployeeList::load(const QString &department)
         params << LikeLiteral(department) + QLatin1Char('%');
     }
     sql += QStringLiteral(" order by SSBM, BM");
-    m_model.loadRows(m_db.rows(sql, params));
-    m_deletedCodes.clear();
+    showRows(m_db.rows(sql, params));
 }
 
 int EmployeeList::addRow(const QString &department)
 {
-    const int last = m_model.rowCount() - 1;
-    const QString seed = last >= 0 ? m_model.value(last, kBM).toString() : QString();
-    const QString code = GetNewCode(m_db, seed, department, QStringLiteral("01"), QStringLiteral("ssbm"), kTable);
+    const QString code = nextCodeAfterLast(department, QStringLiteral("01"), QStringLiteral("ssbm"));
     QVariantMap values{{QStringLiteral("SSBM"), department},   {QStringLiteral("QY_FLAG"), QStringLiteral("T")},
                        {QStringLiteral("PrintFormatDJ"), QStringLiteral("2")}, {QStringLiteral("PrintFormatBB"), QStringLiteral("2")},
                        {QStringLiteral("DJ_QJ"), QStringLiteral("T")},   {QStringLiteral("BB_QJ"), QStringLiteral("T")},
                        {QStringLiteral("DJ_ZDY"), QStringLiteral("F")},  {QStringLiteral("BB_ZDY"), QStringLiteral("F")}};
-    if (!code.isEmpty()) values.insert(kBM, code);
-    return m_model.appendRow(values);
+    return appendRow(values, code);
 }
 
-bool EmployeeList::removeRow(int row)
-{
-    if (row < 0 || row >= m_model.rowCount()) return false;
-    const bool saved = m_model.rowState(row) != GridModel::RowState::Inserted;
-    const QString code = saved ? m_model.originalValue(row, kBM).toString() : QString();
-    if (saved && !code.isEmpty()) {
-        const QString refusal = UseGuard().refusal(m_db, code);
-        if (!refusal.isEmpty()) {
-            MsgBox(m_owner, refusal, QStringLiteral("提示："), MsgIcon::Warning);
-            return false;
-        }
-        m_deletedCodes << code;
-    }
-    m_model.removeRowAt(row);
-    return true;
-}
+QString EmployeeList::deleteRefusal(const Db &db, const QString &code) const { return UseGuard().refusal(db, code); }
 
-MissingValue EmployeeList::findMissing(const QVector<int> &order) const
+QVector<RequiredField> EmployeeList::requiredFields() const
 {
-    return FindMissingValue(m_model, order, {{kBM, QStringLiteral("编码")}, {kDLMC, QStringLiteral("登录名称")}});
+    return {{kBM, QStringLiteral("编码")}, {kDLMC, QStringLiteral("登录名称")}};
 }
 
 EmployeeList::Clash EmployeeList::findLoginClash(const Db &db) const
@@ -152,7 +127,7 @@ EmployeeList::Clash EmployeeList::findLoginClash(const Db &db) const
     };
     QVector<Person> people;
     QSet<QString> listed; // stored codes the list holds or deleted
-    for (const QString &code : m_deletedCodes) listed << code;
+    for (const QString &code : deletedCodes()) listed << code;
     for (int r = 0; r < m_model.rowCount(); ++r) {
         if (m_model.rowState(r) != GridModel::RowState::Inserted) listed << m_model.originalValue(r, kBM).toString();
         people.push_back({m_model.value(r, kBM).toString().trimmed(), m_model.value(r, QStringLiteral("MC")).toString(),
@@ -185,47 +160,11 @@ EmployeeList::Clash EmployeeList::findLoginClash(const Db &db) const
     return {};
 }
 
-QString EmployeeList::save()
+void EmployeeList::checkBeforeWrite(Db &db) const
 {
-    const QString error = SaveCachedRows(m_db, m_model, kTable, {kBM}, [this](Db &db) {
-        const Clash clash = findLoginClash(db);
-        if (clash.found()) throw DbError(clash.text);
-        const CodeUseGuard guard = UseGuard();
-        for (const QString &code : m_deletedCodes) {
-            const QString refusal = guard.refusal(db, code);
-            if (!refusal.isEmpty()) throw DbError(refusal);
-        }
-        for (int row = 0; row < m_model.rowCount(); ++row) {
-            if (m_model.rowState(row) != GridModel::RowState::Modified) continue;
-            const QString old = m_model.originalValue(row, kBM).toString();
-            if (old != m_model.value(row, kBM).toString() && !guard.refusal(db, old).isEmpty())
-                throw DbError(CodeChangeRefusalText());
-        }
-    });
-    if (error.isEmpty()) m_deletedCodes.clear();
-    return error;
-}
-
-bool EmployeeList::checkTypedValue(int row, const QString &field, QVariant &value)
-{
-    if (field.compare(kBM, Qt::CaseInsensitive) != 0) return true;
-    const QString code = value.toString();
-    if (code.isEmpty()) return true;
-    try {
-        if (m_model.rowState(row) != GridModel::RowState::Inserted) {
-            const QString old = m_model.originalValue(row, kBM).toString();
-            if (code == old) return true;
-            // Documents keep the code of their handler.
-            if (!UseGuard().refusal(m_db, old).isEmpty()) {
-                MsgBox(m_owner, CodeChangeRefusalText(), QStringLiteral("提示："), MsgIcon::Warning);
-                return false;
-            }
-        }
-        return !CodeExists(m_owner, m_db, kTable, code);
-    } catch (const DbError &e) {
-        ErrorBox(m_owner, QStringLiteral("操作失败！"), e.text());
-        return false;
-    }
+    const Clash clash = findLoginClash(db);
+    if (clash.found()) throw DbError(clash.text);
+    CodeListRules::checkBeforeWrite(db);
 }
 
 void EmployeeList::fieldChanged(int row, const QString &field)
@@ -235,8 +174,7 @@ void EmployeeList::fieldChanged(int row, const QString &field)
     const auto done = qScopeGuard([this] { m_syncing = false; });
     const QString f = field.toUpper();
     if (f == QLatin1String("MC")) {
-        const int width = m_model.column(m_model.columnIndex(kDLMC)).size;
-        m_model.setValue(row, kDLMC, InitialsForColumn(m_db, m_model.value(row, QStringLiteral("MC")).toString(), width));
+        setInitials(row, kDLMC);
     } else if (f == QLatin1String("MRCKMC")) {
         m_model.setValue(row, QStringLiteral("MRCK"), m_model.value(row, QStringLiteral("MRCKMC")));
     } else if (f == QLatin1String("MRCK")) {

@@ -6,18 +6,12 @@
 // warehouse by code or name, the save with its checks (a login name that
 // would stand for two people, employees that documents name) in one
 // transaction. Passwords and rights are never read or written here.
-#include "masterdata/CachedListSave.h"
+#include "masterdata/CodeListRules.h"
 #include "masterdata/CodeUseGuard.h"
-#include "masterdata/ListEditModel.h"
 
-class QWidget;
-
-class EmployeeList {
+class EmployeeList : public CodeListRules {
 public:
     explicit EmployeeList(Db &db);
-
-    ListEditModel &model() { return m_model; }
-    void setMessageOwner(QWidget *owner) { m_owner = owner; }
 
     // The choices of the position and warehouse columns (enabled rows).
     void loadChoices();
@@ -29,12 +23,7 @@ public:
     // two-digit serial, after the last row's code when that is higher),
     // enabled, with the global print formats; returns it.
     int addRow(const QString &department);
-    // Removes the row unless documents or settings name the employee (after
-    // the message); false when refused.
-    bool removeRow(int row);
 
-    // The first shown row without a code or login name (the code wins).
-    MissingValue findMissing(const QVector<int> &order) const;
     struct Clash {
         int row = -1;
         QString text;
@@ -44,20 +33,17 @@ public:
     // another employee's login name or code, or the administrator's name,
     // compared without letter case. Throws DbError.
     Clash findLoginClash(const Db &db) const;
-    // Writes the cached changes; the login names and the deleted or
-    // re-coded employees are checked again inside the transaction. Empty on
-    // success, else the message.
-    QString save();
 
+    // What keeps an employee: documents, layouts and number serials naming him.
     static CodeUseGuard UseGuard();
 
 private:
-    bool checkTypedValue(int row, const QString &field, QVariant &value);
+    QString deleteRefusal(const Db &db, const QString &code) const override;
+    // The code, then the login name.
+    QVector<RequiredField> requiredFields() const override;
+    // The login names first, then the deleted or re-coded employees.
+    void checkBeforeWrite(Db &db) const override;
     void fieldChanged(int row, const QString &field);
 
-    Db &m_db;
-    ListEditModel m_model;
-    QWidget *m_owner = nullptr;
-    QStringList m_deletedCodes;
     bool m_syncing = false;
 };

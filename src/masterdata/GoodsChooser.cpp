@@ -6,9 +6,9 @@
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/SharedWindows.h"
-#include "masterdata/GoodsListPanel.h"
 #include "masterdata/GoodsRows.h"
 #include "masterdata/ListNavigator.h"
+#include "masterdata/PagedListPanel.h"
 #include "masterdata/PickerKeyFilter.h"
 
 #include <QAbstractButton>
@@ -33,7 +33,7 @@ GoodsChoiceProtocol GoodsChoiceProtocol::Read(QStringList &list)
     return p;
 }
 
-GoodsChooser::GoodsChooser(QWidget *window, GoodsListPanel &panel, GridModel &model, QStringList &list, Spec spec)
+GoodsChooser::GoodsChooser(QWidget *window, PagedListPanel &panel, GridModel &model, QStringList &list, Spec spec)
     : QObject(window), m_window(window), m_panel(panel), m_model(model),
       m_grid(window->findChild<GridView *>(QStringLiteral("DBGridEh1"))), m_list(list), m_spec(std::move(spec))
 {

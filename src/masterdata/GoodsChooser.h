@@ -10,9 +10,9 @@
 #include <QStringList>
 #include <functional>
 
-class GoodsListPanel;
 class GridModel;
 class GridView;
+class PagedListPanel;
 class QKeyEvent;
 class QWidget;
 
@@ -38,7 +38,7 @@ public:
         std::function<void()> accept;
     };
 
-    GoodsChooser(QWidget *window, GoodsListPanel &panel, GridModel &model, QStringList &list, Spec spec);
+    GoodsChooser(QWidget *window, PagedListPanel &panel, GridModel &model, QStringList &list, Spec spec);
 
     const QStringList &chosen() const { return m_list; }
     bool isTicked(const QString &code) const { return m_list.contains(code); }
@@ -60,7 +60,7 @@ private:
     void openRecords(int which);
 
     QWidget *m_window;
-    GoodsListPanel &m_panel;
+    PagedListPanel &m_panel;
     GridModel &m_model;
     GridView *m_grid;
     QStringList &m_list;

@@ -1,12 +1,10 @@
 #include "masterdata/GoodsEditing.h"
 
-#include "core/codes/RebuildJP.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"
 #include "core/ui/MsgBox.h"
-#include "masterdata/GoodsListPanel.h"
-#include "masterdata/ListNavigator.h"
+#include "masterdata/PagedListPanel.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -76,19 +74,14 @@ void GoodsCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QMod
 
 // ---- editing ----------------------------------------------------------------
 
-GoodsEditing::GoodsEditing(QWidget *window, GoodsRows &rows, GoodsListPanel &panel, RightCheck saveRight)
-    : QObject(window), m_window(window), m_rows(rows), m_panel(panel),
-      m_grid(window->findChild<GridView *>(QStringLiteral("DBGridEh1"))), m_saveRight(std::move(saveRight))
+GoodsEditing::GoodsEditing(QWidget *window, GoodsRows &rows, PagedListPanel &panel, RightCheck saveRight)
+    : ListEditing(window, rows, std::move(saveRight)), m_rows(rows), m_panel(panel)
 {
     auto *cells = new GoodsCellDelegate(m_grid, {QStringLiteral("SX02"), QStringLiteral("SX03"), QStringLiteral("JLDW")});
     m_grid->setItemDelegate(cells);
     connect(cells, &GoodsCellDelegate::ellipsisClicked, this, [this](int row, const QString &field) {
         RunGuarded(m_window, [&] { m_rows.chooseListValue(row, field); });
     });
-    if (QWidget *navigator = window->findChild<QWidget *>(QStringLiteral("DBNavigator1")))
-        ConnectNavigator(
-            navigator, m_grid, [this] { RunGuarded(m_window, [this] { insertRow(); }); },
-            [this] { RunGuarded(m_window, [this] { deleteRow(); }); });
     if (auto *copy = window->findChild<QAbstractButton *>(QStringLiteral("sbCopy")))
         connect(copy, &QAbstractButton::clicked, this, &GoodsEditing::copyRow);
     if (auto *paste = window->findChild<QAbstractButton *>(QStringLiteral("sbPaste"))) {
@@ -107,59 +100,24 @@ bool GoodsEditing::refuseIncompleteRow()
     return true;
 }
 
-bool GoodsEditing::save(bool silent)
-{
-    m_grid->postPendingEdit();
-    try {
-        if (m_saveRight && m_saveRight()) return false;
-    } catch (const DbError &e) {
-        ErrorBox(m_window, QStringLiteral("保存失败！"), e.text());
-        return false;
-    }
-    if (refuseIncompleteRow()) return false;
-    const QString error = m_rows.save();
-    if (!error.isEmpty()) {
-        ErrorBox(m_window, QStringLiteral("保存失败！"), error);
-        return false;
-    }
-    if (!silent) MsgBox(m_window, QStringLiteral("保存成功！"));
-    return true;
-}
-
-bool GoodsEditing::saveBeforeReload()
-{
-    if (!HasUnsavedData(m_grid)) return true;
-    // No drops the rows; Yes keeps them only when they could be saved.
-    if (!AskYesNo(QStringLiteral("数据没有保存，现在保存吗？"), QStringLiteral("提示："), true)) return true;
-    return save(false);
-}
-
 bool GoodsEditing::mayClose()
 {
     if (!HasUnsavedData(m_grid)) return true;
     return AskYesNo(QStringLiteral("数据还没有保存，您确信要退出吗？"));
 }
 
-void GoodsEditing::insertRow()
+bool GoodsEditing::refuseNewRows()
 {
     const QString node = m_panel.nodeCode();
     const bool pseudo = m_panel.nodeIsRoot() || GoodsRows::IsPseudoNode(node);
     const QString refusal = GoodsRows::InsertRefusal(node, m_panel.nodeIsRoot(), !pseudo && m_panel.nodeHasChildren(),
                                                      pseudo ? m_panel.rootCaption() : m_panel.nodeCaption());
-    if (!refusal.isEmpty()) {
-        MsgBox(m_window, refusal, QStringLiteral("提示："), MsgIcon::Warning);
-        return;
-    }
-    const int row = m_rows.addRow(node, m_grid->currentSourceRow());
-    m_grid->setCurrentCell(row, QStringLiteral("MC"));
-    m_grid->setFocus();
+    if (refusal.isEmpty()) return false;
+    MsgBox(m_window, refusal, QStringLiteral("提示："), MsgIcon::Warning);
+    return true;
 }
 
-void GoodsEditing::deleteRow()
-{
-    const int row = m_grid->currentSourceRow();
-    if (row >= 0) m_rows.removeRow(row);
-}
+int GoodsEditing::addRow() { return m_rows.addRow(m_panel.nodeCode(), m_grid->currentSourceRow()); }
 
 void GoodsEditing::copyRow()
 {
@@ -174,26 +132,6 @@ void GoodsEditing::pasteRow()
 {
     m_grid->postPendingEdit();
     m_rows.pasteRow(m_grid->currentSourceRow());
-}
-
-void GoodsEditing::rebuildInitials()
-{
-    m_grid->postPendingEdit();
-    // The rebuild writes the goods like a save: the same right and the same
-    // stop at an incomplete row.
-    try {
-        if (m_saveRight && m_saveRight()) return;
-    } catch (const DbError &e) {
-        ErrorBox(m_window, QStringLiteral("生成简拼失败！"), e.text());
-        return;
-    }
-    if (refuseIncompleteRow()) return;
-    ListEditModel &model = m_rows.model();
-    Db &db = m_rows.db();
-    const bool saved = RebuildJP(
-        db, &model, model.columnIndex(QStringLiteral("MC")), model.columnIndex(QStringLiteral("JP")),
-        [this, &db] { m_rows.writeChanges(db); }, m_grid);
-    if (saved) m_rows.changesWritten();
 }
 
 QStringList GoodsEditing::shownFields() const
@@ -235,14 +173,7 @@ void GoodsEditing::pasteClipboard()
         return;
     }
     // Rows from another program: new rows, under the rule of new rows.
-    const QString node = m_panel.nodeCode();
-    const bool pseudo = m_panel.nodeIsRoot() || GoodsRows::IsPseudoNode(node);
-    const QString refusal = GoodsRows::InsertRefusal(node, m_panel.nodeIsRoot(), !pseudo && m_panel.nodeHasChildren(),
-                                                     pseudo ? m_panel.rootCaption() : m_panel.nodeCaption());
-    if (!refusal.isEmpty()) {
-        MsgBox(m_window, refusal, QStringLiteral("提示："), MsgIcon::Warning);
-        return;
-    }
+    if (refuseNewRows()) return;
     const int before = m_rows.model().rowCount();
-    if (m_rows.pasteRows(text, shownFields(), node) > 0) m_grid->setCurrentCell(before, QStringLiteral("MC"));
+    if (m_rows.pasteRows(text, shownFields(), m_panel.nodeCode()) > 0) m_grid->setCurrentCell(before, QStringLiteral("MC"));
 }

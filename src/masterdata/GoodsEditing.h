@@ -1,19 +1,16 @@
 #pragma once
 // The editing around a goods grid, shared by the goods window and the goods
-// picker: new rows under the selected leaf category, the delete guard, the
-// row copy and paste (sbCopy, sbPaste), the clipboard (Ctrl+C the current
+// picker, on the list editing: new rows under the selected leaf category,
+// the row copy and paste (sbCopy, sbPaste), the clipboard (Ctrl+C the current
 // row, Ctrl+V a value into the cell or rows from another program), the
 // ellipsis buttons of attributes 2 and 3 and the unit, disabled goods in
-// grey, the save with its walk over the rows, the initials rebuild and the
-// questions about unsaved rows.
+// grey, the walk over the rows before a save and the question on closing.
 #include "core/grid/GridDelegate.h"
 #include "masterdata/GoodsRows.h"
+#include "masterdata/ListEditing.h"
 
-#include <QObject>
-#include <functional>
-
-class GoodsListPanel;
 class GridView;
+class PagedListPanel;
 class QKeyEvent;
 class QWidget;
 
@@ -38,44 +35,32 @@ private:
     QStringList m_ellipsis;
 };
 
-class GoodsEditing : public QObject {
+class GoodsEditing : public ListEditing {
     Q_OBJECT
 public:
-    // A right tested before any save (the picker's SPTZ): true when denied.
-    using RightCheck = std::function<bool()>;
+    // saveRight is tested before any save or initials rebuild.
+    GoodsEditing(QWidget *window, GoodsRows &rows, PagedListPanel &panel, RightCheck saveRight = {});
 
-    GoodsEditing(QWidget *window, GoodsRows &rows, GoodsListPanel &panel, RightCheck saveRight = {});
-
-    GridView *grid() const { return m_grid; }
-
-    // 保存: posts the open cell, walks the rows, writes them; silent leaves
-    // out "保存成功！". False when nothing was saved.
-    bool save(bool silent = false);
-    // Before a reload: unsaved rows ask "数据没有保存，现在保存吗？" (Yes is the
-    // default); Yes saves. False when the save failed (the reload must not
-    // drop the rows).
-    bool saveBeforeReload();
     // On closing: unsaved rows ask "数据还没有保存，您确信要退出吗？" (No is
     // the default). False keeps the window open.
     bool mayClose();
 
-    void insertRow();
-    void deleteRow();
+    // Not at the root or an uncategorised node, only under a category
+    // without sub-categories.
+    bool refuseNewRows() override;
     void copyRow();
     void pasteRow();
-    void rebuildInitials();
     // Ctrl+C and Ctrl+V in the grid; true when the key was used.
     bool gridKey(QKeyEvent *event);
     // The shown columns in their order (for the clipboard and pasted rows).
     QStringList shownFields() const;
 
 private:
-    bool refuseIncompleteRow();
+    // The next code of the category, with the unit of the current row.
+    int addRow() override;
+    bool refuseIncompleteRow() override;
     void pasteClipboard();
 
-    QWidget *m_window;
     GoodsRows &m_rows;
-    GoodsListPanel &m_panel;
-    GridView *m_grid;
-    RightCheck m_saveRight;
+    PagedListPanel &m_panel;
 };

@@ -28,16 +28,13 @@ bool allDigits(const QString &s)
 }
 } // namespace
 
-GoodsRows::GoodsRows(Db &db, Kind kind) : m_db(db), m_kind(kind)
+GoodsRows::GoodsRows(Db &db, Kind kind) : CodeListRules(db, kTable), m_kind(kind)
 {
     m_model.setColumns(Columns(kind));
     // Typed numbers: within the column's digits, else a message naming it.
     SetBCDOnSetText(m_model, CheckNumeric());
-    m_model.setUserEditCheck([this](int row, const QString &field, QVariant &value) {
-        return checkTypedValue(row, field, value);
-    });
     QObject::connect(&m_model, &GridModel::fieldChanged, &m_model, [this](int row, const QString &field) {
-        if (isField(field, "MC")) nameChanged(row);
+        if (isField(field, "MC")) setInitials(row, QStringLiteral("JP"));
     });
     QObject::connect(&m_model, &QAbstractItemModel::rowsInserted, &m_model,
                      [this](const QModelIndex &, int first, int last) { rowsAdded(first, last); });
@@ -137,8 +134,7 @@ PageResult GoodsRows::load(const Query &q)
         r.page = std::max(1, q.page);
         r.pageSize = q.pageSize;
         const PageResult result = OpenPage(m_db, r);
-        m_model.loadRows(result.rows);
-        m_deletedCodes.clear();
+        showRows(result.rows);
         return result;
     }
     // Without paging the list shows its first rows at once and reads on by
@@ -147,8 +143,7 @@ PageResult GoodsRows::load(const Query &q)
     r.pageSize = kFetchRows;
     const SqlCondition first = BuildPageSql(m_db, r);
     const QVector<DbRow> rows = m_db.rows(first.sql, first.params);
-    m_model.loadRows(rows);
-    m_deletedCodes.clear();
+    showRows(rows);
     if (rows.size() == kFetchRows) {
         QString lastKey = rows.last().text(kBM);
         const SqlCondition condition = r.condition;
@@ -219,17 +214,6 @@ int GoodsRows::addRow(const QString &category, int unitFromRow)
     return m_model.appendRow(values);
 }
 
-bool GoodsRows::removeRow(int row)
-{
-    if (row < 0 || row >= m_model.rowCount()) return false;
-    const QString code = m_model.originalValue(row, kBM).toString();
-    const bool saved = m_model.rowState(row) != GridModel::RowState::Inserted;
-    if (saved && !code.isEmpty() && IsCodeUsed(m_db, QStringLiteral("SPBM"), code, Term())) return false;
-    if (saved && !code.isEmpty()) m_deletedCodes << code;
-    m_model.removeRowAt(row);
-    return true;
-}
-
 void GoodsRows::copyRow(int row)
 {
     if (row < 0 || row >= m_model.rowCount()) return;
@@ -280,48 +264,19 @@ void GoodsRows::rowsAdded(int first, int last)
     }
 }
 
-MissingValue GoodsRows::findMissing(const QVector<int> &order) const
+QString GoodsRows::deleteRefusal(const Db &db, const QString &code) const
 {
-    return FindMissingValue(m_model, order, {{kBM, Term() + QStringLiteral("编码")}, {kLB, QStringLiteral("类别")}});
+    return UsedRefusal(db, QStringLiteral("SPBM"), Term(), code);
 }
 
-void GoodsRows::checkCodesStillFree(Db &db) const
+QString GoodsRows::codeChangeRefusal(const Db &db, const QString &old) const
 {
-    // The guards ran when the row was removed or its code typed; a document
-    // saved since then on another workstation must still find its goods.
-    for (const QString &code : m_deletedCodes) {
-        const QString usedIn = CodeUsedIn(db, QStringLiteral("SPBM"), code);
-        if (!usedIn.isEmpty()) throw DbError(CodeUsedText(Term(), usedIn));
-    }
-    for (int r = 0; r < m_model.rowCount(); ++r) {
-        if (m_model.rowState(r) != GridModel::RowState::Modified) continue;
-        const QString old = m_model.originalValue(r, kBM).toString();
-        if (old.isEmpty() || old == m_model.value(r, kBM).toString()) continue;
-        const QString usedIn = CodeUsedIn(db, QStringLiteral("SPBM"), old);
-        if (!usedIn.isEmpty())
-            throw DbError(QStringLiteral("该[") + Term() + QStringLiteral("]在[") + usedIn
-                          + QStringLiteral("]中已使用，不能修改编码！"));
-    }
+    return UsedChangeRefusal(db, QStringLiteral("SPBM"), Term(), old);
 }
 
-QString GoodsRows::save()
+QVector<RequiredField> GoodsRows::requiredFields() const
 {
-    const QString error =
-        SaveCachedRows(m_db, m_model, kTable, {kBM}, [this](Db &db) { checkCodesStillFree(db); });
-    if (error.isEmpty()) m_deletedCodes.clear();
-    return error;
-}
-
-void GoodsRows::writeChanges(Db &db) const
-{
-    checkCodesStillFree(db);
-    m_model.applyUpdates(db, kTable, {kBM});
-}
-
-void GoodsRows::changesWritten()
-{
-    m_model.commitCache();
-    m_deletedCodes.clear();
+    return {{kBM, Term() + QStringLiteral("编码")}, {kLB, QStringLiteral("类别")}};
 }
 
 // ---- typed values -----------------------------------------------------------
@@ -351,23 +306,17 @@ bool GoodsRows::checkCode(int row, QVariant &value)
     value = code;
     // A saved item that something uses keeps its code: a new one would leave
     // those documents and stock rows pointing at nothing.
-    const QString old = m_model.originalValue(row, kBM).toString();
-    if (m_model.rowState(row) != GridModel::RowState::Inserted && !old.isEmpty() && old != code) {
-        const QString usedIn = CodeUsedIn(m_db, QStringLiteral("SPBM"), old);
-        if (!usedIn.isEmpty()) {
-            MsgBox(m_owner,
-                   QStringLiteral("该[") + Term() + QStringLiteral("]在[") + usedIn
-                       + QStringLiteral("]中已使用，不能修改编码！"),
-                   QStringLiteral("提示："), MsgIcon::Warning);
-            return false;
-        }
+    const QString refusal = recodeRefusal(row, code);
+    if (!refusal.isEmpty()) {
+        MsgBox(m_owner, refusal, QStringLiteral("提示："), MsgIcon::Warning);
+        return false;
     }
     const QString rule = codeRule(m_model.value(row, kLB).toString(), code);
     if (!rule.isEmpty()) {
         MsgBox(m_owner, rule, QStringLiteral("提示："), MsgIcon::Warning);
         return false;
     }
-    if (CodeExists(m_owner, m_db, kTable, code)) return false;
+    if (CodeExists(m_owner, m_db, m_table, code)) return false;
     for (int r = 0; r < m_model.rowCount(); ++r) {
         if (r != row && m_model.value(r, kBM).toString().compare(code, Qt::CaseInsensitive) == 0) {
             MsgBox(m_owner, QStringLiteral("该编码已存在!"), QStringLiteral("提示："), MsgIcon::Warning);
@@ -458,12 +407,4 @@ bool GoodsRows::chooseListValue(int row, const QString &field)
     if (!ChoiceCode(code, name, caption, QStringLiteral("BM_") + field.toUpper())) return false;
     m_model.setValue(row, field, name);
     return true;
-}
-
-void GoodsRows::nameChanged(int row)
-{
-    const int width = m_model.column(m_model.columnIndex(QStringLiteral("JP"))).size;
-    // The initials of a long name may be longer than their column.
-    m_model.setValue(row, QStringLiteral("JP"),
-                     InitialsForColumn(m_db, m_model.value(row, QStringLiteral("MC")).toString(), width));
 }

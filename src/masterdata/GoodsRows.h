@@ -15,16 +15,9 @@
 //   inside the save;
 // - the save stops at the first row without category or code.
 #include "core/codes/ListPaging.h"
-#include "core/db/Db.h"
-#include "masterdata/CachedListSave.h"
-#include "masterdata/ListEditModel.h"
+#include "masterdata/CodeListRules.h"
 
-#include <QStringList>
-#include <QVariantMap>
-
-class QWidget;
-
-class GoodsRows {
+class GoodsRows : public CodeListRules {
 public:
     // The list a window shows.
     struct Query {
@@ -41,11 +34,6 @@ public:
     enum class Kind { Window, Picker };
 
     GoodsRows(Db &db, Kind kind);
-
-    ListEditModel &model() { return m_model; }
-    const ListEditModel &model() const { return m_model; }
-    Db &db() { return m_db; }
-    void setMessageOwner(QWidget *owner) { m_owner = owner; }
 
     // The goods term of the account set ("物品" by default).
     static QString Term();
@@ -76,9 +64,6 @@ public:
     // The ellipsis button of attributes 2 and 3 and of the unit: the value
     // list's picker; OK stores the chosen name. False when cancelled.
     bool chooseListValue(int row, const QString &field);
-    // Removes the row unless its saved code is used (after the message
-    // naming the table); false when refused.
-    bool removeRow(int row);
 
     // Row copy and paste: every value but the code; a paste keeps the
     // target's code, category and barcode (a barcode belongs to one item),
@@ -101,35 +86,24 @@ public:
     void setImportMode(bool on, const QString &node = QString());
     bool importMode() const { return m_importMode; }
 
-    // The first shown row without a code or category (the code wins).
-    MissingValue findMissing(const QVector<int> &order) const;
-    // Writes the cached changes in one transaction; a deleted or re-coded
-    // item that something started to use meanwhile refuses the whole save.
-    // Empty on success, else the message.
-    QString save();
-    // The same write inside a transaction the caller holds (the initials
-    // rebuild); changesWritten() after its commit.
-    void writeChanges(Db &db) const;
-    void changesWritten();
 
 private:
-    bool checkTypedValue(int row, const QString &field, QVariant &value);
+    // A saved item that something uses stays; the refusals name the table.
+    QString deleteRefusal(const Db &db, const QString &code) const override;
+    QString codeChangeRefusal(const Db &db, const QString &old) const override;
+    // The code, then the category.
+    QVector<RequiredField> requiredFields() const override;
+    bool checkTypedValue(int row, const QString &field, QVariant &value) override;
     bool checkCode(int row, QVariant &value);
     bool checkBarcode(int row, QVariant &value);
     bool checkListValue(int row, const QString &field, QVariant &value);
-    void nameChanged(int row);
     void rowsAdded(int first, int last);
-    void checkCodesStillFree(Db &db) const;
     QString codeRule(const QString &category, const QString &code) const;
     int fetchMore(const SqlCondition &condition, bool sortMatches, QString &lastKey);
 
-    Db &m_db;
     Kind m_kind;
-    ListEditModel m_model;
-    QWidget *m_owner = nullptr;
     bool m_widthsRead = false;
-    QStringList m_deletedCodes; // saved goods removed since the last save
-    QVariantMap m_copied;       // the row copy buffer
+    QVariantMap m_copied; // the row copy buffer
     bool m_importMode = false;
     QString m_importCategory;
 };

@@ -51,7 +51,7 @@ SqlCondition StockedGoods::statement(const QString &select, const SqlCondition &
     return s;
 }
 
-SqlCondition StockedGoods::filterOf(const GoodsListQuery &q) const
+SqlCondition StockedGoods::filterOf(const PagedListQuery &q) const
 {
     SqlCondition e;
     const SqlCondition filter = GetGoodsWhere(m_db, q.filterField, q.filterText, QStringLiteral("S"));
@@ -75,7 +75,7 @@ QVector<DbRow> StockedGoods::rowsAfter(const QString &node, const SqlCondition &
     return m_db.rows(s.sql, s.params);
 }
 
-PageResult StockedGoods::load(const GoodsListQuery &q)
+PageResult StockedGoods::load(const PagedListQuery &q)
 {
     PageResult result;
     const SqlCondition filter = filterOf(q);

@@ -8,7 +8,7 @@
 #include "core/codes/ListPaging.h"
 #include "core/db/Db.h"
 #include "core/grid/GridModel.h"
-#include "masterdata/GoodsListPanel.h"
+#include "masterdata/PagedListQuery.h"
 
 class StockedGoods {
 public:
@@ -24,11 +24,11 @@ public:
 
     // Reads the query's page, or with page size 0 its first rows and the
     // rest as the list scrolls.
-    PageResult load(const GoodsListQuery &query);
+    PageResult load(const PagedListQuery &query);
     static constexpr int kFetchRows = 100;
 
 private:
-    SqlCondition filterOf(const GoodsListQuery &q) const;
+    SqlCondition filterOf(const PagedListQuery &q) const;
     QVector<DbRow> rowsAfter(const QString &node, const SqlCondition &filter, const QString &after, int count) const;
 
     Db &m_db;

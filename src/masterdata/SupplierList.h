@@ -4,16 +4,11 @@
 // leaf category with the category's next code, the initials kept with the
 // name, the guards on codes that documents use, and the save in one
 // transaction.
-#include "core/db/Db.h"
 #include "core/codes/ListPaging.h"
-#include "masterdata/CachedListSave.h"
-#include "masterdata/ListEditModel.h"
+#include "masterdata/CodeListRules.h"
+#include "masterdata/PagedListQuery.h"
 
-#include <QSet>
-
-class QWidget;
-
-class SupplierList {
+class SupplierList : public CodeListRules {
 public:
     struct Query {
         QString category = QStringLiteral("%"); // tree node code; "%" the root
@@ -24,10 +19,10 @@ public:
         bool enabledOnly = true; // false: disabled suppliers too
     };
 
-    explicit SupplierList(Db &db);
+    // The query of the list a panel shows (its node the category).
+    static Query QueryOf(const PagedListQuery &shown, bool enabledOnly);
 
-    ListEditModel &model() { return m_model; }
-    void setMessageOwner(QWidget *owner) { m_owner = owner; }
+    explicit SupplierList(Db &db);
 
     // The columns of BM_GHS in their order, with their labels.
     static QVector<GridColumn> Columns();
@@ -50,31 +45,15 @@ public:
     // the model is a new supplier of it: the next code (unless the row has
     // one), the category and QY_FLAG "T". Empty ends it.
     void setImportCategory(const QString &category) { m_importCategory = category; }
-    // Removes the row unless its code is used (after the message naming the
-    // table); false when refused.
-    bool removeRow(int row);
-
-    // The first shown row without a code or category (the code wins).
-    MissingValue findMissing(const QVector<int> &order) const;
-    // Writes the cached changes; a deleted supplier that a document started
-    // to use meanwhile refuses the whole save. Empty on success, else the
-    // message.
-    QString save();
-    // The same write inside a transaction the caller holds (the initials
-    // rebuild); changesWritten() after its commit.
-    void writeChanges(Db &db) const;
-    void changesWritten();
 
 private:
-    bool checkTypedValue(int row, const QString &field, QVariant &value);
-    void nameChanged(int row);
-    void checkDeletedCodes(Db &db) const;
+    // A supplier that documents name stays; the refusals name the table.
+    QString deleteRefusal(const Db &db, const QString &code) const override;
+    QString codeChangeRefusal(const Db &db, const QString &old) const override;
+    // The code, then the category.
+    QVector<RequiredField> requiredFields() const override;
     void rowsAdded(int first, int last);
 
-    Db &m_db;
-    ListEditModel m_model;
-    QWidget *m_owner = nullptr;
     bool m_widthsRead = false;
-    QStringList m_deletedCodes; // saved suppliers removed since the last save
     QString m_importCategory;
 };

@@ -11,9 +11,9 @@
 #include "core/session/SessionState.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"
-#include "masterdata/GoodsEditing.h"
 #include "masterdata/CachedListSave.h"
-#include "masterdata/GoodsListPanel.h"
+#include "masterdata/GoodsEditing.h"
+#include "masterdata/PagedListPanel.h"
 #include "masterdata/PickerKeyFilter.h"
 #include "masterdata/RunGoodsPicker.h"
 
@@ -44,10 +44,10 @@ TFormChoiceSP::TFormChoiceSP(QWidget *owner, QStringList &list, Db &db)
     // A new item needs no list to page through.
     ui->Panel_Footer->setVisible(!m_addNew);
 
-    GoodsListSpec spec;
+    PagedListSpec spec;
     spec.windowName = kWindowName;
     spec.treeMode = TreeEnabledRows;
-    spec.load = [this](const GoodsListQuery &q) {
+    spec.load = [this](const PagedListQuery &q) {
         GoodsRows::Query g;
         g.node = q.node;
         g.enabledOnly = true;
@@ -60,7 +60,7 @@ TFormChoiceSP::TFormChoiceSP(QWidget *owner, QStringList &list, Db &db)
         return m_rows.load(g);
     };
     spec.beforeReload = [this] { return m_editing->saveBeforeReload(); };
-    m_panel = new GoodsListPanel(this, m_db, spec);
+    m_panel = new PagedListPanel(this, m_db, spec);
     m_editing = new GoodsEditing(this, m_rows, *m_panel, [this] { return CheckOtherRight(m_db, this, QStringLiteral("SPTZ")); });
 
     GoodsChooser::Spec choice;

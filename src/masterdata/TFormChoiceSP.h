@@ -13,8 +13,8 @@ namespace Ui {
 class TFormChoiceSP;
 }
 class GoodsEditing;
-class GoodsListPanel;
 class GridView;
+class PagedListPanel;
 class QKeyEvent;
 
 class TFormChoiceSP : public QDialog {
@@ -29,7 +29,7 @@ public:
     bool addNewMode() const { return m_addNew; }
     bool singleSelection() const { return m_single; }
     GoodsRows &rows() { return m_rows; }
-    GoodsListPanel &panel() { return *m_panel; }
+    PagedListPanel &panel() { return *m_panel; }
     GoodsChooser &chooser() { return *m_chooser; }
     GridView *grid() const;
 
@@ -45,7 +45,7 @@ private:
     GoodsRows m_rows;
     bool m_addNew = false;
     bool m_single = false;
-    GoodsListPanel *m_panel = nullptr;
+    PagedListPanel *m_panel = nullptr;
     GoodsEditing *m_editing = nullptr;
     GoodsChooser *m_chooser = nullptr;
 };

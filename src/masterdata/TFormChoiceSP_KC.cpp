@@ -10,9 +10,9 @@
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"
 #include "masterdata/CachedListSave.h"
-#include "masterdata/GoodsListPanel.h"
 #include "masterdata/GoodsRows.h"
 #include "masterdata/ListNavigator.h"
+#include "masterdata/PagedListPanel.h"
 #include "masterdata/PickerKeyFilter.h"
 #include "masterdata/RunGoodsPicker.h"
 
@@ -37,11 +37,11 @@ TFormChoiceSP_KC::TFormChoiceSP_KC(QWidget *owner, QStringList &list, Db &db)
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({220, 780});
 
-    GoodsListSpec spec;
+    PagedListSpec spec;
     spec.windowName = kWindowName;
     spec.treeMode = TreeEnabledRows;
-    spec.load = [this](const GoodsListQuery &q) { return m_goods.load(q); };
-    m_panel = new GoodsListPanel(this, m_db, spec);
+    spec.load = [this](const PagedListQuery &q) { return m_goods.load(q); };
+    m_panel = new PagedListPanel(this, m_db, spec);
 
     GoodsChooser::Spec choice;
     choice.windowName = kWindowName;

@@ -11,8 +11,8 @@
 namespace Ui {
 class TFormChoiceSP_KC;
 }
-class GoodsListPanel;
 class GridView;
+class PagedListPanel;
 class QKeyEvent;
 
 class TFormChoiceSP_KC : public QDialog {
@@ -27,7 +27,7 @@ public:
 
     bool singleSelection() const { return m_single; }
     StockedGoods &goods() { return m_goods; }
-    GoodsListPanel &panel() { return *m_panel; }
+    PagedListPanel &panel() { return *m_panel; }
     GoodsChooser &chooser() { return *m_chooser; }
     GridView *grid() const;
 
@@ -41,6 +41,6 @@ private:
     GoodsChoiceProtocol m_protocol;
     bool m_single = false;
     StockedGoods m_goods;
-    GoodsListPanel *m_panel = nullptr;
+    PagedListPanel *m_panel = nullptr;
     GoodsChooser *m_chooser = nullptr;
 };

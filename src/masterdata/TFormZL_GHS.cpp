@@ -3,7 +3,6 @@
 #include "ui_TFormZL_GHS.h"
 
 #include "core/codes/CodeTree.h"
-#include "core/codes/RebuildJP.h"
 #include "core/grid/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
@@ -18,9 +17,10 @@
 #include "core/ui/MsgBox.h"
 #include "core/ui/SharedWindows.h"
 #include "masterdata/GoodsEditing.h"
-#include "masterdata/GoodsListPanel.h"
 #include "masterdata/ListNavigator.h"
+#include "masterdata/PagedListPanel.h"
 #include "masterdata/PickerKeyFilter.h"
+#include "masterdata/SupplierEditing.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -50,38 +50,29 @@ TFormZL_GHS::TFormZL_GHS(QWidget *parent, Db &db)
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({220, 780});
 
-    GoodsListSpec spec;
+    PagedListSpec spec;
     spec.windowName = kWindowName;
     spec.treeMode = TreeGoodsCategories;
     spec.treeTable = QStringLiteral("BM_GHSLB");
     spec.rootCaption = kRootCaption;
     spec.partnerFieldsType = 0;
     spec.defaultPageSize = 20;
-    spec.load = [this](const GoodsListQuery &q) {
-        SupplierList::Query s;
-        s.category = q.node;
-        s.filterField = q.filterField;
-        s.filterText = q.filterText;
-        s.page = q.page;
-        s.pageSize = q.pageSize;
-        s.enabledOnly = ui->CheckBox1->isChecked();
-        return m_list.load(s);
+    spec.load = [this](const PagedListQuery &q) {
+        return m_list.load(SupplierList::QueryOf(q, ui->CheckBox1->isChecked()));
     };
-    spec.beforeReload = [this] { return saveBeforeReload(); };
+    spec.beforeReload = [this] { return m_editing->saveBeforeReload(); };
     spec.commandNode = [this](const QString &command) { commandNode(command); };
-    m_panel = new GoodsListPanel(this, m_db, spec);
+    m_panel = new PagedListPanel(this, m_db, spec);
+    m_editing = new SupplierEditing(this, m_list, *m_panel);
 
     connect(ui->tbSave, &QToolButton::clicked, this, [this] { save(); });
     connect(ui->tbImport, &QToolButton::clicked, this, &TFormZL_GHS::tbImportClick);
     connect(ui->tbDC, &QToolButton::clicked, this, &TFormZL_GHS::tbDCClick);
     connect(ui->tbPrint, &QToolButton::clicked, this, &TFormZL_GHS::tbPrintClick);
-    connect(ui->tbJP, &QToolButton::clicked, this, &TFormZL_GHS::tbJPClick);
+    connect(ui->tbJP, &QToolButton::clicked, this, [this] { m_editing->rebuildInitials(); });
     connect(ui->tbBL, &QToolButton::clicked, this, [this] { SetupGridColumns(ui->DBGridEh1, kWindowName); });
     connect(ui->tbExit, &QToolButton::clicked, this, &QWidget::close);
     connect(ui->CheckBox1, &QCheckBox::toggled, this, [this] { ShowGhsInfo(); });
-    ConnectNavigator(
-        ui->DBNavigator1, grid, [this] { RunGuarded(this, [this] { insertRow(); }); },
-        [this] { RunGuarded(this, [this] { deleteRow(); }); });
     // The import window of a later part: its button works once it exists.
     ui->tbImport->setEnabled(bool(SharedWindowRegistry().importData));
     new PickerKeyFilter(this, [this](QWidget *focus, QKeyEvent *e) { return handleKey(focus, e); });
@@ -101,31 +92,7 @@ GridView *TFormZL_GHS::grid() const { return ui->DBGridEh1; }
 
 bool TFormZL_GHS::ShowGhsInfo() { return m_panel->reloadShown(); }
 
-bool TFormZL_GHS::refuseIncompleteRow()
-{
-    return ShowMissingValue(this, ui->DBGridEh1, m_list.findMissing(ShownRowOrder(ui->DBGridEh1, m_list.model())));
-}
-
-bool TFormZL_GHS::save()
-{
-    ui->DBGridEh1->postPendingEdit();
-    if (refuseIncompleteRow()) return false;
-    const QString error = m_list.save();
-    if (!error.isEmpty()) {
-        ErrorBox(this, QStringLiteral("保存失败！"), error);
-        return false;
-    }
-    MsgBox(this, QStringLiteral("保存成功！"));
-    return true;
-}
-
-bool TFormZL_GHS::saveBeforeReload()
-{
-    if (!HasUnsavedData(ui->DBGridEh1)) return true;
-    // No drops the rows; Yes keeps them only when they could be saved.
-    if (!AskYesNo(QStringLiteral("数据没有保存，现在保存吗？"), QStringLiteral("提示："), true)) return true;
-    return save();
-}
+bool TFormZL_GHS::save() { return m_editing->save(); }
 
 void TFormZL_GHS::commandNode(const QString &command)
 {
@@ -137,26 +104,6 @@ void TFormZL_GHS::commandNode(const QString &command)
     }
 }
 
-void TFormZL_GHS::insertRow()
-{
-    const bool isRoot = m_panel->nodeIsRoot();
-    const QString caption = isRoot ? m_panel->rootCaption() : m_panel->nodeCaption();
-    const QString refusal = SupplierList::InsertRefusal(isRoot, !isRoot && m_panel->nodeHasChildren(), caption);
-    if (!refusal.isEmpty()) {
-        MsgBox(this, refusal, QStringLiteral("提示："), MsgIcon::Warning);
-        return;
-    }
-    const int row = m_list.addRow(m_panel->nodeCode());
-    ui->DBGridEh1->setCurrentCell(row, QStringLiteral("MC"));
-    ui->DBGridEh1->setFocus();
-}
-
-void TFormZL_GHS::deleteRow()
-{
-    const int row = ui->DBGridEh1->currentSourceRow();
-    if (row >= 0) m_list.removeRow(row);
-}
-
 void TFormZL_GHS::tbImportClick()
 {
     const auto &import = SharedWindowRegistry().importData;
@@ -164,13 +111,7 @@ void TFormZL_GHS::tbImportClick()
     ui->DBGridEh1->postPendingEdit();
     // Imported rows are new rows of the selected category: refuse before the
     // import rather than in the middle of it.
-    const bool isRoot = m_panel->nodeIsRoot();
-    const QString refusal = SupplierList::InsertRefusal(isRoot, !isRoot && m_panel->nodeHasChildren(),
-                                                        isRoot ? m_panel->rootCaption() : m_panel->nodeCaption());
-    if (!refusal.isEmpty()) {
-        MsgBox(this, refusal, QStringLiteral("提示："), MsgIcon::Warning);
-        return;
-    }
+    if (m_editing->refuseNewRows()) return;
     // Each row the import appends is a new supplier of the category.
     m_list.setImportCategory(m_panel->nodeCode());
     RunGuarded(this, [&] { import(this, QStringLiteral("WLDW"), ui->DBGridEh1); });
@@ -183,19 +124,6 @@ void TFormZL_GHS::tbDCClick()
 }
 
 void TFormZL_GHS::tbPrintClick() { PrintDataSet(windowTitle(), QString(), QString(), 0, 0, 1, 9, ui->DBGridEh1, this); }
-
-void TFormZL_GHS::tbJPClick()
-{
-    GridView *grid = ui->DBGridEh1;
-    grid->postPendingEdit();
-    // The rebuild writes the whole cache: it stops where the save would.
-    if (refuseIncompleteRow()) return;
-    ListEditModel &model = m_list.model();
-    const bool saved = RebuildJP(
-        m_db, &model, model.columnIndex(QStringLiteral("MC")), model.columnIndex(QStringLiteral("JP")),
-        [this] { m_list.writeChanges(m_db); }, grid);
-    if (saved) m_list.changesWritten();
-}
 
 bool TFormZL_GHS::FormCloseQuery()
 {

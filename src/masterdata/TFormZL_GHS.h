@@ -13,9 +13,10 @@
 namespace Ui {
 class TFormZL_GHS;
 }
-class GoodsListPanel;
 class GridView;
+class PagedListPanel;
 class QKeyEvent;
+class SupplierEditing;
 
 class TFormZL_GHS : public QWidget, public TChildCloseQuery {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     ~TFormZL_GHS() override;
 
     SupplierList &list() { return m_list; }
-    GoodsListPanel &panel() { return *m_panel; }
+    PagedListPanel &panel() { return *m_panel; }
     GridView *grid() const;
 
     // Walks the rows for a missing code or category, then writes; false when
@@ -37,26 +38,22 @@ public slots:
     // Reloads the list from the tree node, filter and page shown; false when
     // the user wanted unsaved rows kept and their save failed.
     bool ShowGhsInfo();
-    void insertRow();
-    void deleteRow();
     void tbImportClick();
     void tbDCClick();
     void tbPrintClick();
-    void tbJPClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool refuseIncompleteRow();
-    bool saveBeforeReload();
     void commandNode(const QString &command);
     bool handleKey(QWidget *focus, QKeyEvent *event);
 
     std::unique_ptr<Ui::TFormZL_GHS> ui;
     Db &m_db;
     SupplierList m_list;
-    GoodsListPanel *m_panel = nullptr;
+    PagedListPanel *m_panel = nullptr;
+    SupplierEditing *m_editing = nullptr;
 };
 
 extern TFormZL_GHS *FormZL_GHS;

@@ -16,9 +16,9 @@
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"
 #include "core/ui/SharedWindows.h"
-#include "masterdata/GoodsEditing.h"
 #include "masterdata/CachedListSave.h"
-#include "masterdata/GoodsListPanel.h"
+#include "masterdata/GoodsEditing.h"
+#include "masterdata/PagedListPanel.h"
 #include "masterdata/PickerKeyFilter.h"
 #include "masterdata/TFormCheckError.h"
 
@@ -48,10 +48,10 @@ TFormZL_SP::TFormZL_SP(QWidget *parent, Db &db)
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({220, 780});
 
-    GoodsListSpec spec;
+    PagedListSpec spec;
     spec.windowName = kWindowName;
     spec.treeMode = TreeGoodsCategories;
-    spec.load = [this](const GoodsListQuery &q) {
+    spec.load = [this](const PagedListQuery &q) {
         GoodsRows::Query g;
         g.node = q.node;
         g.enabledOnly = ui->CheckBox1->isChecked();
@@ -63,7 +63,7 @@ TFormZL_SP::TFormZL_SP(QWidget *parent, Db &db)
     };
     spec.beforeReload = [this] { return m_editing->saveBeforeReload(); };
     spec.commandNode = [this](const QString &command) { commandNode(command); };
-    m_panel = new GoodsListPanel(this, m_db, spec);
+    m_panel = new PagedListPanel(this, m_db, spec);
     m_editing = new GoodsEditing(this, m_rows, *m_panel);
 
     connect(ui->tbSave, &QToolButton::clicked, this, [this] { m_editing->save(); });

@@ -12,8 +12,8 @@ namespace Ui {
 class TFormZL_SP;
 }
 class GoodsEditing;
-class GoodsListPanel;
 class GridView;
+class PagedListPanel;
 class QKeyEvent;
 
 class TFormZL_SP : public QWidget {
@@ -24,7 +24,7 @@ public:
     ~TFormZL_SP() override;
 
     GoodsRows &rows() { return m_rows; }
-    GoodsListPanel &panel() { return *m_panel; }
+    PagedListPanel &panel() { return *m_panel; }
     GoodsEditing &editing() { return *m_editing; }
     GridView *grid() const;
 
@@ -47,7 +47,7 @@ private:
     std::unique_ptr<Ui::TFormZL_SP> ui;
     Db &m_db;
     GoodsRows m_rows;
-    GoodsListPanel *m_panel = nullptr;
+    PagedListPanel *m_panel = nullptr;
     GoodsEditing *m_editing = nullptr;
 };
 

@@ -7,9 +7,6 @@
 
 #include <QVector>
 
-class QAbstractButton;
-class QLabel;
-
 // Table, key and fields (a comma list of columns, or "*") must be plain
 // identifiers: the statement builders throw DbError otherwise.
 struct PageRequest {
@@ -37,8 +34,3 @@ SqlCondition BuildPageSql(const Db &db, const PageRequest &request);
 // is empty (they keep the values passed in through result otherwise).
 void OpenPage(const Db &db, const PageRequest &request, PageResult &result);
 PageResult OpenPage(const Db &db, const PageRequest &request);
-
-// The page bar: buttons enabled as the position allows, the label
-// "第p页 共P页 记录总数：N"; with paging off all disabled and the label hidden.
-void ShowPageInfo(QAbstractButton *first, QAbstractButton *prior, QAbstractButton *next, int recordCount,
-                  int pageCount, int page, int pageSize, QLabel *label, QAbstractButton *last);

@@ -1,5 +1,5 @@
 #pragma once
-// What the goods window and the two goods choosers share around their
+// What the goods and supplier windows and their pickers share around their
 // grid: the category tree, the filter field and text, the page size and
 // the page bar. The panel works on the window's own controls, found by
 // their names (tv_lb, ComboBox_FilterItems, Edit_FilterContent,
@@ -8,6 +8,7 @@
 // unsaved edits before a reload, what the tree's command nodes do.
 #include "core/codes/ListPaging.h"
 #include "core/db/Db.h"
+#include "masterdata/PagedListQuery.h"
 
 #include <QObject>
 #include <functional>
@@ -21,27 +22,21 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-// The list a panel shows.
-struct GoodsListQuery {
-    QString node = QStringLiteral("%"); // tree node code
-    QString filterField = QStringLiteral("全部");
-    QString filterText;
-    int page = 1;
-    int pageSize = 0;
-};
-
-struct GoodsListSpec {
+struct PagedListSpec {
     QString windowName; // Default.ini section of the page size
     int treeMode = 1;   // CodeTreeMode
     QString treeTable = QStringLiteral("BM_SPLB");
-    // The supplier window shares the panel: its own root caption (empty: the
-    // goods term + "类别"), the partner field list of a type (-1: the goods
-    // fields) and the page size when the ini has none.
+    // The root caption (empty: the goods term + "类别"), the partner field
+    // list of a type (-1: the goods fields) and the page size when the ini
+    // has none.
     QString rootCaption;
     int partnerFieldsType = -1;
     int defaultPageSize = 0;
+    // False drops the command nodes of a mode-1 tree: a picker offers only
+    // the categories.
+    bool commandNodes = true;
     // Reads the query into the grid; throws DbError.
-    std::function<PageResult(const GoodsListQuery &)> load;
+    std::function<PageResult(const PagedListQuery &)> load;
     // Before the list is read again: false keeps the list as it is (the
     // user wanted unsaved rows kept and their save failed).
     std::function<bool()> beforeReload;
@@ -49,22 +44,23 @@ struct GoodsListSpec {
     std::function<void(const QString &command)> commandNode;
 };
 
-class GoodsListPanel : public QObject {
+class PagedListPanel : public QObject {
     Q_OBJECT
 public:
     // Fills the tree and the field list, reads the page size; the list is
     // read by the first reload().
-    GoodsListPanel(QWidget *window, Db &db, GoodsListSpec spec);
+    PagedListPanel(QWidget *window, Db &db, PagedListSpec spec);
 
-    const GoodsListQuery &query() const { return m_query; }
+    const PagedListQuery &query() const { return m_query; }
     int pageCount() const { return m_pageCount; }
     int recordCount() const { return m_recordCount; }
 
     // The query the controls show now.
-    GoodsListQuery queryShown() const;
-    // Reads the list of the query; on a refusal the controls go back to the
-    // list still shown. False when the list was not read.
-    bool reload(const GoodsListQuery &next);
+    PagedListQuery queryShown() const;
+    // Reads the list of the query; on a refusal or a failed read the
+    // controls go back to the list still shown. False when the list was not
+    // read.
+    bool reload(const PagedListQuery &next);
     bool reloadShown() { return reload(queryShown()); }
     bool reloadFirstPage();
     bool goToPage(int page);
@@ -83,7 +79,8 @@ public:
     void savePageSize() const;
 
 private:
-    void showQuery(const GoodsListQuery &q);
+    void loadTree();
+    void showQuery(const PagedListQuery &q);
     void treeChanged(QTreeWidgetItem *item);
     void treeClicked(QTreeWidgetItem *item);
     void pageSizeEdited();
@@ -91,7 +88,7 @@ private:
 
     QWidget *m_window;
     Db &m_db;
-    GoodsListSpec m_spec;
+    PagedListSpec m_spec;
     QTreeWidget *m_tree;
     QComboBox *m_fields;
     QLineEdit *m_filter;
@@ -99,7 +96,7 @@ private:
     QLabel *m_pageLabel;
     QAbstractButton *m_first, *m_prior, *m_next, *m_last;
     GridView *m_grid;
-    GoodsListQuery m_query; // the list shown
+    PagedListQuery m_query; // the list shown
     int m_pageCount = 0;
     int m_recordCount = 0;
     bool m_restoring = false;

@@ -1,4 +1,4 @@
-#include "masterdata/GoodsListPanel.h"
+#include "masterdata/PagedListPanel.h"
 
 #include "core/codes/CodeTree.h"
 #include "core/codes/SearchConditions.h"
@@ -7,6 +7,7 @@
 #include "core/session/DataModule.h"
 #include "core/ui/MsgBox.h"
 #include "masterdata/GoodsRows.h"
+#include "masterdata/PageBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,7 +20,7 @@ namespace {
 template <class T> T *child(QWidget *w, const char *name)
 {
     T *found = w->findChild<T *>(QString::fromLatin1(name));
-    Q_ASSERT_X(found, "GoodsListPanel", name);
+    Q_ASSERT_X(found, "PagedListPanel", name);
     return found;
 }
 
@@ -32,7 +33,7 @@ QTreeWidgetItem *findNode(QTreeWidgetItem *from, const QString &code)
 }
 } // namespace
 
-GoodsListPanel::GoodsListPanel(QWidget *window, Db &db, GoodsListSpec spec)
+PagedListPanel::PagedListPanel(QWidget *window, Db &db, PagedListSpec spec)
     : QObject(window), m_window(window), m_db(db), m_spec(std::move(spec)),
       m_tree(child<QTreeWidget>(window, "tv_lb")), m_fields(child<QComboBox>(window, "ComboBox_FilterItems")),
       m_filter(child<QLineEdit>(window, "Edit_FilterContent")), m_pageSize(child<QLineEdit>(window, "Edit_PageSize")),
@@ -49,7 +50,7 @@ GoodsListPanel::GoodsListPanel(QWidget *window, Db &db, GoodsListSpec spec)
         FillGoodsFields(m_fields);
     m_query.filterField = m_fields->currentText();
     try {
-        LoadCodeTree(m_db, m_tree, rootCaption(), m_spec.treeMode, m_spec.treeTable);
+        loadTree();
     } catch (const DbError &e) {
         // The window opens all the same; the list comes with the next reload.
         ErrorBox(m_window, QStringLiteral("读取失败！"), e.text());
@@ -66,23 +67,31 @@ GoodsListPanel::GoodsListPanel(QWidget *window, Db &db, GoodsListSpec spec)
         // Without paging every keystroke filters; with paging Enter does.
         if (!m_restoring && m_query.pageSize == 0) reloadFirstPage();
     });
-    connect(m_pageSize, &QLineEdit::editingFinished, this, &GoodsListPanel::pageSizeEdited);
+    connect(m_pageSize, &QLineEdit::editingFinished, this, &PagedListPanel::pageSizeEdited);
     connect(m_first, &QAbstractButton::clicked, this, [this] { goToPage(1); });
     connect(m_prior, &QAbstractButton::clicked, this, [this] { goToPage(m_query.page - 1); });
     connect(m_next, &QAbstractButton::clicked, this, [this] { goToPage(m_query.page + 1); });
     connect(m_last, &QAbstractButton::clicked, this, [this] { goToPage(m_pageCount); });
 }
 
-QString GoodsListPanel::rootCaption() const
+QString PagedListPanel::rootCaption() const
 {
     return m_spec.rootCaption.isEmpty() ? GoodsRows::Term() + QStringLiteral("类别") : m_spec.rootCaption;
 }
 
-bool GoodsListPanel::isCommand(const QString &code) const { return code == kTreeAddNewCode || code == kTreeRefresh; }
-
-GoodsListQuery GoodsListPanel::queryShown() const
+void PagedListPanel::loadTree()
 {
-    GoodsListQuery q = m_query;
+    LoadCodeTree(m_db, m_tree, rootCaption(), m_spec.treeMode, m_spec.treeTable);
+    if (m_spec.commandNodes) return;
+    for (int i = m_tree->topLevelItemCount() - 1; i > 0; --i)
+        if (isCommand(TreeItemCode(m_tree->topLevelItem(i)))) delete m_tree->takeTopLevelItem(i);
+}
+
+bool PagedListPanel::isCommand(const QString &code) const { return code == kTreeAddNewCode || code == kTreeRefresh; }
+
+PagedListQuery PagedListPanel::queryShown() const
+{
+    PagedListQuery q = m_query;
     const QString code = TreeItemCode(m_tree->currentItem());
     // A command node is no list of its own: the list stays the one shown.
     if (!code.isEmpty() && !isCommand(code)) q.node = code;
@@ -91,7 +100,7 @@ GoodsListQuery GoodsListPanel::queryShown() const
     return q;
 }
 
-void GoodsListPanel::showQuery(const GoodsListQuery &q)
+void PagedListPanel::showQuery(const PagedListQuery &q)
 {
     m_restoring = true;
     {
@@ -109,7 +118,7 @@ void GoodsListPanel::showQuery(const GoodsListQuery &q)
     m_restoring = false;
 }
 
-bool GoodsListPanel::reload(const GoodsListQuery &next)
+bool PagedListPanel::reload(const PagedListQuery &next)
 {
     if (m_spec.beforeReload && !m_spec.beforeReload()) {
         // The rows the user wanted kept stay, with the node, filter and page
@@ -136,27 +145,27 @@ bool GoodsListPanel::reload(const GoodsListQuery &next)
     return true;
 }
 
-bool GoodsListPanel::reloadFirstPage()
+bool PagedListPanel::reloadFirstPage()
 {
-    GoodsListQuery q = queryShown();
+    PagedListQuery q = queryShown();
     q.page = 1;
     return reload(q);
 }
 
-bool GoodsListPanel::goToPage(int page)
+bool PagedListPanel::goToPage(int page)
 {
-    GoodsListQuery q = m_query;
+    PagedListQuery q = m_query;
     q.page = std::clamp(page, 1, std::max(1, m_pageCount));
     return reload(q);
 }
 
-void GoodsListPanel::treeChanged(QTreeWidgetItem *item)
+void PagedListPanel::treeChanged(QTreeWidgetItem *item)
 {
     if (!item || m_restoring || IsTreeLoading(m_tree) || isCommand(TreeItemCode(item))) return;
     reloadFirstPage();
 }
 
-void GoodsListPanel::treeClicked(QTreeWidgetItem *item)
+void PagedListPanel::treeClicked(QTreeWidgetItem *item)
 {
     if (!item) return;
     const QString code = TreeItemCode(item);
@@ -172,7 +181,7 @@ void GoodsListPanel::treeClicked(QTreeWidgetItem *item)
     }
 }
 
-void GoodsListPanel::pageSizeEdited()
+void PagedListPanel::pageSizeEdited()
 {
     if (m_restoring) return;
     const int size = std::max(0, StrToIntZero(m_pageSize->text().trimmed()));
@@ -180,22 +189,22 @@ void GoodsListPanel::pageSizeEdited()
         m_pageSize->setText(QString::number(size));
         return;
     }
-    GoodsListQuery q = queryShown();
+    PagedListQuery q = queryShown();
     q.pageSize = size;
     q.page = 1;
     if (reload(q)) m_pageSize->setText(QString::number(m_query.pageSize));
 }
 
-QString GoodsListPanel::nodeCode() const { return TreeItemCode(m_tree->currentItem()); }
+QString PagedListPanel::nodeCode() const { return TreeItemCode(m_tree->currentItem()); }
 
-QString GoodsListPanel::nodeCaption() const
+QString PagedListPanel::nodeCaption() const
 {
     return m_tree->currentItem() ? m_tree->currentItem()->text(0) : QString();
 }
 
-bool GoodsListPanel::nodeIsRoot() const { return !m_tree->currentItem() || m_tree->currentItem() == m_tree->topLevelItem(0); }
+bool PagedListPanel::nodeIsRoot() const { return !m_tree->currentItem() || m_tree->currentItem() == m_tree->topLevelItem(0); }
 
-bool GoodsListPanel::nodeHasChildren()
+bool PagedListPanel::nodeHasChildren()
 {
     QTreeWidgetItem *node = m_tree->currentItem();
     if (!node) return false;
@@ -205,16 +214,16 @@ bool GoodsListPanel::nodeHasChildren()
     return node->childCount() > 0;
 }
 
-void GoodsListPanel::reloadTree()
+void PagedListPanel::reloadTree()
 {
     {
         const QSignalBlocker block(m_tree);
-        LoadCodeTree(m_db, m_tree, rootCaption(), m_spec.treeMode, m_spec.treeTable);
+        loadTree();
     }
     reloadFirstPage();
 }
 
-void GoodsListPanel::savePageSize() const
+void PagedListPanel::savePageSize() const
 {
     DefaultIni().writeInteger(m_spec.windowName, QStringLiteral("PageSize"), m_query.pageSize);
 }
