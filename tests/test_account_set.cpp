@@ -55,7 +55,7 @@ private slots:
     void catalogueIsConsistent()
     {
         cat().validate();
-        QCOMPARE(cat().tablesInUse().size(), 67);
+        QCOMPARE(cat().tablesInUse().size(), 68);
         for (const CatalogColumn &c : cat().columns) {
             QVERIFY2(CatalogTypeWords().contains(c.lx), qPrintable(c.tableName + '.' + c.mc + ' ' + c.lx));
             QVERIFY2(cat().table(c.tableName), qPrintable(c.tableName));
@@ -665,7 +665,7 @@ private slots:
     }
 
     // A set made before a column joined the catalogue gets it, with its
-    // default, when opened; a second run adds nothing.
+    // default, when it is upgraded; a second run adds nothing.
     void missingCatalogColumnsAreAdded_data() { AddEngineColumn(); }
     void missingCatalogColumnsAreAdded()
     {
@@ -677,9 +677,10 @@ private slots:
         db.exec(QStringLiteral("insert into TKD_ZB(ID) values('T1')"));
         db.exec(QStringLiteral("alter table TKD_ZB drop column ID_CKD"));
         db.exec(QStringLiteral("alter table TKD_ZB drop column SH"));
+        db.exec(QStringLiteral("drop table GG_SCHEMA")); // made before versions were kept
         QVERIFY(!db.columnNames(QStringLiteral("TKD_ZB")).contains(QStringLiteral("ID_CKD"), Qt::CaseInsensitive));
-        AddMissingCatalogColumns(db);
-        AddMissingCatalogColumns(db);
+        QCOMPARE(UpgradeAccountSet(db).reached, kAccountSetSchemaVersion);
+        QCOMPARE(UpgradeAccountSet(db).found, kAccountSetSchemaVersion);
         QCOMPARE(db.columnNames(QStringLiteral("TKD_ZB")).size(), cat().columnsOf(QStringLiteral("TKD_ZB")).size());
         QVERIFY(db.scalar(QStringLiteral("select ID_CKD from TKD_ZB where ID='T1'")).isNull());
         db.exec(QStringLiteral("insert into TKD_ZB(ID) values('T2')"));

@@ -2,6 +2,7 @@
 // checked on a connection of its own; only a successful login moves the
 // program over. Both engines; the dialog and the main window's handling.
 #include "app/FormMain.h"
+#include "core/accountset/SchemaVersion.h"
 #include "core/files/Shell.h"
 #include "core/session/LoginController.h"
 #include "core/session/SessionState.h"
@@ -153,12 +154,27 @@ private slots:
         QCOMPARE(f.openUnit(), QStringLiteral("甲单位"));
     }
 
-    void anAccountSetOfALaterProgramIsNotUsed_data() { addEngineRows(); }
+    // Marked by a later program (GG_XTBL.SoftVersion) or upgraded by one
+    // (its schema version).
+    void anAccountSetOfALaterProgramIsNotUsed_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<bool>("bySchema");
+        for (int e : {0, 1})
+            for (bool bySchema : {false, true})
+                QTest::addRow("%s %s", e ? "postgres" : "sqlite", bySchema ? "schema version" : "program mark")
+                    << e << bySchema;
+    }
     void anAccountSetOfALaterProgramIsNotUsed()
     {
         KG_ENGINE(engine);
+        QFETCH(bool, bySchema);
         SwitchFixture f(engine);
-        f.fx.accountSet().exec(QStringLiteral("update GG_XTBL set SoftVersion=?"), {QStringLiteral("Ver99.0101")});
+        if (bySchema)
+            f.fx.accountSet().exec(QStringLiteral("insert into GG_SCHEMA(VERSION,SM) values(?,?)"),
+                                   {kAccountSetSchemaVersion + 1, QStringLiteral("以后的步骤")});
+        else
+            f.fx.accountSet().exec(QStringLiteral("update GG_XTBL set SoftVersion=?"), {QStringLiteral("Ver99.0101")});
         QStringList started;
         SetShellOpenHook([&](const QString &path) {
             started << path;
@@ -167,11 +183,12 @@ private slots:
         MsgRecorder msgs;
         AccountSetSwitch sw;
         sw.openList();
-        QCOMPARE(sw.login(1, QStringLiteral("zs"), QStringLiteral("Ab12")), AccountSetSwitch::Outcome::Ended);
+        QCOMPARE(sw.login(1, QStringLiteral("zs"), QStringLiteral("Ab12")),
+                 bySchema ? AccountSetSwitch::Outcome::Stay : AccountSetSwitch::Outcome::Ended);
         SetShellOpenHook({});
         QCOMPARE(sw.result(), 1);
-        QVERIFY(msgs.lastText().startsWith(QStringLiteral("当前软件版本过低！")));
-        QCOMPARE(started.size(), 1);
+        QVERIFY(msgs.lastText().startsWith(bySchema ? QStringLiteral("当前帐套的数据结构版本(") : QStringLiteral("当前软件版本过低！")));
+        QCOMPARE(started.size(), bySchema ? 0 : 1);
         QCOMPARE(f.openUnit(), QStringLiteral("甲单位"));
         QCOMPARE(Session().CurrentZTName, QStringLiteral("甲"));
         QCOMPARE(Session().OperatorCode, QStringLiteral("0101"));

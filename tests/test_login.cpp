@@ -2,6 +2,7 @@
 // the user check with its messages and counting, the acceptance (login
 // state, remembered logins, Default.ini, settings), the newer-data refusal,
 // the user switch and the lock-screen test.
+#include "core/accountset/SchemaVersion.h"
 #include "core/session/DataModule.h"
 #include "core/files/IniFile.h"
 #include "core/session/LoginController.h"
@@ -12,6 +13,7 @@
 #include "core/session/UserSwitch.h"
 #include "support/FakeRelayService.h"
 #include "support/LoginFixture.h"
+#include "support/OlderSchema.h"
 
 #include <QFile>
 #include <pwd.h>
@@ -543,22 +545,107 @@ private slots:
 
     // An account set written before a catalogue column existed gets it when
     // the login connects it, and its rows stay.
+    // A demo set of an older program, opened by the login: it gains the
+    // tables, columns and indexes it lacks and keeps every row; the SQLite
+    // file is copied first; the next login finds nothing to do.
     void olderSetIsBroughtUp_data() { AddEngineColumn(); }
     void olderSetIsBroughtUp()
     {
         KG_ENGINE(engine);
         LoginFixture fx;
-        const AccountSetEntry e = fx.addAccountSet(QStringLiteral("旧帐套"), engine);
-        fx.accountSet().exec(QStringLiteral("insert into TKD_ZB(ID) values('OLD1')"));
-        fx.accountSet().exec(QStringLiteral("alter table TKD_ZB drop column ID_CKD"));
+        const AccountSetEntry e = fx.addAccountSet(QStringLiteral("旧帐套"), engine, 1, true);
+        Db &old = fx.accountSet();
+        old.exec(QStringLiteral("insert into TKD_ZB(ID) values('OLD1')"));
+        old.exec(QStringLiteral("insert into PDD_FB(CKBM,XH,SPBM,SPMC,SPSL) values('01',1,'01001','螺栓',3.5)"));
+        old.exec(QStringLiteral("insert into PDD_FB(CKBM,XH,SPBM,SPMC,SPSL) values('01',2,'01002','螺母',7)"));
+        old.exec(QStringLiteral("insert into GG_LOG_BF(BF_FILE) values('a.bak')"));
+        MakeVersionZeroSet(old);
+        QVERIFY(!old.columnNames(QStringLiteral("TKD_ZB")).contains(QStringLiteral("ID_CKD"), Qt::CaseInsensitive));
+        const SetContents before = ReadContents(old);
+        const QDir data(DataDir());
+        const QStringList bakFilter{QStringLiteral("*.bak")};
+        QVERIFY(data.entryList(bakFilter, QDir::Files).isEmpty());
+
         MsgRecorder msgs;
-        LoginController c;
-        QVERIFY(c.openLists());
-        QCOMPARE(c.login(0, QStringLiteral("zs"), QStringLiteral("Ab12"), false), LoginOutcome::Accepted);
+        {
+            LoginController c;
+            QVERIFY(c.openLists());
+            QCOMPARE(c.login(0, QStringLiteral("admin"), QStringLiteral("917"), false), LoginOutcome::Accepted);
+        }
         QCOMPARE(msgs.count(), 0);
         Db &db = FormDM->MainConnection;
         QVERIFY(db.columnNames(QStringLiteral("TKD_ZB")).contains(QStringLiteral("ID_CKD"), Qt::CaseInsensitive));
         QVERIFY(db.scalar(QStringLiteral("select ID_CKD from TKD_ZB where ID='OLD1'")).isNull());
+        QCOMPARE(ReadSchemaVersion(db), kAccountSetSchemaVersion);
+        // Every row is there as it was, and the set is what a new one is.
+        QCOMPARE(RowsOver(db, before.columns), before.rows);
+        QCOMPARE(db.scalar(QStringLiteral("select count(distinct ID) from PDD_FB")).toInt(), 2);
+        {
+            QTemporaryDir dir;
+            Db fresh(QStringLiteral("fresh"));
+            OpenFreshAccountSet(fresh, engine, dir.path());
+            QCOMPARE(SchemaShape(db), SchemaShape(fresh));
+            QCOMPARE(CatalogueCopy(db), CatalogueCopy(fresh));
+        }
+        // The file as it was before, beside the set.
+        const QStringList copies = data.entryList(bakFilter, QDir::Files);
+        if (engine == DbEngine::SQLite) {
+            QCOMPARE(copies.size(), 1);
+            const QString setFile = AccountSetConnector::CompleteSqlitePath(e.dbName1);
+            QVERIFY2(copies[0].startsWith(QFileInfo(setFile).fileName() + QStringLiteral(".schema0-")), qPrintable(copies[0]));
+            QCOMPARE(FileModeBits(data.filePath(copies[0])), 0600);
+            Db copy(QStringLiteral("copy"));
+            copy.openSqliteReadOnly(data.filePath(copies[0]));
+            QCOMPARE(ReadContents(copy).rows, before.rows);
+            QCOMPARE(ReadSchemaVersion(copy), 0);
+            copy.close();
+        } else {
+            QVERIFY(copies.isEmpty());
+        }
+
+        // A second login changes nothing.
+        const SetContents upgraded = ReadContents(db);
+        const QStringList shape = SchemaShape(db);
+        const QStringList catalogue = CatalogueCopy(db);
+        {
+            LoginController c;
+            QVERIFY(c.openLists());
+            QCOMPARE(c.login(0, QStringLiteral("admin"), QStringLiteral("917"), false), LoginOutcome::Accepted);
+        }
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(SchemaShape(db), shape);
+        QCOMPARE(ReadContents(db).rows, upgraded.rows);
+        QCOMPARE(CatalogueCopy(db), catalogue);
+        QCOMPARE(data.entryList(bakFilter, QDir::Files), copies);
+    }
+
+    // A set that a newer program has upgraded is refused before anything of
+    // it changes.
+    void newerSchemaIsRefused_data() { AddEngineColumn(); }
+    void newerSchemaIsRefused()
+    {
+        KG_ENGINE(engine);
+        LoginFixture fx;
+        fx.addAccountSet(QStringLiteral("测试帐套"), engine);
+        Db &set = fx.accountSet();
+        set.exec(QStringLiteral("alter table TKD_ZB drop column ID_CKD"));
+        set.exec(QStringLiteral("insert into GG_SCHEMA(VERSION,SM) values(?,?)"),
+                 {kAccountSetSchemaVersion + 1, QStringLiteral("以后的步骤")});
+        const QStringList shape = SchemaShape(set);
+        MsgRecorder msgs;
+        LoginController c;
+        QVERIFY(c.openLists());
+        QCOMPARE(c.login(0, QStringLiteral("zs"), QStringLiteral("Ab12"), false), LoginOutcome::Stay);
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.lastText(), QStringLiteral("当前帐套的数据结构版本(%1)高于本软件所能使用的版本(%2)，它已由更新版本的"
+                                                 "软件升级，本软件不能打开！\r为了保证数据的一致性，请您升级到最新版本。")
+                                      .arg(kAccountSetSchemaVersion + 1)
+                                      .arg(kAccountSetSchemaVersion));
+        QCOMPARE(msgs.lastCaption(), QStringLiteral("提示："));
+        QVERIFY(!FormDM->MainConnection.isOpen());
+        QVERIFY(Session().OperatorCode.isEmpty());
+        QCOMPARE(SchemaShape(set), shape);
+        QVERIFY(QDir(DataDir()).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
     }
 
     void relayedServerWithPort()

@@ -1,6 +1,7 @@
 #include "support/LoginFixture.h"
 
 #include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/DemoData.h"
 #include "core/accountset/ListDatabase.h"
 #include "core/files/Paths.h"
 #include "core/session/SessionState.h"
@@ -51,7 +52,7 @@ void LoginFixture::addListRow(const AccountSetEntry &e)
     AddAccountSetEntry(m_list, row);
 }
 
-AccountSetEntry LoginFixture::addAccountSet(const QString &name, DbEngine engine, int isDefault)
+AccountSetEntry LoginFixture::addAccountSet(const QString &name, DbEngine engine, int isDefault, bool demo)
 {
     AccountSetEntry e;
     e.mc = name;
@@ -61,16 +62,17 @@ AccountSetEntry LoginFixture::addAccountSet(const QString &name, DbEngine engine
         e.dbType = 0;
         e.dbName1 = QStringLiteral("acct%1").arg(m_rows + 1);
         m_acct.openSqlite(AccountSetConnector::CompleteSqlitePath(e.dbName1), true);
-        CreateAccountSet(m_acct, false);
+        CreateAccountSet(m_acct, demo);
+        if (demo) ApplyDemoOrganisation(m_acct);
     } else {
         e.dbType = 1;
-        OpenFreshAccountSet(m_acct, engine, DataDir(), false);
+        OpenFreshAccountSet(m_acct, engine, DataDir(), demo);
         const PgParams p = TestPgParams(m_acct.handle().databaseName());
         e.dbName2 = p.database;
         e.serverName = p.host + QLatin1Char(',') + QString::number(p.port);
         e.userId = p.user;
     }
-    addEmployees(m_acct);
+    if (!demo) addEmployees(m_acct);
     addListRow(e);
     return e;
 }

@@ -14,8 +14,9 @@ public:
 
     QString home() const { return m_home.path(); }
     // Creates an account set on the engine and adds its GG_ZT row; returns
-    // the row (with dbName1 / dbName2 and serverName filled in).
-    AccountSetEntry addAccountSet(const QString &name, DbEngine engine, int isDefault = 1);
+    // the row (with dbName1 / dbName2 and serverName filled in). A demo set
+    // holds the demo organisation instead of the employees below.
+    AccountSetEntry addAccountSet(const QString &name, DbEngine engine, int isDefault = 1, bool demo = false);
     // Adds a GG_ZT row as given (for the rows that must fail).
     void addListRow(const AccountSetEntry &e);
     // A connection of the fixture's own to the last account set added.

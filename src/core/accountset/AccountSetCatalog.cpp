@@ -121,6 +121,16 @@ bool IsDemoOnlyTable(const QString &table)
     return names.contains(table.trimmed().toUpper());
 }
 
+QString NullableColumnDefinition(const CatalogColumn &col, DbEngine engine)
+{
+    QString def = SqlColumnName(col.mc) + QLatin1Char(' ') + EngineColumnType(col, engine);
+    if (col.mr.isEmpty()) return def + QStringLiteral(" null");
+    if (col.mr.compare(QLatin1String("@@datetime"), Qt::CaseInsensitive) == 0)
+        return def + (engine == DbEngine::PostgreSQL ? QStringLiteral(" default localtimestamp(0)")
+                                                     : QStringLiteral(" default (datetime('now','localtime'))"));
+    return def + QLatin1Char(' ') + col.mr;
+}
+
 QString EngineColumnType(const CatalogColumn &col, DbEngine engine)
 {
     const QString lx = col.lx.trimmed().toLower();
@@ -308,13 +318,8 @@ QString AccountSetCatalog::createTableSql(const QString &table, DbEngine engine,
         } else if (!c.allowNull) {
             def += QStringLiteral(" not null");
             keys << colName;
-        } else if (c.mr.isEmpty()) {
-            def += QStringLiteral(" null");
-        } else if (c.mr.compare(QLatin1String("@@datetime"), Qt::CaseInsensitive) == 0) {
-            def += pg ? QStringLiteral(" default localtimestamp(0)")
-                      : QStringLiteral(" default (datetime('now','localtime'))");
         } else {
-            def += QLatin1Char(' ') + c.mr;
+            def = NullableColumnDefinition(c, engine);
         }
         parts << def;
     }
@@ -322,18 +327,39 @@ QString AccountSetCatalog::createTableSql(const QString &table, DbEngine engine,
     return QStringLiteral("create table %1 (%2)").arg(name, parts.join(QStringLiteral(", ")));
 }
 
-void AccountSetCatalog::writeRows(Db &db, const QString &zbTable, const QString &mxTable) const
+QString AccountSetCatalog::createIndexSql(const CatalogIndex &ix, bool ifMissing) const
+{
+    const CatalogTable *t = table(ix.tableName);
+    if (!t || ix.columns.isEmpty()) return {};
+    QStringList cols;
+    for (const QString &c : ix.columns) {
+        if (!column(ix.tableName, c)) return {};
+        cols << SqlColumnName(c);
+    }
+    return QStringLiteral("create index %1%2 on %3(%4)")
+        .arg(ifMissing ? QStringLiteral("if not exists ") : QString(), ix.name, t->tableName, cols.join(QLatin1Char(',')));
+}
+
+void AccountSetCatalog::writeTableRow(Db &db, const QString &zbTable, const CatalogTable &t)
 {
     RequireTableName(zbTable);
+    db.exec(QStringLiteral("insert into ") + zbTable
+                + QStringLiteral("(ID,TableName,DisplayName,IsType,IsUse,IsExecute,IsEnd,UpDownFlag,BillName) "
+                                 "values(?,?,?,?,?,?,?,?,?)"),
+            {t.id, t.tableName, t.displayName, t.isType, t.isUse, t.isExecute, t.isEnd, t.upDownFlag, t.billName});
+}
+
+void AccountSetCatalog::writeColumnRow(Db &db, const QString &mxTable, const CatalogColumn &c)
+{
     RequireTableName(mxTable);
-    for (const CatalogTable &t : tables)
-        db.exec(QStringLiteral("insert into ") + zbTable
-                    + QStringLiteral("(ID,TableName,DisplayName,IsType,IsUse,IsExecute,IsEnd,UpDownFlag,BillName) "
-                                     "values(?,?,?,?,?,?,?,?,?)"),
-                {t.id, t.tableName, t.displayName, t.isType, t.isUse, t.isExecute, t.isEnd, t.upDownFlag, t.billName});
-    for (const CatalogColumn &c : columns)
-        db.exec(QStringLiteral("insert into ") + mxTable
-                    + QStringLiteral("(TableName,XH,MC,LX,KD,XSW,AllowNull,MR,SM) values(?,?,?,?,?,?,?,?,?)"),
-                {c.tableName, c.xh, c.mc, c.lx, c.kd, c.xsw, c.allowNull ? QStringLiteral("T") : QStringLiteral("F"), c.mr,
-                 c.sm});
+    db.exec(QStringLiteral("insert into ") + mxTable
+                + QStringLiteral("(TableName,XH,MC,LX,KD,XSW,AllowNull,MR,SM) values(?,?,?,?,?,?,?,?,?)"),
+            {c.tableName, c.xh, c.mc, c.lx, c.kd, c.xsw, c.allowNull ? QStringLiteral("T") : QStringLiteral("F"), c.mr,
+             c.sm});
+}
+
+void AccountSetCatalog::writeRows(Db &db, const QString &zbTable, const QString &mxTable) const
+{
+    for (const CatalogTable &t : tables) writeTableRow(db, zbTable, t);
+    for (const CatalogColumn &c : columns) writeColumnRow(db, mxTable, c);
 }

@@ -70,15 +70,24 @@ public:
     // "create table" statement of a catalogue table on the engine, optionally
     // under another name (the list database's TB_ZB is GG_TB_ZB's shape).
     QString createTableSql(const QString &table, DbEngine engine, const QString &asName = QString()) const;
+    // "create index" statement of a catalogue index ("if not exists" with
+    // ifMissing); empty when its table or a column is not in the catalogue.
+    QString createIndexSql(const CatalogIndex &ix, bool ifMissing = false) const;
     // Writes the catalogue's rows into a pair of catalogue tables (TB_ZB/TB_MX
     // of the list database, GG_TB_ZB/GG_TB_MX of an account set).
     void writeRows(Db &db, const QString &zbTable, const QString &mxTable) const;
+    // One row of each kind.
+    static void writeTableRow(Db &db, const QString &zbTable, const CatalogTable &t);
+    static void writeColumnRow(Db &db, const QString &mxTable, const CatalogColumn &c);
 };
 
 // The engine's column type for a catalogue column ("varchar(30)",
 // "numeric(18,4)", "timestamp", ...). A type word the catalogue does not
 // know is passed on unchanged.
 QString EngineColumnType(const CatalogColumn &col, DbEngine engine);
+// The definition of a nullable column as "create table" and "alter table
+// ... add" take it: name, type and null, the engine's clock or the default.
+QString NullableColumnDefinition(const CatalogColumn &col, DbEngine engine);
 // The known type words.
 const QStringList &CatalogTypeWords();
 

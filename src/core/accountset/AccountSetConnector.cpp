@@ -180,14 +180,18 @@ bool AccountSetConnector::connect(const AccountSetEntry &set)
     }
     if (onConnectEnd) onConnectEnd();
     if (FormDM) FormDM->SetQueryTimeouts();
-    // A set of an earlier program still opens when it cannot be brought up
-    // (a role that may not alter its tables); what needs the new columns
-    // then fails with the database's own words.
-    try {
-        AddMissingCatalogColumns(m_target);
-    } catch (const DbError &e) {
-        MsgBox(nullptr, QStringLiteral("帐套数据结构升级失败！原因：") + e.text(), QStringLiteral("提示："),
-               MsgIcon::Warning, MB_OK);
+    // A set of an earlier program is brought up to this program's schema; one
+    // of a later program is not used. A set that cannot be brought up (a
+    // role that may not alter its tables) still opens; what needs the new
+    // tables then fails with the database's own words.
+    const SchemaUpgrade upgrade = UpgradeAccountSet(m_target);
+    if (!upgrade.refusal.isEmpty()) {
+        m_target.close();
+        MsgBox(nullptr, upgrade.refusal, QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+        return false;
     }
+    if (!upgrade.failure.isEmpty())
+        MsgBox(nullptr, QStringLiteral("帐套数据结构升级失败！原因：") + upgrade.failure, QStringLiteral("提示："),
+               MsgIcon::Warning, MB_OK);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "core/accountset/AccountSetCreator.h"
 
+#include "core/accountset/SchemaVersion.h"
 #include "core/accountset/SearchIndexes.h"
 #include "core/db/SqlIdentifier.h"
 #include "core/files/Resources.h"
@@ -118,18 +119,10 @@ void CreateAccountSetTables(Db &db, const AccountSetCatalog &catalog, const QStr
     // Indexes of tables this account set does not have are left out.
     for (const CatalogIndex &ix : catalog.indexes) {
         const CatalogTable *t = catalog.table(ix.tableName);
-        if (!t || ix.columns.isEmpty()) continue;
-        if (std::none_of(tables.cbegin(), tables.cend(),
-                         [&](const CatalogTable &made) { return made.tableName == t->tableName; }))
+        if (!t || std::none_of(tables.cbegin(), tables.cend(),
+                               [&](const CatalogTable &made) { return made.tableName == t->tableName; }))
             continue;
-        QStringList cols;
-        bool ok = true;
-        for (const QString &c : ix.columns) {
-            if (!catalog.column(ix.tableName, c)) ok = false;
-            cols << SqlColumnName(c);
-        }
-        if (!ok) continue;
-        db.exec(QStringLiteral("create index %1 on %2(%3)").arg(ix.name, t->tableName, cols.join(QLatin1Char(','))));
+        if (const QString sql = catalog.createIndexSql(ix); !sql.isEmpty()) db.exec(sql);
     }
     // Where the server cannot give them, the search works without them.
     if (const CatalogTable *goods = catalog.table(QStringLiteral("BM_SP")); goods && goods->isUse == QLatin1String("T"))
@@ -186,6 +179,7 @@ void CreateAccountSet(Db &db, const AccountSetCatalog &catalog, const QString &s
 
     // The account set keeps its own copy of the catalogue it was made from.
     catalog.writeRows(db, QStringLiteral("GG_TB_ZB"), QStringLiteral("GG_TB_MX"));
+    MarkNewAccountSet(db);
     step();
     tx.commit();
 }

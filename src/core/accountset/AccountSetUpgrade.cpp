@@ -1,28 +1,122 @@
 #include "core/accountset/AccountSetUpgrade.h"
 
-#include "core/accountset/AccountSetCatalog.h"
+#include "core/accountset/Leftovers.h"
+#include "core/accountset/SqliteFiles.h"
 
-#include <QSet>
+#include <QFile>
+#include <QFileInfo>
 
-void AddMissingCatalogColumns(Db &db)
-{
-    const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
-    QStringList statements;
-    for (const CatalogTable &t : catalog.tablesInUse()) {
-        if (!db.tableExists(t.tableName)) continue;
-        QSet<QString> have;
-        for (const QString &c : db.columnNames(t.tableName)) have.insert(c.toUpper());
-        for (const CatalogColumn &c : catalog.columnsOf(t.tableName)) {
-            if (!c.allowNull || have.contains(c.mc.toUpper())) continue;
-            // Names and defaults are the catalogue's own, checked when it is read.
-            QString sql = QStringLiteral("alter table ") + t.tableName + QStringLiteral(" add ") + SqlColumnName(c.mc)
-                + QLatin1Char(' ') + EngineColumnType(c, db.engine());
-            if (c.mr.startsWith(QLatin1String("default"), Qt::CaseInsensitive)) sql += QLatin1Char(' ') + c.mr;
-            statements << sql;
+#include <cstdio>
+
+namespace {
+// Serialises the upgrades of one PostgreSQL database ("KGSCHEMA").
+constexpr qlonglong kUpgradeLock = 0x4B47534348454D41LL;
+
+// An upgrade may take longer than a statement of the daily work may.
+class NoStatementLimit {
+public:
+    explicit NoStatementLimit(Db &db) : m_db(db), m_saved(db.statementTimeout())
+    {
+        if (m_saved > 0) m_db.setStatementTimeout(0);
+    }
+    ~NoStatementLimit()
+    {
+        if (m_saved <= 0) return;
+        try {
+            m_db.setStatementTimeout(m_saved);
+        } catch (const DbError &) {
+            // A lost connection takes the limit up again when it is reopened.
         }
     }
-    if (statements.isEmpty()) return;
+
+private:
+    Db &m_db;
+    int m_saved;
+};
+
+QString newerRefusal(int found, int current)
+{
+    return QStringLiteral("当前帐套的数据结构版本(%1)高于本软件所能使用的版本(%2)，它已由更新版本的软件升级，本软件不能打开！\r"
+                          "为了保证数据的一致性，请您升级到最新版本。")
+        .arg(found)
+        .arg(current);
+}
+
+// A checked copy through the set's own connection, written under a name the
+// next login removes if this is interrupted, then renamed to its own name.
+QString copyBeforeUpgrade(const Db &db, int version)
+{
+    const QString setFile = QFileInfo(db.handle().databaseName()).absoluteFilePath();
+    const QString file = UpgradeBackupName(setFile, version, QDateTime::currentDateTime());
+    const QString temp = TemporarySibling(setFile, QStringLiteral("restore"));
+    const TemporaryClaimPtr claim = CreateClaimedFile(temp);
+    CopyOpenSqlite(db, temp);
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(file).constData()) != 0) {
+        RemoveSqliteFiles(temp);
+        throw DbError(QStringLiteral("无法写入文件：") + file);
+    }
+    return file;
+}
+
+void runStep(Db &db, const SchemaStep &step)
+{
     DbTransaction tx(db);
-    for (const QString &sql : statements) db.exec(sql);
+    if (db.isPostgres()) db.exec(QStringLiteral("select pg_advisory_xact_lock(?)"), {kUpgradeLock});
+    EnsureSchemaTable(db);
+    // Another workstation may have done it meanwhile.
+    if (ReadSchemaVersion(db) < step.version) {
+        step.apply(db);
+        RecordSchemaVersion(db, step.version, QString::fromUtf8(step.what));
+    }
     tx.commit();
+}
+} // namespace
+
+QString UpgradeBackupName(const QString &setFile, int version, const QDateTime &at)
+{
+    return setFile + QStringLiteral(".schema%1-").arg(version) + at.toString(QStringLiteral("yyyyMMdd-HHmmss"))
+        + QStringLiteral(".bak");
+}
+
+SchemaUpgrade UpgradeAccountSet(Db &db) { return UpgradeAccountSet(db, SchemaSteps()); }
+
+SchemaUpgrade UpgradeAccountSet(Db &db, std::span<const SchemaStep> steps)
+{
+    SchemaUpgrade r;
+    const int current = steps.empty() ? 0 : steps.back().version;
+    try {
+        r.found = r.reached = ReadSchemaVersion(db);
+    } catch (const DbError &e) {
+        r.failure = e.text();
+        return r;
+    }
+    if (r.found > current) {
+        r.refusal = newerRefusal(r.found, current);
+        return r;
+    }
+    if (r.found == current) return r;
+
+    NoStatementLimit unlimited(db);
+    if (!db.isPostgres()) {
+        try {
+            r.backupFile = copyBeforeUpgrade(db, r.found);
+        } catch (const DbError &e) {
+            r.failure = QStringLiteral("升级前备份帐套失败：") + e.text();
+            return r;
+        }
+    }
+    for (const SchemaStep &step : steps) {
+        if (step.version <= r.reached) continue;
+        try {
+            runStep(db, step);
+        } catch (const DbError &e) {
+            r.failure = QString::fromUtf8(step.what) + QStringLiteral("：") + e.text();
+            break;
+        } catch (const std::exception &e) {
+            r.failure = QString::fromUtf8(step.what) + QStringLiteral("：") + QString::fromLocal8Bit(e.what());
+            break;
+        }
+        r.reached = step.version;
+    }
+    return r;
 }

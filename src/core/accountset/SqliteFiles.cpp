@@ -66,29 +66,39 @@ void requireIntactCopy(const QString &copy)
 
 void SetLiveCopyHook(std::function<void(const QString &copy)> hook) { liveCopyHook() = std::move(hook); }
 
-void CopyLiveSqlite(const QString &source, const QString &target)
+void CopyOpenSqlite(const Db &db, const QString &target)
 {
     // An empty file made beforehand (owner-only) is written into.
     if (QFileInfo(target).size() > 0) throw DbError(QStringLiteral("文件已存在：") + target);
-    Db db(uniqueName(QStringLiteral("copy_live")));
-    db.openSqlite(source);
     try {
         // One read transaction: the copy is the database as of one moment.
         db.exec(QStringLiteral("vacuum into ?"), {target});
         // A file moved from its path while it was copied was read in part
         // from another file.
         RequireSqliteFileInPlace(db);
-        db.close();
         if (liveCopyHook()) liveCopyHook()(target);
         // A file overwritten in place under its connection copies as a
         // damaged database: never a copy to rely on.
         requireIntactCopy(target);
     } catch (const DbError &) {
-        db.close();
         RemoveSqliteFiles(target);
         throw;
     }
     MakeOwnerOnly(target);
+}
+
+void CopyLiveSqlite(const QString &source, const QString &target)
+{
+    if (QFileInfo(target).size() > 0) throw DbError(QStringLiteral("文件已存在：") + target);
+    Db db(uniqueName(QStringLiteral("copy_live")));
+    db.openSqlite(source);
+    try {
+        CopyOpenSqlite(db, target);
+    } catch (const DbError &) {
+        db.close();
+        throw;
+    }
+    db.close();
 }
 
 QString CheckSqliteAccountSet(const QString &path)

@@ -23,6 +23,9 @@ void RemoveSqliteFiles(const QString &path);
 // meanwhile) into the new (or empty) file target (VACUUM INTO), checked
 // (quick check) before it counts as made. Throws DbError, leaving no target.
 void CopyLiveSqlite(const QString &source, const QString &target);
+// The same through a connection that has the database open (outside a
+// transaction).
+void CopyOpenSqlite(const Db &db, const QString &target);
 // Tests reach the copy between its writing and its check.
 void SetLiveCopyHook(std::function<void(const QString &copy)> hook);
 

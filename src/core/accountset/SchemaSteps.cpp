@@ -1,0 +1,25 @@
+#include "core/accountset/SchemaSteps.h"
+
+#include "core/accountset/CatalogSync.h"
+
+namespace {
+void addMissingCatalogParts(Db &db) { AddMissingCatalogParts(db, AccountSetCatalog::Standard()); }
+
+constexpr SchemaStep kSteps[] = {
+    // Everything the catalogue gained before sets carried a version: the
+    // stocktake sheet's own key PDD_FB.ID, the return's loan TKD_ZB.ID_CKD,
+    // the indexes of the label and sheet tables, GG_SCHEMA itself.
+    {1, "补齐数据表目录中帐套缺少的表、列和索引", addMissingCatalogParts},
+};
+
+constexpr bool numberedUpToCurrent()
+{
+    int version = 0;
+    for (const SchemaStep &s : kSteps)
+        if (s.version != ++version || !s.apply) return false;
+    return version == kAccountSetSchemaVersion;
+}
+static_assert(numberedUpToCurrent(), "the steps are numbered 1, 2, ... up to kAccountSetSchemaVersion");
+} // namespace
+
+std::span<const SchemaStep> SchemaSteps() { return kSteps; }

@@ -1,0 +1,32 @@
+#pragma once
+// Account sets as a program before schema versions left them, and what the
+// upgrade tests compare: every table's rows, and the shape of the tables.
+#include "core/db/Db.h"
+
+#include <QMap>
+#include <QStringList>
+
+// Takes from a set of today's schema what the upgrade steps add, keeping its
+// rows: the version marker GG_SCHEMA, the columns TKD_ZB.ID_CKD and
+// GG_LOG_BF.BF_TIME, the label table SP_BQDY, and indexes of the catalogue
+// (on PostgreSQL a goods search index too); the stocktake sheet PDD_FB goes
+// back to its old key (CKBM, XH) without ID. The set's copy of the catalogue
+// loses the rows of all that.
+void MakeVersionZeroSet(Db &db);
+
+// Every table's rows as sorted texts, over the columns each table has; the
+// set's copy of the catalogue, which follows the catalogue, is left to
+// CatalogueCopy.
+struct SetContents {
+    QMap<QString, QStringList> columns; // by table (lower case)
+    QMap<QString, QStringList> rows;
+};
+SetContents ReadContents(const Db &db);
+// The rows again, over the tables and columns of an earlier reading.
+QMap<QString, QStringList> RowsOver(const Db &db, const QMap<QString, QStringList> &columns);
+
+// The tables with their columns and the indexes, sorted lines in lower case.
+QStringList SchemaShape(const Db &db);
+// The set's copy of the catalogue: one line per table and per column (with
+// type, width, scale, key and default), sorted.
+QStringList CatalogueCopy(const Db &db);
