@@ -4,7 +4,7 @@
 // level written, the delete guards of every tree, codes that children or
 // other rows keep, the re-check inside the save, the node change with
 // unsaved rows and the closing question.
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/report/ReportPreview.h"
 #include "core/ui/FileDialogs.h"
 #include "core/ui/MenuWindows.h"

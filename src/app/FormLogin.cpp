@@ -3,6 +3,7 @@
 #include "app/LoginPicture.h"
 #include "core/session/ApplicationTitle.h"
 #include "core/session/DataModule.h"
+#include "core/ui/AccountSetBoxes.h"
 #include "core/ui/MsgBox.h"
 #include "core/session/SessionState.h"
 #include "maintenance/TFormZT_Setup.h"
@@ -31,6 +32,7 @@ TFormLogin::TFormLogin(QWidget *parent) : QDialog(parent), ui(new Ui::TFormLogin
 {
     ui->setupUi(this);
     m_progress.attach(this, m_login.connector(), ui->lbMsg);
+    ShowConnectorNoticesInBoxes(m_login.connector());
 
     // The login name: an editable list of the remembered logins showing the
     // login name and the operator's name.

@@ -7,7 +7,7 @@
 #include "assets/TFormGDZC_SubList.h"
 #include "assets/TFormWXD.h"
 #include "core/codes/CodeLists.h"
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/excel/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"

@@ -7,7 +7,7 @@
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"
-#include "core/numbers/BillNo.h"
+#include "core/ui/BillNoBoxes.h"
 #include "core/numbers/NumberText.h"
 #include "core/session/DataModule.h"
 #include "core/print/PrintFormatSetup.h"
@@ -18,6 +18,7 @@
 #include "core/ui/PickerLaunchers.h"
 #include "core/ui/TFormHotKeyDef.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/NumberRefusals.h"
 #include "masterdata/CachedListSave.h"
 #include "masterdata/ListNavigator.h"
 
@@ -99,6 +100,7 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent, Db *db
     loadLists();
 
     connect(&m_model, &DocumentModel::totalsChanged, this, &DocumentWindow::updateFooters);
+    connect(&m_model, &DocumentModel::refused, this, &ShowNumberRefusal);
     connect(&m_model, &DocumentModel::headerValueChanged, this, [this] {
         if (!m_filling) refreshHeader();
     });

@@ -11,6 +11,7 @@
 #include "core/report/ReportData.h"
 #include "core/session/Rights.h"
 #include "core/session/SessionState.h"
+#include "core/ui/BillNoBoxes.h"
 #include "core/ui/MsgBox.h"
 #include "stock/StockPosting.h"
 

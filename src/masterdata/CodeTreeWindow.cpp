@@ -1,6 +1,6 @@
 #include "masterdata/CodeTreeWindow.h"
 
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/excel/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridRoutines.h"

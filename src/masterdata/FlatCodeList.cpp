@@ -1,7 +1,8 @@
 #include "masterdata/FlatCodeList.h"
 
-#include "core/accountset/CatalogWidths.h"
+#include "core/grid/CatalogInputLimits.h"
 #include "core/codes/CodeRoutines.h"
+#include "core/ui/CodeGuardBoxes.h"
 #include "core/ui/MsgBox.h"
 #include "masterdata/CodeTreeRows.h"
 

@@ -3,7 +3,7 @@
 #include "ui_TFormZL_GHS.h"
 
 #include "core/codes/CodeTree.h"
-#include "core/codes/RebuildJP.h"
+#include "core/ui/RebuildJP.h"
 #include "core/excel/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"

@@ -3,6 +3,7 @@
 #include "core/accountset/AccountSetBackup.h"
 #include "core/files/Paths.h"
 #include "core/session/DataModule.h"
+#include "core/ui/AccountSetBoxes.h"
 #include "core/ui/MsgBox.h"
 #include "core/session/SessionState.h"
 

@@ -1,6 +1,6 @@
 #include "core/ui/HotKeyDefinitions.h"
 
-#include "core/db/GuardedWrite.h"
+#include "core/ui/GuardedWrite.h"
 #include "core/ui/MsgBox.h"
 #include "core/session/Rights.h"
 #include "core/session/SessionState.h"
