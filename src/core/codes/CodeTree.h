@@ -7,7 +7,7 @@
 
 #include <QVector>
 
-// Modes of LoadCodeTree.
+// Modes of a tree.
 enum CodeTreeMode {
     TreeAllRows = 0,      // every row; root data "*"
     TreeGoodsCategories = 1, // enabled rows, orphan categories, "新增类别" and "刷新列表"

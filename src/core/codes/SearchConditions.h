@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
-// Field labels of a partner list: type 0 plain, 1 with 卡号 and 状态, 2 with 生日.
-// (Into a box: core/ui/ComboBoxFill.h.)
+// Field labels of a partner list: type 0 plain, 1 with 卡号 and 状态, 2 with 生日
+// (into a box: core/ui/ComboBoxFill.h).
 QStringList PartnerFieldLabels(int type);
 // No brackets around the result: callers wrap it in " and (" ... ")".
 SqlCondition GetPartnerWhere(const Db &db, const QString &label, const QString &text, const QString &alias, int type);
