@@ -7,7 +7,7 @@
 #include "core/accountset/AccountSetCreator.h"
 #include "core/codes/ListPaging.h"
 #include "core/codes/PinyinInitials.h"
-#include "core/codes/RebuildJP.h"
+#include "core/ui/RebuildJP.h"
 #include "core/codes/SearchConditions.h"
 #include "core/files/TextCodec.h"
 #include "core/grid/GridModel.h"

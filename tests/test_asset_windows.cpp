@@ -9,7 +9,7 @@
 #include "assets/TFormGDZC_SubList.h"
 #include "assets/TFormWXD.h"
 #include "assets/TFormWXDQuery.h"
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/grid/GridView.h"
 #include "core/reportui/ReportPreview.h"
 #include "core/session/SessionState.h"

@@ -1,6 +1,6 @@
 // The barcode check of the goods windows: a barcode held by another item,
 // and the barcode library filling a new item's row.
-#include "core/codes/BarcodeLibrary.h"
+#include "core/ui/BarcodeCheck.h"
 #include "core/session/DataModule.h"
 #include "core/db/Db.h"
 #include "core/files/Paths.h"
@@ -78,8 +78,13 @@ private slots:
         // Yes: carry on; without a library the caller stores it.
         rec.answer(MB_Yes);
         QVERIFY(!CheckBarcode(db, row, sp, QStringLiteral("6901234567892")));
-        // The item's own barcode, or a row without a code, asks nothing.
+        // Below the windows the question comes back as text, nothing asked.
         rec.clear();
+        QCOMPARE(BarcodeTakenQuestion(db, row, sp, QStringLiteral("6901234567892")),
+                 QStringLiteral("该条码已被[物品架(01010001)]使用，您确信输入正确吗?"));
+        QCOMPARE(rec.count(), 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, BarcodeTakenQuestion(db, row, QStringLiteral("BM_SP;x"), QStringLiteral("1")));
+        // The item's own barcode, or a row without a code, asks nothing.
         QSqlRecord own = goodsRow(QStringLiteral("01010001"));
         QVERIFY(!CheckBarcode(db, own, sp, QStringLiteral("6901234567892")));
         QSqlRecord blank = goodsRow(QString());

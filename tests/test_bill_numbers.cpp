@@ -1,7 +1,7 @@
 // Document numbers: the daily serial per operator and type, the re-check at
 // save that keeps two workstations from saving the same number, the serial
 // that only grows, and stepping between documents.
-#include "core/numbers/BillNo.h"
+#include "core/ui/BillNoBoxes.h"
 #include "core/session/DataModule.h"
 #include "core/db/Db.h"
 #include "core/session/SessionState.h"
@@ -187,6 +187,10 @@ private slots:
         QCOMPARE(second.requested, drawnB);
         QCOMPARE(second.number, QStringLiteral("261212000110002"));
         QCOMPARE(msgs.count(), 0); // nothing shown while the transaction was open
+        QCOMPARE(BillNoChangedText(first), QString());
+        QCOMPARE(BillNoChangedText(second),
+                 QStringLiteral("单据号[261212000110001]已被其他用户使用，本单据已保存为[261212000110002]！"));
+        QCOMPARE(msgs.count(), 0);
         ShowBillNoChanged(first);
         QCOMPARE(msgs.count(), 0);
         ShowBillNoChanged(second);
@@ -314,7 +318,13 @@ private slots:
         // From an earlier day: today's first number.
         Session().WarehouseRights = QStringLiteral("'09'");
         QCOMPARE(GetNearBillNo(db, QStringLiteral("RKD"), no(1, yesterday), QStringLiteral("next")), no(1));
-        // "prior" from an earlier day with nothing before it: a message, the number unchanged.
+        // "prior" from an earlier day with nothing before it: a refusal, the number unchanged.
+        const NearBillNo near = FindNearBillNo(db, QStringLiteral("RKD"), no(1, yesterday), QStringLiteral("prior"));
+        QCOMPARE(near.number, no(1, yesterday));
+        QCOMPARE(near.refusal, QStringLiteral("不好意思，前面已经没有单据了！"));
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(FindNearBillNo(db, QStringLiteral("RKD"), no(3), QStringLiteral("next")).refusal, QString());
+        // The window's routine shows it.
         QCOMPARE(GetNearBillNo(db, QStringLiteral("RKD"), no(1, yesterday), QStringLiteral("prior")), no(1, yesterday));
         QCOMPARE(msgs.count(), 1);
         QCOMPARE(msgs.lastText(), QStringLiteral("不好意思，前面已经没有单据了！"));

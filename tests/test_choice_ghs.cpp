@@ -3,7 +3,7 @@
 // case, paging, new rows under a leaf category with the next code and the
 // initials, the refused save, the silent save of a choice, the delete
 // guard, the closing question and the page size kept.
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/ui/PickerLaunchers.h"
 #include "core/grid/GridRoutines.h"
 #include "masterdata/TFormChoiceGHS.h"

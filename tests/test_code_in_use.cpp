@@ -1,8 +1,10 @@
 // Guards before a delete (a code used in any table whose catalogue lists the
 // column) and the rebuilding of pinyin initials of a list.
 #include "core/codes/CodeRoutines.h"
+#include "core/ui/CodeGuardBoxes.h"
 #include "core/db/Db.h"
-#include "core/codes/RebuildJP.h"
+#include "core/codes/RebuildInitials.h"
+#include "core/ui/RebuildJP.h"
 #include "support/TestSupport.h"
 
 #include <QStandardItemModel>
@@ -128,6 +130,13 @@ private slots:
         QCOMPARE(rec.seen().last().icon, MsgIcon::Warning);
         QCOMPARE(stored(), (QStringList{"", "X", ""}));
         QVERIFY(!db.inTransaction());
+        // Below the windows the reason comes back and nothing is asked or shown.
+        const int shown = rec.count();
+        const std::optional<QString> reason = RebuildInitials(db, &model, 1, 2, save);
+        QVERIFY(reason);
+        QCOMPARE(*reason, QStringLiteral("磁盘已满"));
+        QCOMPARE(rec.count(), shown);
+        QCOMPARE(stored(), (QStringList{"", "X", ""}));
 
         failSave = false;
         rec.answer(MB_Yes);

@@ -1,6 +1,7 @@
 // Code lists: warehouses by the user's rights with the default warehouse,
 // departments, operators, names indented by level, and combo fillers.
 #include "core/codes/CodeLists.h"
+#include "core/ui/ComboBoxFill.h"
 #include "core/db/Db.h"
 #include "core/session/SessionState.h"
 #include "support/TestSupport.h"

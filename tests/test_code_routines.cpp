@@ -1,6 +1,7 @@
 // Next codes, duplicate and used-code guards, and names by code, on both
 // engines.
 #include "core/codes/CodeRoutines.h"
+#include "core/ui/CodeGuardBoxes.h"
 #include "core/db/Db.h"
 #include "support/TestSupport.h"
 
@@ -124,6 +125,10 @@ private slots:
         QCOMPARE(rec.count(), 1);
         // A quote in a code is data.
         QVERIFY(!CodeExists(nullptr, db, QStringLiteral("T_TREE"), QStringLiteral("x' or '1'='1")));
+        // Below the windows the same test says nothing.
+        QVERIFY(CodeInTable(db, QStringLiteral("T_TREE"), QStringLiteral("a01")));
+        QVERIFY(!CodeInTable(db, QStringLiteral("T_TREE"), QStringLiteral("A02")));
+        QCOMPARE(rec.count(), 1);
 
         QCOMPARE(GetNameByCode(db, QStringLiteral("T_TREE"), QStringLiteral("a01")), QStringLiteral("甲类"));
         QCOMPARE(GetNameByCode(db, QStringLiteral("T_TREE"), QString()), QString());

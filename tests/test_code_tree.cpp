@@ -1,6 +1,6 @@
 // Category trees: the loading modes, the first category of an empty table,
 // the orphan categories of the goods tree and the lazily loaded branches.
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/db/Db.h"
 #include "support/TestSupport.h"
 

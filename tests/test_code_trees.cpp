@@ -6,6 +6,7 @@
 // unsaved rows and the closing question.
 #include "core/codes/CodeTree.h"
 #include "core/reportui/ReportPreview.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/ui/FileDialogs.h"
 #include "core/ui/MenuWindows.h"
 #include "masterdata/CodeTreeWindows.h"

@@ -2,7 +2,8 @@
 // catalogue and the demo organisation).
 #include "core/codes/CodeLists.h"
 #include "core/codes/CodeRoutines.h"
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeGuardBoxes.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/db/Db.h"
 #include "core/codes/ListPaging.h"
 #include "core/codes/PinyinInitials.h"

@@ -6,7 +6,7 @@
 // worker's alike.
 #include "core/db/ConnectionNotice.h"
 #include "core/db/Db.h"
-#include "core/db/GuardedWrite.h"
+#include "core/ui/GuardedWrite.h"
 #include "core/ui/ConnectionNoticeBox.h"
 #include "reports/frame/QueryStream.h"
 #include "support/LoginFixture.h"

@@ -2,7 +2,7 @@
 // numerics, transactions, case-insensitive lookups; and the ini files.
 #include "core/session/DataModule.h"
 #include "core/db/Db.h"
-#include "core/db/GuardedWrite.h"
+#include "core/ui/GuardedWrite.h"
 #include "core/db/LikeLiteral.h"
 #include "core/files/IniFile.h"
 #include "core/numbers/Decimal.h"

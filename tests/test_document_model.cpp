@@ -230,6 +230,34 @@ private slots:
         QCOMPARE(m.sumJE(), Dec(amount.toLatin1()) + Dec("2.50"));
     }
 
+    // Amounts and totals out of range become 0; the model passes each
+    // refusal on when it happens and shows nothing itself.
+    void arithmeticRefusesWithoutShowing()
+    {
+        DocumentFixture f(DbEngine::SQLite);
+        const int shown = f.msgs.count();
+        DocumentModel m(f.db(), ReceiptKind());
+        QStringList refused;
+        connect(&m, &DocumentModel::refused, &m, [&](const QString &text) { refused << text; });
+        m.createNew(kFirst, {});
+        setLine(m, 0, QStringLiteral("C1"), QStringLiteral("100000"), QStringLiteral("100000"));
+        QCOMPARE(lineDecimal(m, 0, "JE"), Decimal());
+        QCOMPARE(refused, QStringList{QStringLiteral("[金额]的值[10000000000]超出允许范围！")});
+
+        refused.clear();
+        setLine(m, 0, QStringLiteral("C1"), QStringLiteral("1"), QStringLiteral("6000000000"));
+        setLine(m, m.appendLine(), QStringLiteral("C2"), QStringLiteral("1"), QStringLiteral("6000000000"));
+        QCOMPARE(refused, QStringList{QStringLiteral("[总金额]的值[12000000000]超出允许范围！")});
+        QCOMPARE(NumberValue(m.headerValue(QStringLiteral("ZJE"))).value(), Decimal());
+        QCOMPARE(m.sumJE(), Dec("12000000000"));
+
+        // Refusals of lines filled outside the model come the same way.
+        refused.clear();
+        m.passRefusals({QStringLiteral("a"), QStringLiteral("b")});
+        QCOMPARE(refused, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(f.msgs.count(), shown);
+    }
+
     void deleteRemovesAnUnauditedDocumentOnly_data() { AddEngineColumn(); }
     void deleteRemovesAnUnauditedDocumentOnly()
     {

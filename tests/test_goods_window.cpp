@@ -5,7 +5,7 @@
 // row, a reload that keeps unsaved rows when their save fails, the closing
 // question; and the consistency check.
 #include "app/FormMain.h"
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/grid/GridModel.h"
 #include "core/ui/MdiChild.h"
 #include "core/ui/MenuWindows.h"

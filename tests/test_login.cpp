@@ -10,6 +10,7 @@
 #include "core/files/Paths.h"
 #include "core/session/SessionState.h"
 #include "core/files/Shell.h"
+#include "core/ui/AccountSetBoxes.h"
 #include "core/session/UserSwitch.h"
 #include "support/FakeRelayService.h"
 #include "support/LoginFixture.h"
@@ -90,10 +91,10 @@ private slots:
         MsgRecorder msgs;
         LoginController c;
         QVERIFY(!c.openLists());
-        QCOMPARE(msgs.count(), 1);
-        QVERIFY(msgs.lastText().startsWith(QStringLiteral("读取帐套配置信息失败！原因：")));
-        QVERIFY(msgs.lastText().size() > QStringLiteral("读取帐套配置信息失败！原因：").size());
-        QCOMPARE(msgs.lastCaption(), QStringLiteral("提示："));
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(c.refusal().text.startsWith(QStringLiteral("读取帐套配置信息失败！原因：")));
+        QVERIFY(c.refusal().text.size() > QStringLiteral("读取帐套配置信息失败！原因：").size());
+        QCOMPARE(c.refusal().caption, QStringLiteral("提示："));
         QVERIFY(c.accountSets().isEmpty());
         QVERIFY(!c.loginsOpen());
         unchanged();
@@ -178,6 +179,7 @@ private slots:
 
         MsgRecorder msgs;
         LoginController c;
+        ShowConnectorNoticesInBoxes(c.connector()); // as the login dialog does
         QVERIFY(c.openLists());
         QCOMPARE(c.login(0, QStringLiteral("admin"), QStringLiteral("917"), true), LoginOutcome::Stay);
         QCOMPARE(msgs.count(), 1);
@@ -541,6 +543,16 @@ private slots:
         e.mc.clear();
         QVERIFY(!conn.connect(e));
         QCOMPARE(ended, 1);
+        // A refusal goes to onNotice when it happens; the connector shows nothing.
+        MsgRecorder msgs;
+        QStringList notices;
+        conn.onNotice = [&](const QString &text) { notices << text; };
+        e.mc = QStringLiteral("测试帐套");
+        e.dbName1 = QStringLiteral("gone");
+        QVERIFY(!conn.connect(e));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices[0].startsWith(QStringLiteral("当前所选帐套配置的数据库文件[")), qPrintable(notices.value(0)));
+        QCOMPARE(msgs.count(), 0);
     }
 
     // An account set written before a catalogue column existed gets it when
@@ -634,6 +646,7 @@ private slots:
         const QStringList shape = SchemaShape(set);
         MsgRecorder msgs;
         LoginController c;
+        ShowConnectorNoticesInBoxes(c.connector()); // as the login dialog does
         QVERIFY(c.openLists());
         QCOMPARE(c.login(0, QStringLiteral("zs"), QStringLiteral("Ab12"), false), LoginOutcome::Stay);
         QCOMPARE(msgs.count(), 1);

@@ -3,6 +3,7 @@
 #include "core/numbers/LineAmount.h"
 #include "core/numbers/NumberText.h"
 #include "core/numbers/Rounding.h"
+#include "core/ui/NumberRefusals.h"
 #include "support/DecimalTestOutput.h"
 #include "support/TestSupport.h"
 
@@ -140,6 +141,12 @@ private slots:
             QCOMPARE(msgs.lastText(), message);
             QCOMPARE(msgs.seen().last().buttons, int(MB_OK));
         }
+        // Below the windows the same check returns its refusal and shows nothing.
+        msgs.clear();
+        QVariant bare = Decimal(5).toVariant();
+        QCOMPARE(AssignNumberText(bare, decimals, QStringLiteral("金额"), text, label), message);
+        QCOMPARE(bare, field);
+        QCOMPARE(msgs.count(), 0);
     }
 
     void round2_data()
@@ -172,28 +179,32 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QString, message);
         MsgRecorder msgs;
-        QCOMPARE(Round2(QStringLiteral("金额"), value).toString(), expected);
-        QCOMPARE(msgs.count(), message.isEmpty() ? 0 : 1);
-        if (!message.isEmpty()) QCOMPARE(msgs.lastText(), message);
+        QStringList refusals{QStringLiteral("earlier")};
+        QCOMPARE(Round2(QStringLiteral("金额"), value, refusals).toString(), expected);
+        QCOMPARE(refusals, message.isEmpty() ? QStringList{"earlier"} : QStringList({"earlier", message}));
+        QCOMPARE(msgs.count(), 0); // the window shows it
     }
 
     void roundDec()
     {
         MsgRecorder msgs;
-        QCOMPARE(RoundDec(4, QStringLiteral("单价"), Dec("1.00005")), Dec("1.0001"));
-        QCOMPARE(RoundDec(0, QStringLiteral("数量"), Dec("-2.5")), Dec("-3"));
-        QCOMPARE(msgs.count(), 0);
+        QStringList refusals;
+        QCOMPARE(RoundDec(4, QStringLiteral("单价"), Dec("1.00005"), refusals), Dec("1.0001"));
+        QCOMPARE(RoundDec(0, QStringLiteral("数量"), Dec("-2.5"), refusals), Dec("-3"));
+        QVERIFY(refusals.isEmpty());
         // Out of range: silent without a label, 0 either way.
-        QCOMPARE(RoundDec(2, QString(), Dec("12345678901")), Decimal());
-        QCOMPARE(msgs.count(), 0);
-        QCOMPARE(RoundDec(2, QStringLiteral("成本"), Dec("12345678901")), Decimal());
-        QCOMPARE(msgs.lastText(), QStringLiteral("[成本]的值[12345678901]超出允许范围！"));
-        // Beyond the decimal type at the asked scale: the message, never an exception.
+        QCOMPARE(RoundDec(2, QString(), Dec("12345678901"), refusals), Decimal());
+        QVERIFY(refusals.isEmpty());
+        QCOMPARE(RoundDec(2, QStringLiteral("成本"), Dec("12345678901"), refusals), Decimal());
+        QCOMPARE(refusals, QStringList{QStringLiteral("[成本]的值[12345678901]超出允许范围！")});
+        // Beyond the decimal type at the asked scale: the refusal, never an exception.
         const QString huge = QStringLiteral("9") + QString(32, u'0');
-        QCOMPARE(RoundDec(6, QStringLiteral("成本"), *Decimal::parse(huge)), Decimal());
-        QCOMPARE(msgs.lastText(), QStringLiteral("[成本]的值[") + huge + QStringLiteral("]超出允许范围！"));
-        msgs.clear();
-        QCOMPARE(RoundDec(6, QString(), *Decimal::parse(huge)), Decimal());
+        refusals.clear();
+        QCOMPARE(RoundDec(6, QStringLiteral("成本"), *Decimal::parse(huge), refusals), Decimal());
+        QCOMPARE(refusals, QStringList{QStringLiteral("[成本]的值[") + huge + QStringLiteral("]超出允许范围！")});
+        refusals.clear();
+        QCOMPARE(RoundDec(6, QString(), *Decimal::parse(huge), refusals), Decimal());
+        QVERIFY(refusals.isEmpty());
         QCOMPARE(msgs.count(), 0);
     }
 
@@ -242,8 +253,8 @@ private slots:
         line.values = {{QStringLiteral("SL"), sl}, {QStringLiteral("DJ"), dj}, {QStringLiteral("JE"), je}};
         bool guard = true;
         // The dataset notices its own writes and calls back, as a grid does.
-        line.onChange = [&](const QString &f) { CalcLineAmount(f, line, guard); };
-        CalcLineAmount(changed, line, guard);
+        line.onChange = [&](const QString &f) { QCOMPARE(CalcLineAmount(f, line, guard), QString()); };
+        QCOMPARE(CalcLineAmount(changed, line, guard), QString());
         QVERIFY(guard);
         QCOMPARE(line.writes, writes);
         QCOMPARE(line.edits, writes.size());
@@ -257,7 +268,7 @@ private slots:
         MapLine line;
         line.values = {{QStringLiteral("SL"), Decimal(2).toVariant()}, {QStringLiteral("DJ"), Decimal(3).toVariant()}};
         bool guard = false;
-        CalcLineAmount(QStringLiteral("SL"), line, guard);
+        QCOMPARE(CalcLineAmount(QStringLiteral("SL"), line, guard), QString());
         QVERIFY(line.writes.isEmpty());
         QVERIFY(!guard);
     }
@@ -268,9 +279,10 @@ private slots:
         MapLine line;
         line.values = {{QStringLiteral("SL"), Dec("100000").toVariant()}, {QStringLiteral("DJ"), Dec("100000").toVariant()}};
         bool guard = true;
-        CalcLineAmount(QStringLiteral("DJ"), line, guard);
+        QCOMPARE(CalcLineAmount(QStringLiteral("DJ"), line, guard),
+                 QStringLiteral("[金额]的值[10000000000]超出允许范围！"));
         QCOMPARE(line.fieldValue(QStringLiteral("JE")), Decimal());
-        QCOMPARE(msgs.lastText(), QStringLiteral("[金额]的值[10000000000]超出允许范围！"));
+        QCOMPARE(msgs.count(), 0); // the window shows it
         QVERIFY(guard);
     }
 };

@@ -3,6 +3,7 @@
 // node, another page) says so and leaves the controls on the list still
 // shown: page size, filter, node, the page label and the page buttons.
 #include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/ui/PickerLaunchers.h"
 #include "masterdata/TFormChoiceGHS.h"
 #include "masterdata/TFormChoiceSP.h"

@@ -5,6 +5,7 @@
 #include "core/codes/ListPaging.h"
 #include "core/codes/PinyinInitials.h"
 #include "core/codes/SearchConditions.h"
+#include "core/ui/ComboBoxFill.h"
 #include "core/codes/SearchFilterProxy.h"
 #include "core/session/SessionState.h"
 #include "masterdata/PageBar.h"

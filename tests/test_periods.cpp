@@ -1,5 +1,5 @@
 // Named periods around the work date and the widgets they fill.
-#include "core/numbers/Periods.h"
+#include "core/ui/PeriodBoxes.h"
 #include "core/session/SessionState.h"
 #include "support/TestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "core/db/Db.h"
 #include "core/codes/PinyinInitials.h"
 #include "core/codes/PinyinLevel2Table.h"
-#include "core/codes/RebuildJP.h"
+#include "core/ui/RebuildJP.h"
 #include "core/files/TextCodec.h"
 #include "support/TestSupport.h"
 

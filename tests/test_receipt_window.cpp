@@ -309,6 +309,24 @@ private slots:
         QCOMPARE(f.msgs.lastText(), expected[1]);
     }
 
+    // The line arithmetic's refusal of an amount out of range comes from the
+    // model; the window shows it, once, and the amount is 0.
+    void amountOutOfRangeIsShown()
+    {
+        DocumentFixture f(DbEngine::SQLite);
+        Receipt r;
+        r.newWithLine();
+        GridView *grid = r.w->grid();
+        QVERIFY(TypeInto(grid, 0, QStringLiteral("SL"), QStringLiteral("100000")));
+        f.msgs.clear();
+        QVERIFY(TypeInto(grid, 0, QStringLiteral("DJ"), QStringLiteral("100000")));
+        QCOMPARE(f.msgs.count(), 1);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("[金额]的值[10000000000]超出允许范围！"));
+        QCOMPARE(f.msgs.lastCaption(), QStringLiteral("提示："));
+        QCOMPARE(f.msgs.seen().last().icon, MsgIcon::None);
+        QCOMPARE(r.lineNumber(0, "JE"), Decimal());
+    }
+
     void goodsEntryAndSave_data() { AddEngineColumn(); }
     void goodsEntryAndSave()
     {

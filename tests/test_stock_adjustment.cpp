@@ -76,14 +76,16 @@ private slots:
         QVERIFY(!ReadStock(db, QStringLiteral("01"), QStringLiteral("A1")));
         QVERIFY(!StockAdjustment(db, QStringLiteral("01"), QStringLiteral("A1")).load());
 
-        // An amount out of the number format is reported and becomes 0.
+        // An amount out of the number format becomes 0; its refusal comes
+        // back for the dialog to show, nothing is shown here.
         putRow(db, QStringLiteral("A2"), "1", "1", "1");
         StockAdjustment big(db, QStringLiteral("01"), QStringLiteral("A2"));
         QVERIFY(big.load());
-        big.setCost(Dec("99999999"));
-        big.setQuantity(Dec("99999"));
+        const int shown = f.msgs.count();
+        QCOMPARE(big.setCost(Dec("99999999")), QString());
+        QCOMPARE(big.setQuantity(Dec("99999")), QStringLiteral("[库存金额]的值[9999899900001]超出允许范围！"));
         QCOMPARE(big.amount(), Decimal(0));
-        QCOMPARE(f.msgs.lastText(), QStringLiteral("[库存金额]的值[9999899900001]超出允许范围！"));
+        QCOMPARE(f.msgs.count(), shown);
 
         // A quantity that cannot be taken to the stored scale stops the save
         // inside its transaction: reported, rolled back, nothing written.
@@ -144,6 +146,35 @@ private slots:
 
         QTest::keyClick(&dlg, Qt::Key_Escape);
         QVERIFY(!dlg.isVisible());
+    }
+
+    // The dialog shows the refusal of an amount out of range and the 0 it
+    // became.
+    void dialogShowsAmountOutOfRange()
+    {
+        PickerFixture f(DbEngine::SQLite);
+        Session().QtyDecimals = 2;
+        Session().PriceDecimals = 2;
+        putRow(f.db(), QStringLiteral("B2"), "1", "1", "1");
+        TFormKC_KCTZ dlg(nullptr, QStringLiteral("螺栓"), QStringLiteral("B2"), QStringLiteral("总库"), QStringLiteral("01"), f.db());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto *kcsl = dlg.findChild<QLineEdit *>(QStringLiteral("Edit_KCSL"));
+        auto *cbjj = dlg.findChild<QLineEdit *>(QStringLiteral("Edit_CBJJ"));
+        auto *kcje = dlg.findChild<QLineEdit *>(QStringLiteral("Edit_KCJE"));
+        cbjj->setFocus();
+        cbjj->selectAll();
+        QTest::keyClicks(cbjj, QStringLiteral("99999999"));
+        QTest::keyClick(cbjj, Qt::Key_Return);
+        QCOMPARE(f.msgs.count(), 0);
+        kcsl->setFocus();
+        kcsl->selectAll();
+        QTest::keyClicks(kcsl, QStringLiteral("99999"));
+        QTest::keyClick(kcsl, Qt::Key_Return);
+        QCOMPARE(f.msgs.count(), 1);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("[库存金额]的值[9999899900001]超出允许范围！"));
+        QCOMPARE(f.msgs.lastCaption(), QStringLiteral("提示："));
+        QCOMPARE(kcje->text(), QStringLiteral("0.00"));
     }
 
     // The stock list opens the dialog for a row that may have gone meanwhile.

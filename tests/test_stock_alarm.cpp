@@ -1,7 +1,7 @@
 // The stock alarm: lowest and highest stock against the stock summed over
 // the warehouses chosen, goods without stock, disabled goods and goods
 // without limits, exact sums, the difference column, category and titles.
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/grid/GridView.h"
 #include "reports/stock/TFormKc003.h"
 #include "support/ReportFixture.h"

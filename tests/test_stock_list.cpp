@@ -4,7 +4,7 @@
 // kept, a posting that holds the row); a run that reads one moment while
 // other workstations post.
 #include "core/accountset/PgServer.h"
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/grid/GridSortProxy.h"
 #include "core/grid/GridView.h"
 #include "core/reportui/ReportPreview.h"

@@ -3,7 +3,7 @@
 // again, long names whose initials outgrow their column, widths from the
 // catalogue; the login name kept with the name and never shared, the
 // print-format pairs, and the login of an employee made here.
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/session/UserCheck.h"
 #include "core/ui/SharedWindows.h"
 #include "core/ui/MenuWindows.h"

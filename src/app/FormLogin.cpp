@@ -3,6 +3,7 @@
 #include "app/LoginPicture.h"
 #include "core/session/ApplicationTitle.h"
 #include "core/session/DataModule.h"
+#include "core/ui/AccountSetBoxes.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/RefusalBox.h"
 #include "core/ui/SoftwareTooOld.h"
@@ -33,6 +34,7 @@ TFormLogin::TFormLogin(QWidget *parent) : QDialog(parent), ui(new Ui::TFormLogin
 {
     ui->setupUi(this);
     m_progress.attach(this, m_login.connector(), ui->lbMsg);
+    ShowConnectorNoticesInBoxes(m_login.connector());
 
     // The login name: an editable list of the remembered logins showing the
     // login name and the operator's name.
@@ -68,8 +70,9 @@ void TFormLogin::FormCreate()
     GetHostInfo();
     ui->Image1->setPixmap(LoginPicture(Session().SoftType, Session().SoftTitle, ui->Image1->minimumSize()));
 
-    if (m_login.openLists()) {
-        ShowRefusal(nullptr, m_login.refusal());
+    const bool listsOpen = m_login.openLists();
+    ShowRefusal(nullptr, m_login.refusal());
+    if (listsOpen) {
         ui->ComboBox_ZT->blockSignals(true);
         ui->ComboBox_ZT->addItems(m_login.accountSetNames());
         ui->ComboBox_ZT->setCurrentIndex(m_login.defaultAccountSet());

@@ -2,9 +2,10 @@
 
 #include "core/db/WriteFailure.h"
 #include "assets/AssetRules.h"
-#include "core/accountset/CatalogWidths.h"
+#include "core/grid/CatalogInputLimits.h"
 #include "core/codes/CodeLists.h"
 #include "core/codes/CodeRoutines.h"
+#include "core/ui/CodeGuardBoxes.h"
 #include "core/db/LikeLiteral.h"
 #include "core/grid/GridRoutines.h"
 

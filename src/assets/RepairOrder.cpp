@@ -2,7 +2,7 @@
 
 #include "core/db/WriteFailure.h"
 #include "assets/AssetRules.h"
-#include "core/accountset/CatalogWidths.h"
+#include "core/grid/CatalogInputLimits.h"
 #include "core/codes/CodeLists.h"
 #include "core/codes/CodeRoutines.h"
 #include "core/grid/GridRoutines.h"

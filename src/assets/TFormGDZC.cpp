@@ -9,6 +9,7 @@
 #include "core/codes/CodeLists.h"
 #include "core/codes/CodeTree.h"
 #include "core/grid/ExportToExcel.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"

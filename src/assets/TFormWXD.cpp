@@ -4,7 +4,7 @@
 
 #include "assets/RowBinder.h"
 #include "assets/TFormGDZC_SubList.h"
-#include "core/numbers/BillNo.h"
+#include "core/ui/BillNoBoxes.h"
 #include "core/print/PrintFormatSetup.h"
 #include "core/print/ReportPrinting.h"
 #include "core/report/Report.h"

@@ -7,7 +7,7 @@
 #include "core/grid/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridView.h"
-#include "core/numbers/Periods.h"
+#include "core/ui/PeriodBoxes.h"
 #include "core/print/ReportPrinting.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"

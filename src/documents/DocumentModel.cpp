@@ -196,7 +196,8 @@ void DocumentModel::runLineArithmetic(int row, const QString &field)
 {
     if (m_arithmetic && m_arithmetic(row, field)) return;
     LineOfModel line(m_lines, row);
-    CalcLineAmount(field, line, m_calcEnabled);
+    const QString refusal = CalcLineAmount(field, line, m_calcEnabled);
+    if (!refusal.isEmpty()) emit refused(refusal);
     if (m_calcEnabled) calculate();
 }
 
@@ -216,10 +217,23 @@ void DocumentModel::calculate()
 {
     if (!m_calcEnabled || !isOpen()) return;
     sumLines();
-    const Decimal sl = m_sumSL, je = m_sumJE;
-    setHeaderValue(QStringLiteral("ZSL"), (m_kind.roundedTotals ? Round2(QStringLiteral("总数量"), sl) : sl).toVariant());
-    setHeaderValue(QStringLiteral("ZJE"), (m_kind.roundedTotals ? Round2(QStringLiteral("总金额"), je) : je).toVariant());
+    setHeaderValue(QStringLiteral("ZSL"), roundedTotal(QStringLiteral("总数量"), m_sumSL).toVariant());
+    setHeaderValue(QStringLiteral("ZJE"), roundedTotal(QStringLiteral("总金额"), m_sumJE).toVariant());
     emit totalsChanged();
+}
+
+Decimal DocumentModel::roundedTotal(const QString &label, const Decimal &value)
+{
+    if (!m_kind.roundedTotals) return value;
+    QStringList refusals;
+    const Decimal rounded = Round2(label, value, refusals);
+    passRefusals(refusals);
+    return rounded;
+}
+
+void DocumentModel::passRefusals(const QStringList &refusals)
+{
+    for (const QString &text : refusals) emit refused(text);
 }
 
 bool DocumentModel::lineCounts(int row) const

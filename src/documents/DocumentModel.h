@@ -15,6 +15,7 @@
 #include "documents/DocumentLines.h"
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -80,6 +81,9 @@ public:
     void setCalcEnabled(bool on) { m_calcEnabled = on; }
     // Sums of the lines into ZSL and ZJE (when CalcEnabled).
     void calculate();
+    // Refusals of work on the lines done outside the model (amounts of
+    // lines taken from another document), passed on as `refused`.
+    void passRefusals(const QStringList &refusals);
     Decimal sumSL() const { return m_sumSL; }
     Decimal sumJE() const { return m_sumJE; }
 
@@ -123,6 +127,9 @@ signals:
     void headerValueChanged(const QString &field);
     void totalsChanged();
     void auditStateChanged();
+    // A value the arithmetic refused (an amount or total out of range, set
+    // to 0), at the moment it is refused; the window shows it.
+    void refused(const QString &text);
 
 public:
     // Adds the line table's columns the kind does not name (hidden), so
@@ -134,6 +141,7 @@ private:
     void onLineFieldChanged(int row, const QString &field);
     void runLineArithmetic(int row, const QString &field);
     void sumLines();
+    Decimal roundedTotal(const QString &label, const Decimal &value);
     // Values that replace a row's own when its line is written (by row).
     using LineOverrides = QHash<int, QVariantMap>;
     void insertLines(const QString &number, const std::function<bool(int)> &keepLine,

@@ -7,7 +7,7 @@
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"
-#include "core/numbers/BillNo.h"
+#include "core/ui/BillNoBoxes.h"
 #include "core/numbers/NumberText.h"
 #include "core/session/DataModule.h"
 #include "core/ui/RightChecks.h"
@@ -15,6 +15,7 @@
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/PickerLaunchers.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/NumberRefusals.h"
 #include "masterdata/CachedListSave.h"
 #include "masterdata/ListNavigator.h"
 
@@ -60,6 +61,7 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent, Db *db
     m_header->loadLists();
 
     connect(&m_model, &DocumentModel::totalsChanged, this, &DocumentWindow::updateFooters);
+    connect(&m_model, &DocumentModel::refused, this, &ShowNumberRefusal);
     connect(&m_model, &DocumentModel::headerValueChanged, this, [this] {
         if (!m_header->isFilling()) refreshHeader();
     });

@@ -17,6 +17,7 @@
 #include "core/ui/RightChecks.h"
 #include "core/session/SessionState.h"
 #include "core/ui/KeyboardRoutines.h"
+#include "core/ui/BillNoBoxes.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"
 #include "core/ui/TFormHotKeyDef.h"

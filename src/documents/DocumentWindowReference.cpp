@@ -6,6 +6,7 @@
 
 #include "core/grid/GridView.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/NumberRefusals.h"
 #include "documents/ImportedLines.h"
 #include "documents/ReferenceLines.h"
 #include "documents/TFormCX_CKDJ.h"
@@ -79,7 +80,9 @@ void DocumentWindow::tbImportClick()
     const bool added = m_model.lineCount() != before;
     if (added) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        guarded([&] { CompleteImportedLines(m_db, m_model.lines(), m_kind); });
+        QStringList refusals;
+        guarded([&] { CompleteImportedLines(m_db, m_model.lines(), m_kind, refusals); });
+        ShowNumberRefusals(refusals);
         QApplication::restoreOverrideCursor();
     }
     m_model.setCalcEnabled(true);

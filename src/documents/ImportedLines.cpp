@@ -7,7 +7,7 @@ namespace {
 Decimal numberOf(const QVariant &v) { return NumberValue(v).value_or(Decimal()); }
 } // namespace
 
-void CompleteImportedLines(const Db &db, DocumentLines &lines, const DocumentKind &kind)
+void CompleteImportedLines(const Db &db, DocumentLines &lines, const DocumentKind &kind, QStringList &refusals)
 {
     QList<QPair<QString, QString>> fill = {
         {QStringLiteral("SPMC"), QStringLiteral("MC")},   {QStringLiteral("SX01"), QStringLiteral("SX01")},
@@ -25,7 +25,9 @@ void CompleteImportedLines(const Db &db, DocumentLines &lines, const DocumentKin
                     lines.setValue(r, f.first, goods->value(f.second));
         if (kind.importFillsPrice && numberOf(lines.value(r, dj)).isZero())
             lines.setValue(r, dj, (goods ? goods->decimal(QStringLiteral("DJ"), 6) : Decimal()).toVariant());
-        if (numberOf(lines.value(r, je)).isZero())
-            lines.setValue(r, je, Round2(QStringLiteral("金额"), numberOf(lines.value(r, sl)) * numberOf(lines.value(r, dj))).toVariant());
+        if (numberOf(lines.value(r, je)).isZero()) {
+            const Decimal amount = numberOf(lines.value(r, sl)) * numberOf(lines.value(r, dj));
+            lines.setValue(r, je, Round2(QStringLiteral("金额"), amount, refusals).toVariant());
+        }
     }
 }

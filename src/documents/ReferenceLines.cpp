@@ -23,6 +23,7 @@ int TakeReferenceLines(DocumentModel &model, const ReferenceSource &source, cons
     DocumentLines &lines = model.lines();
     int row = currentRow >= 0 && currentRow < model.lineCount() ? currentRow : -1;
     int filled = 0;
+    QStringList refusals;
     model.setCalcEnabled(false);
     for (const DbRow &src : rows) {
         if (row < 0 || !lines.value(row, kSPBM).toString().isEmpty()) row = model.appendLine();
@@ -34,11 +35,12 @@ int TakeReferenceLines(DocumentModel &model, const ReferenceSource &source, cons
         lines.setValue(row, QStringLiteral("SL"), qty.toVariant());
         lines.setValue(row, QStringLiteral("DJ"), price.toVariant());
         lines.setValue(row, QStringLiteral("JE"),
-                       source.recomputeAmounts ? Round2(QStringLiteral("金额"), qty * price).toVariant()
+                       source.recomputeAmounts ? Round2(QStringLiteral("金额"), qty * price, refusals).toVariant()
                                                : numberOf(src.value(QStringLiteral("JE"))).toVariant());
         ++filled;
     }
     model.setCalcEnabled(true);
+    model.passRefusals(refusals);
     model.calculate();
     return filled;
 }

@@ -4,7 +4,8 @@
 // holds no goods, else into a new line, with its goods columns, its quantity
 // (from the source's quantity column: SL, or WDSL for what an order still
 // awaits) and its price; the amount is copied as it stands or, when the
-// source asks, recomputed as Round2(SL x DJ). The totals follow. Returns the
+// source asks, recomputed as Round2(SL x DJ) (an amount out of range is
+// refused through the model's `refused`). The totals follow. Returns the
 // lines filled; nothing while the document is not open or is audited.
 #include "documents/DocumentModel.h"
 

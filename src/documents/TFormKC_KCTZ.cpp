@@ -7,6 +7,7 @@
 #include "core/session/SessionState.h"
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/NumberRefusals.h"
 #include "core/ui/StockRowWindows.h"
 
 namespace {
@@ -80,8 +81,8 @@ bool TFormKC_KCTZ::takeEdit(QLineEdit *edit)
         return false;
     }
     const Decimal typed = Decimal::fromVariant(value);
-    if (edit == ui->Edit_KCSL) m_adjustment.setQuantity(typed);
-    else if (edit == ui->Edit_CBJJ) m_adjustment.setCost(typed);
+    if (edit == ui->Edit_KCSL) ShowNumberRefusal(m_adjustment.setQuantity(typed));
+    else if (edit == ui->Edit_CBJJ) ShowNumberRefusal(m_adjustment.setCost(typed));
     else m_adjustment.setAmount(typed);
     showValues();
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
+#include "core/ui/AccountSetBoxes.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/RefusalBox.h"
 #include "core/ui/SoftwareTooOld.h"
@@ -33,6 +34,7 @@ AccountSetSwitch::AccountSetSwitch()
     : m_candidate(QStringLiteral("ChangeZT_") + QUuid::createUuid().toString(QUuid::Id128)),
       m_connector(m_candidate), m_check(UserCheckRules{false, 4})
 {
+    ShowConnectorNoticesInBoxes(m_connector);
 }
 
 AccountSetSwitch::~AccountSetSwitch() { m_candidate.close(); }
@@ -97,6 +99,7 @@ AccountSetSwitch::Outcome AccountSetSwitch::login(int index, const QString &logi
     AccountSetConnector main(FormDM->MainConnection);
     main.onConnectStart = m_connector.onConnectStart;
     main.onConnectEnd = m_connector.onConnectEnd;
+    main.onNotice = m_connector.onNotice;
     if (!main.connect(set)) {
         // Back to the account set the program had; when even that fails, the
         // program cannot go on.

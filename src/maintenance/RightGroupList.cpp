@@ -1,7 +1,8 @@
 #include "maintenance/RightGroupList.h"
 
-#include "core/accountset/CatalogWidths.h"
+#include "core/grid/CatalogInputLimits.h"
 #include "core/codes/CodeRoutines.h"
+#include "core/ui/CodeGuardBoxes.h"
 #include "masterdata/CachedListSave.h"
 
 namespace {

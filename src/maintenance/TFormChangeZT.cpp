@@ -2,6 +2,7 @@
 
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
+#include "core/ui/AccountSetBoxes.h"
 #include "core/ui/MsgBox.h"
 #include "maintenance/TFormZT_Setup.h"
 #include "ui_TFormChangeZT.h"

@@ -2,7 +2,7 @@
 
 #include "ui_TFormSetupQX.h"
 
-#include "core/db/GuardedWrite.h"
+#include "core/ui/GuardedWrite.h"
 #include "core/grid/GridView.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"

@@ -1,6 +1,6 @@
 #include "maintenance/TFormZT_Setup.h"
 
-#include "core/accountset/AccountSetConnector.h"
+#include "core/ui/AccountSetBoxes.h"
 #include "core/files/Paths.h"
 #include "core/session/DataModule.h"
 #include "core/session/RelayService.h"

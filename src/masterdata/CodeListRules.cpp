@@ -1,7 +1,8 @@
 #include "masterdata/CodeListRules.h"
 
 #include "core/codes/CodeRoutines.h"
-#include "core/codes/RebuildJP.h"
+#include "core/ui/CodeGuardBoxes.h"
+#include "core/ui/RebuildJP.h"
 #include "core/ui/MsgBox.h"
 
 QString CodeChangeRefusalText() { return QStringLiteral("该编码已有下级或已被使用，不能修改！"); }

@@ -1,6 +1,10 @@
 #include "masterdata/CodeTreeRows.h"
 
 #include "core/accountset/CatalogWidths.h"
+#include "core/grid/CatalogInputLimits.h"
+#include "core/codes/CodeRoutines.h"
+#include "core/ui/CodeGuardBoxes.h"
+#include "core/ui/MsgBox.h"
 
 namespace {
 const QString kBM = QStringLiteral("BM");

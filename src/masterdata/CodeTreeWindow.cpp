@@ -2,6 +2,7 @@
 
 #include "core/codes/CodeTree.h"
 #include "core/grid/ExportToExcel.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"

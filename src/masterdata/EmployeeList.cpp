@@ -1,7 +1,9 @@
 #include "masterdata/EmployeeList.h"
 
-#include "core/accountset/CatalogWidths.h"
+#include "core/grid/CatalogInputLimits.h"
 #include "core/codes/CodeLists.h"
+#include "core/codes/CodeRoutines.h"
+#include "core/ui/CodeGuardBoxes.h"
 #include "core/db/LikeLiteral.h"
 
 namespace {

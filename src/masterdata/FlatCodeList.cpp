@@ -2,6 +2,11 @@
 
 #include "core/accountset/CatalogWidths.h"
 #include "core/db/SqlIdentifier.h"
+#include "core/grid/CatalogInputLimits.h"
+#include "core/codes/CodeRoutines.h"
+#include "core/ui/CodeGuardBoxes.h"
+#include "core/ui/MsgBox.h"
+#include "masterdata/CodeTreeRows.h"
 
 FlatCodeList::FlatCodeList(Db &db, FlatListKind kind)
     : CodeListRules(db, kind.table, kind.keyField), m_kind(std::move(kind))

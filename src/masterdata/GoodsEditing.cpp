@@ -1,5 +1,6 @@
 #include "masterdata/GoodsEditing.h"
 
+#include "core/ui/RebuildJP.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridView.h"

@@ -1,8 +1,9 @@
 #include "masterdata/GoodsRows.h"
 
-#include "core/accountset/CatalogWidths.h"
-#include "core/codes/BarcodeLibrary.h"
+#include "core/grid/CatalogInputLimits.h"
+#include "core/ui/BarcodeCheck.h"
 #include "core/codes/CodeRoutines.h"
+#include "core/ui/CodeGuardBoxes.h"
 #include "core/codes/SearchConditions.h"
 #include "core/db/LikeLiteral.h"
 #include "core/grid/GridRoutines.h"

@@ -1,7 +1,8 @@
 #include "masterdata/PagedListPanel.h"
 
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/codes/SearchConditions.h"
+#include "core/ui/ComboBoxFill.h"
 #include "core/grid/GridView.h"
 #include "core/numbers/NumberText.h"
 #include "core/session/DataModule.h"

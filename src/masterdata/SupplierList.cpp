@@ -1,7 +1,10 @@
 #include "masterdata/SupplierList.h"
 
-#include "core/accountset/CatalogWidths.h"
+#include "core/grid/CatalogInputLimits.h"
 #include "core/codes/CodeRoutines.h"
+#include "core/ui/CodeGuardBoxes.h"
+#include "core/db/LikeLiteral.h"
+#include "core/ui/MsgBox.h"
 #include "core/codes/SearchConditions.h"
 #include "core/db/LikeLiteral.h"
 

@@ -6,7 +6,7 @@
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"
-#include "core/codes/RebuildJP.h"
+#include "core/ui/RebuildJP.h"
 #include "core/grid/GridRoutines.h"
 #include "core/grid/GridSortProxy.h"
 #include "masterdata/ListNavigator.h"

@@ -2,11 +2,14 @@
 
 #include "ui_TFormChoiceGHS.h"
 
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/session/DataModule.h"
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"
+#include "core/ui/RebuildJP.h"
+#include "core/codes/SearchConditions.h"
+#include "core/ui/ComboBoxFill.h"
 #include "core/session/SessionState.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"

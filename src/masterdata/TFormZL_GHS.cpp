@@ -4,6 +4,7 @@
 
 #include "core/codes/CodeTree.h"
 #include "core/grid/ExportToExcel.h"
+#include "core/ui/RebuildJP.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"

@@ -1,7 +1,8 @@
 #include "masterdata/ValueListEditor.h"
 
-#include "core/accountset/CatalogWidths.h"
+#include "core/grid/CatalogInputLimits.h"
 #include "core/codes/CodeRoutines.h"
+#include "core/ui/CodeGuardBoxes.h"
 #include "core/db/LikeMatch.h"
 
 ValueListEditor::ValueListEditor(Db &db, const QString &table) : m_db(db), m_table(table)

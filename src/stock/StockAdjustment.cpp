@@ -25,16 +25,23 @@ bool StockAdjustment::load()
     return true;
 }
 
-void StockAdjustment::setQuantity(const Decimal &quantity)
+QString StockAdjustment::setQuantity(const Decimal &quantity)
 {
     m_quantity = quantity;
-    m_amount = Round2(QStringLiteral("库存金额"), m_cost * m_quantity);
+    return recomputeAmount();
 }
 
-void StockAdjustment::setCost(const Decimal &cost)
+QString StockAdjustment::setCost(const Decimal &cost)
 {
     m_cost = cost;
-    m_amount = Round2(QStringLiteral("库存金额"), m_cost * m_quantity);
+    return recomputeAmount();
+}
+
+QString StockAdjustment::recomputeAmount()
+{
+    QStringList refusals;
+    m_amount = Round2(QStringLiteral("库存金额"), m_cost * m_quantity, refusals);
+    return refusals.value(0);
 }
 
 void StockAdjustment::setAmount(const Decimal &amount) { m_amount = amount; }

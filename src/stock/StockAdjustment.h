@@ -19,10 +19,11 @@ public:
     Decimal cost() const { return m_cost; }         // CBJJ
     Decimal amount() const { return m_amount; }     // KCJE
 
-    // A new quantity or cost sets the amount to Round2(cost × quantity)
-    // (which reports a result out of range and gives 0).
-    void setQuantity(const Decimal &quantity);
-    void setCost(const Decimal &cost);
+    // A new quantity or cost sets the amount to Round2(cost × quantity). A
+    // result out of range gives 0 and its refusal, returned for the dialog
+    // to show (else an empty text).
+    QString setQuantity(const Decimal &quantity);
+    QString setCost(const Decimal &cost);
     // The amount alone changes nothing else, so it can differ from
     // quantity × cost; the cost is never recomputed from it.
     void setAmount(const Decimal &amount);
@@ -42,6 +43,8 @@ public:
     static QString missingText();
 
 private:
+    QString recomputeAmount();
+
     Db &m_db;
     QString m_warehouse, m_goods;
     Decimal m_quantity, m_cost, m_amount;

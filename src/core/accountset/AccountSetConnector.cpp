@@ -3,7 +3,6 @@
 
 #include "core/session/DataModule.h"
 #include "core/session/LoginText.h"
-#include "core/ui/MsgBox.h"
 #include "core/files/Paths.h"
 #include "core/session/RelayService.h"
 #include "core/session/SessionState.h"
@@ -44,13 +43,12 @@ QStringList AccountSetNames(const QVector<AccountSetEntry> &sets)
     return names;
 }
 
-void ShowAccountSetListFailure(QWidget *owner, const DbError &e)
+QString AccountSetListFailureText(const DbError &e)
 {
-    MsgBox(owner, QStringLiteral("读取帐套配置信息失败！原因：") + e.text(), QStringLiteral("提示："), MsgIcon::Warning,
-           MB_OK);
+    return QStringLiteral("读取帐套配置信息失败！原因：") + e.text();
 }
 
-bool OpenAccountSetList(QVector<AccountSetEntry> &sets)
+bool OpenAccountSetList(QVector<AccountSetEntry> &sets, QString &failure)
 {
     Db &zt = FormDM->ZTConnection;
     try {
@@ -59,7 +57,7 @@ bool OpenAccountSetList(QVector<AccountSetEntry> &sets)
         sets = ReadAccountSets(zt);
     } catch (const DbError &e) {
         sets.clear();
-        ShowAccountSetListFailure(nullptr, e);
+        failure = AccountSetListFailureText(e);
         return false;
     }
     return true;
@@ -121,6 +119,11 @@ PgParams AccountSetConnector::PostgresParams(const AccountSetEntry &set, const Q
     return p;
 }
 
+void AccountSetConnector::notice(const QString &text) const
+{
+    if (onNotice) onNotice(text);
+}
+
 bool AccountSetConnector::connect(const AccountSetEntry &set)
 {
     SessionState &s = Session();
@@ -139,7 +142,7 @@ bool AccountSetConnector::connect(const AccountSetEntry &set)
         QString server = set.serverName;
         const QString relayRefusal = ResolveServerName(server, m_timeout);
         if (!relayRefusal.isEmpty()) {
-            MsgBox(nullptr, relayRefusal, QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+            notice(relayRefusal);
             return false;
         }
         try {
@@ -148,22 +151,19 @@ bool AccountSetConnector::connect(const AccountSetEntry &set)
             // A server that stalls must not hold the window without limit.
             pg.statementTimeoutMs = m_timeout * 1000;
         } catch (const DbError &e) {
-            MsgBox(nullptr, QStringLiteral("数据库连接失败！原因：") + e.text(), QStringLiteral("提示："),
-                   MsgIcon::Warning, MB_OK);
+            notice(QStringLiteral("数据库连接失败！原因：") + e.text());
             return false;
         }
     } else {
         s.CurrentDBName = set.dbName1;
         if (set.dbName1.isEmpty()) {
-            MsgBox(nullptr, QStringLiteral("当前所选帐套没有配置数据库文件！") + instruction, QStringLiteral("提示："),
-                   MsgIcon::Warning, MB_OK);
+            notice(QStringLiteral("当前所选帐套没有配置数据库文件！") + instruction);
             return false;
         }
         path = CompleteSqlitePath(set.dbName1);
         s.CurrentDBName = path;
         if (!QFileInfo(path).isFile()) {
-            MsgBox(nullptr, QStringLiteral("当前所选帐套配置的数据库文件[") + path + QStringLiteral("]不存在！") + instruction,
-                   QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+            notice(QStringLiteral("当前所选帐套配置的数据库文件[") + path + QStringLiteral("]不存在！") + instruction);
             return false;
         }
     }
@@ -174,8 +174,7 @@ bool AccountSetConnector::connect(const AccountSetEntry &set)
         else m_target.openSqlite(path);
     } catch (const DbError &e) {
         if (onConnectEnd) onConnectEnd();
-        MsgBox(nullptr, QStringLiteral("数据库连接失败！原因：") + e.text(), QStringLiteral("提示："), MsgIcon::Warning,
-               MB_OK);
+        notice(QStringLiteral("数据库连接失败！原因：") + e.text());
         return false;
     }
     if (onConnectEnd) onConnectEnd();
@@ -187,11 +186,9 @@ bool AccountSetConnector::connect(const AccountSetEntry &set)
     const SchemaUpgrade upgrade = UpgradeAccountSet(m_target);
     if (!upgrade.refusal.isEmpty()) {
         m_target.close();
-        MsgBox(nullptr, upgrade.refusal, QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+        notice(upgrade.refusal);
         return false;
     }
-    if (!upgrade.failure.isEmpty())
-        MsgBox(nullptr, QStringLiteral("帐套数据结构升级失败！原因：") + upgrade.failure, QStringLiteral("提示："),
-               MsgIcon::Warning, MB_OK);
+    if (!upgrade.failure.isEmpty()) notice(QStringLiteral("帐套数据结构升级失败！原因：") + upgrade.failure);
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The account sets listed in the list database (GG_ZT) and the connection of
 // MainConnection to one of them, shared by the login dialog and the
-// account-set switch.
+// account-set switch. Shows nothing: the window shows what it has to tell
+// (core/ui/AccountSetBoxes.h).
 #include "core/db/Db.h"
 #include "core/accountset/ListDatabase.h"
 
@@ -9,8 +10,6 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
-
-class QWidget;
 
 // One GG_ZT row as read back.
 AccountSetEntry AccountSetEntryFromRow(const DbRow &row);
@@ -20,12 +19,12 @@ QVector<AccountSetEntry> ReadAccountSets(const Db &listDb);
 int DefaultAccountSetIndex(const QVector<AccountSetEntry> &sets);
 // The names (MC) in list order, as the account-set boxes show them.
 QStringList AccountSetNames(const QVector<AccountSetEntry> &sets);
-// Shows "读取帐套配置信息失败！原因：" with the error (caption "提示：").
-void ShowAccountSetListFailure(QWidget *owner, const DbError &e);
+// "读取帐套配置信息失败！原因：" with the error.
+QString AccountSetListFailureText(const DbError &e);
 // Opens the list database DataDir() + "zt.db" on FormDM's ZTConnection and
-// reads its account sets into sets. When it cannot, empties sets, shows the
-// failure and returns false.
-bool OpenAccountSetList(QVector<AccountSetEntry> &sets);
+// reads its account sets into sets. When it cannot, empties sets, sets
+// failure to AccountSetListFailureText and returns false.
+bool OpenAccountSetList(QVector<AccountSetEntry> &sets, QString &failure);
 // The first row whose MC equals the name without letter case, or -1.
 int FindAccountSet(const QVector<AccountSetEntry> &sets, const QString &name);
 
@@ -37,10 +36,15 @@ public:
     // the progress, and shows 100% when it ends (successful or not).
     std::function<void(int timeoutSeconds)> onConnectStart;
     std::function<void()> onConnectEnd;
+    // What the connection has to tell the user, when it happens: why it
+    // does not connect, or that a set of an earlier program could not be
+    // brought up (it connects all the same). The window shows it as a
+    // warning (caption "提示："); while none is set it is dropped.
+    std::function<void(const QString &text)> onNotice;
 
     // Connects the target to the account set (ConnectDB). Sets
-    // CurrentZTName, DBType and CurrentDBName; shows the refusal's message
-    // (caption "提示：") and returns false when it does not connect.
+    // CurrentZTName, DBType and CurrentDBName; passes the refusal to
+    // onNotice and returns false when it does not connect.
     bool connect(const AccountSetEntry &set);
     int timeoutSeconds() const { return m_timeout; }
 
@@ -57,6 +61,8 @@ public:
     static PgParams PostgresParams(const AccountSetEntry &set, const QString &server);
 
 private:
+    void notice(const QString &text) const;
+
     Db &m_target;
     int m_timeout = 15;
 };

@@ -1,7 +1,5 @@
 #include "core/accountset/CatalogWidths.h"
 
-#include "core/grid/GridModel.h"
-
 QHash<QString, int> CatalogColumnWidths(const Db &db, const QString &table)
 {
     QHash<QString, int> widths;
@@ -12,16 +10,4 @@ QHash<QString, int> CatalogColumnWidths(const Db &db, const QString &table)
         if (kd > 0) widths.insert(r.text(QStringLiteral("MC")).trimmed().toUpper(), kd);
     }
     return widths;
-}
-
-void ApplyCatalogWidths(GridModel &model, const Db &db, const QString &table)
-{
-    const QHash<QString, int> widths = CatalogColumnWidths(db, table);
-    for (int c = 0; c < model.columnCount(); ++c) {
-        GridColumn &col = model.columnRef(c);
-        if (col.type != FieldType::Text) continue;
-        const auto it = widths.constFind(col.field.toUpper());
-        if (it != widths.constEnd()) col.size = it.value();
-    }
-    model.columnsChanged();
 }

@@ -2,7 +2,6 @@
 
 #include "core/codes/CodeRoutines.h"
 #include "core/session/DataModule.h"
-#include "core/ui/MsgBox.h"
 #include "core/files/Paths.h"
 
 #include <QFileInfo>
@@ -31,21 +30,22 @@ QString BarcodeLibraryPath()
     return name;
 }
 
-bool CheckBarcode(const Db &db, QSqlRecord &row, const QString &table, const QString &barcode)
+QString BarcodeTakenQuestion(const Db &db, const QSqlRecord &row, const QString &table, const QString &barcode)
 {
-    if (!IsPlainIdentifier(table)) throw DbError(QStringLiteral("无效的表名：") + table);
+    RequireTableName(table);
     const QString code = row.value(QStringLiteral("BM")).toString();
-    if (!code.isEmpty()) {
-        const auto other = db.firstRow(QStringLiteral("select BM,MC from %1 where %2 and not (%3)%4")
-                                           .arg(table, CodeEqualsSql(db, QStringLiteral("TM"), barcode),
-                                                db.ciEquals(QStringLiteral("BM")), db.limitClause(1)),
-                                       {barcode, code});
-        if (other) {
-            const QString text = QStringLiteral("该条码已被[") + other->text(QStringLiteral("MC")) + QLatin1Char('(')
-                                 + other->text(QStringLiteral("BM")) + QStringLiteral(")]使用，您确信输入正确吗?");
-            if (!AskYesNo(text)) return true;
-        }
-    }
+    if (code.isEmpty()) return {};
+    const auto other = db.firstRow(QStringLiteral("select BM,MC from %1 where %2 and not (%3)%4")
+                                       .arg(table, CodeEqualsSql(db, QStringLiteral("TM"), barcode),
+                                            db.ciEquals(QStringLiteral("BM")), db.limitClause(1)),
+                                   {barcode, code});
+    if (!other) return {};
+    return QStringLiteral("该条码已被[") + other->text(QStringLiteral("MC")) + QLatin1Char('(')
+           + other->text(QStringLiteral("BM")) + QStringLiteral(")]使用，您确信输入正确吗?");
+}
+
+bool FillFromBarcodeLibrary(QSqlRecord &row, const QString &barcode)
+{
     if (barcode.size() != 13) return false;
 
     const QString path = BarcodeLibraryPath();

@@ -10,8 +10,13 @@ class QSqlRecord;
 // gets ".db". Empty when the setting is empty.
 QString BarcodeLibraryPath();
 
-// A barcode typed on the goods row `row` of `table`. Returns true when the
-// caller must not store the typed text itself: the user refused a barcode
-// that another goods item holds, or the row was filled from the library
-// (every column the row has, except its code, category and state).
-bool CheckBarcode(const Db &db, QSqlRecord &row, const QString &table, const QString &barcode);
+// A barcode typed on the goods row `row` of `table` (the check that asks:
+// CheckBarcode, core/ui/BarcodeCheck.h). The question when another goods
+// item holds it, "该条码已被[name(code)]使用，您确信输入正确吗?"; empty when
+// none does or the row has no code yet. Throws DbError "无效的表名：..." for
+// a table name that is no plain identifier.
+QString BarcodeTakenQuestion(const Db &db, const QSqlRecord &row, const QString &table, const QString &barcode);
+// Fills the row from the library when it holds the barcode (13 characters):
+// every column the row has, except its code, category and state. True when
+// filled; an unreadable library counts as not holding it.
+bool FillFromBarcodeLibrary(QSqlRecord &row, const QString &barcode);

@@ -3,7 +3,6 @@
 #include "core/session/Rights.h"
 #include "core/session/SessionState.h"
 
-#include <QComboBox>
 #include <algorithm>
 
 namespace {
@@ -37,17 +36,6 @@ DbRow WithValue(const DbRow &row, const QString &name, const QVariant &value)
     }
     if (!set) out.append(name, value);
     return out;
-}
-
-void FillDBComboBox(const Db &db, const QString &sql, QComboBox *combo, const QVariantList &params)
-{
-    combo->clear();
-    combo->addItems(firstColumn(db, sql, params));
-}
-
-void FillComboBox(const Db &db, const QString &sql, QComboBox *combo, const QVariantList &params)
-{
-    FillDBComboBox(db, sql, combo, params);
 }
 
 void FillPickList(const Db &db, const QString &sql, QStringList &pickList, const QVariantList &params)

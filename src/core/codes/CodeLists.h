@@ -1,18 +1,15 @@
 #pragma once
 // Lists of codes for drop-downs and lookups: the first column of a statement
-// into a combo box or pick list, and the warehouse, department and operator
-// lists with names indented by tree level and an optional "全部" row.
+// as a pick list (into a combo box: core/ui/ComboBoxFill.h), and the
+// warehouse, department and operator lists with names indented by tree level
+// and an optional "全部" row.
 #include "core/db/Db.h"
 
 #include <QStringList>
 #include <QVector>
 
-class QComboBox;
-
 // Clear the target and add the first column of every row that is not
 // empty, in the statement's order.
-void FillDBComboBox(const Db &db, const QString &sql, QComboBox *combo, const QVariantList &params = {});
-void FillComboBox(const Db &db, const QString &sql, QComboBox *combo, const QVariantList &params = {});
 void FillPickList(const Db &db, const QString &sql, QStringList &pickList, const QVariantList &params = {});
 
 // The caller's statement; for the administrator one more row (never saved)

@@ -1,7 +1,6 @@
 #include "core/codes/CodeRoutines.h"
 
 #include "core/db/LikeLiteral.h"
-#include "core/ui/MsgBox.h"
 
 #include <QRegularExpression>
 
@@ -106,14 +105,12 @@ QString GetNewCode(const Db &db, const QString &seed, const QString &parent, con
     return taken ? QString() : code;
 }
 
-bool CodeExists(QWidget *owner, const Db &db, const QString &table, const QString &code)
+bool CodeInTable(const Db &db, const QString &table, const QString &code)
 {
-    if (!IsPlainIdentifier(table)) throw DbError(QStringLiteral("无效的表名：") + table);
-    const bool found = db.scalar(QStringLiteral("select 1 from %1 where %2%3")
-                                     .arg(table, CodeEqualsSql(db, QStringLiteral("BM"), code), db.limitClause(1)),
-                                 {code}).isValid();
-    if (found) MsgBox(owner, QStringLiteral("该编码已存在!"), QStringLiteral("提示："), MsgIcon::Warning);
-    return found;
+    RequireTableName(table);
+    return db.scalar(QStringLiteral("select 1 from %1 where %2%3")
+                         .arg(table, CodeEqualsSql(db, QStringLiteral("BM"), code), db.limitClause(1)),
+                     {code}).isValid();
 }
 
 QString GetNameByCode(const Db &db, const QString &table, const QString &code)
@@ -182,12 +179,4 @@ QString CodeUsedIn(const Db &db, const QString &column, const QString &value)
 QString CodeUsedText(const QString &caption, const QString &display)
 {
     return QStringLiteral("该[") + caption + QStringLiteral("]在[") + display + QStringLiteral("]中已使用，不能删除！");
-}
-
-bool IsCodeUsed(const Db &db, const QString &column, const QString &value, const QString &caption)
-{
-    const QString display = CodeUsedIn(db, column, value);
-    if (display.isEmpty()) return false;
-    MsgBox(CodeUsedText(caption, display), QStringLiteral("提示："), MsgIcon::Warning);
-    return true;
 }

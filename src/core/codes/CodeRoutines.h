@@ -1,11 +1,10 @@
 #pragma once
 // Codes of the code tables: the next free code, the guards against
-// duplicate and used codes, and the name of a code. Codes are compared
-// without letter case, as the original engines did.
+// duplicate and used codes (with their messages: core/ui/CodeGuardBoxes.h),
+// and the name of a code. Codes are compared without letter case, as the
+// original engines did.
 #include "core/db/Db.h"
 #include "core/db/SqlIdentifier.h"
-
-class QWidget;
 
 // "column = ?" for a code; codes with letters are matched ignoring case.
 QString CodeEqualsSql(const Db &db, const QString &column, const QString &code);
@@ -26,15 +25,13 @@ QString GetNewCode(const Db &db, const QString &seed, const QString &parent, con
 // "" means no row; returns "" when no code can be made.
 QString NextCode(const QString &maximum, const QString &parent, const QString &first);
 
-// True (after "该编码已存在!") when the table has the code.
-bool CodeExists(QWidget *owner, const Db &db, const QString &table, const QString &code);
+// True when the table has the code. Throws DbError "无效的表名：..." for a
+// table name that is no plain identifier.
+bool CodeInTable(const Db &db, const QString &table, const QString &code);
 // MC of the code, empty for an empty code, a missing row or any error.
 QString GetNameByCode(const Db &db, const QString &table, const QString &code);
-// True (after the message naming the table) when a table whose catalogue
-// lists column holds value in it.
-bool IsCodeUsed(const Db &db, const QString &column, const QString &value, const QString &caption);
-// The same test without a message (inside a transaction): the DisplayName
-// of the first table that holds the value (its name when it has none),
+// Whether a table whose catalogue lists column holds value in it: the
+// DisplayName of the first table that does (its name when it has none),
 // empty when none does.
 QString CodeUsedIn(const Db &db, const QString &column, const QString &value);
 // "该[caption]在[display]中已使用，不能删除！"

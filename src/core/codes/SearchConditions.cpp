@@ -3,8 +3,6 @@
 #include "core/codes/CodeRoutines.h"
 #include "core/session/SessionState.h"
 
-#include <QComboBox>
-
 namespace {
 
 struct LabelColumn {
@@ -60,13 +58,6 @@ QStringList PartnerFieldLabels(int type)
     return labels;
 }
 
-void FillPartnerFields(QComboBox *combo, int type)
-{
-    combo->clear();
-    combo->addItems(PartnerFieldLabels(type));
-    combo->setCurrentIndex(0);
-}
-
 SqlCondition GetPartnerWhere(const Db &db, const QString &label, const QString &text, const QString &alias, int type)
 {
     return likeAny(db, partnerColumns(label, type), text, alias);
@@ -77,13 +68,6 @@ QStringList GoodsFieldLabels()
     const SessionState &s = Session();
     return {QStringLiteral("全部"), QStringLiteral("编码"), QStringLiteral("条码"), QStringLiteral("名称"),
             QStringLiteral("简拼"), s.AttrName1, s.AttrName2, s.AttrName3, QStringLiteral("货位编号")};
-}
-
-void FillGoodsFields(QComboBox *combo)
-{
-    combo->clear();
-    combo->addItems(GoodsFieldLabels());
-    combo->setCurrentIndex(0);
 }
 
 QStringList GoodsSearchColumns(const QString &label)

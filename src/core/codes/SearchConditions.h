@@ -8,17 +8,14 @@
 #include <QStringList>
 #include <QVector>
 
-class QComboBox;
-
-// Field labels of a partner list: type 0 plain, 1 with 卡号 and 状态, 2 with 生日.
+// Field labels of a partner list: type 0 plain, 1 with 卡号 and 状态, 2 with 生日
+// (into a box: core/ui/ComboBoxFill.h).
 QStringList PartnerFieldLabels(int type);
-void FillPartnerFields(QComboBox *combo, int type);
 // No brackets around the result: callers wrap it in " and (" ... ")".
 SqlCondition GetPartnerWhere(const Db &db, const QString &label, const QString &text, const QString &alias, int type);
 
 // Field labels of the goods lists, with the attribute captions of the session.
 QStringList GoodsFieldLabels();
-void FillGoodsFields(QComboBox *combo);
 SqlCondition GetGoodsWhere(const Db &db, const QString &label, const QString &text, const QString &alias);
 // The goods columns a label searches ("全部" gives all of them).
 QStringList GoodsSearchColumns(const QString &label);

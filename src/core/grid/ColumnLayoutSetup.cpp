@@ -1,6 +1,6 @@
 #include "core/grid/ColumnLayoutSetup.h"
 
-#include "core/db/GuardedWrite.h"
+#include "core/ui/GuardedWrite.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/RightChecks.h"
 #include "core/grid/GridLayout.h"

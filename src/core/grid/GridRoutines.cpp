@@ -1,6 +1,6 @@
 #include "core/grid/GridRoutines.h"
 
-#include "core/numbers/NumberText.h"
+#include "core/ui/NumberRefusals.h"
 #include "core/grid/GridView.h"
 
 #include <QAbstractButton>

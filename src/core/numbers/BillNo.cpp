@@ -3,7 +3,6 @@
 #include "core/session/DataModule.h"
 #include "core/db/Db.h"
 #include "core/kinds/KindRegistry.h"
-#include "core/ui/MsgBox.h"
 #include "core/session/Rights.h"
 #include "core/session/SessionState.h"
 
@@ -163,20 +162,18 @@ SavedBillNo SaveBillNo(const QString &billType, const QString &number)
     return SaveBillNo(FormDM->MainConnection, billType, number);
 }
 
-void ShowBillNoChanged(const SavedBillNo &saved, QWidget *owner)
+QString BillNoChangedText(const SavedBillNo &saved)
 {
-    if (!saved.changed()) return;
-    MsgBox(owner,
-           QStringLiteral("单据号[") + saved.requested + QStringLiteral("]已被其他用户使用，本单据已保存为[")
-               + saved.number + QStringLiteral("]！"),
-           QStringLiteral("提示："), MsgIcon::Information, MB_OK);
+    if (!saved.changed()) return {};
+    return QStringLiteral("单据号[") + saved.requested + QStringLiteral("]已被其他用户使用，本单据已保存为[") + saved.number
+           + QStringLiteral("]！");
 }
 
 SqlCondition VisibleDocumentsCondition(Db &db, const QString &billType)
 {
     SqlCondition restriction;
     // Repair orders carry no maker; the restriction applies where there is one.
-    if (CheckOtherRight(db, nullptr, QStringLiteral("SEE_ALL_DJ"))
+    if (OtherRightDenied(QStringLiteral("SEE_ALL_DJ"))
         && db.columnNames(headerTable(billType)).contains(QStringLiteral("ZDR"), Qt::CaseInsensitive))
         restriction += SqlCondition{QStringLiteral(" and ZDR=?"), {Session().OperatorName}};
     // The kind names the warehouse column its documents are limited by.
@@ -186,7 +183,7 @@ SqlCondition VisibleDocumentsCondition(Db &db, const QString &billType)
     return restriction;
 }
 
-QString GetNearBillNo(Db &db, const QString &billType, const QString &number, const QString &direction)
+NearBillNo FindNearBillNo(Db &db, const QString &billType, const QString &number, const QString &direction)
 {
     if (number.isEmpty()) return {};
     const QString table = headerTable(billType);
@@ -200,22 +197,16 @@ QString GetNearBillNo(Db &db, const QString &billType, const QString &number, co
                                          + QStringLiteral(" order by ID") + (prior ? QStringLiteral(" desc") : QString())
                                          + db.limitClause(1),
                                      params);
-    if (found.isValid()) return found.toString();
+    if (found.isValid()) return {found.toString(), {}};
 
     const QString prefix = BillNoPrefix();
     if (!number.startsWith(prefix)) {
-        if (!prior) return prefix + serialText(1);
-        MsgBox(nullptr, QStringLiteral("不好意思，前面已经没有单据了！"), QStringLiteral("提示"), MsgIcon::None, MB_OK);
-        return number;
+        if (!prior) return {prefix + serialText(1), {}};
+        return {number, QStringLiteral("不好意思，前面已经没有单据了！")};
     }
     int serial = serialOf(number);
     if (serial < 0) serial = 1;
     else if (prior) serial = serial <= 1 ? kMaxSerial : serial - 1;
     else serial = serial >= kMaxSerial ? 1 : serial + 1;
-    return prefix + serialText(serial);
-}
-
-QString GetNearBillNo(const QString &billType, const QString &number, const QString &direction)
-{
-    return GetNearBillNo(FormDM->MainConnection, billType, number, direction);
+    return {prefix + serialText(serial), {}};
 }

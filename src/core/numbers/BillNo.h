@@ -14,7 +14,6 @@
 #include <QString>
 
 class Db;
-class QWidget;
 
 // Today's prefix: last six of TodayStr() + OperatorCode + BillNoInfix.
 QString BillNoPrefix();
@@ -41,11 +40,12 @@ struct SavedBillNo {
 // or the number is not of today's prefix.
 // Throws DbError when no transaction is open, when the day's serials are
 // used up, or on a database error. Shows nothing: after the commit the
-// caller passes the result to ShowBillNoChanged.
+// caller passes the result to ShowBillNoChanged (core/ui/BillNoBoxes.h).
 SavedBillNo SaveBillNo(Db &db, const QString &billType, const QString &number);
 SavedBillNo SaveBillNo(const QString &billType, const QString &number);
-// After the commit: tells the user the new number when it changed.
-void ShowBillNoChanged(const SavedBillNo &saved, QWidget *owner = nullptr);
+// What the user is told after the commit when the number changed; empty
+// when it did not.
+QString BillNoChangedText(const SavedBillNo &saved);
 
 // The condition (" and ...", to append to a where clause on the type's
 // header table) that limits the documents the user may look through: his
@@ -57,6 +57,11 @@ SqlCondition VisibleDocumentsCondition(Db &db, const QString &billType);
 // The number of the neighbouring document ("prior" or any other text for
 // next) in text order, limited to the user's own documents without the
 // right SEE_ALL_DJ and to his warehouses; without one, a number computed
-// from today's prefix. An empty number gives an empty result.
-QString GetNearBillNo(Db &db, const QString &billType, const QString &number, const QString &direction);
-QString GetNearBillNo(const QString &billType, const QString &number, const QString &direction);
+// from today's prefix. An empty number gives an empty result. Before a
+// number of an earlier day with nothing before it, the number stays and the
+// refusal comes back for the window (GetNearBillNo, core/ui/BillNoBoxes.h).
+struct NearBillNo {
+    QString number;
+    QString refusal; // "不好意思，前面已经没有单据了！" (caption "提示"), else empty
+};
+NearBillNo FindNearBillNo(Db &db, const QString &billType, const QString &number, const QString &direction);

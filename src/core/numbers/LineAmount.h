@@ -17,5 +17,6 @@ public:
 // SL or DJ changed: JE := Round2(SL × DJ). JE changed: DJ := Round2(JE / SL)
 // when SL ≠ 0, else SL := Round2(JE / DJ) when DJ ≠ 0. Does nothing while
 // `guard` is false and holds it false while it writes, so that the changes
-// it makes do not run it again.
-void CalcLineAmount(const QString &changedField, LineFields &line, bool &guard);
+// it makes do not run it again. Returns the refusal of a result out of range
+// (the field then holds 0) for the window to show, else an empty text.
+QString CalcLineAmount(const QString &changedField, LineFields &line, bool &guard);

@@ -1,7 +1,5 @@
 #include "core/numbers/NumberText.h"
 
-#include "core/ui/MsgBox.h"
-
 bool IsNumber(const QString &text) { return !text.trimmed().isEmpty() && Decimal::parse(text).has_value(); }
 
 int StrToIntZero(const QString &text)
@@ -47,22 +45,20 @@ NumberTextCheck CheckNumberText(const QString &text, int decimals)
     return NumberTextCheck::Ok;
 }
 
-bool SetNumberText(QVariant &fieldValue, int fieldDecimals, const QString &fieldLabel, const QString &text,
-                   const QString &label)
+QString AssignNumberText(QVariant &fieldValue, int fieldDecimals, const QString &fieldLabel, const QString &text,
+                         const QString &label)
 {
     QString message;
     switch (CheckNumberText(text, fieldDecimals)) {
     case NumberTextCheck::Empty:
         fieldValue = QVariant();
-        return true;
+        return {};
     case NumberTextCheck::Ok:
         fieldValue = Decimal::fromString(text).round(fieldDecimals).toVariant();
-        return true;
+        return {};
     case NumberTextCheck::NotNumber: message = QStringLiteral("[%1]的值[%2]不是合法的数字！"); break;
     case NumberTextCheck::IntegerTooLong: message = QStringLiteral("对于[%1]的值[%2],其整数部分超出允许范围！"); break;
     case NumberTextCheck::FractionTooLong: message = QStringLiteral("对于[%1]的值[%2],其小数部分超出允许范围！"); break;
     }
-    MsgBox(nullptr, message.arg(label.isEmpty() ? fieldLabel : label, text), QStringLiteral("提示："), MsgIcon::None,
-           MB_OK);
-    return false;
+    return message.arg(label.isEmpty() ? fieldLabel : label, text);
 }

@@ -29,7 +29,8 @@ NumberTextCheck CheckNumberText(const QString &text, int decimals);
 
 // Assigns a typed text to a numeric field: an empty text makes it null,
 // an accepted one its value at the field's scale (a Decimal). A refused text
-// is reported, naming `label` (or the field's own label when that is empty)
-// and the text, and the field keeps its value. Returns true when assigned.
-bool SetNumberText(QVariant &fieldValue, int fieldDecimals, const QString &fieldLabel, const QString &text,
-                   const QString &label = QString());
+// leaves the field as it is; the refusal, naming `label` (or the field's own
+// label when that is empty) and the text, is returned for the window to
+// show. An empty result means assigned.
+QString AssignNumberText(QVariant &fieldValue, int fieldDecimals, const QString &fieldLabel, const QString &text,
+                         const QString &label = QString());

@@ -1,10 +1,5 @@
 #include "core/numbers/Periods.h"
 
-#include "core/session/SessionState.h"
-
-#include <QComboBox>
-#include <QDateTimeEdit>
-
 QStringList PeriodNames()
 {
     return {QStringLiteral("时段选择"), QStringLiteral("今天"), QStringLiteral("昨天"),   QStringLiteral("前天"),
@@ -36,20 +31,4 @@ std::optional<std::pair<QDate, QDate>> PeriodRange(const QString &period, const 
     if (period == u"今年") return R{QDate(d.year(), 1, 1), d};
     if (period == u"去年") return R{QDate(d.year() - 1, 1, 1), QDate(d.year() - 1, 12, 31)};
     return std::nullopt;
-}
-
-void FillPeriodList(QComboBox *box)
-{
-    box->clear();
-    box->addItems(PeriodNames());
-    box->setCurrentIndex(0);
-    box->setMaxVisibleItems(20);
-}
-
-void SetPeriod(const QString &period, QDateTimeEdit *from, QDateTimeEdit *to)
-{
-    const auto range = PeriodRange(period, Session().WorkDate);
-    if (!range) return;
-    if (from) from->setDate(range->first);
-    if (to) to->setDate(range->second);
 }

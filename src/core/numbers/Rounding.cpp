@@ -1,7 +1,5 @@
 #include "core/numbers/Rounding.h"
 
-#include "core/ui/MsgBox.h"
-
 #include <algorithm>
 
 namespace {
@@ -12,7 +10,8 @@ QString outOfRangeText(const QString &label, const QString &text)
     return QStringLiteral("[%1]的值[%2]超出允许范围！").arg(label, text);
 }
 
-Decimal roundChecked(int decimals, const QString &label, const Decimal &value, bool silentWithoutLabel)
+Decimal roundChecked(int decimals, const QString &label, const Decimal &value, bool silentWithoutLabel,
+                     QStringList &refusals)
 {
     QString text;
     try {
@@ -23,8 +22,7 @@ Decimal roundChecked(int decimals, const QString &label, const Decimal &value, b
         // Too wide for the decimal type at that scale: out of range as well.
         text = value.toPlainString();
     }
-    if (!(silentWithoutLabel && label.isEmpty()))
-        MsgBox(nullptr, outOfRangeText(label, text), QStringLiteral("提示："), MsgIcon::None, MB_OK);
+    if (!(silentWithoutLabel && label.isEmpty())) refusals << outOfRangeText(label, text);
     return Decimal(0).round(std::clamp(decimals, 0, Decimal::kMaxScale));
 }
 } // namespace
@@ -36,9 +34,12 @@ QString RoundOutOfRangeText(const QString &label, const Decimal &rounded)
 
 bool RoundedInRange(const Decimal &rounded) { return textInRange(rounded.toPlainString()); }
 
-Decimal Round2(const QString &label, const Decimal &value) { return roundChecked(2, label, value, false); }
-
-Decimal RoundDec(int decimals, const QString &label, const Decimal &value)
+Decimal Round2(const QString &label, const Decimal &value, QStringList &refusals)
 {
-    return roundChecked(decimals, label, value, true);
+    return roundChecked(2, label, value, false, refusals);
+}
+
+Decimal RoundDec(int decimals, const QString &label, const Decimal &value, QStringList &refusals)
+{
+    return roundChecked(decimals, label, value, true, refusals);
 }

@@ -15,7 +15,11 @@ bool LoginController::openLists()
     m_seedPending = false;
     m_connected = false;
     m_refusal = {};
-    if (!OpenAccountSetList(m_sets)) return false;
+    QString failure;
+    if (!OpenAccountSetList(m_sets, failure)) {
+        m_refusal = {failure};
+        return false;
+    }
     try {
         m_logins = RememberedLogins(FormDM->ZTConnection).load();
     } catch (const DbError &e) {

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstddef>
-
 class Db;
 
 // The logged-in user is the built-in administrator.
@@ -39,9 +37,6 @@ bool OtherRightDenied(const QString &code);
 // "提示："), empty when granted. Database errors pass to the caller. Windows
 // check through CheckOtherRight (core/ui/RightChecks.h).
 QString OtherRightRefusal(Db &db, const QString &code);
-// Below the windows there is nobody to tell: the check without a window is
-// OtherRightDenied.
-inline bool CheckOtherRight(Db &, std::nullptr_t, const QString &code) { return OtherRightDenied(code); }
 
 // The condition that limits `field` to the user's warehouses, to append to
 // a where clause: empty for the administrator; " and CKBM in (?,?,?)" with

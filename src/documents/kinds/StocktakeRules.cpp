@@ -44,11 +44,13 @@ Difference difference(const std::optional<Decimal> &book, const Decimal &counted
 {
     Difference d;
     d.quantity = counted - book.value_or(Decimal());
-    d.amount = Round2(kAmountLabel, d.quantity * value);
+    QStringList refusals;
+    d.amount = Round2(kAmountLabel, d.quantity * value, refusals);
+    d.refusal = refusals.value(0);
     return d;
 }
 
-QVector<QVariantMap> linesFromSheet(Db &db, const QString &warehouse)
+QVector<QVariantMap> linesFromSheet(Db &db, const QString &warehouse, QStringList &refusals)
 {
     // One read of the sheet with each row's stock: rows of one goods item
     // are summed, so a goods counted on several rows (two counters, two
@@ -86,6 +88,7 @@ QVector<QVariantMap> linesFromSheet(Db &db, const QString &warehouse)
         // A book quantity of 0 leaves the book columns empty.
         const std::optional<Decimal> bookShown = book.isZero() ? std::nullopt : std::optional<Decimal>(book);
         const Difference d = difference(bookShown, count, cost);
+        if (!d.refusal.isEmpty()) refusals << d.refusal;
         line.insert(QStringLiteral("SL"), d.quantity.toVariant());
         line.insert(QStringLiteral("JE"), d.amount.toVariant());
         if (bookShown) {

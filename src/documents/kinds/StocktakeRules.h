@@ -25,7 +25,8 @@ BookValues bookValues(Db &db, const QString &warehouse, const QString &goods);
 // Lines from the sheet: the counts of each goods item summed over all its
 // sheet rows (the goods' first row gives place, goods columns and
 // location), compared with the book quantity; a line only where they differ.
-QVector<QVariantMap> linesFromSheet(Db &db, const QString &warehouse);
+// The refusals of amounts out of range are added to `refusals`.
+QVector<QVariantMap> linesFromSheet(Db &db, const QString &warehouse, QStringList &refusals);
 
 // Lines from book stock, unselected and uncounted (counted = book).
 struct StockFilter {
@@ -39,6 +40,7 @@ QVector<QVariantMap> linesFromStock(Db &db, const QString &warehouse, const Stoc
 struct Difference {
     Decimal quantity; // counted - book (an empty book counts 0)
     Decimal amount;   // Round2 of quantity x value
+    QString refusal;  // of an amount out of range (then 0), for the window
 };
 Difference difference(const std::optional<Decimal> &book, const Decimal &counted, const Decimal &value);
 

@@ -94,7 +94,10 @@ void SupplierDocumentWindow::repriceLines()
         if (price.isZero() && m_rules.repricingKeepsUnpriced) continue;
         const Decimal qty = NumberValue(m.lines().value(r, QStringLiteral("SL"))).value_or(Decimal());
         m.lines().setValue(r, QStringLiteral("DJ"), price.toVariant());
-        m.lines().setValue(r, QStringLiteral("JE"), Round2(QStringLiteral("金额"), qty * price).toVariant());
+        QStringList refusals;
+        const Decimal amount = Round2(QStringLiteral("金额"), qty * price, refusals);
+        m.passRefusals(refusals);
+        m.lines().setValue(r, QStringLiteral("JE"), amount.toVariant());
     }
     m.setCalcEnabled(true);
     Calculate();

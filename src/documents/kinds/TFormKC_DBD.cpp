@@ -151,9 +151,11 @@ void TFormKC_DBD::btALLClick()
     grid()->postPendingEdit();
     if (!warehouseGiven()) return;
     guarded([&] {
+        QStringList refusals;
         const QVector<QVariantMap> taken =
-            WarehouseStock::wholeStockLines(db(), warehouse(), m_category->currentData().toString());
+            WarehouseStock::wholeStockLines(db(), warehouse(), m_category->currentData().toString(), refusals);
         DocumentModel &m = model();
+        m.passRefusals(refusals);
         m.setCalcEnabled(false);
         int row = currentLine();
         for (const QVariantMap &values : taken) {

@@ -218,8 +218,11 @@ bool TFormKC_PDD::lineArithmetic(int row, const QString &field)
     } else if (f == kDJ) {
         const Decimal value = numberAt(m.lines(), row, kDJ).value_or(Decimal());
         const Decimal diff = numberAt(m.lines(), row, kSL).value_or(Decimal());
+        QStringList refusals;
+        const Decimal amount = Round2(QStringLiteral("盈亏金额"), diff * value, refusals);
+        m.passRefusals(refusals);
         m.setCalcEnabled(false);
-        m.lines().setValue(row, kJE, Round2(QStringLiteral("盈亏金额"), diff * value).toVariant());
+        m.lines().setValue(row, kJE, amount.toVariant());
         m.setCalcEnabled(true);
         m.calculate();
     } else if (f == kJE || f == kFLAG) {
@@ -237,6 +240,7 @@ void TFormKC_PDD::setCounted(int row, const Decimal &counted)
     m.setCalcEnabled(false);
     const Stocktake::Difference d = Stocktake::difference(numberAt(lines, row, kZMSL), counted,
                                                           numberAt(lines, row, kDJ).value_or(Decimal()));
+    if (!d.refusal.isEmpty()) m.passRefusals({d.refusal});
     if (numberAt(lines, row, kSPSL) != counted) lines.setValue(row, kSPSL, counted.toVariant());
     lines.setValue(row, kFLAG, QStringLiteral("T"));
     lines.setValue(row, kSL, d.quantity.toVariant());
@@ -400,7 +404,11 @@ void TFormKC_PDD::btGenerate1Click()
     if (NotOK() || !mayRegenerate()) return;
     QVector<QVariantMap> made;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = guarded([&] { made = Stocktake::linesFromSheet(db(), warehouse()); });
+    const bool ok = guarded([&] {
+        QStringList refusals;
+        made = Stocktake::linesFromSheet(db(), warehouse(), refusals);
+        model().passRefusals(refusals);
+    });
     if (ok) replaceLines(made);
     QApplication::restoreOverrideCursor();
     if (ok && made.isEmpty())

@@ -3,7 +3,7 @@
 #include "core/codes/CodeLists.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridView.h"
-#include "core/numbers/Periods.h"
+#include "core/ui/PeriodBoxes.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"

@@ -42,7 +42,8 @@ QString quantityText(Db &db, const QString &warehouse, const QString &goods)
     return Decimal::fromVariant(qty, 4).toPlainString();
 }
 
-QVector<QVariantMap> wholeStockLines(Db &db, const QString &warehouse, const QString &category)
+QVector<QVariantMap> wholeStockLines(Db &db, const QString &warehouse, const QString &category,
+                                     QStringList &refusals)
 {
     QString sql = QStringLiteral("select S.BM,S.TM,S.MC,S.SX01,S.SX02,S.SX03,S.SX04,S.JLDW,S.DJ,K.KCSL,K.CBJJ "
                                  "from KC_KCDTB K, BM_SP S where K.SPBM=S.BM and K.CKBM=?");
@@ -67,7 +68,7 @@ QVector<QVariantMap> wholeStockLines(Db &db, const QString &warehouse, const QSt
                       {QStringLiteral("JLDW"), r.value(QStringLiteral("JLDW"))},
                       {QStringLiteral("SL"), qty.toVariant()},
                       {QStringLiteral("DJ"), price.toVariant()},
-                      {QStringLiteral("JE"), Round2(QStringLiteral("金额"), qty * price).toVariant()}});
+                      {QStringLiteral("JE"), Round2(QStringLiteral("金额"), qty * price, refusals).toVariant()}});
     }
     return lines;
 }

@@ -32,9 +32,11 @@ QString quantityText(Db &db, const QString &warehouse, const QString &goods);
 
 // The lines of the whole positive stock of the warehouse, in goods-code
 // order: goods columns, SL the stock quantity, DJ its average cost (the
-// goods' price when that is not above 0), JE Round2 of SL × DJ. A category
-// code limits them to that category and those under it; "%" or empty takes
-// all. Disabled goods are taken as well.
-QVector<QVariantMap> wholeStockLines(Db &db, const QString &warehouse, const QString &category);
+// goods' price when that is not above 0), JE Round2 of SL × DJ (an amount
+// out of range is 0, its refusal added to `refusals`). A category code
+// limits them to that category and those under it; "%" or empty takes all.
+// Disabled goods are taken as well.
+QVector<QVariantMap> wholeStockLines(Db &db, const QString &warehouse, const QString &category,
+                                     QStringList &refusals);
 
 } // namespace WarehouseStock

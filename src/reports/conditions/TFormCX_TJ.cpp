@@ -3,7 +3,7 @@
 #include "ui_TFormCX_TJ.h"
 
 #include "core/codes/CodeRoutines.h"
-#include "core/numbers/Periods.h"
+#include "core/ui/PeriodBoxes.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/KeyboardRoutines.h"

@@ -1,7 +1,7 @@
 #include "reports/frame/ReportWindow.h"
 
 #include "core/codes/CodeLists.h"
-#include "core/codes/CodeTree.h"
+#include "core/ui/CodeTreeWidget.h"
 #include "core/db/ReadSnapshot.h"
 #include "core/grid/ExportToExcel.h"
 #include "core/grid/GridExport.h"
@@ -10,6 +10,7 @@
 #include "core/grid/GridView.h"
 #include "core/grid/TFormSetDisplayStyle.h"
 #include "core/numbers/Periods.h"
+#include "core/ui/PeriodBoxes.h"
 #include "core/print/PrintFormatSetup.h"
 #include "core/print/ReportPrinting.h"
 #include "core/session/DataModule.h"

@@ -2,6 +2,7 @@
 
 #include "core/codes/CodeLists.h"
 #include "core/codes/SearchConditions.h"
+#include "core/ui/ComboBoxFill.h"
 #include "core/grid/CustomFields.h"
 #include "core/grid/GridSortProxy.h"
 #include "core/grid/GridView.h"

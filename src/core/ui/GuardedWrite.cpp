@@ -1,4 +1,4 @@
-#include "core/db/GuardedWrite.h"
+#include "core/ui/GuardedWrite.h"
 
 #include "core/db/WriteFailure.h"
 #include "core/ui/MsgBox.h"
