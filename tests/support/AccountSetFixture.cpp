@@ -1,4 +1,4 @@
-#include "support/TestSupport.h"
+#include "support/CoreTestSupport.h"
 
 #include "core/accountset/AccountSetCreator.h"
 #include "core/accountset/DemoData.h"

@@ -1,6 +1,6 @@
 #include "support/AccountSetTools.h"
 
-#include "support/TestSupport.h"
+#include "support/CoreTestSupport.h"
 
 #include <QThread>
 #include <QUuid>

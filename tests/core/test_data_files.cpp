@@ -7,7 +7,7 @@
 #include "core/accountset/ListDatabase.h"
 #include "core/files/Paths.h"
 #include "core/session/DataModule.h"
-#include "support/TestSupport.h"
+#include "support/CoreTestSupport.h"
 
 #include <QDir>
 #include <QFile>

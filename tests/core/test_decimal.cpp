@@ -3,7 +3,7 @@
 #include "core/db/Db.h"
 #include "core/numbers/Decimal.h"
 #include "support/DecimalTestOutput.h"
-#include "support/TestSupport.h"
+#include "support/CoreTestSupport.h"
 
 class TestDecimal : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The generated account set of the benchmarks, made small: its stock rows
 // and audited documents hold together as the reports that read them expect.
 #include "core/accountset/BenchmarkAccountSet.h"
-#include "support/TestSupport.h"
+#include "support/CoreTestSupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,7 +3,7 @@
 // stood; a file that cannot be written is reported and nothing changes.
 #include "core/files/IniFile.h"
 #include "core/files/TextCodec.h"
-#include "support/TestSupport.h"
+#include "support/CoreTestSupport.h"
 
 #include <QDir>
 #include <QFile>

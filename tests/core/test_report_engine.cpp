@@ -7,7 +7,7 @@
 #include "core/report/ReportExpr.h"
 #include "core/report/ReportOutput.h"
 #include "support/ReportTestTools.h"
-#include "support/TestSupport.h"
+#include "support/CoreTestSupport.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,7 +2,7 @@
 // would add its REALs in binary and miss by cents), and the year-month of a
 // date reads "yyyy-MM" on both.
 #include "core/numbers/Decimal.h"
-#include "support/TestSupport.h"
+#include "support/CoreTestSupport.h"
 
 #include <QRandomGenerator>
 

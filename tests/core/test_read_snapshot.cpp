@@ -6,7 +6,7 @@
 #include "core/db/Db.h"
 #include "core/db/KeysetPage.h"
 #include "core/db/ReadSnapshot.h"
-#include "support/TestSupport.h"
+#include "support/CoreTestSupport.h"
 
 #include <QTemporaryDir>
 
