@@ -1,7 +1,9 @@
 // Title sorting of long lists (ranked once per sort) gives the order of
 // short ones: empty values first, numbers and dates by value, text by
 // pinyin; rows added later take their place at the next sort; a filter
-// leaves the order as sorted.
+// leaves the order as sorted. A list read in batches is sorted whole and
+// once; the row numbers are the places shown; a row kept last (a totals
+// row) stays last in either order.
 #include "core/grid/GridModel.h"
 #include "core/grid/GridSortProxy.h"
 #include "core/grid/GridView.h"
@@ -9,6 +11,8 @@
 #include <QCollator>
 #include <QRandomGenerator>
 #include <QtTest>
+#include <memory>
+#include <numeric>
 
 namespace {
 QVector<DbRow> rows(int count, quint32 seed)
@@ -90,6 +94,100 @@ private slots:
         checkOrder(grid, "MC", Qt::AscendingOrder);
         for (int r = 0; r < grid.model()->rowCount(); ++r)
             QVERIFY(model.value(grid.sourceRow(r), "MC").toString().contains(QStringLiteral("钢")));
+    }
+
+    // A list read as it scrolls, in batches: a title click reads the rest
+    // and sorts all rows once, never batch by batch.
+    void batchesSortedWholeAndOnce()
+    {
+        constexpr int batch = 700;
+        const QVector<DbRow> all = rows(5000, 13);
+        GridModel model;
+        model.setColumns({GridColumn::integer("ID"), GridColumn::text("MC"), GridColumn::decimal("SL"),
+                          GridColumn::date("RQ")});
+        auto load = [&] {
+            model.loadRows(all.mid(0, batch));
+            auto next = std::make_shared<int>(batch);
+            model.setMoreRows([&all, next](GridModel &m) {
+                m.appendLoadedRows(all.mid(*next, batch));
+                *next += batch;
+                return *next < all.size();
+            });
+        };
+        load();
+        GridView grid;
+        grid.setGridModel(&model);
+        const int sl = model.columnIndex("SL");
+        struct Click { Qt::SortOrder order; };
+        for (const Click click : {Click{Qt::AscendingOrder}, Click{Qt::DescendingOrder}}) {
+            // The second time the list comes back in its first batch while
+            // the grid is sorted.
+            if (click.order == Qt::DescendingOrder) load();
+            QCOMPARE(grid.model()->rowCount(), batch);
+            const int before = grid.sortProxy()->rankings();
+            grid.sortByTitle(sl);
+            QCOMPARE(grid.sortOrder(), click.order);
+            QVERIFY(!model.hasMoreRows());
+            QCOMPARE(grid.model()->rowCount(), int(all.size()));
+            QCOMPARE(grid.sortProxy()->rankings() - before, 1);
+            checkOrder(grid, "SL", click.order);
+        }
+    }
+
+    // The row numbers are the places of the rows as shown: 1..n after a
+    // sort and under a filter, never the rows' places in the model.
+    void rowNumbersArePlacesShown()
+    {
+        GridModel model;
+        model.setColumns({GridColumn::integer("ID"), GridColumn::text("MC"), GridColumn::decimal("SL"),
+                          GridColumn::date("RQ")});
+        model.loadRows(rows(200, 3));
+        GridView grid;
+        grid.setGridModel(&model);
+        auto numbers = [&] {
+            QVector<int> out;
+            for (int r = 0; r < grid.model()->rowCount(); ++r)
+                out << grid.model()->headerData(r, Qt::Vertical, Qt::DisplayRole).toInt();
+            return out;
+        };
+        auto places = [&] {
+            QVector<int> out(grid.model()->rowCount());
+            std::iota(out.begin(), out.end(), 1);
+            return out;
+        };
+        grid.sortByTitle(model.columnIndex("SL"));
+        QVERIFY(grid.sourceRow(0) != 0 || grid.sourceRow(1) != 1); // the rows did move
+        QCOMPARE(numbers(), places());
+        grid.sortByTitle(model.columnIndex("SL"));
+        QCOMPARE(numbers(), places());
+        grid.sortProxy()->setRowFilter([](const GridModel &m, int row) { return m.value(row, "ID").toInt() % 3 == 0; });
+        QCOMPARE(grid.model()->rowCount(), 67);
+        QCOMPARE(numbers(), places());
+    }
+
+    // A row kept last (the totals row of a report) stays below the others
+    // sorted by any column either way, short and long lists alike.
+    void rowKeptLastStaysLast_data() { longAndShortListsSortAlike_data(); }
+    void rowKeptLastStaysLast()
+    {
+        QFETCH(int, count);
+        GridModel model;
+        model.setColumns({GridColumn::integer("ID"), GridColumn::text("MC"), GridColumn::decimal("SL"),
+                          GridColumn::date("RQ")});
+        model.loadRows(rows(count, 21));
+        // A label that sorts first among texts, a sum larger than any row's.
+        const int totals = model.appendRow({{"MC", QStringLiteral("合计")}, {"SL", QStringLiteral("99999999")}});
+        model.setRowKeptLast(totals);
+        GridView grid;
+        grid.setGridModel(&model);
+        for (const char *field : {"ID", "MC", "SL", "RQ"}) {
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                grid.sortByTitle(model.columnIndex(field));
+                QCOMPARE(grid.sortOrder(), order);
+                QCOMPARE(grid.model()->rowCount(), count + 1);
+                QCOMPARE(grid.sourceRow(count), totals);
+            }
+        }
     }
 };
 

@@ -4,29 +4,35 @@
 // empty and the totals row, a refusal, a failing run that leaves the window
 // usable, a run that replaces the one still streaming, the jobs of a
 // run reading one moment, and the stored column layout of a window that
-// names its key.
+// names its key; a sorted run sorted whole, its totals row last.
 #include "core/accountset/PgServer.h"
 #include "core/grid/GridHeaderView.h"
+#include "core/grid/GridSortProxy.h"
 #include "core/grid/GridView.h"
 #include "core/grid/TFormSetDisplayStyle.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
+#include "core/ui/FileDialogs.h"
 #include "core/ui/MsgBox.h"
 #include "reports/conditions/TFormCX_TJ.h"
 #include "reports/frame/ReportFilters.h"
 #include "reports/frame/ReportWindow.h"
+#include "reports/frame/ResultRowSource.h"
 #include "reports/stock/TFormKc001.h"
 #include "reports/stock/TFormKc003.h"
 #include "reports/stock/TFormKc009.h"
 #include "support/PickerFixture.h"
 #include "support/ReportFixture.h"
+#include "support/XlsxReadBack.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -147,6 +153,61 @@ protected:
     }
 };
 
+// Rows the job makes itself and hands over in batches, their numbers in no
+// order, and the totals row.
+class BatchWindow : public TReportWindow {
+public:
+    static constexpr int kBatches = 6, kBatchRows = 400, kRows = kBatches * kBatchRows;
+
+    explicit BatchWindow(Db &db) : TReportWindow(nullptr, db)
+    {
+        beginReport({QStringLiteral("FormBatches"), QStringLiteral("批次清单"), false, QString(), QString(),
+                     ReportDates::None, {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbExit")}});
+        addField(QStringLiteral("BM"), QStringLiteral("编码"), true, 10, 30, 1);
+        addField(QStringLiteral("SL"), QStringLiteral("数量"), true, 10, 0, 8);
+        finishReport();
+    }
+
+protected:
+    std::optional<QVector<StreamJob>> prepareRun() override
+    {
+        return QVector<StreamJob>{[](StreamSink &sink) {
+            QRandomGenerator rng(5);
+            for (int b = 0; b < kBatches; ++b) {
+                QVector<DbRow> rows;
+                for (int i = 0; i < kBatchRows; ++i) {
+                    DbRow r;
+                    r.append(QStringLiteral("BM"), QStringLiteral("%1").arg(b * kBatchRows + i, 5, 10, QChar(u'0')));
+                    r.append(QStringLiteral("SL"), QString::number(rng.bounded(100000)) + QStringLiteral(".5"));
+                    rows << r;
+                }
+                sink.send(0, rows);
+            }
+        }};
+    }
+    void completeRun() override
+    {
+        appendTotalsRow(QStringLiteral("合计"), QStringLiteral("BM"), {QStringLiteral("SL")});
+    }
+};
+
+// The grid of a BatchWindow shows every row in the order, the totals row
+// last, and numbers its rows by their places.
+void checkSortedWithTotalsLast(BatchWindow &w, Qt::SortOrder order)
+{
+    GridView *g = w.grid();
+    const int sl = w.table().columnIndex(QStringLiteral("SL"));
+    QCOMPARE(g->model()->rowCount(), BatchWindow::kRows + 1);
+    for (int r = 1; r < BatchWindow::kRows; ++r) {
+        const Decimal a = *NumberValue(w.table().value(g->sourceRow(r - 1), sl));
+        const Decimal b = *NumberValue(w.table().value(g->sourceRow(r), sl));
+        QVERIFY2(order == Qt::AscendingOrder ? !(b < a) : !(a < b), qPrintable(QStringLiteral("row %1").arg(r)));
+    }
+    QCOMPARE(w.table().value(g->sourceRow(BatchWindow::kRows), QStringLiteral("BM")).toString(), QStringLiteral("合计"));
+    for (int r = 0; r <= BatchWindow::kRows; ++r)
+        QCOMPARE(g->model()->headerData(r, Qt::Vertical, Qt::DisplayRole).toInt(), r + 1);
+}
+
 QStringList rowsOf(TReportWindow &w)
 {
     QStringList out;
@@ -257,6 +318,47 @@ private slots:
         QCOMPARE(w.table().rowCount(), 0);
         QCOMPARE(finished.count(), 0);
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A run after a title sort comes back sorted as a whole (not batch by
+    // batch) with one sort at its end; the totals row stays last on screen,
+    // in print and in export, ascending and descending.
+    void sortedRunsKeepTotalsLast_data() { AddEngineColumn(); }
+    void sortedRunsKeepTotalsLast()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        BatchWindow w(f.db());
+        RunReport(w);
+        GridView *g = w.grid();
+        const int sl = w.table().columnIndex(QStringLiteral("SL"));
+        g->sortByTitle(sl);
+        checkSortedWithTotalsLast(w, Qt::AscendingOrder);
+
+        const int before = g->sortProxy()->rankings();
+        RunReport(w);
+        QCOMPARE(g->sortProxy()->rankings() - before, 1);
+        checkSortedWithTotalsLast(w, Qt::AscendingOrder);
+        QVERIFY(!QApplication::overrideCursor());
+
+        g->sortByTitle(sl);
+        checkSortedWithTotalsLast(w, Qt::DescendingOrder);
+        // The template print reads the rows as shown.
+        const ResultRowSource printed(g);
+        QCOMPARE(printed.rowCount(), BatchWindow::kRows + 1);
+        QCOMPARE(printed.value(0, QStringLiteral("BM")), w.table().value(g->sourceRow(0), QStringLiteral("BM")));
+        QCOMPARE(printed.value(BatchWindow::kRows, QStringLiteral("BM")).toString(), QStringLiteral("合计"));
+        // The export too: title, titles, then the rows from line 3.
+        QTemporaryDir dir;
+        const QString file = dir.path() + QStringLiteral("/批次.xlsx");
+        SetFileDialogHook([&](const FileDialogRequest &) { return file; });
+        const auto unhook = qScopeGuard([] { SetFileDialogHook({}); });
+        w.tbDCClick();
+        const XlsxSheet sheet = ReadXlsxSheet(file);
+        QVERIFY(sheet.ok);
+        QCOMPARE(sheet.cell(QStringLiteral("A3")).text, w.table().value(g->sourceRow(0), QStringLiteral("BM")).toString());
+        QCOMPARE(sheet.cell(QStringLiteral("A%1").arg(BatchWindow::kRows + 3)).text, QStringLiteral("合计"));
+        QVERIFY(sheet.cell(QStringLiteral("A%1").arg(BatchWindow::kRows + 4)).text.isEmpty());
     }
 
     // A run that fails says why; the window stays usable and the next run fills it.

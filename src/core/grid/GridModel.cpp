@@ -3,6 +3,7 @@
 #include "core/db/SqlIdentifier.h"
 
 #include <QBrush>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QDate>
 #include <QDateTime>
@@ -145,6 +146,10 @@ void GridModel::fetchMore(const QModelIndex &parent)
 
 void GridModel::fetchAllRows()
 {
+    if (!m_more) return;
+    emit readingAllRows();
+    // Told even when a reader throws, so that a view never stays unsorted.
+    const auto done = qScopeGuard([this] { emit allRowsRead(); });
     while (m_more) {
         const quint64 set = m_moreSet;
         const int before = m_rows.size();

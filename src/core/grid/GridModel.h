@@ -78,6 +78,11 @@ public:
     // A write by the program: no check of typed numbers.
     bool setValue(int row, const QString &field, const QVariant &value);
     RowState rowState(int row) const { return m_rows.at(row).state; }
+    // A row that stays below all others however the grid is sorted (the
+    // totals row a report puts inside its rows), on screen, in print and
+    // in export.
+    void setRowKeptLast(int row, bool on = true) { m_rows[row].keptLast = on; }
+    bool isRowKeptLast(int row) const { return m_rows.at(row).keptLast; }
     // The value as read from the database (null for a row not yet saved).
     QVariant originalValue(int row, const QString &field) const;
 
@@ -111,6 +116,11 @@ public:
 signals:
     // A value changed, by the user or by the program.
     void fieldChanged(int row, const QString &field);
+    // fetchAllRows begins and ends: a sorted view keeps the rows in their
+    // order of arrival meanwhile and sorts once at the end, instead of
+    // sorting every batch in.
+    void readingAllRows();
+    void allRowsRead();
 
 private:
     struct Row {
@@ -120,6 +130,7 @@ private:
         // change moves the one old value here instead of copying the row.
         QVarLengthArray<std::pair<int, QVariant>, 1> before;
         RowState state = RowState::Inserted;
+        bool keptLast = false;
         // The value as read from the database; null for a row not yet saved.
         const QVariant &original(int column) const;
         // Back to the values as read.

@@ -26,6 +26,41 @@ void GridSortProxy::setGridModel(GridModel *model)
     connect(model, &QAbstractItemModel::rowsInserted, this, [this] { forgetRanks(); });
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { forgetRanks(); });
     connect(model, &QAbstractItemModel::columnsInserted, this, [this] { forgetRanks(); });
+    connect(model, &GridModel::readingAllRows, this, &GridSortProxy::holdSort);
+    connect(model, &GridModel::allRowsRead, this, &GridSortProxy::releaseSort);
+}
+
+void GridSortProxy::holdSort()
+{
+    if (m_holds++ > 0) return;
+    m_heldColumn = sortColumn();
+    m_heldOrder = sortOrder();
+    // Unsorted, rows that come in are placed after the others at no cost;
+    // sorted, every batch would be ranked and sorted in on its own.
+    if (m_heldColumn >= 0) QSortFilterProxyModel::sort(-1, Qt::AscendingOrder);
+}
+
+void GridSortProxy::releaseSort()
+{
+    if (m_holds == 0 || --m_holds > 0) return;
+    if (m_heldColumn >= 0) QSortFilterProxyModel::sort(m_heldColumn, m_heldOrder);
+}
+
+void GridSortProxy::sort(int column, Qt::SortOrder order)
+{
+    if (m_holds > 0) {
+        m_heldColumn = column;
+        m_heldOrder = order;
+        return;
+    }
+    QSortFilterProxyModel::sort(column, order);
+}
+
+QVariant GridSortProxy::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // The place of the row as shown, not its place in the model.
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
+    return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 
 void GridSortProxy::setRowFilter(RowFilter filter)
@@ -45,6 +80,14 @@ bool GridSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 bool GridSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
     if (!m_model) return QSortFilterProxyModel::lessThan(left, right);
+    // A descending sort asks lessThan(right, left): a row kept last is then
+    // the lesser one.
+    const bool lastLeft = m_model->isRowKeptLast(left.row()), lastRight = m_model->isRowKeptLast(right.row());
+    if (lastLeft || lastRight) {
+        const bool ascending = sortOrder() == Qt::AscendingOrder;
+        if (lastLeft == lastRight) return ascending ? left.row() < right.row() : right.row() < left.row();
+        return ascending ? lastRight : lastLeft;
+    }
     // A sort of a long list compares ranks made once per sort.
     if (m_model->rowCount() > 1000) {
         if (m_rankColumn != left.column() || m_ranks.size() != m_model->rowCount()) rankRows(left.column());
@@ -111,6 +154,7 @@ void GridSortProxy::rankRows(int column) const
         m_ranks[order[i]] = rank;
     }
     m_rankColumn = column;
+    ++m_rankings;
 }
 
 bool GridSortProxy::valueLess(int column, const QVariant &a, const QVariant &b, int rowA, int rowB) const

@@ -3,6 +3,8 @@
 // their unsaved edits stay in the model underneath, in their own order.
 // Numbers and dates sort by value; text sorts as a Chinese reader expects,
 // by pinyin (the Chinese collation of ICU), Latin letters among them.
+// Rows the model keeps last (a totals row) stay below the others in either
+// order; the row numbers are the places shown, 1..n.
 #include <QCollator>
 #include <QSortFilterProxyModel>
 #include <functional>
@@ -20,6 +22,21 @@ public:
 
     // Shows only the rows the filter accepts; an empty filter shows all.
     void setRowFilter(RowFilter filter);
+
+    // While held (a report run streaming its rows, the rest of a list being
+    // read), rows show in their order of arrival and a sort asked for
+    // meanwhile is kept; the last release sorts once over all rows.
+    // Holds nest.
+    void holdSort();
+    void releaseSort();
+    bool isSortHeld() const { return m_holds > 0; }
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // How many times the rows of a long list were ranked for a sort (tests:
+    // a sort ranks once, not once per batch of rows).
+    int rankings() const { return m_rankings; }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
@@ -40,4 +57,8 @@ private:
     QCollator m_collator;
     mutable QVector<int> m_ranks;
     mutable int m_rankColumn = -1;
+    mutable int m_rankings = 0;
+    int m_holds = 0;
+    int m_heldColumn = -1;
+    Qt::SortOrder m_heldOrder = Qt::AscendingOrder;
 };

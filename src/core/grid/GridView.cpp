@@ -8,7 +8,9 @@
 #include "core/grid/GridModel.h"
 #include "core/grid/GridSortProxy.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 namespace {
@@ -339,14 +341,24 @@ void GridView::sortByTitle(int column)
     if (!m_titleSorting) return;
     if (!m_model || column < 0 || column >= m_model->columnCount()) return;
     postPendingEdit();
-    // A list read as it scrolls is sorted whole, not only the rows seen so far.
-    if (m_model->hasMoreRows()) m_model->fetchAllRows();
+    // Reading the rest of a long list and sorting it take a while.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     m_sortOrder = (m_sortColumn == column && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder
                                                                                   : Qt::AscendingOrder;
     m_sortColumn = column;
     const int keep = currentSourceRow();
     const int keepCol = currentIndex().column();
-    m_proxy->sort(column, m_sortOrder);
+    // A list read as it scrolls is sorted whole, not only the rows seen so
+    // far: the rest comes in unsorted, then one sort orders all.
+    if (m_model->hasMoreRows()) {
+        m_proxy->holdSort();
+        const auto release = qScopeGuard([this] { m_proxy->releaseSort(); });
+        m_model->fetchAllRows();
+        m_proxy->sort(column, m_sortOrder);
+    } else {
+        m_proxy->sort(column, m_sortOrder);
+    }
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(column, m_sortOrder);
     if (m_frozen) {

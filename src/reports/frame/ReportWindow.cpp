@@ -339,6 +339,10 @@ void TReportWindow::tbHZClick()
     // 2. Busy, and the table emptied.
     if (!m_busyCursor) QApplication::setOverrideCursor(Qt::BusyCursor);
     m_busyCursor = true;
+    // The rows stay in their order of arrival while they stream in; the
+    // grid's sort orders the whole result once at the end.
+    if (!m_sortHeld) m_grid->sortProxy()->holdSort();
+    m_sortHeld = true;
     m_table.clear();
     m_rowsSeen = 0;
     m_progressBar->setRange(0, 0);
@@ -419,12 +423,14 @@ void TReportWindow::endRun(bool complete, const QString &error)
             endRun(false, e.text());
             return;
         }
-        if (m_table.rowCount() > 0) m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
     } else if (!error.isEmpty()) {
         // The window stays usable: what a failed run had read goes away, and
         // the next run fills the table again.
         m_table.clear();
     }
+    if (m_sortHeld) m_grid->sortProxy()->releaseSort();
+    m_sortHeld = false;
+    if (complete && m_table.rowCount() > 0) m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
     m_statusBar->hide();
     if (m_busyCursor) QApplication::restoreOverrideCursor();
     m_busyCursor = false;
@@ -493,7 +499,7 @@ void TReportWindow::appendTotalsRow(const QString &label, const QString &labelFi
     const int labelColumn = m_table.columnIndex(labelField);
     const bool hidden = labelColumn < 0 || !m_table.column(labelColumn).visible;
     totals.insert(hidden ? codeField : labelField, label);
-    m_table.appendRow(totals);
+    m_table.setRowKeptLast(m_table.appendRow(totals));
 }
 
 // ---- group choice ---------------------------------------------------------

@@ -192,7 +192,8 @@ protected:
     // Every zero in the number fields becomes empty.
     void clearZeros(const QStringList &fields);
     // Appends the totals row: the label in labelField (the code field when
-    // that one is hidden), the non-zero sums of the number fields.
+    // that one is hidden), the non-zero sums of the number fields. It stays
+    // last however the grid is sorted, in print and export too.
     void appendTotalsRow(const QString &label, const QString &labelField, const QStringList &numberFields,
                          const QString &codeField = QStringLiteral("BM"));
 
@@ -245,6 +246,7 @@ private:
     int m_streamsLeft = 0;
     int m_rowsSeen = 0;
     bool m_busyCursor = false;
+    bool m_sortHeld = false; // the grid's sort waits for the end of the run
     bool m_readFailed = false;
     StatementHook m_hook;
 };
