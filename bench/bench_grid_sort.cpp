@@ -13,6 +13,7 @@
 #include "core/grid/GridView.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QRandomGenerator>
 #include <memory>
 

@@ -339,11 +339,11 @@ void TReportWindow::tbHZClick()
     // 2. Busy, and the table emptied.
     if (!m_busyCursor) QApplication::setOverrideCursor(Qt::BusyCursor);
     m_busyCursor = true;
+    m_table.clear();
     // The rows stay in their order of arrival while they stream in; the
     // grid's sort orders the whole result once at the end.
     if (!m_sortHeld) m_grid->sortProxy()->holdSort();
     m_sortHeld = true;
-    m_table.clear();
     m_rowsSeen = 0;
     m_progressBar->setRange(0, 0);
     // 3, 4. The window's conditions and statements.
