@@ -108,7 +108,7 @@ private slots:
         auto load = [&] {
             model.loadRows(all.mid(0, batch));
             auto next = std::make_shared<int>(batch);
-            model.setMoreRows([&all, next](GridModel &m) {
+            model.setMoreRows([&all, next, batch](GridModel &m) {
                 m.appendLoadedRows(all.mid(*next, batch));
                 *next += batch;
                 return *next < all.size();

@@ -7,6 +7,7 @@
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"
+#include "core/grid/GridSortProxy.h"
 #include "core/grid/GridView.h"
 #include "core/grid/TFormSetDisplayStyle.h"
 #include "core/numbers/Periods.h"
