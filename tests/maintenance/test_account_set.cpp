@@ -7,7 +7,7 @@
 #include "core/accountset/ListDatabase.h"
 #include "core/files/Resources.h"
 #include "core/files/TsvFile.h"
-#include "support/CoreTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

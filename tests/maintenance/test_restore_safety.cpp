@@ -12,7 +12,7 @@
 #include "core/accountset/SqliteFiles.h"
 #include "core/files/Resources.h"
 #include "support/AccountSetTools.h"
-#include "support/CoreTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

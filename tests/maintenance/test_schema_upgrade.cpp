@@ -8,7 +8,7 @@
 #include "core/accountset/AccountSetUpgrade.h"
 #include "core/files/Resources.h"
 #include "support/OlderSchema.h"
-#include "support/CoreTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
