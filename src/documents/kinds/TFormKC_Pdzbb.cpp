@@ -13,6 +13,7 @@
 #include "core/ui/FileDialogs.h"
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/ToolButtons.h"
 #include "core/ui/PickerLaunchers.h"
 #include "core/ui/ProgressRunner.h"
 #include "documents/DocumentLineImport.h"
@@ -51,13 +52,7 @@ TFormKC_Pdzbb::TFormKC_Pdzbb(QWidget *owner, const QString &warehouseName, const
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     const auto tool = [this, bar](const char *name, const QString &text, QStyle::StandardPixmap icon, auto slot) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
+        connect(AddToolButton(bar, QString::fromLatin1(name), text, icon), &QToolButton::clicked, this, slot);
     };
     tool("tbSave", QStringLiteral("保存[&S]"), QStyle::SP_DialogSaveButton, &TFormKC_Pdzbb::tbSaveClick);
     tool("tbImport", QStringLiteral("导入[&I]"), QStyle::SP_ArrowDown, &TFormKC_Pdzbb::tbImportClick);
@@ -69,7 +64,8 @@ TFormKC_Pdzbb::TFormKC_Pdzbb(QWidget *owner, const QString &warehouseName, const
     auto *top = new QHBoxLayout;
     top->addWidget(bar);
     top->addStretch(1);
-    QWidget *navigator = MakeLineNavigator(this);
+    NavigatorButtons navigatorButtons;
+    QWidget *navigator = MakeLineNavigator(this, &navigatorButtons);
     top->addWidget(navigator);
     outer->addLayout(top);
 
@@ -86,7 +82,7 @@ TFormKC_Pdzbb::TFormKC_Pdzbb(QWidget *owner, const QString &warehouseName, const
         m_sheet.load();
     });
     ConnectNavigator(
-        navigator, m_grid,
+        navigatorButtons, m_grid,
         [this] {
             const int row = m_sheet.rows().insertRowAt(qMax(0, currentRow()), {});
             m_grid->setCurrentCell(row, kSPBM);
