@@ -29,7 +29,7 @@ struct GoodsChooserButtons {
     QAbstractButton *choice, *hotKey, *columns, *choiceAll, *removeAll;
 };
 
-template <class Form> GoodsChooserButtons GoodsChooserButtonsOf(const Form *ui)
+template <class Form> GoodsChooserButtons GoodsChooserButtonsOf(const Form &ui)
 {
     return {ui->tbChoice, ui->tbHotKey, ui->tbBL, ui->spChoiceAll, ui->spRemoveALL};
 }

@@ -20,7 +20,7 @@ struct NavigatorButtons {
 };
 
 // The buttons of a designed form's navigator (nbFirst ... nbDelete).
-template <class Form> NavigatorButtons NavigatorButtonsOf(const Form *ui)
+template <class Form> NavigatorButtons NavigatorButtonsOf(const Form &ui)
 {
     return {ui->nbFirst, ui->nbPrior, ui->nbNext, ui->nbLast, ui->nbInsert, ui->nbDelete};
 }

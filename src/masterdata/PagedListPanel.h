@@ -34,7 +34,7 @@ struct PagedListWidgets {
 };
 
 // The controls of a designed list form, by their names there.
-template <class Form> PagedListWidgets PagedListWidgetsOf(const Form *ui)
+template <class Form> PagedListWidgets PagedListWidgetsOf(const Form &ui)
 {
     return {ui->tv_lb,   ui->ComboBox_FilterItems, ui->Edit_FilterContent, ui->Edit_PageSize, ui->lbPageTotal,
             ui->spFirst, ui->spPrior,              ui->spNext,             ui->spLast,        ui->DBGridEh1};
