@@ -108,7 +108,7 @@ TFormGDZC::TFormGDZC(QWidget *parent, Db &db)
     connect(ui->miJL, &QAction::triggered, this, &TFormGDZC::openHistory);
     connect(ui->miWXD, &QAction::triggered, this, &TFormGDZC::openRepairOrder);
     connect(g, &QAbstractItemView::doubleClicked, this, &TFormGDZC::openInput);
-    ConnectNavigator(ui->DBNavigator1, g, [this] { RunGuarded(this, [this] { insertRow(); }); },
+    ConnectNavigator(NavigatorButtonsOf(ui), g, [this] { RunGuarded(this, [this] { insertRow(); }); },
                      [this] { RunGuarded(this, [this] { deleteRow(); }); });
     // The spreadsheet import is a window of the reports; its button works
     // once that window is there.

@@ -67,14 +67,13 @@ TFormGDZC_Input::TFormGDZC_Input(TFormGDZC *assets)
         const GridModel &m = m_assets.model();
         m_assets.model().setData(m.index(row(), m.columnIndex(QStringLiteral("RZRQ"))), date, Qt::EditRole);
     });
-    const auto navigate = [this](const char *name, int delta) {
-        if (auto *b = ui->DBNavigator1->findChild<QToolButton *>(QString::fromLatin1(name)))
-            connect(b, &QToolButton::clicked, this, [this, delta] { moveBy(delta); });
+    const auto navigate = [this](QToolButton *b, int delta) {
+        connect(b, &QToolButton::clicked, this, [this, delta] { moveBy(delta); });
     };
-    navigate("nbFirst", -1000000000);
-    navigate("nbPrior", -1);
-    navigate("nbNext", 1);
-    navigate("nbLast", 1000000000);
+    navigate(ui->nbFirst, -1000000000);
+    navigate(ui->nbPrior, -1);
+    navigate(ui->nbNext, 1);
+    navigate(ui->nbLast, 1000000000);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TFormGDZC_Input::BitBtn1Click);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TFormGDZC_Input::BitBtn3Click);

@@ -38,7 +38,7 @@ TFormGDZC_SubList::TFormGDZC_SubList(QWidget *owner, const AssetSubListKind &kin
     connect(ui->tbExit, &QToolButton::clicked, this, &QDialog::reject);
     connect(ui->Edit_ID, &QLineEdit::textEdited, this, &TFormGDZC_SubList::numberEdited);
     connect(ui->Edit_ID, &QLineEdit::editingFinished, this, &TFormGDZC_SubList::Edit_IDExit);
-    ConnectNavigator(ui->DBNavigator1, g, [this] { insertRow(); }, [this] { deleteRow(); });
+    ConnectNavigator(NavigatorButtonsOf(ui), g, [this] { insertRow(); }, [this] { deleteRow(); });
     new PickerKeyFilter(this, [this](QWidget *focus, QKeyEvent *e) { return handleKey(focus, e); });
 
     if (!number.isEmpty()) {

@@ -16,6 +16,7 @@
 #include "core/ui/PickerLaunchers.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/NumberRefusals.h"
+#include "core/ui/ToolButtons.h"
 #include "masterdata/CachedListSave.h"
 #include "masterdata/ListNavigator.h"
 
@@ -97,25 +98,22 @@ void DocumentWindow::buildWindow()
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const auto tool = [this](const char *name, const QString &text, QStyle::StandardPixmap icon, auto slot) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_toolBar->addWidget(b);
+        QToolButton *b = AddToolButton(m_toolBar, QString::fromLatin1(name), text, icon);
         connect(b, &QToolButton::clicked, this, slot);
         return b;
     };
-    tool("tbSave", QStringLiteral("保存[&S]"), QStyle::SP_DialogSaveButton, &DocumentWindow::tbSaveClick);
-    tool("tbADD", QStringLiteral("新增[&A]"), QStyle::SP_FileIcon, &DocumentWindow::tbADDClick);
-    tool("tbDelete", QStringLiteral("删除[&D]"), QStyle::SP_TrashIcon, &DocumentWindow::tbDeleteClick);
-    tool("tbDC", QStringLiteral("导出[&O]"), QStyle::SP_DialogOpenButton, &DocumentWindow::tbDCClick);
+    m_tbSave = tool("tbSave", QStringLiteral("保存[&S]"), QStyle::SP_DialogSaveButton, &DocumentWindow::tbSaveClick);
+    m_tbADD = tool("tbADD", QStringLiteral("新增[&A]"), QStyle::SP_FileIcon, &DocumentWindow::tbADDClick);
+    m_tbDelete = tool("tbDelete", QStringLiteral("删除[&D]"), QStyle::SP_TrashIcon, &DocumentWindow::tbDeleteClick);
+    m_tbDC = tool("tbDC", QStringLiteral("导出[&O]"), QStyle::SP_DialogOpenButton, &DocumentWindow::tbDCClick);
     if (m_kind.printable)
-        tool("tbPrint", QStringLiteral("打印[&P]"), QStyle::SP_FileDialogDetailedView, &DocumentWindow::tbPrintClick);
+        m_tbPrint = tool("tbPrint", QStringLiteral("打印[&P]"), QStyle::SP_FileDialogDetailedView,
+                         &DocumentWindow::tbPrintClick);
     tool("tbExit", QStringLiteral("退出[&E]"), QStyle::SP_DialogCloseButton, &DocumentWindow::tbExitClick);
     outer->addWidget(m_toolBar);
 
     auto *title = new QLabel(m_kind.caption, this);
+    m_title = title;
     title->setObjectName(QStringLiteral("lbTitle"));
     title->setAlignment(Qt::AlignCenter);
     QFont big = title->font();
@@ -160,7 +158,7 @@ void DocumentWindow::buildWindow()
     lineToolRow->setSpacing(4);
     lineToolRow->addWidget(m_lineTools);
     lineToolRow->addStretch(1);
-    QWidget *navigator = MakeLineNavigator(this);
+    QWidget *navigator = MakeLineNavigator(this, &m_navigator);
     lineToolRow->addWidget(navigator);
     outer->addLayout(lineToolRow);
 
@@ -176,7 +174,7 @@ void DocumentWindow::buildWindow()
     });
     outer->addWidget(m_grid, 1);
     ConnectNavigator(
-        navigator, m_grid,
+        m_navigator, m_grid,
         [this] {
             if (!isEditable()) return;
             const int at = currentLine();
@@ -251,11 +249,7 @@ void DocumentWindow::addUnderGrid(QWidget *widget)
 
 QToolButton *DocumentWindow::addLineTool(const QString &objectName, const QString &text)
 {
-    auto *b = new QToolButton(this);
-    b->setObjectName(objectName);
-    b->setText(text);
-    m_lineTools->addWidget(b);
-    return b;
+    return AddToolButton(m_lineTools, objectName, text);
 }
 
 // ---- the header panel -----------------------------------------------------------
@@ -457,8 +451,8 @@ void DocumentWindow::SetState()
     m_btOK->setEnabled(open && !audited);
     m_btNotOK->setEnabled(open && audited);
     // Without a document the document actions have nothing to act on.
-    for (const char *name : {"tbSave", "tbDelete", "tbDC", "tbPrint"})
-        if (auto *b = findChild<QToolButton *>(QString::fromLatin1(name))) b->setEnabled(open);
+    for (QToolButton *b : {m_tbSave, m_tbDelete, m_tbDC, m_tbPrint})
+        if (b) b->setEnabled(open); // a kind without printing has no print button
     EnableEditControls(this, open && !audited);
     SetEditColumnsReadOnly(m_grid, audited || !open);
     refreshHeader();

@@ -14,6 +14,7 @@
 #include "core/ui/MdiChild.h"
 #include "documents/DocumentKind.h"
 #include "documents/DocumentModel.h"
+#include "masterdata/ListNavigator.h"
 #include "stock/StockPosting.h"
 
 #include <QDate>
@@ -25,6 +26,7 @@ class GridView;
 class Report;
 class QComboBox;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolBar;
@@ -145,6 +147,14 @@ protected:
     void addUnderGrid(QWidget *widget);
     // A button of the line toolbar.
     QToolButton *addLineTool(const QString &objectName, const QString &text);
+    // The parts a kind's window changes: the title over the header, the
+    // line toolbar, the line navigator's buttons, the number box and the
+    // new-document button.
+    QLabel *titleLabel() const { return m_title; }
+    QToolBar *lineToolBar() const { return m_lineTools; }
+    const NavigatorButtons &lineNavigator() const { return m_navigator; }
+    QLineEdit *numberBox() const { return m_editId; }
+    QToolButton *newDocumentButton() const { return m_tbADD; }
     QWidget *headerEditor(const QString &field) const;
     // Refuses with the warning and puts the focus on the field's editor.
     void warnAt(const QString &field, const QString &text);
@@ -188,6 +198,13 @@ private:
 
     QToolBar *m_toolBar = nullptr;
     QToolBar *m_lineTools = nullptr;
+    QToolButton *m_tbSave = nullptr;
+    QToolButton *m_tbADD = nullptr;
+    QToolButton *m_tbDelete = nullptr;
+    QToolButton *m_tbDC = nullptr;
+    QToolButton *m_tbPrint = nullptr; // only on a printable kind
+    QLabel *m_title = nullptr;
+    NavigatorButtons m_navigator;
     DocumentHeaderPanel *m_header = nullptr;
     QLineEdit *m_editId = nullptr;     // the number box (the line of ComboBox1 with a number list)
     QComboBox *m_numberList = nullptr; // ComboBox1 of a kind with a number list

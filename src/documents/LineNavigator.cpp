@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-QWidget *MakeLineNavigator(QWidget *parent)
+QWidget *MakeLineNavigator(QWidget *parent, NavigatorButtons *buttons)
 {
     auto *navigator = new QWidget(parent);
     navigator->setObjectName(QStringLiteral("DBNavigator1"));
@@ -16,12 +16,13 @@ QWidget *MakeLineNavigator(QWidget *parent)
         const char *name;
         QStyle::StandardPixmap icon;
         const char16_t *tip;
-    } navButtons[] = {{"nbFirst", QStyle::SP_MediaSkipBackward, u"第一行"},
-                      {"nbPrior", QStyle::SP_MediaSeekBackward, u"上一行"},
-                      {"nbNext", QStyle::SP_MediaSeekForward, u"下一行"},
-                      {"nbLast", QStyle::SP_MediaSkipForward, u"最后一行"},
-                      {"nbInsert", QStyle::SP_FileDialogNewFolder, u"插入一行"},
-                      {"nbDelete", QStyle::SP_DialogDiscardButton, u"删除当前行"}};
+        QAbstractButton *NavigatorButtons::*slot;
+    } navButtons[] = {{"nbFirst", QStyle::SP_MediaSkipBackward, u"第一行", &NavigatorButtons::first},
+                      {"nbPrior", QStyle::SP_MediaSeekBackward, u"上一行", &NavigatorButtons::prior},
+                      {"nbNext", QStyle::SP_MediaSeekForward, u"下一行", &NavigatorButtons::next},
+                      {"nbLast", QStyle::SP_MediaSkipForward, u"最后一行", &NavigatorButtons::last},
+                      {"nbInsert", QStyle::SP_FileDialogNewFolder, u"插入一行", &NavigatorButtons::insert},
+                      {"nbDelete", QStyle::SP_DialogDiscardButton, u"删除当前行", &NavigatorButtons::remove}};
     for (const auto &n : navButtons) {
         auto *b = new QToolButton(navigator);
         b->setObjectName(QString::fromLatin1(n.name));
@@ -29,6 +30,7 @@ QWidget *MakeLineNavigator(QWidget *parent)
         b->setToolTip(QString::fromUtf16(n.tip));
         b->setAutoRaise(true);
         navLayout->addWidget(b);
+        buttons->*n.slot = b;
     }
     return navigator;
 }

@@ -30,7 +30,7 @@ TFormZL_QXZ::TFormZL_QXZ(QWidget *owner, Db &db)
     connect(ui->tbDC, &QToolButton::clicked, this, &TFormZL_QXZ::tbDCClick);
     connect(ui->tbPrint, &QToolButton::clicked, this, &TFormZL_QXZ::tbPrintClick);
     connect(ui->tbExit, &QToolButton::clicked, this, &QDialog::reject);
-    ConnectNavigator(ui->DBNavigator1, g, [this] { RunGuarded(this, [this] { insertRow(); }); },
+    ConnectNavigator(NavigatorButtonsOf(ui), g, [this] { RunGuarded(this, [this] { insertRow(); }); },
                      [this] { deleteRow(); });
     if (m_groups.model().rowCount() > 0) g->setCurrentIndex(g->model()->index(0, 0));
 }

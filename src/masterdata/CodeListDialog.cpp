@@ -12,6 +12,7 @@
 #include "masterdata/CachedListSave.h"
 #include "masterdata/ListNavigator.h"
 #include "masterdata/ListWindowParts.h"
+#include "core/ui/ToolButtons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -110,7 +111,8 @@ CodeListDialog::CodeListDialog(QWidget *owner, Db &db, FlatListKind kind) : QDia
             &QDialog::reject);
     toolbar->addStretch(1);
     layout->addLayout(toolbar);
-    QWidget *navigator = MakeNavigator(this);
+    NavigatorButtons navigatorButtons;
+    QWidget *navigator = MakeNavigator(this, &navigatorButtons);
     auto *navigatorRow = new QHBoxLayout;
     navigatorRow->addWidget(navigator);
     navigatorRow->addStretch(1);
@@ -121,7 +123,7 @@ CodeListDialog::CodeListDialog(QWidget *owner, Db &db, FlatListKind kind) : QDia
     StretchWidestColumn(m_grid);
     layout->addWidget(m_grid, 1);
     ConnectNavigator(
-        navigator, m_grid, [this] { RunGuarded(this, [this] { insertRow(); }); },
+        navigatorButtons, m_grid, [this] { RunGuarded(this, [this] { insertRow(); }); },
         [this] { RunGuarded(this, [this] { deleteRow(); }); });
 
     RunGuarded(this, [this] { m_list.load(); });

@@ -10,6 +10,7 @@
 #include "core/ui/MsgBox.h"
 #include "masterdata/ListNavigator.h"
 #include "masterdata/ListWindowParts.h"
+#include "core/ui/ToolButtons.h"
 #include "masterdata/PickerKeyFilter.h"
 
 #include <QCloseEvent>
@@ -50,7 +51,8 @@ CodeTreeWindow::CodeTreeWindow(QWidget *parent, Db &db, CodeTreeKind kind)
     connect(AddToolButton(this, toolbar, "tbExit", QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
     toolbar->addSpacing(16);
-    QWidget *navigator = MakeNavigator(this);
+    NavigatorButtons navigatorButtons;
+    QWidget *navigator = MakeNavigator(this, &navigatorButtons);
     toolbar->addWidget(navigator);
     toolbar->addStretch(1);
     layout->addLayout(toolbar);
@@ -80,7 +82,7 @@ CodeTreeWindow::CodeTreeWindow(QWidget *parent, Db &db, CodeTreeKind kind)
     layout->addWidget(splitter, 1);
 
     ConnectNavigator(
-        navigator, m_grid, [this] { RunGuarded(this, [this] { insertRow(); }); },
+        navigatorButtons, m_grid, [this] { RunGuarded(this, [this] { insertRow(); }); },
         [this] { RunGuarded(this, [this] { deleteRow(); }); });
     new PickerKeyFilter(this, [this](QWidget *focus, QKeyEvent *e) { return handleKey(focus, e); });
 

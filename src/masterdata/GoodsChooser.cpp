@@ -33,17 +33,15 @@ GoodsChoiceProtocol GoodsChoiceProtocol::Read(QStringList &list)
     return p;
 }
 
-GoodsChooser::GoodsChooser(QWidget *window, PagedListPanel &panel, GridModel &model, QStringList &list, Spec spec)
-    : QObject(window), m_window(window), m_panel(panel), m_model(model),
-      m_grid(window->findChild<GridView *>(QStringLiteral("DBGridEh1"))), m_list(list), m_spec(std::move(spec))
+GoodsChooser::GoodsChooser(QWidget *window, PagedListPanel &panel, GridModel &model, QStringList &list,
+                           const GoodsChooserButtons &buttons, Spec spec)
+    : QObject(window), m_window(window), m_panel(panel), m_model(model), m_grid(panel.grid()), m_list(list),
+      m_spec(std::move(spec))
 {
-    const auto button = [window](const char *name) {
-        return window->findChild<QAbstractButton *>(QString::fromLatin1(name));
-    };
     if (m_spec.single) {
         m_grid->setColumnVisible(m_model.columnIndex(kXZ), false);
-        button("spChoiceAll")->setEnabled(false);
-        button("spRemoveALL")->setEnabled(false);
+        buttons.choiceAll->setEnabled(false);
+        buttons.removeAll->setEnabled(false);
     }
     connect(&m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { markRows(first, last); });
@@ -55,11 +53,11 @@ GoodsChooser::GoodsChooser(QWidget *window, PagedListPanel &panel, GridModel &mo
         if (index.column() == m_model.columnIndex(kXZ)) return; // the two clicks ticked and unticked
         if (!m_spec.doubleClickChooses || m_spec.doubleClickChooses()) choose();
     });
-    connect(button("tbChoice"), &QAbstractButton::clicked, this, &GoodsChooser::choose);
-    connect(button("tbHotKey"), &QAbstractButton::clicked, this, &GoodsChooser::showHotKeys);
-    connect(button("tbBL"), &QAbstractButton::clicked, this, &GoodsChooser::setupColumns);
-    connect(button("spChoiceAll"), &QAbstractButton::clicked, this, &GoodsChooser::choiceAll);
-    connect(button("spRemoveALL"), &QAbstractButton::clicked, this, &GoodsChooser::removeAll);
+    connect(buttons.choice, &QAbstractButton::clicked, this, &GoodsChooser::choose);
+    connect(buttons.hotKey, &QAbstractButton::clicked, this, &GoodsChooser::showHotKeys);
+    connect(buttons.columns, &QAbstractButton::clicked, this, &GoodsChooser::setupColumns);
+    connect(buttons.choiceAll, &QAbstractButton::clicked, this, &GoodsChooser::choiceAll);
+    connect(buttons.removeAll, &QAbstractButton::clicked, this, &GoodsChooser::removeAll);
 
     // The records of the current goods item.
     auto *menu = new QMenu(window);
@@ -160,11 +158,11 @@ void GoodsChooser::openRecords(int which)
 
 bool GoodsChooser::handleKey(QWidget *focus, QKeyEvent *e)
 {
-    auto *filter = m_window->findChild<QLineEdit *>(QStringLiteral("Edit_FilterContent"));
+    QLineEdit *filter = m_panel.filterBox();
     switch (e->key()) {
     case Qt::Key_F1: filter->setFocus(); return true;
     case Qt::Key_F2: m_grid->setFocus(); return true;
-    case Qt::Key_F3: m_window->findChild<QTreeWidget *>(QStringLiteral("tv_lb"))->setFocus(); return true;
+    case Qt::Key_F3: m_panel.tree()->setFocus(); return true;
     default: break;
     }
     if (IsPlusKey(e)) {

@@ -4,8 +4,8 @@
 // computed from it, ticking by a click in that column, 全选 and 全撤, the
 // choice (选中, "+", a double-click, Enter in the filter), the keys F1 F2 F3,
 // the hot-key help, the column setup, and the pop-up menu of a goods
-// item's records. The chooser works on the window's controls found by
-// their names.
+// item's records. The chooser works on the panel's grid, filter and tree
+// and on the window's buttons, handed in from its form.
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -13,6 +13,7 @@
 class GridModel;
 class GridView;
 class PagedListPanel;
+class QAbstractButton;
 class QKeyEvent;
 class QWidget;
 
@@ -22,6 +23,16 @@ struct GoodsChoiceProtocol {
     bool single = false;  // entry 1 "0"
     static GoodsChoiceProtocol Read(QStringList &list); // and clears the list
 };
+
+// The chooser's buttons: 选中, 热键, 表栏, 全选, 全撤.
+struct GoodsChooserButtons {
+    QAbstractButton *choice, *hotKey, *columns, *choiceAll, *removeAll;
+};
+
+template <class Form> GoodsChooserButtons GoodsChooserButtonsOf(const Form &ui)
+{
+    return {ui->tbChoice, ui->tbHotKey, ui->tbBL, ui->spChoiceAll, ui->spRemoveALL};
+}
 
 class GoodsChooser : public QObject {
     Q_OBJECT
@@ -38,7 +49,8 @@ public:
         std::function<void()> accept;
     };
 
-    GoodsChooser(QWidget *window, PagedListPanel &panel, GridModel &model, QStringList &list, Spec spec);
+    GoodsChooser(QWidget *window, PagedListPanel &panel, GridModel &model, QStringList &list,
+                 const GoodsChooserButtons &buttons, Spec spec);
 
     const QStringList &chosen() const { return m_list; }
     bool isTicked(const QString &code) const { return m_list.contains(code); }

@@ -75,20 +75,19 @@ void GoodsCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QMod
 
 // ---- editing ----------------------------------------------------------------
 
-GoodsEditing::GoodsEditing(QWidget *window, GoodsRows &rows, PagedListPanel &panel, RightCheck saveRight)
-    : ListEditing(window, rows, std::move(saveRight)), m_rows(rows), m_panel(panel)
+GoodsEditing::GoodsEditing(QWidget *window, GoodsRows &rows, PagedListPanel &panel, const NavigatorButtons &navigator,
+                           QAbstractButton *copy, QAbstractButton *paste, RightCheck saveRight)
+    : ListEditing(window, panel.grid(), navigator, rows, std::move(saveRight)), m_rows(rows), m_panel(panel),
+      m_paste(paste)
 {
     auto *cells = new GoodsCellDelegate(m_grid, {QStringLiteral("SX02"), QStringLiteral("SX03"), QStringLiteral("JLDW")});
     m_grid->setItemDelegate(cells);
     connect(cells, &GoodsCellDelegate::ellipsisClicked, this, [this](int row, const QString &field) {
         RunGuarded(m_window, [&] { m_rows.chooseListValue(row, field); });
     });
-    if (auto *copy = window->findChild<QAbstractButton *>(QStringLiteral("sbCopy")))
-        connect(copy, &QAbstractButton::clicked, this, &GoodsEditing::copyRow);
-    if (auto *paste = window->findChild<QAbstractButton *>(QStringLiteral("sbPaste"))) {
-        paste->setEnabled(false); // until a row is copied
-        connect(paste, &QAbstractButton::clicked, this, &GoodsEditing::pasteRow);
-    }
+    connect(copy, &QAbstractButton::clicked, this, &GoodsEditing::copyRow);
+    m_paste->setEnabled(false); // until a row is copied
+    connect(m_paste, &QAbstractButton::clicked, this, &GoodsEditing::pasteRow);
 }
 
 bool GoodsEditing::refuseIncompleteRow()
@@ -126,7 +125,7 @@ void GoodsEditing::copyRow()
     const int row = m_grid->currentSourceRow();
     if (row < 0) return;
     m_rows.copyRow(row);
-    if (auto *paste = m_window->findChild<QAbstractButton *>(QStringLiteral("sbPaste"))) paste->setEnabled(true);
+    m_paste->setEnabled(true);
 }
 
 void GoodsEditing::pasteRow()

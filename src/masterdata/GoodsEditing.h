@@ -11,6 +11,7 @@
 
 class GridView;
 class PagedListPanel;
+class QAbstractButton;
 class QKeyEvent;
 class QWidget;
 
@@ -39,7 +40,9 @@ class GoodsEditing : public ListEditing {
     Q_OBJECT
 public:
     // saveRight is tested before any save or initials rebuild.
-    GoodsEditing(QWidget *window, GoodsRows &rows, PagedListPanel &panel, RightCheck saveRight = {});
+    // copy and paste: the buttons that copy the current row and paste it.
+    GoodsEditing(QWidget *window, GoodsRows &rows, PagedListPanel &panel, const NavigatorButtons &navigator,
+                 QAbstractButton *copy, QAbstractButton *paste, RightCheck saveRight = {});
 
     // On closing: unsaved rows ask "数据还没有保存，您确信要退出吗？" (No is
     // the default). False keeps the window open.
@@ -63,4 +66,5 @@ private:
 
     GoodsRows &m_rows;
     PagedListPanel &m_panel;
+    QAbstractButton *m_paste;
 };

@@ -6,14 +6,13 @@
 #include "masterdata/CodeListRules.h"
 #include "masterdata/ListNavigator.h"
 
-ListEditing::ListEditing(QWidget *window, CodeListRules &rules, RightCheck saveRight)
-    : QObject(window), m_window(window), m_grid(window->findChild<GridView *>(QStringLiteral("DBGridEh1"))),
-      m_rules(rules), m_saveRight(std::move(saveRight))
+ListEditing::ListEditing(QWidget *window, GridView *grid, const NavigatorButtons &navigator, CodeListRules &rules,
+                         RightCheck saveRight)
+    : QObject(window), m_window(window), m_grid(grid), m_rules(rules), m_saveRight(std::move(saveRight))
 {
-    if (QWidget *navigator = window->findChild<QWidget *>(QStringLiteral("DBNavigator1")))
-        ConnectNavigator(
-            navigator, m_grid, [this] { RunGuarded(m_window, [this] { insertRow(); }); },
-            [this] { RunGuarded(m_window, [this] { deleteRow(); }); });
+    ConnectNavigator(
+        navigator, m_grid, [this] { RunGuarded(m_window, [this] { insertRow(); }); },
+        [this] { RunGuarded(m_window, [this] { deleteRow(); }); });
 }
 
 bool ListEditing::denied(const QString &failure)

@@ -4,6 +4,8 @@
 // the list and deletions from the record navigator (DBNavigator1), the save
 // with its walk over the rows, the question about unsaved rows before a
 // reload and the initials rebuild. It works on the window's grid DBGridEh1.
+#include "masterdata/ListNavigator.h"
+
 #include <QObject>
 #include <functional>
 
@@ -36,7 +38,9 @@ public:
     virtual bool refuseNewRows() = 0;
 
 protected:
-    ListEditing(QWidget *window, CodeListRules &rules, RightCheck saveRight = {});
+    // The navigator's buttons act on the grid's rows.
+    ListEditing(QWidget *window, GridView *grid, const NavigatorButtons &navigator, CodeListRules &rules,
+                RightCheck saveRight = {});
 
     // Appends the list's new row under the selected node; returns it.
     virtual int addRow() = 0;

@@ -17,24 +17,21 @@ void MoveGridRow(GridView *grid, int delta)
     grid->setCurrentIndex(m->index(row, column));
 }
 
-void ConnectNavigator(QWidget *navigator, GridView *grid, std::function<void()> insertRow,
+void ConnectNavigator(const NavigatorButtons &buttons, GridView *grid, std::function<void()> insertRow,
                       std::function<void()> deleteRow)
 {
-    const auto button = [navigator](const char *name) {
-        return navigator->findChild<QAbstractButton *>(QString::fromLatin1(name));
-    };
     const auto onClick = [](QAbstractButton *b, std::function<void()> action) {
         if (b) QObject::connect(b, &QAbstractButton::clicked, b, [action] { action(); });
     };
-    onClick(button("nbFirst"), [grid] { MoveGridRow(grid, -1000000000); });
-    onClick(button("nbPrior"), [grid] { MoveGridRow(grid, -1); });
-    onClick(button("nbNext"), [grid] { MoveGridRow(grid, 1); });
-    onClick(button("nbLast"), [grid] { MoveGridRow(grid, 1000000000); });
-    onClick(button("nbInsert"), [grid, insertRow] {
+    onClick(buttons.first, [grid] { MoveGridRow(grid, -1000000000); });
+    onClick(buttons.prior, [grid] { MoveGridRow(grid, -1); });
+    onClick(buttons.next, [grid] { MoveGridRow(grid, 1); });
+    onClick(buttons.last, [grid] { MoveGridRow(grid, 1000000000); });
+    onClick(buttons.insert, [grid, insertRow] {
         grid->postPendingEdit();
         insertRow();
     });
-    onClick(button("nbDelete"), [grid, deleteRow] {
+    onClick(buttons.remove, [grid, deleteRow] {
         grid->postPendingEdit();
         deleteRow();
     });

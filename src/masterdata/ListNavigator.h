@@ -6,10 +6,26 @@
 #include <functional>
 
 class GridView;
+class QAbstractButton;
 class QKeyEvent;
-class QWidget;
 
-void ConnectNavigator(QWidget *navigator, GridView *grid, std::function<void()> insertRow,
+// The navigator's buttons; a missing one (null) is left out.
+struct NavigatorButtons {
+    QAbstractButton *first = nullptr;
+    QAbstractButton *prior = nullptr;
+    QAbstractButton *next = nullptr;
+    QAbstractButton *last = nullptr;
+    QAbstractButton *insert = nullptr;
+    QAbstractButton *remove = nullptr;
+};
+
+// The buttons of a designed form's navigator (nbFirst ... nbDelete).
+template <class Form> NavigatorButtons NavigatorButtonsOf(const Form &ui)
+{
+    return {ui->nbFirst, ui->nbPrior, ui->nbNext, ui->nbLast, ui->nbInsert, ui->nbDelete};
+}
+
+void ConnectNavigator(const NavigatorButtons &buttons, GridView *grid, std::function<void()> insertRow,
                       std::function<void()> deleteRow);
 
 // Ctrl+V in the grid: the clipboard's text typed into the current cell

@@ -2,21 +2,13 @@
 
 #include "core/grid/GridModel.h"
 #include "core/grid/GridView.h"
+#include "core/ui/ToolButtons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QToolButton>
 
-QToolButton *AddToolButton(QWidget *parent, QBoxLayout *layout, const char *name, const QString &text)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(text);
-    layout->addWidget(button);
-    return button;
-}
-
-QWidget *MakeNavigator(QWidget *parent)
+QWidget *MakeNavigator(QWidget *parent, NavigatorButtons *buttons)
 {
     auto *navigator = new QWidget(parent);
     navigator->setObjectName(QStringLiteral("DBNavigator1"));
@@ -26,10 +18,19 @@ QWidget *MakeNavigator(QWidget *parent)
         const char *name;
         const char16_t *text;
         const char16_t *tip;
-    } buttons[] = {{"nbFirst", u"|<", u"第一条"}, {"nbPrior", u"<", u"上一条"}, {"nbNext", u">", u"下一条"},
-                   {"nbLast", u">|", u"最后一条"}, {"nbInsert", u"＋", u"新增"},  {"nbDelete", u"－", u"删除"}};
-    for (const auto &b : buttons)
-        AddToolButton(navigator, layout, b.name, QString::fromUtf16(b.text))->setToolTip(QString::fromUtf16(b.tip));
+        QAbstractButton *NavigatorButtons::*slot;
+    } specs[] = {{"nbFirst", u"|<", u"第一条", &NavigatorButtons::first},
+                 {"nbPrior", u"<", u"上一条", &NavigatorButtons::prior},
+                 {"nbNext", u">", u"下一条", &NavigatorButtons::next},
+                 {"nbLast", u">|", u"最后一条", &NavigatorButtons::last},
+                 {"nbInsert", u"＋", u"新增", &NavigatorButtons::insert},
+                 {"nbDelete", u"－", u"删除", &NavigatorButtons::remove}};
+    for (const auto &b : specs) {
+        QToolButton *button =
+            AddToolButton(navigator, layout, QString::fromLatin1(b.name), QString::fromUtf16(b.text));
+        button->setToolTip(QString::fromUtf16(b.tip));
+        buttons->*b.slot = button;
+    }
     return navigator;
 }
 

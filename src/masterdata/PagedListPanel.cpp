@@ -18,13 +18,6 @@
 #include <QTreeWidget>
 
 namespace {
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *found = w->findChild<T *>(QString::fromLatin1(name));
-    Q_ASSERT_X(found, "PagedListPanel", name);
-    return found;
-}
-
 QTreeWidgetItem *findNode(QTreeWidgetItem *from, const QString &code)
 {
     if (TreeItemCode(from) == code) return from;
@@ -34,13 +27,10 @@ QTreeWidgetItem *findNode(QTreeWidgetItem *from, const QString &code)
 }
 } // namespace
 
-PagedListPanel::PagedListPanel(QWidget *window, Db &db, PagedListSpec spec)
-    : QObject(window), m_window(window), m_db(db), m_spec(std::move(spec)),
-      m_tree(child<QTreeWidget>(window, "tv_lb")), m_fields(child<QComboBox>(window, "ComboBox_FilterItems")),
-      m_filter(child<QLineEdit>(window, "Edit_FilterContent")), m_pageSize(child<QLineEdit>(window, "Edit_PageSize")),
-      m_pageLabel(child<QLabel>(window, "lbPageTotal")), m_first(child<QAbstractButton>(window, "spFirst")),
-      m_prior(child<QAbstractButton>(window, "spPrior")), m_next(child<QAbstractButton>(window, "spNext")),
-      m_last(child<QAbstractButton>(window, "spLast")), m_grid(child<GridView>(window, "DBGridEh1"))
+PagedListPanel::PagedListPanel(QWidget *window, Db &db, const PagedListWidgets &widgets, PagedListSpec spec)
+    : QObject(window), m_window(window), m_db(db), m_spec(std::move(spec)), m_tree(widgets.tree),
+      m_fields(widgets.fields), m_filter(widgets.filter), m_pageSize(widgets.pageSize), m_pageLabel(widgets.pageLabel),
+      m_first(widgets.first), m_prior(widgets.prior), m_next(widgets.next), m_last(widgets.last), m_grid(widgets.grid)
 {
     m_query.pageSize =
         std::max(0, DefaultIni().readInteger(m_spec.windowName, QStringLiteral("PageSize"), m_spec.defaultPageSize));

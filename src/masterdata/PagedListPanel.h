@@ -1,8 +1,8 @@
 #pragma once
 // What the goods and supplier windows and their pickers share around their
 // grid: the category tree, the filter field and text, the page size and
-// the page bar. The panel works on the window's own controls, found by
-// their names (tv_lb, ComboBox_FilterItems, Edit_FilterContent,
+// the page bar. The panel works on the window's own controls, handed in
+// from its form (tv_lb, ComboBox_FilterItems, Edit_FilterContent,
 // Edit_PageSize, lbPageTotal, spFirst, spPrior, spNext, spLast, DBGridEh1),
 // and each window describes the rest: how its list is read, what happens to
 // unsaved edits before a reload, what the tree's command nodes do.
@@ -21,6 +21,24 @@ class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+
+// The window's controls the panel works on.
+struct PagedListWidgets {
+    QTreeWidget *tree;
+    QComboBox *fields;
+    QLineEdit *filter;
+    QLineEdit *pageSize;
+    QLabel *pageLabel;
+    QAbstractButton *first, *prior, *next, *last;
+    GridView *grid;
+};
+
+// The controls of a designed list form, by their names there.
+template <class Form> PagedListWidgets PagedListWidgetsOf(const Form &ui)
+{
+    return {ui->tv_lb,   ui->ComboBox_FilterItems, ui->Edit_FilterContent, ui->Edit_PageSize, ui->lbPageTotal,
+            ui->spFirst, ui->spPrior,              ui->spNext,             ui->spLast,        ui->DBGridEh1};
+}
 
 struct PagedListSpec {
     QString windowName; // Default.ini section of the page size
@@ -49,7 +67,11 @@ class PagedListPanel : public QObject {
 public:
     // Fills the tree and the field list, reads the page size; the list is
     // read by the first reload().
-    PagedListPanel(QWidget *window, Db &db, PagedListSpec spec);
+    PagedListPanel(QWidget *window, Db &db, const PagedListWidgets &widgets, PagedListSpec spec);
+
+    GridView *grid() const { return m_grid; }
+    QLineEdit *filterBox() const { return m_filter; }
+    QTreeWidget *tree() const { return m_tree; }
 
     const PagedListQuery &query() const { return m_query; }
     int pageCount() const { return m_pageCount; }

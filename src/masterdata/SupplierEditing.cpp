@@ -4,8 +4,9 @@
 #include "masterdata/PagedListPanel.h"
 #include "masterdata/SupplierList.h"
 
-SupplierEditing::SupplierEditing(QWidget *window, SupplierList &list, PagedListPanel &panel)
-    : ListEditing(window, list), m_list(list), m_panel(panel)
+SupplierEditing::SupplierEditing(QWidget *window, SupplierList &list, PagedListPanel &panel,
+                                 const NavigatorButtons &navigator)
+    : ListEditing(window, panel.grid(), navigator, list), m_list(list), m_panel(panel)
 {
 }
 

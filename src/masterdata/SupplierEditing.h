@@ -10,7 +10,7 @@ class SupplierList;
 class SupplierEditing : public ListEditing {
     Q_OBJECT
 public:
-    SupplierEditing(QWidget *window, SupplierList &list, PagedListPanel &panel);
+    SupplierEditing(QWidget *window, SupplierList &list, PagedListPanel &panel, const NavigatorButtons &navigator);
 
     bool refuseNewRows() override;
 

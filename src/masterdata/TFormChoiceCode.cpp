@@ -51,7 +51,7 @@ TFormChoiceCode::TFormChoiceCode(QWidget *owner, const QString &caption, const Q
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (ui->CheckBox1->isChecked()) tbChoiceClick();
     });
-    ConnectNavigator(ui->DBNavigator1, grid, [this] { RunGuarded(this, [this] { insertRow(); }); },
+    ConnectNavigator(NavigatorButtonsOf(ui), grid, [this] { RunGuarded(this, [this] { insertRow(); }); },
                      [this] { deleteRow(); });
     new PickerKeyFilter(this, [this](QWidget *focus, QKeyEvent *e) { return handleKey(focus, e); });
 

@@ -47,8 +47,8 @@ TFormChoiceGHS::TFormChoiceGHS(QWidget *owner, Db &db)
     spec.commandNodes = false;
     spec.load = [this](const PagedListQuery &q) { return m_list.load(SupplierList::QueryOf(q, true)); };
     spec.beforeReload = [this] { return m_editing->saveBeforeReload(); };
-    m_panel = new PagedListPanel(this, m_db, spec);
-    m_editing = new SupplierEditing(this, m_list, *m_panel);
+    m_panel = new PagedListPanel(this, m_db, PagedListWidgetsOf(ui), spec);
+    m_editing = new SupplierEditing(this, m_list, *m_panel, NavigatorButtonsOf(ui));
 
     connect(ui->tbSave, &QToolButton::clicked, this, [this] { Save(false); });
     connect(ui->tbChoice, &QToolButton::clicked, this, &TFormChoiceGHS::tbChoiceClick);

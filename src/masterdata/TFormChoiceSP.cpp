@@ -60,8 +60,8 @@ TFormChoiceSP::TFormChoiceSP(QWidget *owner, QStringList &list, Db &db)
         return m_rows.load(g);
     };
     spec.beforeReload = [this] { return m_editing->saveBeforeReload(); };
-    m_panel = new PagedListPanel(this, m_db, spec);
-    m_editing = new GoodsEditing(this, m_rows, *m_panel, [this] { return CheckOtherRight(m_db, this, QStringLiteral("SPTZ")); });
+    m_panel = new PagedListPanel(this, m_db, PagedListWidgetsOf(ui), spec);
+    m_editing = new GoodsEditing(this, m_rows, *m_panel, NavigatorButtonsOf(ui), ui->sbCopy, ui->sbPaste, [this] { return CheckOtherRight(m_db, this, QStringLiteral("SPTZ")); });
 
     GoodsChooser::Spec choice;
     choice.windowName = kWindowName;
@@ -71,7 +71,7 @@ TFormChoiceSP::TFormChoiceSP(QWidget *owner, QStringList &list, Db &db)
     choice.beforeChoose = [this] { return !HasUnsavedData(ui->DBGridEh1) || m_editing->save(true); };
     choice.doubleClickChooses = [this] { return ui->CheckBox1->isChecked(); };
     choice.accept = [this] { accept(); };
-    m_chooser = new GoodsChooser(this, *m_panel, m_rows.model(), list, choice);
+    m_chooser = new GoodsChooser(this, *m_panel, m_rows.model(), list, GoodsChooserButtonsOf(ui), choice);
 
     connect(ui->tbSave, &QToolButton::clicked, this, [this] { m_editing->save(); });
     connect(ui->tbJP, &QToolButton::clicked, this, [this] { m_editing->rebuildInitials(); });

@@ -41,14 +41,14 @@ TFormChoiceSP_KC::TFormChoiceSP_KC(QWidget *owner, QStringList &list, Db &db)
     spec.windowName = kWindowName;
     spec.treeMode = TreeEnabledRows;
     spec.load = [this](const PagedListQuery &q) { return m_goods.load(q); };
-    m_panel = new PagedListPanel(this, m_db, spec);
+    m_panel = new PagedListPanel(this, m_db, PagedListWidgetsOf(ui), spec);
 
     GoodsChooser::Spec choice;
     choice.windowName = kWindowName;
     choice.single = m_single;
     choice.accept = [this] { accept(); };
-    m_chooser = new GoodsChooser(this, *m_panel, m_goods.model(), list, choice);
-    ConnectNavigator(ui->DBNavigator1, grid, {}, {});
+    m_chooser = new GoodsChooser(this, *m_panel, m_goods.model(), list, GoodsChooserButtonsOf(ui), choice);
+    ConnectNavigator({ui->nbFirst, ui->nbPrior, ui->nbNext, ui->nbLast}, grid, {}, {});
     connect(ui->tbExit, &QToolButton::clicked, this, &QDialog::reject);
     new PickerKeyFilter(this, [this](QWidget *focus, QKeyEvent *e) { return m_chooser->handleKey(focus, e); });
 

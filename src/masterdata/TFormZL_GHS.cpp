@@ -63,8 +63,8 @@ TFormZL_GHS::TFormZL_GHS(QWidget *parent, Db &db)
     };
     spec.beforeReload = [this] { return m_editing->saveBeforeReload(); };
     spec.commandNode = [this](const QString &command) { commandNode(command); };
-    m_panel = new PagedListPanel(this, m_db, spec);
-    m_editing = new SupplierEditing(this, m_list, *m_panel);
+    m_panel = new PagedListPanel(this, m_db, PagedListWidgetsOf(ui), spec);
+    m_editing = new SupplierEditing(this, m_list, *m_panel, NavigatorButtonsOf(ui));
 
     connect(ui->tbSave, &QToolButton::clicked, this, [this] { save(); });
     connect(ui->tbImport, &QToolButton::clicked, this, &TFormZL_GHS::tbImportClick);

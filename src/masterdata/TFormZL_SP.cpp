@@ -63,8 +63,8 @@ TFormZL_SP::TFormZL_SP(QWidget *parent, Db &db)
     };
     spec.beforeReload = [this] { return m_editing->saveBeforeReload(); };
     spec.commandNode = [this](const QString &command) { commandNode(command); };
-    m_panel = new PagedListPanel(this, m_db, spec);
-    m_editing = new GoodsEditing(this, m_rows, *m_panel);
+    m_panel = new PagedListPanel(this, m_db, PagedListWidgetsOf(ui), spec);
+    m_editing = new GoodsEditing(this, m_rows, *m_panel, NavigatorButtonsOf(ui), ui->sbCopy, ui->sbPaste);
 
     connect(ui->tbSave, &QToolButton::clicked, this, [this] { m_editing->save(); });
     connect(ui->tbImport, &QToolButton::clicked, this, &TFormZL_SP::tbImportClick);

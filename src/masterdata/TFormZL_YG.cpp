@@ -1,4 +1,5 @@
 #include "masterdata/TFormZL_YG.h"
+#include "ui_TFormZL_YG.h"
 
 #include "core/codes/CodeTree.h"
 #include "core/grid/ExportToExcel.h"
@@ -16,19 +17,14 @@
 #include "masterdata/CachedListSave.h"
 #include "masterdata/GoodsEditing.h"
 #include "masterdata/ListNavigator.h"
-#include "masterdata/ListWindowParts.h"
 #include "masterdata/PickerKeyFilter.h"
 #include "masterdata/SupplierList.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
-#include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 TFormZL_YG *FormZL_YG = nullptr;
 KG_REGISTER_MENU_CHILD(ZL_YG, TFormZL_YG, FormZL_YG)
@@ -40,66 +36,30 @@ const QString kTreeTable = QStringLiteral("BM_BM");
 const QString kRightsItem = QStringLiteral("XT_QX");
 } // namespace
 
-TFormZL_YG::TFormZL_YG(QWidget *parent, Db &db) : QWidget(parent), m_db(db), m_list(db)
+TFormZL_YG::TFormZL_YG(QWidget *parent, Db &db)
+    : QWidget(parent), ui(std::make_unique<Ui::TFormZL_YG>()), m_db(db), m_list(db)
 {
-    setObjectName(kWindowName);
-    setWindowTitle(QStringLiteral("员工资料"));
-    resize(1000, 600);
+    ui->setupUi(this);
+    m_tree = ui->tv_bm;
+    m_grid = ui->DBGridEh1;
+    m_rights = ui->tbQX;
     m_list.setMessageOwner(this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    auto *toolbar = new QHBoxLayout;
-    connect(AddToolButton(this, toolbar, "tbSave", QStringLiteral("保存[&S]")), &QToolButton::clicked, this,
-            [this] { save(); });
-    connect(AddToolButton(this, toolbar, "tbDC", QStringLiteral("导出[&O]")), &QToolButton::clicked, this,
-            &TFormZL_YG::tbDCClick);
-    connect(AddToolButton(this, toolbar, "tbPrint", QStringLiteral("打印[&P]")), &QToolButton::clicked, this,
-            &TFormZL_YG::tbPrintClick);
-    m_rights = AddToolButton(this, toolbar, "tbQX", QStringLiteral("权限[&Q]"));
+    connect(ui->tbSave, &QToolButton::clicked, this, [this] { save(); });
+    connect(ui->tbDC, &QToolButton::clicked, this, &TFormZL_YG::tbDCClick);
+    connect(ui->tbPrint, &QToolButton::clicked, this, &TFormZL_YG::tbPrintClick);
     connect(m_rights, &QToolButton::clicked, this, &TFormZL_YG::tbQXClick);
-    connect(AddToolButton(this, toolbar, "tbSZBL", QStringLiteral("表栏[&B]")), &QToolButton::clicked, this,
-            [this] { SetupGridColumns(m_grid, kWindowName); });
-    connect(AddToolButton(this, toolbar, "tbExit", QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
-            &QWidget::close);
-    toolbar->addSpacing(16);
-    QWidget *navigator = MakeNavigator(this);
-    toolbar->addWidget(navigator);
-    toolbar->addStretch(1);
-    layout->addLayout(toolbar);
-
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    m_tree = new QTreeWidget(splitter);
-    m_tree->setObjectName(QStringLiteral("tv_bm"));
-    auto *right = new QWidget(splitter);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    m_grid = new GridView(right);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    connect(ui->tbSZBL, &QToolButton::clicked, this, [this] { SetupGridColumns(m_grid, kWindowName); });
+    connect(ui->tbExit, &QToolButton::clicked, this, &QWidget::close);
     m_grid->setGridModel(&m_list.model());
     // Disabled employees in grey.
     m_grid->setItemDelegate(new GoodsCellDelegate(m_grid, {}));
-    rightLayout->addWidget(m_grid, 1);
-    auto *memo = new QPlainTextEdit(right);
-    memo->setObjectName(QStringLiteral("Memo1"));
-    memo->setReadOnly(true);
-    memo->setPlainText(QStringLiteral(
-        "说明：请在此登记所有员工；使用本系统的员工需要登录名称，登录名称随名称自动生成为简拼，不能与其他员工的登录名称或编码相同；"
-        "默认仓库用于新开单据时自动填入仓库。\n"
-        "新增的员工没有密码，请登录后在[系统维护->密码修改]中设置；新增的员工也没有任何权限，请管理员在[系统维护->权限设置]中授权。"));
-    memo->setMaximumHeight(64);
-    rightLayout->addWidget(memo);
-    splitter->addWidget(m_tree);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 800});
-    layout->addWidget(splitter, 1);
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->Splitter1->setSizes({200, 800});
 
     // A layout that cannot be read leaves the grid as it is.
     RunGuarded(this, [&] { ApplyGridLayout(m_grid, m_db, Session().OperatorCode, kWindowName); });
     ConnectNavigator(
-        navigator, m_grid, [this] { RunGuarded(this, [this] { insertRow(); }); },
+        NavigatorButtonsOf(ui), m_grid, [this] { RunGuarded(this, [this] { insertRow(); }); },
         [this] { RunGuarded(this, [this] { deleteRow(); }); });
     // The rights editor is a window of its own part: the button works once
     // that window stands in the menu.

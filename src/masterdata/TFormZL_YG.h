@@ -7,6 +7,11 @@
 #include "masterdata/EmployeeList.h"
 
 #include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TFormZL_YG;
+}
 
 class GridView;
 class QKeyEvent;
@@ -46,6 +51,7 @@ private:
     void nodeChanged(QTreeWidgetItem *item, QTreeWidgetItem *previous);
     bool handleKey(QWidget *focus, QKeyEvent *event);
 
+    std::unique_ptr<Ui::TFormZL_YG> ui;
     Db &m_db;
     EmployeeList m_list;
     QTreeWidget *m_tree = nullptr;

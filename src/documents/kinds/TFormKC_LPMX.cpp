@@ -1,4 +1,5 @@
 #include "documents/kinds/TFormKC_LPMX.h"
+#include "ui_TFormKC_LPMX.h"
 
 #include "core/codes/CodeLists.h"
 #include "core/grid/ExportToExcel.h"
@@ -10,17 +11,15 @@
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/KeyboardRoutines.h"
+#include "core/ui/ToolButtons.h"
 #include "documents/kinds/StocktakeRules.h"
 #include "masterdata/CachedListSave.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 QVector<GridColumn> uncountedColumns()
@@ -44,52 +43,25 @@ QVector<GridColumn> uncountedColumns()
 } // namespace
 
 TFormKC_LPMX::TFormKC_LPMX(QWidget *owner, int mode, const QString &warehouseCode, const QString &stocktakeNo, Db *db)
-    : QDialog(owner), m_db(db ? *db : FormDM->MainConnection), m_mode(mode), m_warehouse(warehouseCode),
-      m_number(stocktakeNo)
+    : QDialog(owner), ui(std::make_unique<Ui::TFormKC_LPMX>()), m_db(db ? *db : FormDM->MainConnection), m_mode(mode),
+      m_warehouse(warehouseCode), m_number(stocktakeNo)
 {
-    setObjectName(QStringLiteral("TFormKC_LPMX"));
+    ui->setupUi(this);
+    m_grid = ui->DBGridEh1;
+    m_category = ui->DBLookupComboboxEh_LB;
+    m_location = ui->LabeledEdit1;
     const QString term = Session().GoodsTerm.isEmpty() ? QStringLiteral("物品") : Session().GoodsTerm;
     setWindowTitle(QStringLiteral("漏盘") + term + QStringLiteral("明细表"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 2, 4, 4);
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
+    QToolBar *bar = ui->ToolBar1;
     const auto tool = [this, bar](const char *name, const QString &text, QStyle::StandardPixmap icon, auto slot) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
+        connect(AddToolButton(bar, QString::fromLatin1(name), text, icon), &QToolButton::clicked, this, slot);
     };
     tool("tbHZ", QStringLiteral("汇总[&H]"), QStyle::SP_BrowserReload, &TFormKC_LPMX::tbHZClick);
     tool("tbDC", QStringLiteral("导出[&O]"), QStyle::SP_DialogOpenButton, &TFormKC_LPMX::tbDCClick);
     tool("tbPrint", QStringLiteral("打印[&P]"), QStyle::SP_FileDialogDetailedView, &TFormKC_LPMX::tbPrintClick);
     tool("tbExit", QStringLiteral("退出[&E]"), QStyle::SP_DialogCloseButton, &QDialog::reject);
-    outer->addWidget(bar);
-
-    auto *filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("类别："), this));
-    m_category = new QComboBox(this);
-    m_category->setObjectName(QStringLiteral("DBLookupComboboxEh_LB"));
-    m_category->setMinimumWidth(180);
-    filters->addWidget(m_category);
-    filters->addSpacing(12);
-    filters->addWidget(new QLabel(QStringLiteral("货位编号："), this));
-    m_location = new QLineEdit(this);
-    m_location->setObjectName(QStringLiteral("LabeledEdit1"));
-    m_location->setMaxLength(10);
-    m_location->setMaximumWidth(120);
-    filters->addWidget(m_location);
-    filters->addStretch(1);
-    outer->addLayout(filters);
 
     m_rows.setColumns(uncountedColumns());
-    m_grid = new GridView(this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    outer->addWidget(m_grid, 1);
     RunGuarded(this, [&] {
         for (const DbRow &r : IndentTreeList(m_db, QStringLiteral("select * from BM_SPLB where QY_FLAG='T' order by BM"),
                                              QStringLiteral("ALL")))
@@ -100,8 +72,9 @@ TFormKC_LPMX::TFormKC_LPMX(QWidget *owner, int mode, const QString &warehouseCod
     });
     m_category->setCurrentIndex(qMax(0, m_category->findData(QStringLiteral("%"))));
     new WindowKeyHandler(this, [](int) {});
-    resize(1120, 600);
 }
+
+TFormKC_LPMX::~TFormKC_LPMX() = default;
 
 void TFormKC_LPMX::tbHZClick()
 {

@@ -7,7 +7,11 @@
 #include "core/grid/GridModel.h"
 
 #include <QDialog>
+#include <memory>
 
+namespace Ui {
+class TFormKC_LPMX;
+}
 class GridView;
 class QComboBox;
 class QLineEdit;
@@ -16,6 +20,7 @@ class TFormKC_LPMX : public QDialog {
     Q_OBJECT
 public:
     TFormKC_LPMX(QWidget *owner, int mode, const QString &warehouseCode, const QString &stocktakeNo, Db *db = nullptr);
+    ~TFormKC_LPMX() override;
 
     GridModel &rows() { return m_rows; }
     QComboBox *categoryBox() const { return m_category; }
@@ -27,6 +32,7 @@ public slots:
     void tbPrintClick();
 
 private:
+    std::unique_ptr<Ui::TFormKC_LPMX> ui;
     Db &m_db;
     int m_mode;
     QString m_warehouse;

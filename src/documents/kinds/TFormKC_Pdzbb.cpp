@@ -1,4 +1,5 @@
 #include "documents/kinds/TFormKC_Pdzbb.h"
+#include "ui_TFormKC_Pdzbb.h"
 
 #include "documents/LineNavigator.h"
 
@@ -13,6 +14,7 @@
 #include "core/ui/FileDialogs.h"
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/ToolButtons.h"
 #include "core/ui/PickerLaunchers.h"
 #include "core/ui/ProgressRunner.h"
 #include "documents/DocumentLineImport.h"
@@ -21,15 +23,12 @@
 #include "masterdata/ListNavigator.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 const QString kHint = QStringLiteral("提示：");
@@ -41,23 +40,17 @@ void warn(QWidget *owner, const QString &text) { MsgBox(owner, text, kHint, MsgI
 } // namespace
 
 TFormKC_Pdzbb::TFormKC_Pdzbb(QWidget *owner, const QString &warehouseName, const QString &warehouseCode, Db *db)
-    : QDialog(owner), m_db(db ? *db : FormDM->MainConnection), m_sheet(m_db, warehouseCode)
+    : QDialog(owner), ui(std::make_unique<Ui::TFormKC_Pdzbb>()), m_db(db ? *db : FormDM->MainConnection),
+      m_sheet(m_db, warehouseCode)
 {
-    setObjectName(QStringLiteral("TFormKC_Pdzbb"));
+    ui->setupUi(this);
+    m_grid = ui->DBGridEh1;
+    m_scan = ui->Edit_TXM;
+    m_quantity = ui->Edit_SL;
     setWindowTitle(QStringLiteral("登记盘点准备表") + QStringLiteral("(仓库：") + warehouseName + QStringLiteral(")"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 2, 4, 4);
-
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
+    QToolBar *bar = ui->ToolBar1;
     const auto tool = [this, bar](const char *name, const QString &text, QStyle::StandardPixmap icon, auto slot) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        bar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
+        connect(AddToolButton(bar, QString::fromLatin1(name), text, icon), &QToolButton::clicked, this, slot);
     };
     tool("tbSave", QStringLiteral("保存[&S]"), QStyle::SP_DialogSaveButton, &TFormKC_Pdzbb::tbSaveClick);
     tool("tbImport", QStringLiteral("导入[&I]"), QStyle::SP_ArrowDown, &TFormKC_Pdzbb::tbImportClick);
@@ -66,19 +59,19 @@ TFormKC_Pdzbb::TFormKC_Pdzbb(QWidget *owner, const QString &warehouseName, const
     tool("tbHotKey", QStringLiteral("热键[&H]"), QStyle::SP_MessageBoxInformation, &TFormKC_Pdzbb::tbHotKeyClick);
     tool("tbExit", QStringLiteral("退出[&E]"), QStyle::SP_DialogCloseButton, &QDialog::reject);
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(bar);
-    top->addStretch(1);
-    QWidget *navigator = MakeLineNavigator(this);
-    top->addWidget(navigator);
-    outer->addLayout(top);
+    // The line navigator is the document windows' own, made in code.
+    NavigatorButtons navigatorButtons;
+    ui->topRow->addWidget(MakeLineNavigator(this, &navigatorButtons));
+    // Tab order as the form reads: the bars, the grid, the boxes and the buttons.
+    QWidget *previous = navigatorButtons.remove;
+    for (QWidget *next :
+         std::initializer_list<QWidget *>{m_grid, m_scan, m_quantity, ui->BitBtn1, ui->BitBtn2, ui->BitBtn3}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 
-    m_grid = new GridView(this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_grid->setToolTip(QStringLiteral(" 双击－显示图例、库存"));
     m_grid->setTitleSorting(false);
     m_grid->installEventFilter(this);
-    outer->addWidget(m_grid, 1);
     RunGuarded(this, [&] {
         SetFieldsFormat(m_sheet.rows(), m_db);
         m_grid->setGridModel(&m_sheet.rows());
@@ -86,7 +79,7 @@ TFormKC_Pdzbb::TFormKC_Pdzbb(QWidget *owner, const QString &warehouseName, const
         m_sheet.load();
     });
     ConnectNavigator(
-        navigator, m_grid,
+        navigatorButtons, m_grid,
         [this] {
             const int row = m_sheet.rows().insertRowAt(qMax(0, currentRow()), {});
             m_grid->setCurrentCell(row, kSPBM);
@@ -109,38 +102,18 @@ TFormKC_Pdzbb::TFormKC_Pdzbb(QWidget *owner, const QString &warehouseName, const
             Qt::QueuedConnection);
     });
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("编码或条码："), this));
-    m_scan = new QLineEdit(this);
-    m_scan->setObjectName(QStringLiteral("Edit_TXM"));
-    m_scan->setMaxLength(50);
-    m_scan->setMinimumWidth(180);
     MarkNoEnterToTab(m_scan);
     m_scan->installEventFilter(this);
-    bottom->addWidget(m_scan);
-    bottom->addWidget(new QLabel(QStringLiteral("数量："), this));
-    m_quantity = new QLineEdit(this);
-    m_quantity->setObjectName(QStringLiteral("Edit_SL"));
-    m_quantity->setMaximumWidth(90);
     m_quantity->installEventFilter(this);
-    bottom->addWidget(m_quantity);
-    bottom->addStretch(1);
-    const auto button = [this, bottom](const char *name, const QString &text, auto slot) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-        connect(b, &QPushButton::clicked, this, slot);
-    };
-    button("BitBtn1", QStringLiteral("清空盘点准备表(&C)"), &TFormKC_Pdzbb::BitBtn1Click);
-    button("BitBtn2", QStringLiteral("导入盘点机数据(&I)"), &TFormKC_Pdzbb::BitBtn2Click);
-    button("BitBtn3", QStringLiteral("查看漏盘商品(&L)").replace(QStringLiteral("商品"), goodsTerm()),
-           &TFormKC_Pdzbb::BitBtn3Click);
-    outer->addLayout(bottom);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TFormKC_Pdzbb::BitBtn1Click);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &TFormKC_Pdzbb::BitBtn2Click);
+    ui->BitBtn3->setText(QStringLiteral("查看漏盘商品(&L)").replace(QStringLiteral("商品"), goodsTerm()));
+    connect(ui->BitBtn3, &QPushButton::clicked, this, &TFormKC_Pdzbb::BitBtn3Click);
     new WindowKeyHandler(this, [](int) {});
-    resize(1000, 620);
     if (m_sheet.rows().rowCount() > 0) m_grid->setCurrentCell(0, kSPBM);
 }
+
+TFormKC_Pdzbb::~TFormKC_Pdzbb() = default;
 
 int TFormKC_Pdzbb::currentRow() const { return m_grid->currentSourceRow(); }
 

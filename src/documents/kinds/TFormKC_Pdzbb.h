@@ -7,6 +7,11 @@
 #include "documents/kinds/StocktakeSheet.h"
 
 #include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TFormKC_Pdzbb;
+}
 
 class GridView;
 class QLineEdit;
@@ -17,6 +22,7 @@ class TFormKC_Pdzbb : public QDialog {
 public:
     // db: the connection to work on (the open account set when null).
     TFormKC_Pdzbb(QWidget *owner, const QString &warehouseName, const QString &warehouseCode, Db *db = nullptr);
+    ~TFormKC_Pdzbb() override;
 
     StocktakeSheet &sheet() { return m_sheet; }
     GridView *grid() const { return m_grid; }
@@ -51,6 +57,7 @@ private:
     int currentRow() const;
     void focusGoodsCell();
 
+    std::unique_ptr<Ui::TFormKC_Pdzbb> ui;
     Db &m_db;
     StocktakeSheet m_sheet;
     GridView *m_grid = nullptr;

@@ -1,4 +1,5 @@
 #include "documents/kinds/TFormLY_GH.h"
+#include "ui_TFormLY_GH.h"
 
 #include "core/codes/CodeLists.h"
 #include "core/grid/GridModel.h"
@@ -16,12 +17,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
-#include <QVBoxLayout>
 
 namespace {
 const QString kSection = QStringLiteral("FormLY_GH");
@@ -81,74 +78,35 @@ TFormLY_GH *FormLY_GH = nullptr;
 KG_REGISTER_MENU_CHILD(LY_GH, TFormLY_GH, FormLY_GH)
 
 TFormLY_GH::TFormLY_GH(QWidget *parent, Db *db)
-    : QWidget(parent), m_db(db ? *db : FormDM->MainConnection)
+    : QWidget(parent), ui(std::make_unique<Ui::TFormLY_GH>()), m_db(db ? *db : FormDM->MainConnection)
 {
-    setObjectName(QStringLiteral("TFormLY_GH"));
+    ui->setupUi(this);
     setWindowTitle(Session().GoodsTerm + QStringLiteral("归还"));
     const QDate work = Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate();
 
-    auto *bar = new QHBoxLayout;
-    m_period = new QComboBox(this);
-    m_period->setObjectName(QStringLiteral("ComboBox_sd"));
+    m_period = ui->ComboBox_sd;
+    m_from = ui->DateTimePicker1;
+    m_to = ui->DateTimePicker2;
+    m_dept = ui->ComboBox_BM;
+    m_limit = ui->CheckBox1;
+    m_days = ui->Edit_Days;
+    m_loans = ui->DBGridEh1;
+    m_lines = ui->DBGridEh2;
     FillPeriodList(m_period);
-    m_from = new QDateEdit(QDate(work.year(), work.month(), 1), this);
-    m_from->setObjectName(QStringLiteral("DateTimePicker1"));
-    m_to = new QDateEdit(work, this);
-    m_to->setObjectName(QStringLiteral("DateTimePicker2"));
-    for (QDateEdit *d : {m_from, m_to}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    m_dept = new QComboBox(this);
-    m_dept->setObjectName(QStringLiteral("ComboBox_BM"));
-    m_dept->setMinimumWidth(140);
-    m_limit = new QCheckBox(QStringLiteral("限制距离归还期天数<="), this);
-    m_limit->setObjectName(QStringLiteral("CheckBox1"));
-    m_limit->setChecked(true);
-    m_days = new QLineEdit(DefaultIni().readString(kSection, QStringLiteral("Days"), QStringLiteral("0")), this);
-    m_days->setObjectName(QStringLiteral("Edit_Days"));
-    m_days->setMaximumWidth(50);
-    auto *sum = new QPushButton(QStringLiteral("汇总(&H)"), this);
-    sum->setObjectName(QStringLiteral("btHZ"));
-    auto *give = new QPushButton(QStringLiteral("归还(&G)"), this);
-    give->setObjectName(QStringLiteral("btGD"));
-    auto *exit = new QPushButton(QStringLiteral("退出(&E)"), this);
-    exit->setObjectName(QStringLiteral("btExit"));
-    bar->addWidget(m_period);
-    bar->addWidget(new QLabel(QStringLiteral("从："), this));
-    bar->addWidget(m_from);
-    bar->addWidget(new QLabel(QStringLiteral("到："), this));
-    bar->addWidget(m_to);
-    bar->addWidget(new QLabel(QStringLiteral("部门："), this));
-    bar->addWidget(m_dept);
-    bar->addWidget(m_limit);
-    bar->addWidget(m_days);
-    bar->addStretch(1);
-    bar->addWidget(sum);
-    bar->addWidget(give);
-    bar->addWidget(exit);
+    m_from->setDate(QDate(work.year(), work.month(), 1));
+    m_to->setDate(work);
+    m_days->setText(DefaultIni().readString(kSection, QStringLiteral("Days"), QStringLiteral("0")));
 
     m_loanRows = readOnlyRows(this, loanColumns());
     m_lineRows = readOnlyRows(this, lineColumns());
-    m_loans = new GridView(this);
-    m_loans->setObjectName(QStringLiteral("DBGridEh1"));
     m_loans->setGridModel(m_loanRows);
-    m_lines = new GridView(this);
-    m_lines->setObjectName(QStringLiteral("DBGridEh2"));
     m_lines->setGridModel(m_lineRows);
-    auto *split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(m_loans);
-    split->addWidget(m_lines);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    ui->splitter->setStretchFactor(0, 3);
+    ui->splitter->setStretchFactor(1, 2);
 
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(bar);
-    v->addWidget(split, 1);
-
-    connect(sum, &QPushButton::clicked, this, &TFormLY_GH::btHZClick);
-    connect(give, &QPushButton::clicked, this, &TFormLY_GH::btGDClick);
-    connect(exit, &QPushButton::clicked, this, &TFormLY_GH::btExitClick);
+    connect(ui->btHZ, &QPushButton::clicked, this, &TFormLY_GH::btHZClick);
+    connect(ui->btGD, &QPushButton::clicked, this, &TFormLY_GH::btGDClick);
+    connect(ui->btExit, &QPushButton::clicked, this, &TFormLY_GH::btExitClick);
     connect(m_period, &QComboBox::activated, this, &TFormLY_GH::ComboBox_sdChange);
     connect(m_loans, &QAbstractItemView::doubleClicked, this, &TFormLY_GH::btGDClick);
     connect(m_loans->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -163,6 +121,8 @@ TFormLY_GH::TFormLY_GH(QWidget *parent, Db *db)
     m_dept->setCurrentIndex(std::max(0, m_dept->findData(QStringLiteral("%"))));
     btHZClick();
 }
+
+TFormLY_GH::~TFormLY_GH() = default;
 
 void TFormLY_GH::ComboBox_sdChange() { SetPeriod(m_period->currentText(), m_from, m_to); }
 

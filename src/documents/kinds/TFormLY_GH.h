@@ -3,6 +3,11 @@
 // by default those not yet returned and due within some days, with the
 // lines of the current loan beside them.
 #include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TFormLY_GH;
+}
 
 class GridModel;
 class GridView;
@@ -16,6 +21,7 @@ class TFormLY_GH : public QWidget {
     Q_OBJECT
 public:
     explicit TFormLY_GH(QWidget *parent = nullptr, Db *db = nullptr);
+    ~TFormLY_GH() override;
 
     GridView *loanGrid() const { return m_loans; }
     GridModel *loanRows() const { return m_loanRows; }
@@ -32,6 +38,7 @@ protected:
 private:
     void showLinesOfCurrentLoan();
 
+    std::unique_ptr<Ui::TFormLY_GH> ui;
     Db &m_db;
     QDateEdit *m_from = nullptr;
     QDateEdit *m_to = nullptr;

@@ -51,13 +51,13 @@ TFormLY_TKD_POS::TFormLY_TKD_POS(QWidget *owner, const QString &issueNo, const Q
     : DocumentWindow(LoanReturnKind(), owner, db), m_issueNo(issueNo), m_returnNo(returnNo.trimmed())
 {
     // No goods entry, no layout or hot-key setup: the navigator only moves.
-    if (auto *tools = findChild<QToolBar *>(QStringLiteral("ToolBar2"))) tools->hide();
-    for (const char *name : {"nbInsert", "nbDelete"})
-        if (auto *b = findChild<QToolButton *>(QString::fromLatin1(name))) b->hide();
+    lineToolBar()->hide();
+    lineNavigator().insert->hide();
+    lineNavigator().remove->hide();
     // The dialog shows the loan's own return or a fresh one, never another
     // return typed in; a returned loan takes no second return.
-    if (auto *number = findChild<QLineEdit *>(QStringLiteral("Edit_ID"))) number->setReadOnly(true);
-    if (auto *add = findChild<QToolButton *>(QStringLiteral("tbADD"))) add->setEnabled(m_returnNo.isEmpty());
+    numberBox()->setReadOnly(true);
+    newDocumentButton()->setEnabled(m_returnNo.isEmpty());
     resize(1080, 600);
     if (!m_returnNo.isEmpty()) {
         openNumber(m_returnNo);

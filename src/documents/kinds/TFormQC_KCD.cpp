@@ -61,5 +61,5 @@ static const bool kgOpeningOpener = RegisterDocumentWindow(kCode, [] { return Sh
 TFormQC_KCD::TFormQC_KCD(QWidget *parent, Db *db) : DocumentWindow(OpeningStockKind(), parent, db)
 {
     setWindowTitle(Session().GoodsTerm + QStringLiteral("期初库存单"));
-    if (auto *title = findChild<QLabel *>(QStringLiteral("lbTitle"))) title->setText(windowTitle());
+    titleLabel()->setText(windowTitle());
 }
