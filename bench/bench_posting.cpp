@@ -26,7 +26,6 @@ const QString kName = QStringLiteral("posting-audit-1000");
 const QString kSmallStock = kName + QStringLiteral("-stock10k");
 
 QString goods(int n) { return QStringLiteral("SP%1").arg(n, 6, 10, QLatin1Char('0')); }
-QString warehouse(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 // Rows 1..n of a counter, in the engine's own words.
 void generateAccountSet(Db &db)

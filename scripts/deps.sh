@@ -31,12 +31,14 @@ kuguan_install() {
 }
 
 # kuguan_build ROOT BUILD [TARGET...]: configures and builds (all targets
-# when none is named).
+# when none is named). KUGUAN_WERROR=ON or OFF sets whether a compiler
+# warning stops the build; unset, the build directory keeps its setting.
 kuguan_build() {
   local root=$1 build=$2
   shift 2
-  local targets=()
+  local targets=() options=()
   for t in "$@"; do targets+=(--target "$t"); done
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  if [ -n "${KUGUAN_WERROR:-}" ]; then options+=("-DKUGUAN_WERROR=$KUGUAN_WERROR"); fi
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
   cmake --build "$build" -j "$(nproc)" "${targets[@]}"
 }

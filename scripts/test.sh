@@ -4,6 +4,8 @@
 # Extra arguments go to ctest (for example -R test_login).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+# A new compiler warning fails the run as an error would.
+KUGUAN_WERROR=${KUGUAN_WERROR:-ON}
 source "$ROOT/scripts/test_env.sh"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/kuguan-xdg.XXXXXX)}

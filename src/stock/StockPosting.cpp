@@ -37,6 +37,12 @@ struct Stop {
     QString goods;
 };
 
+// A stop of the whole document, at no line.
+Stop DocumentStop(PostingStatus status, const QString &reason, bool standsAlone = false)
+{
+    return Stop{status, reason, standsAlone, 0, QString()};
+}
+
 class Posting {
 public:
     Posting(Db &db, const KindFacts &kind, const QString &id, PostDirection direction, const QString &operatorName,
@@ -51,7 +57,7 @@ public:
     // Inside the caller's write transaction; a Stop leaves it to be rolled back.
     std::optional<Stop> run()
     {
-        if (!claimHeader()) return Stop{PostingStatus::Conflict, kStateChanged};
+        if (!claimHeader()) return DocumentStop(PostingStatus::Conflict, kStateChanged);
         if (m_effect.flagOnly()) return guardReferences();
         if (const std::optional<Stop> stop = guardReturnedLoan()) return stop;
 
@@ -118,9 +124,9 @@ private:
         const QVariant receipt = m_db.scalar(
             QStringLiteral("select ID from RKD_ZB where ID_DHD=? order by ID") + m_db.limitClause(1), {m_id});
         if (!receipt.isValid() || receipt.isNull()) return std::nullopt;
-        return Stop{PostingStatus::Refused,
-                    QStringLiteral("该单已被采购入库单(") + receipt.toString() + QStringLiteral(")引用，不能取消审核！"),
-                    true};
+        return DocumentStop(PostingStatus::Refused,
+                            QStringLiteral("该单已被采购入库单(") + receipt.toString() + QStringLiteral(")引用，不能取消审核！"),
+                            true);
     }
 
     DbRow readHeader()
@@ -245,8 +251,8 @@ private:
                                 {m_id, loan, m_id});
         if (q.numRowsAffected() == 1) return std::nullopt;
         if (!m_db.firstRow(QStringLiteral("select ID from CKD_ZB where ID=?"), {loan}))
-            return Stop{PostingStatus::Conflict, kStateChanged};
-        return Stop{PostingStatus::Refused, QStringLiteral("该领用出库单已归还或未审核，不能再次归还！")};
+            return DocumentStop(PostingStatus::Conflict, kStateChanged);
+        return DocumentStop(PostingStatus::Refused, QStringLiteral("该领用出库单已归还或未审核，不能再次归还！"));
     }
 
     // An issue stays audited while the return of its lent goods is audited.
@@ -256,8 +262,9 @@ private:
         const QString returned =
             m_db.scalar(QStringLiteral("select ID_TKD from CKD_ZB where ID=?"), {m_id}).toString().trimmed();
         if (returned.isEmpty()) return std::nullopt;
-        return Stop{PostingStatus::Refused,
-                    QStringLiteral("该单已被领用退库单(") + returned + QStringLiteral(")引用，不能取消审核！"), true};
+        return DocumentStop(PostingStatus::Refused,
+                            QStringLiteral("该单已被领用退库单(") + returned + QStringLiteral(")引用，不能取消审核！"),
+                            true);
     }
 
     Db &m_db;

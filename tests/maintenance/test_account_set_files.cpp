@@ -26,23 +26,12 @@ QStringList filesIn(const QString &dir)
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-int tableCount(const Db &db)
-{
-    if (db.isPostgres())
-        return db.scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema=current_schema()"))
-            .toInt();
-    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'")).toInt();
-}
-
 // Opens db on a fresh account set of the engine; returns where it lives.
 AccountSetLocation freshSet(Db &db, DbEngine engine, const QString &dir)
 {
     OpenFreshAccountSet(db, engine, dir, false);
     return LocationOf(db);
 }
-
-// The administration connection of the test server.
-void openAdmin(Db &admin) { admin.openPostgres(TestPgParams(QStringLiteral("postgres"))); }
 
 // A failure in the middle of a creation: after every table is made and
 // filled, the size columns fail (more columns than either engine allows).

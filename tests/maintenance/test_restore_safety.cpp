@@ -23,8 +23,6 @@
 #include <QUuid>
 
 namespace {
-QString uniqueName(const QString &prefix) { return prefix + QUuid::createUuid().toString(QUuid::Id128).left(10); }
-
 QStringList filesIn(const QString &dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 QString dataFile(const QString &name)

@@ -144,17 +144,17 @@ private slots:
     void onlyValuesAreTaken()
     {
         const ConditionItem qty = item("numeric", "M.SL");
-        for (const QString &text : {"1 or 1=1", "1;delete from BM_SP", "1.2.3", "", ".", "-1", "1e3"})
+        for (const QString text : {"1 or 1=1", "1;delete from BM_SP", "1.2.3", "", ".", "-1", "1e3"})
             QVERIFY2(!NumberCondition(qty, "=", text), qPrintable(text));
         QVERIFY(!NumberCondition(qty, "<>", "1"));
         QVERIFY(!TextCondition(item("string", "Z.BZ"), ""));
         QVERIFY(!CodeCondition(item("choice2", "M.SPBM"), "", "名称"));
         QVERIFY(!LookupCondition(item("Lookup2", "Z.JBRBM"), {"", "无"}));
-        for (const QString &column : {"Z.ID;--", "(select 1)", "Z.ID or 1=1", "A.B.C", "1X", ""})
+        for (const QString column : {"Z.ID;--", "(select 1)", "Z.ID or 1=1", "A.B.C", "1X", ""})
             QVERIFY2(!TextCondition(item("string", column), "x"), qPrintable(column));
 
         // What GG_CXTJ.Z2 keeps reads back as column, operator and value.
-        for (const QString &text : {"Z.CKBM = '01'", "S.LB like '01%'", "M.SL>12.5", "Z.BZ like '%O''Neil%'",
+        for (const QString text : {"Z.CKBM = '01'", "S.LB like '01%'", "M.SL>12.5", "Z.BZ like '%O''Neil%'",
                                     "Z.RQ < '2024-02-01 00:00:00'", "ZZ >= 3"}) {
             const auto c = ParseConditionText(text);
             QVERIFY2(c, qPrintable(text));
@@ -162,7 +162,7 @@ private slots:
         }
         QCOMPARE(ParseConditionText("Z.BZ like '%O''Neil%'")->value.toString(), QStringLiteral("%O'Neil%"));
         // Anything more than one column, one operator and one value is no condition.
-        for (const QString &text :
+        for (const QString text :
              {"Z.ID = '1' or 1=1", "Z.ID = '1'; delete from GG_CXTJ", "Z.ID = (select max(ID) from DBD_ZB)",
               "Z.ID like 5", "1=1", "Z.ID = ", "Z.ID = '1' --", "Z.ID = 1 or 1=1", "Z.ID in ('1')"})
             QVERIFY2(!ParseConditionText(text), qPrintable(text));

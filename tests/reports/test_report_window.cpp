@@ -48,7 +48,8 @@ public:
     {
         beginReport({QStringLiteral("FormSample"), QStringLiteral("调拨汇总表"), false, QString(),
                      QStringLiteral("CG_101"), ReportDates::WorkDate,
-                     {QStringLiteral("tbHZ"), QStringLiteral("tbTJ"), QStringLiteral("tbDC"), QStringLiteral("tbExit")}});
+                     {QStringLiteral("tbHZ"), QStringLiteral("tbTJ"), QStringLiteral("tbDC"), QStringLiteral("tbExit")},
+                     QString()});
         m_from = addWarehouseBox(QStringLiteral("DBLookupComboBox_CK"), QStringLiteral("调出仓库："));
         addGroupChoice({{QStringLiteral("调出仓库"), QStringLiteral("Z.DCCKBM"), QStringLiteral("Z.DCCKMC")},
                         {QStringLiteral("年月"), db.yearMonth(QStringLiteral("Z.RQ")), db.yearMonth(QStringLiteral("Z.RQ"))},
@@ -102,7 +103,7 @@ public:
     explicit TwoJobWindow(Db &db) : TReportWindow(nullptr, db)
     {
         beginReport({QStringLiteral("FormTwoJobs"), QStringLiteral("库存核对"), false, QString(), QString(),
-                     ReportDates::None, {QStringLiteral("tbHZ"), QStringLiteral("tbExit")}});
+                     ReportDates::None, {QStringLiteral("tbHZ"), QStringLiteral("tbExit")}, QString()});
         addField(QStringLiteral("CKBM"), QStringLiteral("仓库"), true, 10, 10, 1);
         addField(QStringLiteral("SPBM"), QStringLiteral("编码"), true, 10, 30, 1);
         addField(QStringLiteral("KCSL"), QStringLiteral("数量"), true, 10, 0, 8);

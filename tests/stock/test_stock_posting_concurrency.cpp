@@ -240,7 +240,7 @@ private slots:
         for (const QString &g : kGoods) opening << Line(g, "50", "2");
         InsertDocument(m_db, QStringLiteral("QCKCD"), QStringLiteral("QA"), {{QStringLiteral("CKBM"), a}}, opening);
         InsertDocument(m_db, QStringLiteral("QCKCD"), QStringLiteral("QB"), {{QStringLiteral("CKBM"), b}}, opening);
-        for (const QString id : {QStringLiteral("QA"), QStringLiteral("QB")})
+        for (const QString &id : {QStringLiteral("QA"), QStringLiteral("QB")})
             QVERIFY(PostDocument(m_db, QStringLiteral("QCKCD"), id, PostDirection::Audit, QStringLiteral("W"), {}, settings()).ok());
         // Lines in opposite goods order too, so that a line-by-line lock
         // order would cross.

@@ -37,7 +37,8 @@ BackgroundWriter::BackgroundWriter(DbEngine engine, const QString &sqlitePath, c
             else db.openPostgres(pg);
             int n = 0;
             while (!m_stop) {
-                WriteTestDocument(db, QStringLiteral("W%1").arg(++n, 8, 10, QLatin1Char('0')), 1 + n % 7);
+                const int lines = 1 + n % 7;
+                WriteTestDocument(db, QStringLiteral("W%1").arg(++n, 8, 10, QLatin1Char('0')), lines);
                 ++m_written;
             }
         } catch (const DbError &e) {

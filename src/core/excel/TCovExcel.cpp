@@ -143,7 +143,11 @@ QList<ExcelColumn> TCovExcel::effectiveColumns() const
     if (!DataSet) return out;
     QList<ExcelColumn> source = Columns;
     if (source.isEmpty() && AllColumns)
-        for (int c = 0; c < DataSet->columnCount(); ++c) source.append(ExcelColumn{c});
+        for (int c = 0; c < DataSet->columnCount(); ++c) {
+            ExcelColumn column;
+            column.column = c;
+            source.append(column);
+        }
     for (ExcelColumn c : source) {
         if (c.hidden || c.column < 0 || c.column >= DataSet->columnCount()) continue;
         if (c.title.isEmpty()) c.title = DataSet->headerData(c.column, Qt::Horizontal, Qt::DisplayRole).toString();

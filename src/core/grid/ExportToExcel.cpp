@@ -70,7 +70,8 @@ QList<ExcelColumn> VisibleGridColumns(const QTableView *view, const QList<ExcelC
     for (int visual = 0; visual < h->count(); ++visual) {
         const int logical = h->logicalIndex(visual);
         if (logical < 0 || h->isSectionHidden(logical) || view->isColumnHidden(logical)) continue;
-        ExcelColumn c{logical};
+        ExcelColumn c;
+        c.column = logical;
         for (const ExcelColumn &d : columns)
             if (d.column == logical) c = d;
         if (c.hidden) continue;

@@ -129,7 +129,7 @@ void GridSortProxy::rankRows(int column) const
     } else {
         // Equal texts (the rows of one goods item in many warehouses) share one key.
         QHash<QString, int> known;
-        QVector<int> keyOf(n, -1);
+        QVector<int> keyOf(empty.size(), -1);
         for (int r = 0; r < n; ++r) {
             if (empty[r]) continue;
             const QString text = shownText ? m_model->displayText(r, column) : m_model->value(r, column).toString();

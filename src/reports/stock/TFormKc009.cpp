@@ -20,7 +20,8 @@ TFormKc009::TFormKc009(QWidget *parent, Db &db) : TReportWindow(parent, db)
     beginReport({QStringLiteral("FormKc009"), QStringLiteral("调拨明细表"), true, QStringLiteral("KC009"), QString(),
                  ReportDates::WorkDate,
                  {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"),
-                  QStringLiteral("tbPrintFormat"), QStringLiteral("tbExit")}});
+                  QStringLiteral("tbPrintFormat"), QStringLiteral("tbExit")},
+                 QString()});
     m_from = addWarehouseBox(QStringLiteral("DBLookupComboBox_DCCK"), QStringLiteral("调出仓库："));
     m_to = addWarehouseBox(QStringLiteral("DBLookupComboBox_DRCK"), QStringLiteral("调入仓库："));
     m_category = addCategoryBox(QStringLiteral("DBLookupComboBox_LB"), s.GoodsTerm + QStringLiteral("类别："),
