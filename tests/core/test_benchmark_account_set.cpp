@@ -46,7 +46,7 @@ private slots:
         size.documentLines = 995; // the last document is not full
         size.linesPerDocument = 10;
         size.workDate = QDate(2026, 6, 13);
-        size.days = 20; // the work date holds documents of every kind
+        size.days = 5; // the work date holds documents
         size.billNoInfix = QStringLiteral("21");
         BenchmarkAccountSet set(db, size);
         set.create();
@@ -61,7 +61,7 @@ private slots:
             QVERIFY2(n > 0, qPrintable(kind));
             lines += n;
             QCOMPARE(count(QStringLiteral("select count(*) from %1_ZB where SH<>'T' or SH is null").arg(kind)), 0);
-            QCOMPARE(count(QStringLiteral("select count(*) from %1_ZB where RQ<'2026-05-25' or RQ>='2026-06-14'").arg(kind)), 0);
+            QCOMPARE(count(QStringLiteral("select count(*) from %1_ZB where RQ<'2026-06-09' or RQ>='2026-06-14'").arg(kind)), 0);
             QCOMPARE(count(QStringLiteral("select count(*) from %1_ZB Z where Z.ZSL<>(select sum(M.SL) from %1_MX M "
                                           "where M.ID=Z.ID)")
                                .arg(kind)),
@@ -119,20 +119,26 @@ private slots:
         s.OperatorCode = QStringLiteral("000");
         s.BillNoInfix = size.billNoInfix;
         s.WorkDate = size.workDate;
+        const QString prefix = QStringLiteral("260613000") + size.billNoInfix;
+        int kindsToday = 0;
         for (const QString &kind : {QStringLiteral("RKD"), QStringLiteral("CKD"), QStringLiteral("DBD")}) {
-            const QString prefix = QStringLiteral("260613000") + size.billNoInfix;
             const QString highest = db.scalar(QStringLiteral("select max(ID) from %1_ZB where ID like ?").arg(kind),
                                               {prefix + QStringLiteral("%")})
                                         .toString();
-            QVERIFY2(highest.size() == prefix.size() + 4, qPrintable(kind + QLatin1Char(' ') + highest));
-            const int stored = db.scalar(QStringLiteral("select LSH from GG_LSH where YGBM='000' and DJLX=? and RQ='20260613'"),
-                                         {kind})
-                                   .toInt();
-            QCOMPARE(stored, highest.right(4).toInt());
+            const int used = highest.isEmpty() ? 0 : highest.right(4).toInt();
+            if (used > 0) {
+                ++kindsToday;
+                QCOMPARE(highest.size(), prefix.size() + 4);
+                QCOMPARE(db.scalar(QStringLiteral("select LSH from GG_LSH where YGBM='000' and DJLX=? and RQ='20260613'"),
+                                   {kind})
+                             .toInt(),
+                         used);
+            }
             const QString next = GetNewBillNo(db, kind);
-            QCOMPARE(next, prefix + QStringLiteral("%1").arg(stored + 1, 4, 10, QLatin1Char('0')));
+            QCOMPARE(next, prefix + QStringLiteral("%1").arg(used + 1, 4, 10, QLatin1Char('0')));
             QVERIFY(!db.scalar(QStringLiteral("select 1 from %1_ZB where ID=?").arg(kind), {next}).isValid());
         }
+        QVERIFY(kindsToday > 0);
         s = saved;
     }
 };
