@@ -233,7 +233,6 @@ void runEngine(Db &db)
     t.start();
     // Master data only: the stock and lines this program searches follow.
     BenchmarkSize size;
-    size.stockedShare = 0;
     size.documentLines = 0;
     BenchmarkAccountSet set(db, size);
     set.create();

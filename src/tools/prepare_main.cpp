@@ -3,8 +3,8 @@
 // kuguan-prepare --bench <home> [--goods N] [--lines N] [--postgres HOST[,PORT] DATABASE [USER [PASSWORD]]]:
 // writes the large generated account set of the benchmarks (an SQLite file
 // data/bench.db, or the PostgreSQL database, created when missing): goods,
-// their stock in every warehouse and N audited document lines (1,000,000
-// unless told), and lists it in <home>/data/zt.db.
+// N audited document lines (1,000,000 unless told) dated up to today and the
+// stock their audits post, and lists it in <home>/data/zt.db.
 #include "core/accountset/BenchmarkAccountSet.h"
 #include "core/accountset/DemoData.h"
 

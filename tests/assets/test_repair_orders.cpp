@@ -255,10 +255,14 @@ private slots:
             threads.last()->start();
         }
         ready.acquire(2);
-        // Both saves wait for the held row before it is let go.
+        // Both saves wait for the held row before it is let go. Asked from
+        // a connection outside any transaction: inside one (the holder's),
+        // PostgreSQL keeps its first reading of pg_stat_activity to the end.
+        Db probe(QStringLiteral("probe"));
+        probe.openPostgres(TestPgParams(database));
         int waiting = 0;
         for (int i = 0; i < 600 && waiting < 2; ++i) {
-            waiting = holder.scalar(QStringLiteral("select count(*) from pg_stat_activity where pid in (?,?) and "
+            waiting = probe.scalar(QStringLiteral("select count(*) from pg_stat_activity where pid in (?,?) and "
                                                    "wait_event_type='Lock'"),
                                     {pids[0], pids[1]})
                           .toInt();

@@ -204,15 +204,21 @@ private slots:
             receipt.setHeaderValue(QStringLiteral("ID_DHD"), kOrder);
             saved = receipt.save();
         });
+        // Asked from a connection of its own outside any transaction:
+        // inside one, PostgreSQL keeps the first reading of pg_stat_activity
+        // to its end, and the waits that come later would never show.
+        Db probe(QStringLiteral("probe"));
+        probe.openPostgres(TestPgParams(database));
         auto waiting = [&] {
             // Waits of this database's sessions only: other tests share the server.
-            return blocker
+            return probe
                 .scalar(QStringLiteral("select count(*) from pg_locks L join pg_stat_activity A on A.pid=L.pid "
                                        "where not L.granted and A.datname=current_database()"))
                 .toInt();
         };
         // The bounds only keep a broken run from hanging.
         for (int i = 0; waiting() < 1 && i < 1500; ++i) QThread::msleep(20);
+        const int saveWaits = waiting();
 
         PostingResult cancel;
         std::thread canceller([&] {
@@ -222,9 +228,14 @@ private slots:
             cancelDone = true;
         });
         for (int i = 0; waiting() < 2 && !cancelDone && i < 1500; ++i) QThread::msleep(20);
+        const bool cancelWaited = !cancelDone && waiting() == 2;
         blocker.commit();
         saver.join();
         canceller.join();
+        // The save waited on the receipt's row with the order's header
+        // held, and the cancel waited for the save instead of going through.
+        QCOMPARE(saveWaits, 1);
+        QVERIFY(cancelWaited);
         QVERIFY2(saved.ok, qPrintable(saved.error));
         QCOMPARE(cancel.status, PostingStatus::Refused);
         QCOMPARE(cancel.message(), QStringLiteral("该单已被采购入库单(R2)引用，不能取消审核！"));

@@ -4,7 +4,6 @@
 #include "core/accountset/ListDatabase.h"
 #include "core/codes/CodeRoutines.h"
 #include "core/codes/PinyinInitials.h"
-#include "core/numbers/Decimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -123,7 +122,7 @@ void BenchmarkAccountSet::insertRows(const QString &table, const QStringList &co
 void BenchmarkAccountSet::create(const ProgressFn &progress)
 {
     CreateAccountSet(m_db, false);
-    const int total = 8;
+    const int total = 7;
     int done = 0;
     auto step = [&] {
         if (progress) progress(++done, total);
@@ -140,9 +139,7 @@ void BenchmarkAccountSet::create(const ProgressFn &progress)
     step();
     addEmployees();
     step();
-    if (m_size.stockedShare > 0) addStock();
-    step();
-    if (m_size.documentLines > 0) addDocuments();
+    if (m_size.documentLines > 0) addMovements();
     step();
     m_db.exec(QStringLiteral("analyze"));
 }
@@ -398,156 +395,6 @@ void BenchmarkAccountSet::addEmployees()
     m_employees.sort();
 }
 
-namespace {
-// What a stock row or a document line copies from its goods item.
-struct GoodsFacts {
-    QString code, barcode, name, spec, unit;
-    Decimal price;
-};
-
-QVector<GoodsFacts> ReadGoodsFacts(Db &db)
-{
-    QVector<GoodsFacts> out;
-    for (const DbRow &r : db.rows(QStringLiteral("select BM,TM,MC,SX01,JLDW,DJ from BM_SP order by BM")))
-        out.append({r.text(QStringLiteral("BM")), r.text(QStringLiteral("TM")), r.text(QStringLiteral("MC")),
-                    r.text(QStringLiteral("SX01")), r.text(QStringLiteral("JLDW")), r.decimal(QStringLiteral("DJ"), 2)});
-    return out;
-}
-
-QHash<QString, QString> ReadNames(Db &db, const QString &table)
-{
-    QHash<QString, QString> out;
-    for (const DbRow &r : db.rows(QStringLiteral("select BM,MC from ") + table))
-        out.insert(r.text(QStringLiteral("BM")), r.text(QStringLiteral("MC")));
-    return out;
-}
-} // namespace
-
-void BenchmarkAccountSet::addStock(const ProgressFn &progress)
-{
-    if (m_warehouses.isEmpty()) readCodes();
-    const QVector<GoodsFacts> goods = ReadGoodsFacts(m_db);
-    const QStringList columns = {QStringLiteral("CKBM"), QStringLiteral("SPBM"), QStringLiteral("KCSL"),
-                                 QStringLiteral("KCJE"), QStringLiteral("CBJJ")};
-    DbTransaction tx(m_db);
-    m_db.exec(QStringLiteral("delete from KC_KCDTB"));
-    int done = 0;
-    for (const QString &warehouse : std::as_const(m_warehouses)) {
-        QVector<QVariantList> rows;
-        for (const GoodsFacts &g : goods) {
-            if (m_rng.generateDouble() >= m_size.stockedShare) continue;
-            const int kind = m_rng.bounded(100);
-            Decimal quantity(1 + m_rng.bounded(600));
-            // The cost strays a little from the list price.
-            const Decimal cost = (g.price * Decimal::fromRaw(90 + m_rng.bounded(21), 2)).round(4);
-            Decimal amount = (quantity * cost).round(2);
-            if (kind < 4) quantity = amount = Decimal();      // emptied by issues
-            else if (kind < 5) quantity = Decimal();          // an amount left without quantity
-            else if (kind < 6) quantity = -quantity, amount = -amount; // issued beyond the stock
-            rows.append({warehouse, g.code, quantity.toVariant(), amount.toVariant(), cost.toVariant()});
-        }
-        insertRows(QStringLiteral("KC_KCDTB"), columns, rows);
-        if (progress) progress(++done, int(m_warehouses.size()));
-    }
-    tx.commit();
-}
-
-void BenchmarkAccountSet::addDocuments(const ProgressFn &progress)
-{
-    if (m_warehouses.isEmpty() || m_suppliers.isEmpty()) readCodes();
-    const QVector<GoodsFacts> goods = ReadGoodsFacts(m_db);
-    if (goods.isEmpty() || m_warehouses.isEmpty()) return;
-    const QHash<QString, QString> warehouseNames = ReadNames(m_db, QStringLiteral("BM_CK"));
-    const QHash<QString, QString> supplierNames = ReadNames(m_db, QStringLiteral("BM_GHS"));
-    const QHash<QString, QString> departmentNames = ReadNames(m_db, QStringLiteral("BM_BM"));
-    const QString maker = QStringLiteral("管理员");
-
-    // Receipts and issues in equal parts, one document in ten a transfer.
-    struct Kind {
-        QString code;
-        QStringList headColumns;
-    };
-    const QStringList common = {QStringLiteral("ID"),  QStringLiteral("RQ"),  QStringLiteral("ZDR"),
-                                QStringLiteral("SHR"), QStringLiteral("ZSL"), QStringLiteral("ZJE"),
-                                QStringLiteral("SH")};
-    const Kind kinds[] = {
-        {QStringLiteral("RKD"), common + QStringList{QStringLiteral("CKBM"), QStringLiteral("CKMC"),
-                                                     QStringLiteral("GHSBM"), QStringLiteral("GHSMC")}},
-        {QStringLiteral("CKD"), common + QStringList{QStringLiteral("CKBM"), QStringLiteral("CKMC"),
-                                                     QStringLiteral("BMBM"), QStringLiteral("BMMC")}},
-        {QStringLiteral("DBD"), common + QStringList{QStringLiteral("DCCKBM"), QStringLiteral("DCCKMC"),
-                                                     QStringLiteral("DRCKBM"), QStringLiteral("DRCKMC")}},
-    };
-    const QStringList lineColumns = {QStringLiteral("ID"),   QStringLiteral("XH"),   QStringLiteral("SPBM"),
-                                     QStringLiteral("SPTM"), QStringLiteral("SPMC"), QStringLiteral("SX01"),
-                                     QStringLiteral("JLDW"), QStringLiteral("SL"),   QStringLiteral("DJ"),
-                                     QStringLiteral("JE")};
-    DbTransaction clear(m_db);
-    for (const Kind &k : kinds) {
-        m_db.exec(QStringLiteral("delete from %1_MX").arg(k.code));
-        m_db.exec(QStringLiteral("delete from %1_ZB").arg(k.code));
-    }
-    clear.commit();
-
-    const int perDocument = std::max(1, m_size.linesPerDocument);
-    const int documents = (m_size.documentLines + perDocument - 1) / perDocument;
-    const QDate first(m_size.year, 1, 1);
-    const int days = first.daysInYear();
-    // Numbers as the program gives them: the date, then a serial of the day.
-    QHash<QString, int> serials;
-    QVector<QVariantList> heads[3], lines[3];
-    int linesLeft = m_size.documentLines;
-    const auto flush = [&] {
-        DbTransaction tx(m_db);
-        for (int k = 0; k < 3; ++k) {
-            insertRows(kinds[k].code + QStringLiteral("_ZB"), kinds[k].headColumns, heads[k]);
-            insertRows(kinds[k].code + QStringLiteral("_MX"), lineColumns, lines[k]);
-            heads[k].clear();
-            lines[k].clear();
-        }
-        tx.commit();
-    };
-    for (int d = 0; d < documents; ++d) {
-        const int pickKind = m_rng.bounded(20);
-        const int k = pickKind < 9 ? 0 : pickKind < 18 ? 1 : 2;
-        const QDate day = first.addDays(m_rng.bounded(days));
-        const QString prefix = day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001");
-        const QString id = prefix + QStringLiteral("%1").arg(++serials[kinds[k].code + prefix], 5, 10, QLatin1Char('0'));
-        const int n = std::min(perDocument, linesLeft);
-        linesLeft -= n;
-        Decimal totalQuantity, totalAmount;
-        for (int x = 1; x <= n; ++x) {
-            const GoodsFacts &g = goods.at(m_rng.bounded(int(goods.size())));
-            const Decimal quantity(1 + m_rng.bounded(k == 0 ? 200 : 50));
-            const Decimal amount = (quantity * g.price).round(2);
-            totalQuantity += quantity;
-            totalAmount += amount;
-            lines[k].append({id, x, g.code, g.barcode, g.name, g.spec, g.unit, quantity.toVariant(), g.price.toVariant(),
-                             amount.toVariant()});
-        }
-        QVariantList head{id, day.startOfDay().addSecs(8 * 3600 + m_rng.bounded(10 * 3600)), maker, maker,
-                          totalQuantity.toVariant(), totalAmount.toVariant(), QStringLiteral("T")};
-        const int w = m_rng.bounded(int(m_warehouses.size()));
-        const QString &warehouse = m_warehouses[w];
-        if (k == 0) {
-            const QString supplier = pick(m_suppliers);
-            head << warehouse << warehouseNames.value(warehouse) << supplier << supplierNames.value(supplier);
-        } else if (k == 1) {
-            const QString dept = m_departments.isEmpty() ? QString() : pick(m_departments);
-            head << warehouse << warehouseNames.value(warehouse) << dept << departmentNames.value(dept);
-        } else {
-            const int size = int(m_warehouses.size());
-            const QString &to = m_warehouses[size > 1 ? (w + 1 + m_rng.bounded(size - 1)) % size : w];
-            head << warehouse << warehouseNames.value(warehouse) << to << warehouseNames.value(to);
-        }
-        heads[k].append(head);
-        if ((d + 1) % 5000 == 0 || d + 1 == documents) {
-            flush();
-            if (progress) progress(d + 1, documents);
-        }
-    }
-}
-
 void BenchmarkAccountSet::readCodes()
 {
     const auto codes = [&](const QString &sql) {
@@ -575,13 +422,19 @@ void PrepareBenchmarkAccountSet(const BenchmarkTarget &target, const ProgressFn 
            : target.engine == DbEngine::SQLite ? QStringLiteral("性能测试帐套")
                                                : QStringLiteral("性能测试帐套(PostgreSQL)");
     const QString listPath = dataDir + QStringLiteral("/zt.db");
+    int listed = 0;
     if (QFileInfo::exists(listPath)) {
         Db list(QStringLiteral("bench_names_") + suffix);
         list.openSqlite(listPath);
         if (list.scalar(QStringLiteral("select 1 from GG_ZT where %1").arg(list.ciEquals(QStringLiteral("MC"))), {e.mc})
                 .isValid())
             throw DbError(QStringLiteral("帐套列表中已有同名帐套：") + e.mc);
+        listed = list.scalar(QStringLiteral("select count(*) from GG_ZT")).toInt();
     }
+    // The login lists account sets in the order they were made, so this one
+    // comes last: its document numbers carry that place.
+    BenchmarkSize size = target.size;
+    size.billNoInfix = QString::number(listed + 1) + (target.engine == DbEngine::SQLite ? QLatin1Char('0') : QLatin1Char('1'));
     e.rq = QDateTime::currentDateTime();
     e.timeOut = 15;
     e.detail = QStringLiteral("性能测试用帐套：%1 个物品，%2 行单据明细").arg(target.size.goods).arg(target.size.documentLines);
@@ -613,7 +466,7 @@ void PrepareBenchmarkAccountSet(const BenchmarkTarget &target, const ProgressFn 
             e.userId = pg.user;
             e.userPass = pg.password;
         }
-        BenchmarkAccountSet(set, target.size).create(progress);
+        BenchmarkAccountSet(set, size).create(progress);
         set.close();
     }
 

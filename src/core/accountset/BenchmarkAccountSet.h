@@ -6,11 +6,12 @@
 // is the same on every run (a fixed seed).
 //
 // The account set is built in stages, each on what the earlier ones made;
-// later stages (documents, stock) are added the same way and read the codes
-// that the master data kept (goodsCodes(), warehouseCodes(), ...).
+// the movements (documents and the stock they post) read the codes that the
+// master data kept (goodsCodes(), warehouseCodes(), ...).
 #include "core/accountset/AccountSetCreator.h"
 #include "core/db/Db.h"
 
+#include <QDate>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -19,15 +20,17 @@ struct BenchmarkSize {
     int warehouses = 10;
     int suppliers = 500;
     int employees = 60;
-    // Stock rows: this share of goods × warehouses holds one (a few empty,
-    // a few with an amount but no quantity, a few negative).
-    double stockedShare = 0.9;
-    // Audited document lines in the year `year`: receipts, issues and
-    // transfers of `linesPerDocument` lines each. The stock table is made
-    // on its own and is not the sum of these documents.
+    // Audited document lines: receipts, issues and transfers of
+    // `linesPerDocument` lines each, dated over the `days` days that end on
+    // the work date, numbered as the administrator's. The stock table is
+    // what their audits post, in date order.
     int documentLines = 1000000;
     int linesPerDocument = 10;
-    int year = 2026;
+    QDate workDate = QDate::currentDate();
+    int days = 365;
+    // The account set's part of a document number: its place in the login
+    // list (from 1) and the engine (0 SQLite, 1 PostgreSQL).
+    QString billNoInfix = QStringLiteral("10");
     quint32 seed = 20260613;
 };
 
@@ -37,7 +40,7 @@ public:
 
     // On an empty database: the account set itself (without goods,
     // suppliers and their categories), then every master-data stage, then
-    // the stock (stockedShare above 0) and the documents (documentLines).
+    // the movements (documentLines above 0).
     void create(const ProgressFn &progress = {});
 
     // The stages of the master data; each replaces what its tables held.
@@ -47,10 +50,14 @@ public:
     void addGoods(const ProgressFn &progress = {});
     void addSuppliers();
     void addEmployees();
-    // Movements, on the master data above: the stock table and the
-    // audited documents (each replaces what its tables held).
-    void addStock(const ProgressFn &progress = {});
-    void addDocuments(const ProgressFn &progress = {});
+    // Movements, on the master data above (replacing what their tables
+    // held): the audited documents in date order, each line posted as its
+    // audit posts it (quantity, amount, moving average cost at the set's
+    // price decimals; issues and transfers only out of stock that is
+    // there), then the stock table of every warehouse and goods posted,
+    // the goods' reference prices of their last receipts and the
+    // administrator's last serials in GG_LSH.
+    void addMovements(const ProgressFn &progress = {});
 
     // What the later stages build on (filled by the stages above, or read
     // back from an account set made before: readCodes()).
