@@ -163,7 +163,8 @@ public:
     explicit BatchWindow(Db &db) : TReportWindow(nullptr, db)
     {
         beginReport({QStringLiteral("FormBatches"), QStringLiteral("批次清单"), false, QString(), QString(),
-                     ReportDates::None, {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbExit")}});
+                     ReportDates::None, {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbExit")},
+                     QString()});
         addField(QStringLiteral("BM"), QStringLiteral("编码"), true, 10, 30, 1);
         addField(QStringLiteral("SL"), QStringLiteral("数量"), true, 10, 0, 8);
         finishReport();
