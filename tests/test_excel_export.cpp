@@ -134,6 +134,10 @@ NumberCells checkNumbers(const GridModel &model, const QString &file)
 
 class TestExcelExport : public QObject {
     Q_OBJECT
+    // The dialogs remember their folder in Default.ini: never beside the
+    // test program, also in the cases without a fixture of their own.
+    TempHome m_home;
+
 private slots:
     void writesTitleLabelsCellsAndFormats()
     {
@@ -573,7 +577,7 @@ private slots:
         // folder is kept and not remembered.
         FileDialogRequest picture;
         picture.filter = QStringLiteral("JPG图片 (*.JPG *.jpg *.jpeg)");
-        SaveAnswer answer(QString());
+        SaveAnswer answer{QString()};
         AskOpenFileName(nullptr, picture);
         QCOMPARE(answer.seen.folder, documents);
         FileDialogRequest given = picture;

@@ -32,8 +32,8 @@ void UsePrintValues(Report &report, const ReportRowSource *head, const ReportRow
                     const QString &title)
 {
     Report *rep = &report;
-    // Numbers of the account set's decimal groups print with its decimals,
-    // whatever a template fixed when it was drawn.
+    // Where a template fixed the decimals of a field of the account set's
+    // decimal groups, the set's decimals print instead.
     QVector<DecimalGroup> groups;
     try {
         if (FormDM) groups = LoadDecimalGroups(FormDM->MainConnection);

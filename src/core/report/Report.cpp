@@ -142,7 +142,7 @@ QString Report::resolveText(const QString &text, int decimals, ReportBandKind ba
         }
         QString value = ReportValueText(evaluate(part.text, band, page));
         int shown = decimals;
-        if (isText && m_fieldDecimals) {
+        if (isText && decimals >= 0 && m_fieldDecimals) {
             const QString sumField = ReportSumField(part.text);
             if (const auto d = m_fieldDecimals(sumField.isEmpty() ? ReportFieldOfName(part.text) : sumField))
                 shown = *d;

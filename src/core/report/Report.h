@@ -74,8 +74,9 @@ public:
     // The callback set, for one that answers some names and hands the rest on.
     const ValueFn &valueCallback() const { return m_value; }
     void setLineNotices(FirstLineFn first, NextLineFn next);
-    // The decimals a field (a plain name, also inside SUM) prints with
-    // whatever the template's object says; none: the object's own.
+    // The decimals a field (a plain name, also inside SUM) prints with where
+    // a text object fixes its decimals; none: the object's own. Objects
+    // without fixed decimals print values as they come.
     void setFieldDecimals(FieldDecimalsFn fn) { m_fieldDecimals = std::move(fn); }
     void setBandNotice(BandFn fn) { m_bandNotice = std::move(fn); }
     void setBeforePrint(ObjectFn fn) { m_beforePrint = std::move(fn); }
