@@ -37,6 +37,15 @@ GridColumn hidden(const QString &field)
     return c;
 }
 
+// 在修 follows the asset's unfinished repair orders (UpdateUnderRepair):
+// shown here, never typed or written by the register.
+GridColumn underRepairColumn()
+{
+    GridColumn c = GridColumn::text(QStringLiteral("ZX"), QStringLiteral("在修"), 1).asCheckBox().withWidth(40);
+    c.calculated = true;
+    return c;
+}
+
 QVector<QPair<QVariant, QString>> lookupOf(const QVector<DbRow> &rows)
 {
     QVector<QPair<QVariant, QString>> list;
@@ -78,7 +87,7 @@ AssetRegister::AssetRegister(Db &db) : m_db(db)
         nameColumn(QStringLiteral("SYBMMC"), QStringLiteral("使用部门|名称")),
         edit(QStringLiteral("SYR"), QStringLiteral("使用人"), 70),
         edit(QStringLiteral("BXQX"), QStringLiteral("保修期限"), 70),
-        GridColumn::text(QStringLiteral("ZX"), QStringLiteral("在修"), 1).asEditable().asCheckBox().withWidth(40),
+        underRepairColumn(),
         edit(QStringLiteral("BZ"), QStringLiteral("备注"), 200),
         GridColumn::text(QStringLiteral("XZ"), QStringLiteral("XZ"), 1).asHidden().outOfLayout(),
         hidden(kOld),

@@ -60,6 +60,7 @@ TFormGDZC_Input::TFormGDZC_Input(TFormGDZC *assets)
     m_binder->bindLine(ui->DBEdit10, QStringLiteral("SYR"));
     m_binder->bindLine(ui->DBEdit_BXQX, QStringLiteral("BXQX"));
     m_binder->bindCheck(ui->DBCheckBox_ZX, QStringLiteral("ZX"));
+    ui->DBCheckBox_ZX->setEnabled(false); // set and cleared by the repair orders
     m_binder->bindMemo(ui->DBMemo1, QStringLiteral("BZ"));
 
     connect(ui->DateTimePicker_RZRQ, &QDateEdit::dateChanged, this, [this](const QDate &date) {

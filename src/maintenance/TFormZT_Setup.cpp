@@ -307,6 +307,7 @@ void TFormZT_Setup::deleteRow()
 {
     const int row = currentRow();
     if (row < 0) return;
+    if (!AskYesNo(QStringLiteral("确定要删除帐套[") + m_list->row(row).mc + QStringLiteral("]吗？"))) return;
     try {
         m_list->removeRow(row);
     } catch (const DbError &e) {

@@ -4,6 +4,7 @@
 // whose numbers go out as the numbers stored.
 #include "assets/TFormGDZC.h"
 #include "core/numbers/Decimal.h"
+#include "core/files/IniFile.h"
 #include "core/ui/FileDialogs.h"
 #include "core/grid/ExportToExcel.h"
 #include "core/excel/TCovExcel.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QToolButton>
 
@@ -132,6 +134,10 @@ NumberCells checkNumbers(const GridModel &model, const QString &file)
 
 class TestExcelExport : public QObject {
     Q_OBJECT
+    // The dialogs remember their folder in Default.ini: never beside the
+    // test program, also in the cases without a fixture of their own.
+    TempHome m_home;
+
 private slots:
     void writesTitleLabelsCellsAndFormats()
     {
@@ -523,6 +529,64 @@ private slots:
         QVERIFY(ExportToExcel(&m, QStringLiteral("新")));
         QCOMPARE(ReadXlsxSheet(file).cell(QStringLiteral("A1")).text, QStringLiteral("新"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A workbook that cannot be written is told in Chinese, naming the
+    // file, with the system's reason after it.
+    void unwritableFileIsNamedInChinese()
+    {
+        TempHome home;
+        QTemporaryDir dir;
+        QStandardItemModel m;
+        fill(m);
+        MsgRecorder msgs;
+        const QString bad = dir.path() + QStringLiteral("/no/such/folder/a.xlsx");
+        SaveAnswer answer(bad);
+        QVERIFY(!ExportToExcel(&m, QStringLiteral("清单")));
+        const QString head = QStringLiteral("导出Excel失败！原因：文件[") + QDir::toNativeSeparators(bad)
+            + QStringLiteral("]无法写入：");
+        QVERIFY2(msgs.lastText().startsWith(head), qPrintable(msgs.lastText()));
+        QVERIFY(msgs.lastText().size() > head.size());
+        QVERIFY2(!msgs.lastText().contains(QStringLiteral("Error creating")), qPrintable(msgs.lastText()));
+    }
+
+    // A dialog without a folder of its caller starts in the documents
+    // folder, then in the folder last used for that kind of file, kept in
+    // the program folder's Default.ini; a caller's folder stands.
+    void dialogsStartInDocumentsAndRememberTheFolder()
+    {
+        TempHome home;
+        QTemporaryDir dir;
+        QStandardItemModel m;
+        fill(m);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        {
+            SaveAnswer answer(dir.path() + QStringLiteral("/一.xlsx"));
+            QVERIFY(ExportToExcel(&m, QStringLiteral("清单")));
+            QCOMPARE(answer.seen.folder, documents);
+        }
+        {
+            SaveAnswer answer(dir.path() + QStringLiteral("/二.xlsx"));
+            QVERIFY(ExportToExcel(&m, QStringLiteral("清单")));
+            QCOMPARE(answer.seen.folder, dir.path());
+        }
+        IniFile stored(home.path() + QStringLiteral("Default.ini"));
+        QCOMPARE(stored.readString(QStringLiteral("LastFolder"), QStringLiteral("xlsx")), dir.path());
+
+        // Another kind of file starts in the documents folder; a caller's
+        // folder is kept and not remembered.
+        FileDialogRequest picture;
+        picture.filter = QStringLiteral("JPG图片 (*.JPG *.jpg *.jpeg)");
+        SaveAnswer answer{QString()};
+        AskOpenFileName(nullptr, picture);
+        QCOMPARE(answer.seen.folder, documents);
+        FileDialogRequest given = picture;
+        given.folder = home.path();
+        answer.path = home.path() + QStringLiteral("a.jpg");
+        AskOpenFileName(nullptr, given);
+        QCOMPARE(answer.seen.folder, home.path());
+        AskOpenFileName(nullptr, picture);
+        QCOMPARE(answer.seen.folder, documents);
     }
 };
 

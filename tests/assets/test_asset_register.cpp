@@ -3,6 +3,7 @@
 // of typed numbers and of the save, the photo, and what happens to an
 // asset's parts, history and repair orders when it is deleted or renumbered.
 #include "assets/AssetRegister.h"
+#include "assets/RepairOrder.h"
 #include "support/AssetFixture.h"
 #include "support/DecimalTestOutput.h"
 
@@ -172,6 +173,45 @@ private slots:
         QCOMPARE(saved->decimal(QStringLiteral("SYNX"), 2), Decimal(10));
         QCOMPARE(ParseDbDateTime(saved->value(QStringLiteral("RZRQ"))).date(), QDate::currentDate());
         QCOMPARE(f.count(QStringLiteral("select count(*) from GDZC_ZB where LB='0101'")), 4);
+    }
+
+    // 在修 follows the repair orders alone: the register neither takes a
+    // tick nor writes back the mark it read before an order was opened.
+    void underRepairFollowsTheRepairOrdersOnly_data() { AddEngineColumn(); }
+    void underRepairFollowsTheRepairOrdersOnly()
+    {
+        KG_ENGINE(engine);
+        AssetFixture f(engine);
+        const QString asset = QStringLiteral("01010001");
+        AssetRegister reg(f.db());
+        reg.loadLists();
+        reg.load({QStringLiteral("0101"), QStringLiteral("%"), {}});
+        GridModel &m = reg.model();
+        const int row = 0;
+        QCOMPARE(m.value(row, QStringLiteral("BM")).toString(), asset);
+        const QModelIndex zx = m.index(row, m.columnIndex(QStringLiteral("ZX")));
+        QVERIFY(!(m.flags(zx) & (Qt::ItemIsUserCheckable | Qt::ItemIsEditable)));
+        QVERIFY(!m.setData(zx, Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(m.value(row, QStringLiteral("ZX")).toString(), QStringLiteral("F"));
+
+        // An order is opened meanwhile; the register's save leaves its mark.
+        RepairOrder order(f.db());
+        order.load(order.newNumber());
+        QVERIFY(order.setAsset(asset) == RepairOrder::AssetCheck::Taken);
+        order.setRepairUnit(QStringLiteral("01001"), QStringLiteral("上海宝联钢材贸易有限公司"));
+        QVERIFY(order.save(kAssetWorkDate, kAssetWorkDate).ok());
+        QCOMPARE(f.text(QStringLiteral("select ZX from GDZC_ZB where BM=?"), {asset}), QStringLiteral("T"));
+        QVERIFY(!m.setData(zx, Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(typeInto(m, row, QStringLiteral("MC"), QStringLiteral("数控车床二")));
+        QCOMPARE(reg.save(), QString());
+        QCOMPARE(f.text(QStringLiteral("select MC from GDZC_ZB where BM=?"), {asset}), QStringLiteral("数控车床二"));
+        QCOMPARE(f.text(QStringLiteral("select ZX from GDZC_ZB where BM=?"), {asset}), QStringLiteral("T"));
+
+        // A new asset starts not under repair.
+        const int added = reg.addRow(QStringLiteral("0101"), QStringLiteral("0401"));
+        const QString number = m.value(added, QStringLiteral("BM")).toString();
+        QCOMPARE(reg.save(), QString());
+        QCOMPARE(f.text(QStringLiteral("select ZX from GDZC_ZB where BM=?"), {number}), QStringLiteral("F"));
     }
 
     void deletedAssetTakesItsDetailsAlong_data() { AddEngineColumn(); }

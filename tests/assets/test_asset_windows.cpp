@@ -229,7 +229,8 @@ private slots:
             child<QLineEdit>(form, "DBEdit3")->clear();
             QTest::keyClicks(child<QLineEdit>(form, "DBEdit3"), QStringLiteral("CK6150"));
             child<QComboBox>(form, "DBLookupComboBox_ZJFS")->setCurrentIndex(1);
-            child<QCheckBox>(form, "DBCheckBox_ZX")->setChecked(true);
+            // 在修 follows the repair orders: not ticked by hand.
+            QVERIFY(!child<QCheckBox>(form, "DBCheckBox_ZX")->isEnabled());
             child<QPlainTextEdit>(form, "DBMemo1")->setPlainText(QStringLiteral("二〇二二年大修"));
             child<QDateEdit>(form, "DateTimePicker_RZRQ")->setDate(QDate(2022, 4, 1));
             // A typed number checked like the grid's.
@@ -255,7 +256,7 @@ private slots:
         const auto row = f.db().firstRow(QStringLiteral("select * from GDZC_ZB where BM='01010001'"));
         QCOMPARE(row->text(QStringLiteral("XHGG")), QStringLiteral("CK6150"));
         QCOMPARE(row->text(QStringLiteral("ZJFS")), QStringLiteral("02"));
-        QCOMPARE(row->text(QStringLiteral("ZX")), QStringLiteral("T"));
+        QCOMPARE(row->text(QStringLiteral("ZX")), QStringLiteral("F"));
         QCOMPARE(row->text(QStringLiteral("BZ")), QStringLiteral("二〇二二年大修"));
         QCOMPARE(ParseDbDateTime(row->value(QStringLiteral("RZRQ"))).date(), QDate(2022, 4, 1));
         QCOMPARE(row->value(QStringLiteral("PHOTO")).toByteArray(), bytes);

@@ -241,6 +241,42 @@ private slots:
         QCOMPARE(w.loanRows()->rowCount(), 2);
         QCOMPARE(w.loanRows()->value(1, QStringLiteral("ID_TKD")).toString(), QStringLiteral("2603020301100001"));
     }
+
+    // An account set that keeps three decimals prints its prices with three
+    // (the shipped template says two) and shows the loans' totals with three.
+    void threeDecimalsPrintedAndInLoanTotals_data() { AddEngineColumn(); }
+    void threeDecimalsPrintedAndInLoanTotals()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        f.db().exec(QStringLiteral("update GG_TB_XS set XSW=3"));
+        const QString id = QStringLiteral("2603020201100001");
+        f.db().exec(QStringLiteral("insert into CKD_ZB (ID,RQ,CKBM,CKMC,BMBM,BMMC,JSRBM,JSRMC,JBRBM,JBRMC,GHQX,GHQZ,ZDR,"
+                                   "ZSL,ZJE,SH) values (?,?,'0101','原料仓','01','行政部','0101','张伟','0101','张伟',1,?,?,"
+                                   "2.5,13.09,'T')"),
+                    {id, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), QDateTime(QDate(2026, 3, 2), QTime(9, 0)),
+                     Session().OperatorName});
+        f.db().exec(QStringLiteral("insert into CKD_MX (ID,XH,SPBM,SPMC,JLDW,SL,DJ,JE) "
+                                   "values (?,1,'01010001','45#圆钢','千克',2.5,5.235,13.09)"),
+                    {id});
+        {
+            Issue i;
+            i.w->openNumber(id);
+            QString page;
+            SetReportPreviewHook([&](TReportPreview &p) { page = p.document().pageText(0); });
+            i.w->tbPrintClick();
+            SetReportPreviewHook({});
+            QVERIFY2(page.contains(QStringLiteral("5.235")), qPrintable(page + f.msgs.lastText()));
+            QVERIFY2(!page.contains(QStringLiteral("5.24")), qPrintable(page));
+        }
+        TFormLY_GH w;
+        QCOMPARE(w.loanRows()->rowCount(), 1);
+        const GridModel &loans = *w.loanRows();
+        QCOMPARE(loans.displayText(0, loans.columnIndex(QStringLiteral("ZSL"))), QStringLiteral("2.500"));
+        QCOMPARE(loans.displayText(0, loans.columnIndex(QStringLiteral("ZJE"))), QStringLiteral("13.090"));
+        const GridModel &lines = *w.findChild<GridView *>(QStringLiteral("DBGridEh2"))->gridModel();
+        QCOMPARE(lines.displayText(0, lines.columnIndex(QStringLiteral("DJ"))), QStringLiteral("5.235"));
+    }
 };
 
 QTEST_MAIN(TestIssueWindow)

@@ -528,6 +528,7 @@ private slots:
 
         // Deleting the first row renumbers the rest.
         w.setCurrentRow(0);
+        msgs.answer(MB_Yes);
         QTest::mouseClick(child<QToolButton>(&w, "nbDelete"), Qt::LeftButton);
         QCOMPARE(fx.listDb().scalar(QStringLiteral("select min(XH) || '-' || max(XH) from GG_ZT")).toString(),
                  QStringLiteral("1-2"));
@@ -536,6 +537,32 @@ private slots:
         w.close();
         QCOMPARE(fx.listDb().scalar(QStringLiteral("select Detail from GG_ZT where XH=1")).toString(),
                  QStringLiteral("说明文字"));
+    }
+
+    // A row goes only after the question naming its account set is
+    // answered with Yes.
+    void deletingAsksFirst()
+    {
+        LoginFixture fx;
+        fx.addAccountSet(QStringLiteral("一号"), DbEngine::SQLite, 0);
+        fx.addAccountSet(QStringLiteral("二号"), DbEngine::SQLite, 0);
+        MsgRecorder msgs;
+        TFormZT_Setup w;
+        w.setCurrentRow(1);
+        auto *del = child<QToolButton>(&w, "nbDelete");
+        msgs.answer(MB_No);
+        QTest::mouseClick(del, Qt::LeftButton);
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.lastText(), QStringLiteral("确定要删除帐套[二号]吗？"));
+        QCOMPARE(msgs.seen().last().defaultButton, int(MB_No));
+        QCOMPARE(listCount(fx), 2);
+        QCOMPARE(child<QTableView>(&w, "DBGridEh1")->model()->rowCount(), 2);
+
+        msgs.answer(MB_Yes);
+        QTest::mouseClick(del, Qt::LeftButton);
+        QCOMPARE(msgs.lastText(), QStringLiteral("确定要删除帐套[二号]吗？"));
+        QCOMPARE(listCount(fx), 1);
+        QCOMPARE(fx.listDb().scalar(QStringLiteral("select MC from GG_ZT")).toString(), QStringLiteral("一号"));
     }
 
     void theLoginDialogOpensTheManager()

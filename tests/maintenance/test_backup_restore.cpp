@@ -302,6 +302,34 @@ private slots:
         QCOMPARE(DocumentCount(f.db()), 0);
     }
 
+    // A backup that cannot be read is told by the file the user chose,
+    // in Chinese, with the library's or the server's own text after it.
+    void aBrokenBackupIsNamedByTheUsersFile_data() { AddEngineColumn(); }
+    void aBrokenBackupIsNamedByTheUsersFile()
+    {
+        KG_ENGINE(engine);
+        BackupFixture f(engine);
+        MsgRecorder msgs;
+        WriteTestDocument(f.db(), QStringLiteral("KEEP"), 1);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("损坏.bak"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(engine == DbEngine::SQLite ? QByteArray("SQLite format 3", 16) : QByteArray("PGDMP"));
+            out.write(QByteArray(4096, 'x'));
+        }
+        msgs.answer(MB_Yes);
+        QCOMPARE(RunRestore(nullptr, file), RestoreOutcome::Failed);
+        const QString text = msgs.lastText();
+        const QString head = QStringLiteral("数据恢复失败！原因：备份文件[") + file + QStringLiteral("]");
+        QVERIFY2(text.startsWith(head), qPrintable(text));
+        QVERIFY2(text.size() > head.size() + QStringLiteral("不是完好的帐套备份：").size(), qPrintable(text));
+        // No private copy beside the account set is named.
+        QVERIFY2(!text.contains(DataDir()), qPrintable(text));
+        QCOMPARE(DocumentCount(f.db()), 1);
+    }
+
     void deletingChosenBackups()
     {
         BackupFixture f(DbEngine::SQLite);

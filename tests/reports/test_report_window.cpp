@@ -387,6 +387,30 @@ private slots:
         QCOMPARE(rowsOf(w), (QStringList{"0101|钢材库|15.00|77.75", "02|五金工具仓库||", "|合计|15.00|77.75"}));
     }
 
+    // Export waits for the whole result: its button is off while a run
+    // streams and on again when the run ends.
+    void exportIsOffWhileARunStreams_data() { AddEngineColumn(); }
+    void exportIsOffWhileARunStreams()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        addTransfers(f);
+        SampleGroupWindow w(f.db());
+        w.periodBox()->setCurrentIndex(w.periodBox()->findText(QStringLiteral("今年")));
+        QToolButton *dc = w.toolButton(QStringLiteral("tbDC"));
+        QVERIFY(dc && dc->isEnabled());
+        w.tbHZClick();
+        QVERIFY(w.isRunning());
+        QVERIFY(!dc->isEnabled());
+        QVERIFY(w.waitForRun());
+        QVERIFY(dc->isEnabled());
+        // A failed run gives it back too.
+        w.failNext = true;
+        RunReport(w);
+        QVERIFY(f.msgs.lastText().startsWith(QStringLiteral("查询失败！")));
+        QVERIFY(dc->isEnabled());
+    }
+
     // The jobs of a run read one moment: a stock row committed elsewhere
     // before the first statement of a run (taken side by side where the
     // engine shares a snapshot, else in turn) is in neither the rows nor

@@ -17,6 +17,12 @@
 #include <cstdio>
 
 namespace {
+// The user's backup file named, then the library's or the server's own text.
+QString notIntactText(const QString &backupFile, const QString &reason)
+{
+    return QStringLiteral("备份文件[") + backupFile + QStringLiteral("]不是完好的帐套备份：") + reason;
+}
+
 QString connectionName(const QString &what) { return what + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128); }
 
 int tableCountOf(const Db &db)
@@ -143,7 +149,8 @@ PreparedRestore PrepareRestore(const AccountSetLocation &where, const QString &b
             RemoveSqliteFiles(copy);
             RemoveSqliteFiles(r.prepared);
             if (dynamic_cast<const BackupRefused *>(&e)) throw;
-            throw DbError(QStringLiteral("备份文件不是完好的帐套备份：") + e.text());
+            // The reason names the private copy; the user knows his own file.
+            throw DbError(notIntactText(backupFile, QString(e.text()).replace(copy, backupFile)));
         }
         return r;
     }
@@ -154,7 +161,7 @@ PreparedRestore PrepareRestore(const AccountSetLocation &where, const QString &b
     } catch (const BackupRefused &) {
         throw;
     } catch (const DbError &e) {
-        throw DbError(QStringLiteral("备份文件不是完好的帐套备份：") + e.text());
+        throw DbError(notIntactText(backupFile, e.text()));
     }
     Db admin(connectionName(QStringLiteral("restore_admin")));
     adminFor(admin, where);
@@ -176,12 +183,12 @@ PreparedRestore PrepareRestore(const AccountSetLocation &where, const QString &b
         check.openPostgres(WithDatabase(where.pg, r.prepared));
         r.versionMark = check.scalar(QStringLiteral("select SoftVersion from GG_XTBL")).toString();
         check.close();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         try {
             DropPgDatabase(admin, r.prepared);
         } catch (const DbError &) {
         }
-        throw;
+        throw DbError(QStringLiteral("备份文件[") + backupFile + QStringLiteral("]不能恢复：") + e.text());
     }
     return r;
 }

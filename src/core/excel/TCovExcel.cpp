@@ -157,6 +157,20 @@ QList<ExcelColumn> TCovExcel::effectiveColumns() const
     return out;
 }
 
+namespace {
+// The library only says the file could not be created: the system's reason
+// comes from creating the same file once more; the library's text when
+// that works after all.
+QString unwritableText(const QString &file, const QString &temp, const QString &libraryText)
+{
+    QFile probe(temp);
+    QString reason = libraryText;
+    if (!probe.open(QIODevice::WriteOnly)) reason = probe.errorString();
+    else probe.remove();
+    return QStringLiteral("文件[") + QDir::toNativeSeparators(file) + QStringLiteral("]无法写入：") + reason;
+}
+} // namespace
+
 bool TCovExcel::Convert(QString *error)
 {
     m_openFailed = false;
@@ -244,6 +258,10 @@ bool TCovExcel::Convert(QString *error)
         const lxw_error closed = workbook_close(g.wb);
         g.wb = nullptr;
         if (err == LXW_NO_ERROR) err = closed;
+        if (err == LXW_ERROR_CREATING_XLSX_FILE || err == LXW_ERROR_CREATING_TMPFILE) {
+            QFile::remove(temp);
+            return fail(unwritableText(FileName, temp, QString::fromUtf8(lxw_strerror(err))));
+        }
         if (err != LXW_NO_ERROR) {
             QFile::remove(temp);
             return fail(QDir::toNativeSeparators(FileName) + QStringLiteral("\n") + QString::fromUtf8(lxw_strerror(err)));

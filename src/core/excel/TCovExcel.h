@@ -39,8 +39,9 @@ private:
 // Writes the list to file (TCovExcel; the title font by name, and by size
 // when above 0). Returns the refusal the user is shown when it fails:
 // "打开Excel失败！" when no workbook could be started, else
-// "导出Excel失败！原因：" and the library's own (English) text; empty when
-// the workbook was written.
+// "导出Excel失败！原因：" and the reason: "文件[<file>]无法写入：" and the
+// system's reason when the file cannot be created, else the library's own
+// (English) text; empty when the workbook was written.
 QString WriteExcelList(const QString &file, const QAbstractItemModel *model, const QString &title,
                        const QString &titleFontName, int titleFontSize, const QList<ExcelColumn> &columns,
                        bool allColumns);

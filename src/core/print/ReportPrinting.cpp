@@ -7,7 +7,9 @@
 #include "core/reportui/ReportPrinter.h"
 #include "core/reportui/ReportPreview.h"
 
+#include "core/grid/FieldFormat.h"
 #include "core/grid/GridModel.h"
+#include "core/session/DataModule.h"
 
 #include <QAbstractProxyModel>
 #include <QHeaderView>
@@ -30,6 +32,15 @@ void UsePrintValues(Report &report, const ReportRowSource *head, const ReportRow
                     const QString &title)
 {
     Report *rep = &report;
+    // Where a template fixed the decimals of a field of the account set's
+    // decimal groups, the set's decimals print instead.
+    QVector<DecimalGroup> groups;
+    try {
+        if (FormDM) groups = LoadDecimalGroups(FormDM->MainConnection);
+    } catch (const DbError &) {
+        // Without the groups the template's own decimals stand.
+    }
+    report.setFieldDecimals([groups](const QString &field) { return GroupDecimals(groups, field); });
     report.setValueCallback([rep, head, lines, amount, title](const QString &name) -> QVariant {
         return GetPrintValue(PrintRecordsOf(head, lines, rep->currentRow()), name, amount, title);
     });

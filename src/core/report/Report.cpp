@@ -131,7 +131,8 @@ QVariant Report::evaluate(const QString &expr, ReportBandKind band, const PageSt
     return {};
 }
 
-QString Report::resolveText(const QString &text, int decimals, ReportBandKind band, const PageState &page)
+QString Report::resolveText(const QString &text, int decimals, ReportBandKind band, const PageState &page,
+                            bool isText)
 {
     QString out;
     for (const auto &part : SplitReportText(text)) {
@@ -140,8 +141,14 @@ QString Report::resolveText(const QString &text, int decimals, ReportBandKind ba
             continue;
         }
         QString value = ReportValueText(evaluate(part.text, band, page));
-        if (decimals >= 0)
-            value = ReportFormatDecimals(value, decimals);
+        int shown = decimals;
+        if (isText && decimals >= 0 && m_fieldDecimals) {
+            const QString sumField = ReportSumField(part.text);
+            if (const auto d = m_fieldDecimals(sumField.isEmpty() ? ReportFieldOfName(part.text) : sumField))
+                shown = *d;
+        }
+        if (shown >= 0)
+            value = ReportFormatDecimals(value, shown);
         out += value;
         // No object shows more than a page of text; a longer value from the
         // data is shortened visibly instead of being laid out whole.
@@ -248,7 +255,8 @@ void Report::placeBand(ReportDocument &doc, const ReportBand &band, double x, do
             po.band = band.kind;
             po.name = o.name;
             if (o.kind == ReportObjectKind::Text || o.kind == ReportObjectKind::Barcode)
-                po.text = resolveText(o.text, o.kind == ReportObjectKind::Text ? o.decimals : -1, band.kind, page);
+                po.text = resolveText(o.text, o.kind == ReportObjectKind::Text ? o.decimals : -1, band.kind, page,
+                                      o.kind == ReportObjectKind::Text);
             else if (o.kind == ReportObjectKind::Picture)
                 po.picture = pictureOf(o, band.kind, page);
             if (m_beforePrint)

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class ReportRowSource;
 
@@ -54,6 +55,7 @@ public:
     using NextLineFn = std::function<void(int row, bool pastEnd)>;
     using BandFn = std::function<void(ReportBandKind band, int row)>;
     using ObjectFn = std::function<void(ReportPrintObject &object)>;
+    using FieldDecimalsFn = std::function<std::optional<int>(const QString &field)>;
 
     Report();
     explicit Report(const ReportTemplate &t, const QString &templateDir = {});
@@ -72,6 +74,10 @@ public:
     // The callback set, for one that answers some names and hands the rest on.
     const ValueFn &valueCallback() const { return m_value; }
     void setLineNotices(FirstLineFn first, NextLineFn next);
+    // The decimals a field (a plain name, also inside SUM) prints with where
+    // a text object fixes its decimals; none: the object's own. Objects
+    // without fixed decimals print values as they come.
+    void setFieldDecimals(FieldDecimalsFn fn) { m_fieldDecimals = std::move(fn); }
     void setBandNotice(BandFn fn) { m_bandNotice = std::move(fn); }
     void setBeforePrint(ObjectFn fn) { m_beforePrint = std::move(fn); }
     // Lines per page; above 0 it overrides the template's setting.
@@ -87,7 +93,9 @@ public:
 private:
     struct PageState;
     QVariant evaluate(const QString &expr, ReportBandKind band, const PageState &page);
-    QString resolveText(const QString &text, int decimals, ReportBandKind band, const PageState &page);
+    // isText: a text object, whose numbers take the field decimals.
+    QString resolveText(const QString &text, int decimals, ReportBandKind band, const PageState &page,
+                        bool isText = true);
     QImage pictureOf(const ReportObject &o, ReportBandKind band, const PageState &page);
     QString sumOf(const QString &field, ReportBandKind band, const PageState &page) const;
     QVariant lineField(const QString &field) const;
@@ -108,6 +116,7 @@ private:
     const ReportRowSource *m_lines = nullptr;
     QString m_linesName = QStringLiteral("SQL_MX");
     ValueFn m_value;
+    FieldDecimalsFn m_fieldDecimals;
     FirstLineFn m_firstLine;
     NextLineFn m_nextLine;
     BandFn m_bandNotice;

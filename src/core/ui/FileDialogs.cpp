@@ -1,8 +1,13 @@
 #include "core/ui/FileDialogs.h"
 
+#include "core/files/IniFile.h"
+#include "core/session/DataModule.h"
+
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 // The file list's type column in Chinese: Qt's translations leave it out.
@@ -24,9 +29,42 @@ FileDialogHook &hookRef()
     return hook;
 }
 
-QString ask(QWidget *owner, FileDialogRequest request, bool save)
+const QString kLastFolders = QStringLiteral("LastFolder");
+
+// The kind of file a dialog is for: its default suffix, else the first
+// extension its filter names ("xlsx", "jpg"); empty when it names none.
+QString fileKind(const FileDialogRequest &request)
 {
-    request.save = save;
+    if (!request.defaultSuffix.isEmpty()) return request.defaultSuffix.toLower();
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch m = pattern.match(request.filter);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+// Where a dialog without a folder of its caller starts: the folder last
+// used for this kind of file (kept in Default.ini beside the program), else
+// the user's documents folder.
+QString startFolder(const FileDialogRequest &request)
+{
+    if (!request.folder.isEmpty()) return request.folder;
+    const QString kind = fileKind(request);
+    if (!kind.isEmpty()) {
+        const QString last = DefaultIni().readString(kLastFolders, kind);
+        if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void rememberFolder(const FileDialogRequest &request, const QString &chosen)
+{
+    const QString kind = fileKind(request);
+    if (kind.isEmpty() || chosen.isEmpty()) return;
+    // A setting that cannot be written only costs the next dialog its start.
+    DefaultIni().writeString(kLastFolders, kind, QFileInfo(chosen).absolutePath());
+}
+
+QString show(QWidget *owner, const FileDialogRequest &request, bool save)
+{
     if (hookRef()) return hookRef()(request);
     ChineseFileTypes types; // outlives the dialog that uses it
     QFileDialog dlg(owner, request.title, request.folder, request.filter);
@@ -37,6 +75,17 @@ QString ask(QWidget *owner, FileDialogRequest request, bool save)
     if (!request.proposedName.isEmpty()) dlg.selectFile(request.proposedName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().first();
+}
+
+QString ask(QWidget *owner, FileDialogRequest request, bool save)
+{
+    request.save = save;
+    // A caller's own folder (the data folder, the backups) stays its choice.
+    const bool ownStart = request.folder.isEmpty();
+    request.folder = startFolder(request);
+    const QString chosen = show(owner, request, save);
+    if (ownStart) rememberFolder(request, chosen);
+    return chosen;
 }
 } // namespace
 

@@ -9,7 +9,8 @@ class QWidget;
 struct FileDialogRequest {
     bool save = false;
     QString title;
-    QString folder;        // initial folder (may be empty)
+    QString folder;        // initial folder; empty: the one last used for this kind of file
+                           // (Default.ini [LastFolder], by suffix), else the documents folder
     QString proposedName;  // proposed file name (save)
     QString defaultSuffix; // without the dot
     QString filter;        // Qt filter text, e.g. "Excel文件 (*.xlsx)"

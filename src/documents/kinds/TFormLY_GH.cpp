@@ -2,6 +2,7 @@
 #include "ui_TFormLY_GH.h"
 
 #include "core/codes/CodeLists.h"
+#include "core/grid/FieldFormat.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridView.h"
 #include "core/ui/PeriodBoxes.h"
@@ -113,6 +114,10 @@ TFormLY_GH::TFormLY_GH(QWidget *parent, Db *db)
             [this] { showLinesOfCurrentLoan(); });
 
     try {
+        // Quantities, prices and amounts with the account set's decimals.
+        const QVector<DecimalGroup> groups = LoadDecimalGroups(m_db);
+        FormatColumns(*m_loanRows, groups, false);
+        FormatColumns(*m_lineRows, groups, false);
         for (const DbRow &r : OpenDeptList(m_db, QStringLiteral("ALL")))
             m_dept->addItem(r.text(QStringLiteral("MC")), r.text(QStringLiteral("BM")));
     } catch (const DbError &e) {

@@ -382,6 +382,8 @@ void TReportWindow::tbHZClick()
     }
     showProgress(QStringLiteral("正在查询，请稍候……"));
     m_streamsLeft = streams;
+    // Export waits for the whole result: its button is off until the run ends.
+    if (QToolButton *dc = toolButton(QStringLiteral("tbDC"))) dc->setEnabled(false);
     for (auto &s : m_streams) s->setStatementHook(m_hook);
     if (!sideBySide) {
         m_streams.front()->start(m_db, *jobs);
@@ -433,6 +435,7 @@ void TReportWindow::endRun(bool complete, const QString &error)
     m_sortHeld = false;
     if (complete && m_table.rowCount() > 0) m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
     m_statusBar->hide();
+    if (QToolButton *dc = toolButton(QStringLiteral("tbDC"))) dc->setEnabled(true);
     if (m_busyCursor) QApplication::restoreOverrideCursor();
     m_busyCursor = false;
     if (!error.isEmpty()) ErrorBox(this, QStringLiteral("查询失败！"), error);
