@@ -179,41 +179,31 @@ void TFormWXD::showFinished()
 
 bool TFormWXD::isEdited() const { return m_order.isEdited(); }
 
-void TFormWXD::numberEdited()
-{
-    if (m_numberChanged) return;
-    // Another number closes the order: what was entered is saved or let go
-    // first, never lost unasked.
-    m_binder->flush();
-    if (isEdited()) {
-        const int answer = MsgBox(this, QStringLiteral("数据没有保存，现在保存吗？"), QStringLiteral("提示："),
-                                  MsgIcon::Question, MB_Yes | MB_No, MB_Yes);
-        if (answer == MB_Yes && !Save(0)) {
-            ui->Edit_ID->setText(m_order.number());
-            return;
-        }
-    }
-    m_numberChanged = true;
-    m_order.close();
-    showOrder();
-}
+void TFormWXD::numberEdited() { m_numberChanged = true; }
 
 void TFormWXD::Edit_IDExit()
 {
     if (!m_numberChanged) return;
     m_numberChanged = false;
     const QString number = ui->Edit_ID->text().trimmed();
-    if (number.isEmpty()) return;
-    RunGuarded(this, [&] { m_order.load(number); });
+    if (m_order.isOpen() && number == m_order.number()) return;
+    // Another number closes the order: what was entered goes only with the
+    // user's consent, asked as closing the window asks; else it stays shown.
+    m_binder->flush();
+    if (isEdited() && !AskYesNo(QStringLiteral("数据还没有保存，您确信要退出吗？"))) {
+        ui->Edit_ID->setText(m_order.number());
+        return;
+    }
+    m_order.close();
+    if (!number.isEmpty()) RunGuarded(this, [&] { m_order.load(number); });
     m_binder->setRow(0);
     showOrder();
 }
 
 void TFormWXD::showNumber(const QString &number)
 {
-    numberEdited();
-    if (!m_numberChanged) return; // the order stays: its save failed
     ui->Edit_ID->setText(number);
+    m_numberChanged = true;
     Edit_IDExit();
 }
 

@@ -34,7 +34,8 @@ public:
     // 0 announces the success, 1 saves silently (before printing).
     bool Save(int silent = 0);
     void GetPrintFormat();
-    // Loads the number in the box when it was changed.
+    // Loads the number in the box when it was changed, asking first when
+    // the order shown has entries (No keeps it and its number).
     void Edit_IDExit();
 
 public slots:
@@ -47,7 +48,7 @@ public slots:
 private:
     TFormWXD(QWidget *owner, const QString &assetNumber, const QString &orderNumber, Db &db);
     void numberEdited();
-    // Puts a number into the box and loads it, as if typed.
+    // Puts a number into the box and loads it, as if typed and left.
     void showNumber(const QString &number);
     void assetTyped();
     void showOrder();

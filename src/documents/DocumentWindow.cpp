@@ -439,7 +439,16 @@ void DocumentWindow::nextDocument()
 void DocumentWindow::tbADDClick()
 {
     if (!settleNumberBox()) return;
-    guarded([&] { openNumber(GetNewBillNo(m_db, m_kind.code)); });
+    guarded([&] {
+        const QString number = GetNewBillNo(m_db, m_kind.code);
+        // An unsaved new document already holds the next number: 新增 drops
+        // it, after the question closing asks, for an empty one.
+        if (m_model.isOpen() && number == m_model.billNo()) {
+            if (!FormCloseQuery()) return;
+            m_model.close();
+        }
+        openNumber(number);
+    });
 }
 
 // ---- state ---------------------------------------------------------------------

@@ -419,6 +419,51 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from WXD_ZB")), 0);
     }
 
+    // Another number left in the box of an order with entries asks as
+    // closing does: No keeps the order as entered (one whose save would be
+    // refused, without a repair unit) with its number; Yes lets it go for
+    // the typed number. Nothing is saved either way.
+    void repairOrderNumberAsksBeforeDroppingEntries()
+    {
+        AssetFixture f(DbEngine::SQLite);
+        const auto form = TFormWXD::Create(nullptr, QStringLiteral("01010001"), f.db());
+        TFormWXD *w = form.get();
+        const QString first = kRepairPrefix + QStringLiteral("0001");
+        child<QPlainTextEdit>(w, "DBMemo1")->setPlainText(QStringLiteral("主轴异响"));
+        f.msgs.clear();
+
+        f.msgs.answer(MB_No);
+        typeLine(w, "Edit_ID", QStringLiteral("WX9"));
+        QCOMPARE(f.msgs.count(), 1);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        QCOMPARE(f.msgs.seen().last().defaultButton, int(MB_No));
+        QCOMPARE(child<QLineEdit>(w, "Edit_ID")->text(), first);
+        QCOMPARE(w->order().number(), first);
+        QCOMPARE(w->order().text(QStringLiteral("ZCBM")), QStringLiteral("01010001"));
+        QCOMPARE(child<QPlainTextEdit>(w, "DBMemo1")->toPlainText(), QStringLiteral("主轴异响"));
+        QCOMPARE(child<QLineEdit>(w, "DBEdit1")->text(), QStringLiteral("数控车床"));
+        // Left again unchanged: no second question.
+        emit child<QLineEdit>(w, "Edit_ID")->editingFinished();
+        QCOMPARE(f.msgs.count(), 1);
+
+        f.msgs.answer(MB_Yes);
+        typeLine(w, "Edit_ID", QStringLiteral("WX9"));
+        QCOMPARE(f.msgs.count(), 2);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        QCOMPARE(w->order().number(), QStringLiteral("WX9"));
+        QVERIFY(w->order().isNewBill());
+        QVERIFY(w->order().text(QStringLiteral("ZCBM")).isEmpty());
+        QVERIFY(child<QPlainTextEdit>(w, "DBMemo1")->toPlainText().isEmpty());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from WXD_ZB")), 0);
+
+        // An order without entries goes unasked.
+        click(w, "tbADD");
+        QCOMPARE(f.msgs.count(), 2);
+        QCOMPARE(child<QLineEdit>(w, "Edit_ID")->text(), first);
+        f.msgs.answer(MB_Yes);
+        w->reject();
+    }
+
     void orderList_data() { AddEngineColumn(); }
     void orderList()
     {

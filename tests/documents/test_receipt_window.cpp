@@ -480,6 +480,38 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB")), 0);
     }
 
+    // 新增 on an unsaved new document: the closing question; Yes drops its
+    // edits for an empty document of the same number, No keeps them.
+    void addOnUnsavedNewDocumentAsksFirst()
+    {
+        DocumentFixture f(DbEngine::SQLite);
+        Receipt r;
+        r.w->show();
+        r.newWithLine();
+        r.m().setHeaderValue(QStringLiteral("BZ"), QStringLiteral("草稿"));
+        f.msgs.clear();
+
+        f.msgs.answer(MB_No);
+        r.w->tbADDClick();
+        QCOMPARE(f.msgs.count(), 1);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        QCOMPARE(f.msgs.seen().last().defaultButton, int(MB_No));
+        QCOMPARE(r.line(0, "SPBM"), QStringLiteral("01010001"));
+        QCOMPARE(r.head("BZ"), QStringLiteral("草稿"));
+
+        f.msgs.answer(MB_Yes);
+        r.w->tbADDClick();
+        QCOMPARE(f.msgs.count(), 2);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        QVERIFY(r.w->IsNewBill());
+        QCOMPARE(r.numberBox(), kFirst);
+        QCOMPARE(r.m().lineCount(), 1);
+        QCOMPARE(r.line(0, "SPBM"), QString());
+        QCOMPARE(r.head("BZ"), QString());
+        QCOMPARE(r.head("GHSBM"), QStringLiteral("01001"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB")), 0);
+    }
+
     void deleteDocument_data() { AddEngineColumn(); }
     void deleteDocument()
     {

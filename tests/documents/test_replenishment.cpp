@@ -17,6 +17,7 @@
 #include "support/ReportTestTools.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -137,6 +138,50 @@ private slots:
         TFormLY_BHD other(nullptr, QStringLiteral("2603020201100099"), &f.db());
         QVERIFY(!other.model().isOpen());
         QVERIFY(other.BillNo().isEmpty());
+    }
+
+    // A number typed into the dialog's box and refused (no "Add" right for
+    // a number no request has) is shown once and leaves the box empty:
+    // leaving the box again asks nothing.
+    void refusedNumberLeavesTheBoxEmpty_data()
+    {
+        QTest::addColumn<QString>("billRights");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no see right") << "'BHD2'" << true << "查看权";
+        QTest::newRow("new without add right") << "'BHD1'" << false << "新增权";
+        QTest::newRow("other maker without SEE_ALL_DJ") << "'BHD1','BHD2'" << true << "查看所有员工单据权";
+    }
+    void refusedNumberLeavesTheBoxEmpty()
+    {
+        QFETCH(QString, billRights);
+        QFETCH(bool, stored);
+        QFETCH(QString, refusal);
+        DocumentFixture f(DbEngine::SQLite);
+        const QString number = QStringLiteral("2603020201100099");
+        if (stored) {
+            TFormLY_BHD w(nullptr, number, &f.db());
+            w.FillSP(kGoods, 1);
+            QVERIFY(w.Save(1));
+        }
+        f.loginAs(QStringLiteral("0201"), false, billRights);
+        f.msgs.clear();
+        onDialog([&](TFormLY_BHD &d) {
+            auto *box = d.findChild<QLineEdit *>(QStringLiteral("Edit_ID"));
+            QVERIFY(box);
+            QTest::keyClicks(box, number);
+            emit box->editingFinished();
+            QCOMPARE(f.msgs.count(), 1);
+            QVERIFY2(f.msgs.lastText().contains(refusal), qPrintable(f.msgs.lastText()));
+            QVERIFY(!d.model().isOpen());
+            QCOMPARE(box->text(), QString());
+            for (int pass = 0; pass < 2; ++pass) emit box->editingFinished();
+            QCOMPARE(f.msgs.count(), 1);
+            QCOMPARE(box->text(), QString());
+            f.msgs.clear();
+        });
+        QVERIFY(OpenReplenishmentDialog(nullptr, QString(), &f.db()).isEmpty());
+        QCOMPARE(f.msgs.count(), 0);
     }
 
     // The 补货 opens the request last shown there ([CKD] ID_BHD):
