@@ -73,10 +73,7 @@ bool CheckMenuRight(const QString &menuItem, const QString &documentName)
     });
     if (!read) return true;
     if (rights.isEmpty() || RightGranted(rights, menuItem)) return false;
-    MsgBox(nullptr,
-           QStringLiteral("对不起，您没有[") + documentName + QStringLiteral("]操作权限！") + QStringLiteral("\r\r")
-               + QStringLiteral("请在[系统维护->权限设置->菜单]中设置！"),
-           QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+    MsgBox(nullptr, MenuRightRefusalText(documentName), QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
     return true;
 }
 

@@ -92,6 +92,10 @@ CodeTreeWindow::CodeTreeWindow(QWidget *parent, Db &db, CodeTreeKind kind)
     });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CodeTreeWindow::nodeChanged);
     connect(m_tree, &QTreeWidget::itemClicked, this, &CodeTreeWindow::nodeClicked);
+    // Opening a node reads its branch as a click does.
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        if (!IsTreeLoading(m_tree)) nodeClicked(item);
+    });
 }
 
 bool CodeTreeWindow::loadNode(QTreeWidgetItem *item)
@@ -108,8 +112,7 @@ void CodeTreeWindow::nodeChanged(QTreeWidgetItem *item, QTreeWidgetItem *previou
         // Rows the user wanted kept stay with their node when they could not
         // be saved.
         if (keep && !save()) {
-            const QSignalBlocker block(m_tree);
-            m_tree->setCurrentItem(previous);
+            KeepTreeOnNode(m_tree, previous);
             return;
         }
     }

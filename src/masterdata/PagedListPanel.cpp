@@ -51,6 +51,9 @@ PagedListPanel::PagedListPanel(QWidget *window, Db &db, const PagedListWidgets &
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { treeChanged(item); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { treeClicked(item); });
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        if (!IsTreeLoading(m_tree)) loadBranch(item);
+    });
     connect(m_fields, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_restoring) m_filter->clear();
     });
@@ -94,13 +97,10 @@ PagedListQuery PagedListPanel::queryShown() const
 void PagedListPanel::showQuery(const PagedListQuery &q)
 {
     m_restoring = true;
-    {
-        const QSignalBlocker treeBlock(m_tree);
-        for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-            if (QTreeWidgetItem *node = findNode(m_tree->topLevelItem(i), q.node)) {
-                m_tree->setCurrentItem(node);
-                break;
-            }
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        if (QTreeWidgetItem *node = findNode(m_tree->topLevelItem(i), q.node)) {
+            KeepTreeOnNode(m_tree, node);
+            break;
         }
     }
     m_fields->setCurrentText(q.filterField);
@@ -164,6 +164,12 @@ void PagedListPanel::treeClicked(QTreeWidgetItem *item)
         if (m_spec.commandNode) m_spec.commandNode(code);
         return;
     }
+    loadBranch(item);
+}
+
+void PagedListPanel::loadBranch(QTreeWidgetItem *item)
+{
+    const QString code = TreeItemCode(item);
     if (!item->parent() || GoodsRows::IsPseudoNode(code)) return;
     try {
         LoadCodeTreeChildren(m_db, m_tree, code, m_spec.treeTable, m_spec.treeMode, false, item);

@@ -105,6 +105,8 @@ private:
     void showQuery(const PagedListQuery &q);
     void treeChanged(QTreeWidgetItem *item);
     void treeClicked(QTreeWidgetItem *item);
+    // Reads the sub-categories of a node, when clicked or opened.
+    void loadBranch(QTreeWidgetItem *item);
     void pageSizeEdited();
     bool isCommand(const QString &code) const;
 

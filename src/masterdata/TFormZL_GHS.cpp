@@ -16,6 +16,7 @@
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/RightChecks.h"
 #include "core/ui/SharedWindows.h"
 #include "masterdata/GoodsEditing.h"
 #include "masterdata/ListNavigator.h"
@@ -98,8 +99,11 @@ bool TFormZL_GHS::save() { return m_editing->save(); }
 void TFormZL_GHS::commandNode(const QString &command)
 {
     if (command == kTreeAddNewCode) {
-        // Through the menu, so that the category window's right applies.
-        if (AskYesNo(QStringLiteral("您确信要新增类别吗?"))) RunMenuItem(QStringLiteral("ZL_GHSLB"));
+        // The category window's menu right first: a refusal says so rather
+        // than asking for nothing; the menu then opens the window.
+        const QString item = QStringLiteral("ZL_GHSLB");
+        if (CheckMenuItemRight(this, item, m_panel->rootCaption())) return;
+        if (AskYesNo(QStringLiteral("您确信要新增类别吗?"))) RunMenuItem(item);
     } else if (command == kTreeRefresh) {
         if (AskYesNo(QStringLiteral("您确信要刷新列表吗?"))) RunGuarded(this, [this] { m_panel->reloadTree(); });
     }

@@ -14,6 +14,7 @@
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/RightChecks.h"
 #include "core/ui/PickerLaunchers.h"
 #include "core/ui/SharedWindows.h"
 #include "masterdata/CachedListSave.h"
@@ -110,8 +111,11 @@ bool TFormZL_SP::ShowGoodsInfo() { return m_panel->reloadShown(); }
 void TFormZL_SP::commandNode(const QString &command)
 {
     if (command == kTreeAddNewCode) {
-        // Through the menu, so that the category window's right applies.
-        if (AskYesNo(QStringLiteral("您确信要新增类别吗?"))) RunMenuItem(QStringLiteral("ZL_SPLB"));
+        // The category window's menu right first: a refusal says so rather
+        // than asking for nothing; the menu then opens the window.
+        const QString item = QStringLiteral("ZL_SPLB");
+        if (CheckMenuItemRight(this, item, m_panel->rootCaption())) return;
+        if (AskYesNo(QStringLiteral("您确信要新增类别吗?"))) RunMenuItem(item);
     } else if (command == kTreeRefresh) {
         if (AskYesNo(QStringLiteral("您确信要刷新列表吗?"))) RunGuarded(this, [this] { m_panel->reloadTree(); });
     }

@@ -77,10 +77,13 @@ TFormZL_YG::TFormZL_YG(QWidget *parent, Db &db)
         m_list.load(QStringLiteral("%"));
     });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TFormZL_YG::nodeChanged);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (item && item->parent())
+    const auto loadBranch = [this](QTreeWidgetItem *item) {
+        if (item && item->parent() && !IsTreeLoading(m_tree))
             RunGuarded(this, [&] { LoadCodeTreeChildren(m_db, m_tree, TreeItemCode(item), kTreeTable, 1, false, item); });
-    });
+    };
+    // A branch is read when its node is clicked or opened.
+    connect(m_tree, &QTreeWidget::itemClicked, this, loadBranch);
+    connect(m_tree, &QTreeWidget::itemExpanded, this, loadBranch);
 }
 
 TFormZL_YG::TFormZL_YG(QWidget *parent) : TFormZL_YG(parent, FormDM->MainConnection) {}

@@ -240,6 +240,63 @@ private slots:
     }
 
 
+    // The tree shows the expand arrow only on nodes with children (disabled
+    // ones count in these windows), and opening a node reads its branch
+    // without selecting it.
+    void branchesOpenWhenExpanded_data() { AddEngineColumn(); }
+    void branchesOpenWhenExpanded()
+    {
+        KG_ENGINE(engine);
+        PickerFixture fx(engine);
+        for (const char *row : {"'98','无下级','*','T'", "'99','停用下级','*','T'", "'9901','停用','99','F'"})
+            fx.db().exec(QStringLiteral("insert into BM_BM(BM,MC,FL,QY_FLAG) values(%1)").arg(QLatin1String(row)));
+        TFormZL_BM w(nullptr, fx.db());
+        QTreeWidgetItem *root = w.tree()->topLevelItem(0);
+        QStringList shown, expected;
+        for (int i = 0; i < root->childCount(); ++i) {
+            QTreeWidgetItem *item = root->child(i);
+            const bool hasChildren =
+                fx.count(QStringLiteral("select count(*) from BM_BM where FL=?"), {TreeItemCode(item)}) > 0;
+            QCOMPARE(item->childCount(), 0);
+            shown << TreeItemCode(item) + (item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator ? QStringLiteral("+") : QString());
+            expected << TreeItemCode(item) + (hasChildren ? QStringLiteral("+") : QString());
+        }
+        QCOMPARE(shown, expected);
+        QVERIFY(expected.contains(QStringLiteral("98")) && expected.contains(QStringLiteral("99+")));
+        QVERIFY(expected.contains(QStringLiteral("04+")));
+
+        QTreeWidgetItem *branch = findNode(root, QStringLiteral("04"));
+        branch->setExpanded(true);
+        QCOMPARE(branch->childCount(), fx.count(QStringLiteral("select count(*) from BM_BM where FL='04'")));
+        QCOMPARE(w.tree()->currentItem(), root);
+        QCOMPARE(w.rows().parentCode(), QStringLiteral("*"));
+    }
+
+    // A click on another node whose change the refused save stops: the tree
+    // stays on the node whose rows are shown, selection included.
+    void refusedNodeChangeKeepsTheTreeOnTheNode_data() { AddEngineColumn(); }
+    void refusedNodeChangeKeepsTheTreeOnTheNode()
+    {
+        KG_ENGINE(engine);
+        PickerFixture fx(engine);
+        TFormZL_BM w(nullptr, fx.db());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        GridModel &m = w.rows().model();
+        click(&w, "nbInsert");
+        m.setValue(m.rowCount() - 1, QStringLiteral("BM"), QString());
+        QTreeWidget *tree = w.tree();
+        QTreeWidgetItem *root = tree->topLevelItem(0);
+        QTreeWidgetItem *other = findNode(root, QStringLiteral("04"));
+        fx.msgs.answer(MB_Yes);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(other).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(fx.msgs.lastText(), QStringLiteral("当前行[编码]还没有填呢！"));
+        QCOMPARE(tree->currentItem(), root);
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>({root}));
+        QCOMPARE(w.rows().parentCode(), QStringLiteral("*"));
+    }
+
     // Export writes what the grid shows under the caption in 黑体 18; print
     // previews it as a table with the caption.
     void exportAndPrint_data() { AddEngineColumn(); }

@@ -232,6 +232,36 @@ private slots:
         SetMenuItemRunner({});
     }
 
+    // A click on another category whose change the refused save stops: the
+    // tree stays on the category whose rows are shown, selection included.
+    void refusedNodeChangeKeepsTheTreeOnTheNode_data() { AddEngineColumn(); }
+    void refusedNodeChangeKeepsTheTreeOnTheNode()
+    {
+        KG_ENGINE(engine);
+        PickerFixture fx(engine);
+        TFormZL_SP w(nullptr, fx.db());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        GridView *grid = w.grid();
+        selectNode(&w, QStringLiteral("02"));
+        selectNode(&w, QStringLiteral("0202"));
+        grid->setCurrentCell(0, QStringLiteral("BM"));
+        click(&w, "nbInsert");
+        const int rows = ShownRows(grid);
+        grid->gridModel()->setValue(grid->sourceRow(grid->currentIndex().row()), QStringLiteral("BM"), QVariant());
+        QTreeWidget *tree = treeOf(&w);
+        QTreeWidgetItem *shown = node(&w, QStringLiteral("0202"));
+        QTreeWidgetItem *other = node(&w, QStringLiteral("01"));
+        fx.msgs.clear();
+        fx.msgs.answer(MB_Yes);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(other).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(fx.msgs.lastText(), QStringLiteral("当前行的[物品编码]还没有填呢！"));
+        QCOMPARE(tree->currentItem(), shown);
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>({shown}));
+        QCOMPARE(ShownRows(grid), rows);
+    }
+
     void unreadableAccountSet()
     {
         // A database without the goods tables: the window still opens (no

@@ -26,6 +26,24 @@ QVector<CodeTreeNode> orphanCategories(const Db &db)
     return nodes;
 }
 
+// The select list of a tree level: BM, MC and whether the row has children
+// the tree shows (enabled ones only when only enabled rows are shown).
+QString levelColumns(const QString &table, int mode)
+{
+    return QStringLiteral("select t.BM,t.MC,case when exists(select 1 from %1 c where c.FL = t.BM%2) then 1 else 0 "
+                          "end as HAS_CHILDREN from %1 t")
+        .arg(table, mode > TreeAllRows ? QStringLiteral(" and c.QY_FLAG = 'T'") : QString());
+}
+
+QString enabledOnly(int mode) { return mode > TreeAllRows ? QStringLiteral(" and t.QY_FLAG = 'T'") : QString(); }
+
+CodeTreeNode levelNode(const DbRow &r)
+{
+    const QString code = r.text(QStringLiteral("BM"));
+    return {code + QLatin1Char('.') + r.text(QStringLiteral("MC")), code,
+            r.value(QStringLiteral("HAS_CHILDREN")).toInt() != 0};
+}
+
 } // namespace
 
 QString CodeTreeRootCode(int mode) { return mode == TreeAllRows ? QStringLiteral("*") : QStringLiteral("%"); }
@@ -37,8 +55,7 @@ CodeTreeTop ReadCodeTreeTop(const Db &db, int mode, const QString &table)
     if (mode == TreeFlatEnabled)
         sql = QStringLiteral("select BM,MC,QY_FLAG from %1 where QY_FLAG = 'T'").arg(table);
     else
-        sql = QStringLiteral("select BM,MC,FL,QY_FLAG from %1 where FL = '*'%2").arg(
-            table, mode > TreeAllRows ? QStringLiteral(" and QY_FLAG = 'T'") : QString());
+        sql = levelColumns(table, mode) + QStringLiteral(" where t.FL = '*'") + enabledOnly(mode);
     sql += QStringLiteral(" order by BM");
 
     // The first category is made only for a table that has no row at all: a
@@ -57,11 +74,7 @@ CodeTreeTop ReadCodeTreeTop(const Db &db, int mode, const QString &table)
     }
 
     CodeTreeTop top;
-    const bool levels = mode != TreeFlatEnabled;
-    for (const DbRow &r : db.rows(sql)) {
-        const QString code = r.text(QStringLiteral("BM"));
-        top.nodes.append({code + QLatin1Char('.') + r.text(QStringLiteral("MC")), code, levels});
-    }
+    for (const DbRow &r : db.rows(sql)) top.nodes.append(levelNode(r));
     if (mode == TreeGoodsCategories) {
         // Orphans exist only for the goods categories; the other mode-1 trees
         // (supplier categories, departments, asset categories) show none.
@@ -75,12 +88,9 @@ CodeTreeTop ReadCodeTreeTop(const Db &db, int mode, const QString &table)
 QVector<CodeTreeNode> ReadCodeTreeChildren(const Db &db, const QString &parentCode, const QString &table, int mode)
 {
     RequireTableName(table);
-    const QString sql = QStringLiteral("select BM,MC from %1 where FL = ?%2 order by BM")
-                            .arg(table, mode > TreeAllRows ? QStringLiteral(" and QY_FLAG = 'T'") : QString());
+    const QString sql = levelColumns(table, mode) + QStringLiteral(" where t.FL = ?") + enabledOnly(mode)
+                        + QStringLiteral(" order by t.BM");
     QVector<CodeTreeNode> nodes;
-    for (const DbRow &r : db.rows(sql, {parentCode})) {
-        const QString code = r.text(QStringLiteral("BM"));
-        nodes.append({code + QLatin1Char('.') + r.text(QStringLiteral("MC")), code, true});
-    }
+    for (const DbRow &r : db.rows(sql, {parentCode})) nodes.append(levelNode(r));
     return nodes;
 }

@@ -22,7 +22,7 @@ inline const QString kTreeRefresh = QStringLiteral("RefreshTreeView");
 struct CodeTreeNode {
     QString text; // "code.name", "??.请归类", a command's caption
     QString code; // the node's data
-    bool mayHaveChildren = false; // shown as openable until its branch is read
+    bool hasChildren = false; // rows the tree shows lie under it: openable before its branch is read
 };
 
 // The root's code: "*" in mode 0, else "%".

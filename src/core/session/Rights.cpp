@@ -81,6 +81,18 @@ bool OtherRightDenied(const QString &code)
     return !IsAdmin() && !RightGranted(Session().OtherRights, code);
 }
 
+QString MenuItemRefusal(const QString &item, const QString &windowName)
+{
+    if (IsAdmin() || RightGranted(Session().MenuRights, item)) return {};
+    return MenuRightRefusalText(windowName);
+}
+
+QString MenuRightRefusalText(const QString &windowName)
+{
+    return QStringLiteral("对不起，您没有[") + windowName + QStringLiteral("]操作权限！")
+        + QStringLiteral("\r\r请在[系统维护->权限设置->菜单]中设置！");
+}
+
 QString OtherRightRefusal(Db &db, const QString &code)
 {
     if (!OtherRightDenied(code)) return {};

@@ -31,6 +31,13 @@ bool RightGranted(const QString &rights, const QString &token);
 // "权限错误！". Windows check through CheckBillRight (core/ui/RightChecks.h).
 QString BillRightRefusal(const QString &billType, const QString &operation);
 
+// Menu items: the refusal when the user may not open the item's window, as
+// the main menu disables it (caption "提示："), naming the window; empty when
+// granted. Windows check through CheckMenuItemRight (core/ui/RightChecks.h).
+QString MenuItemRefusal(const QString &item, const QString &windowName);
+// The refusal text of a menu right, naming the window.
+QString MenuRightRefusalText(const QString &windowName);
+
 // Other rights (GG_QX.ZJF codes): true when DENIED.
 bool OtherRightDenied(const QString &code);
 // The refusal when DENIED, naming the right (GG_QX.MC, read from db; caption

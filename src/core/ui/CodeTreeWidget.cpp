@@ -29,8 +29,9 @@ QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const CodeTreeNode &node)
     item->setData(0, CodeTreeCodeRole, node.code);
     item->setToolTip(0, node.text);
     item->setIcon(0, nodeIcon());
-    // Branches load when first opened, so show them as openable until then.
-    item->setChildIndicatorPolicy(node.mayHaveChildren ? QTreeWidgetItem::ShowIndicator
+    // Branches load when first opened, so a node with children shows as
+    // openable until then; a leaf never does.
+    item->setChildIndicatorPolicy(node.hasChildren ? QTreeWidgetItem::ShowIndicator
                                                        : QTreeWidgetItem::DontShowIndicatorWhenChildless);
     return item;
 }
@@ -80,4 +81,16 @@ void LoadCodeTreeChildren(const Db &db, QTreeWidget *tree, const QString &parent
     if (node->childCount() == 0) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     node->setExpanded(true);
     tree->setProperty(kTag, oldTag);
+}
+
+void KeepTreeOnNode(QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    const auto select = [tree](QTreeWidgetItem *item) {
+        const QSignalBlocker block(tree);
+        tree->setCurrentItem(item);
+    };
+    if (node) select(node);
+    QMetaObject::invokeMethod(
+        tree, [tree, select] { if (QTreeWidgetItem *current = tree->currentItem()) select(current); },
+        Qt::QueuedConnection);
 }

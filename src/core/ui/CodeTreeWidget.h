@@ -22,3 +22,9 @@ void LoadCodeTree(const Db &db, QTreeWidget *tree, const QString &rootCaption, i
 // user opening the node) deletes them first and reloads.
 void LoadCodeTreeChildren(const Db &db, QTreeWidget *tree, const QString &parentCode, const QString &table,
                           int mode, bool forced = false, QTreeWidgetItem *parent = nullptr);
+
+// Puts the tree's current item back on node without a change signal, from
+// within a handler that refuses the change. A mouse press selects the clicked
+// node after the change handler has run, so the selection is put back once
+// the press is done as well.
+void KeepTreeOnNode(QTreeWidget *tree, QTreeWidgetItem *node);

@@ -11,6 +11,14 @@ bool CheckBillRight(const QString &billType, const QString &operation)
     return true;
 }
 
+bool CheckMenuItemRight(QWidget *window, const QString &item, const QString &windowName)
+{
+    const QString refusal = MenuItemRefusal(item, windowName);
+    if (refusal.isEmpty()) return false;
+    MsgBox(window, refusal, QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+    return true;
+}
+
 bool CheckOtherRight(Db &db, QWidget *window, const QString &code)
 {
     if (!OtherRightDenied(code)) return false;

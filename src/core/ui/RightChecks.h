@@ -9,6 +9,9 @@ class QWidget;
 // BillRightRefusal, shown when there is one.
 bool CheckBillRight(const QString &billType, const QString &operation);
 
+// MenuItemRefusal, shown when there is one.
+bool CheckMenuItemRight(QWidget *window, const QString &item, const QString &windowName);
+
 // Other rights (GG_QX.ZJF codes). Silent without a window; with one, shows
 // OtherRightRefusal. Database errors pass to the caller.
 bool CheckOtherRight(Db &db, QWidget *window, const QString &code);

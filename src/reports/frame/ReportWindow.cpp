@@ -274,15 +274,18 @@ QTreeWidget *TReportWindow::addCategoryTree()
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
         if (!IsTreeLoading(m_tree)) tbHZClick();
     });
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (!item) return;
+    const auto loadBranch = [this](QTreeWidgetItem *item) {
+        if (!item || IsTreeLoading(m_tree)) return;
         try {
             LoadCodeTreeChildren(m_db, m_tree, TreeItemCode(item), QStringLiteral("BM_SPLB"), TreeGoodsCategories,
                                  false, item);
         } catch (const DbError &e) {
             ErrorBox(this, QStringLiteral("读取数据失败！"), e.text());
         }
-    });
+    };
+    // A branch is read when its node is clicked or opened.
+    connect(m_tree, &QTreeWidget::itemClicked, this, loadBranch);
+    connect(m_tree, &QTreeWidget::itemExpanded, this, loadBranch);
     return m_tree;
 }
 
