@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -260,6 +261,21 @@ void TReportWindow::setSideWidget(QWidget *side)
     m_body->setStretchFactor(0, 0);
     m_body->setStretchFactor(1, 1);
     m_body->setSizes({200, 800});
+}
+
+QTabWidget *TReportWindow::putGridOnPage(const QString &caption)
+{
+    auto *pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PC"));
+    const int at = m_body->indexOf(m_grid);
+    auto *page = new QWidget(pages);
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+    pages->addTab(page, caption);
+    m_body->insertWidget(at, pages);
+    return pages;
 }
 
 QTreeWidget *TReportWindow::addCategoryTree()
@@ -586,7 +602,7 @@ ListPrintSpec TReportWindow::listPrint() const
 ListPrintSpec TReportWindow::listPrintSpec() const
 {
     ListPrintSpec p = listPrint();
-    if (p.footer.isEmpty())
+    if (p.footer.isEmpty() && p.dateFooter)
         p.footer = QStringLiteral("制表日期：") + Session().WorkDate.toString(QStringLiteral("yyyy-MM-dd"));
     return p;
 }
@@ -614,7 +630,7 @@ void TReportWindow::tbPrintClick()
         return;
     }
     const ListPrintSpec p = listPrintSpec();
-    PrintDataSet(p.title, p.header, p.footer, 0, p.titleAlign, p.landscape ? 1 : 0, 9, m_grid, this);
+    PrintDataSet(p.title, p.header, p.footer, 0, p.titleAlign, p.landscape ? 1 : 0, p.paper, m_grid, this);
 }
 
 void TReportWindow::tbPrintFormatClick()

@@ -39,6 +39,7 @@ class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QSplitter;
+class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QVBoxLayout;
@@ -77,9 +78,11 @@ struct GroupChoice {
 struct ListPrintSpec {
     QString title;
     QString header;
-    QString footer;      // empty: "制表日期：" + the work date
+    QString footer;      // empty: "制表日期：" + the work date, unless dateFooter is false
+    bool dateFooter = true;
     int titleAlign = 0;  // 0 left, 1 centre
     bool landscape = false;
+    int paper = 9;       // 9 A4, 8 A3
 };
 
 class TReportWindow : public QWidget {
@@ -88,6 +91,7 @@ public:
     ~TReportWindow() override;
 
     GridModel &table() { return m_table; }
+    const GridModel &table() const { return m_table; }
     GridView *grid() const { return m_grid; }
     QToolButton *toolButton(const QString &name) const { return m_buttons.value(name); }
     QDateEdit *dateFrom() const { return m_dateFrom; }
@@ -117,8 +121,8 @@ public:
 public slots:
     void tbHZClick();          // run
     void tbTJClick();          // conditions
-    void tbDCClick();          // export
-    void tbPrintClick();       // print
+    virtual void tbDCClick();    // export
+    virtual void tbPrintClick(); // print
     void tbPrintFormatClick(); // print-format setup
     void tbBLClick();          // 表栏: the stored column layout
     void tbExitClick();
@@ -148,6 +152,9 @@ protected:
     void addPanelWidget(QWidget *widget, const QString &label = {}, const QString &labelName = {});
     // A widget left of the grid.
     void setSideWidget(QWidget *side);
+    // Puts the grid on the first page (TabSheet1, captioned) of a page
+    // control (PC) in its place; the window adds its further pages.
+    QTabWidget *putGridOnPage(const QString &caption);
     // The goods category tree (tv_lb) left of the grid: every change of the
     // selected category runs the report (not while the tree loads), and a
     // click opens the node's enabled sub-categories.
