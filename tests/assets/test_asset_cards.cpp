@@ -194,7 +194,10 @@ private slots:
         QCOMPARE(f.text(QStringLiteral("select XZ from GDZC_ZB where BM='02000001'")), QStringLiteral("F"));
 
         // Two cards of category 0101, one with a photo; printed silently saved.
-        tree->setCurrentItem(node(tree, QStringLiteral("01")));
+        QTreeWidgetItem *machines = node(tree, QStringLiteral("01"));
+        tree->setCurrentItem(machines);
+        emit tree->itemClicked(machines, 0); // a click opens the branch
+        QVERIFY(machines->isExpanded());
         QTreeWidgetItem *leaf = node(tree, QStringLiteral("0101"));
         QVERIFY(leaf);
         tree->setCurrentItem(leaf);
