@@ -54,7 +54,9 @@ AssetConditionPanel::AssetConditionPanel(const AssetConditionPanelSpec &spec, QW
     m_states->setFlow(QListView::LeftToRight);
     m_states->setWrapping(true);
     m_states->setGridSize(QSize(kStateWidth, kStateHeight));
+    m_states->setResizeMode(QListView::Adjust);
     m_states->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_states->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     const auto label = [this](const QString &text, QWidget *buddy) {
         auto *l = new QLabel(text, this);
@@ -124,7 +126,7 @@ void AssetConditionPanel::load(const Db &db)
     }
     const int items = m_states->count();
     const int columns = std::max(1, m_spec.stateColumns);
-    const int frame = 2 * m_states->frameWidth() + 4;
+    const int frame = 2 * m_states->frameWidth() + 8;
     m_states->setFixedSize(kStateWidth * columns + frame,
                            kStateHeight * std::max(2, (items + columns - 1) / columns) + frame);
 }

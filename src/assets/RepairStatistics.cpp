@@ -26,13 +26,15 @@ SqlCondition countStatement(const Db &db, const SqlCondition &dates, const Repai
     return s;
 }
 
-void add(std::optional<Decimal> &total, const std::optional<Decimal> &v)
+template <class T> void add(std::optional<T> &total, const std::optional<T> &v)
 {
-    if (v) total = total.value_or(Decimal()) + *v;
+    if (v) total = total.value_or(T()) + *v;
 }
 
 QVariant shown(const std::optional<Decimal> &v) { return v ? v->toVariant() : QVariant(); }
+QVariant shown(const std::optional<qint64> &v) { return v ? QVariant(qlonglong(*v)) : QVariant(); }
 QVariant shownAboveZero(const std::optional<Decimal> &v) { return v && v->sign() > 0 ? v->toVariant() : QVariant(); }
+QVariant shownAboveZero(const std::optional<qint64> &v) { return v && *v > 0 ? QVariant(qlonglong(*v)) : QVariant(); }
 } // namespace
 
 SqlCondition RepairPeriodStatement(const Db &db, const RepairStatisticsQuery &q)
@@ -66,7 +68,7 @@ void RepairStatistics::addPeriod(const QVector<DbRow> &rows)
 {
     for (const DbRow &r : rows) {
         Counts &c = m_counts[r.text(QStringLiteral("ZCBM"))];
-        c.periodCount = r.decimal(QStringLiteral("WXCS"), 0);
+        c.periodCount = r.value(QStringLiteral("WXCS")).toLongLong();
         c.periodCost = m_db.sumValue(r.value(QStringLiteral("WXFY")), 2);
     }
 }
@@ -75,7 +77,7 @@ void RepairStatistics::addCumulated(const QVector<DbRow> &rows)
 {
     for (const DbRow &r : rows) {
         Counts &c = m_counts[r.text(QStringLiteral("ZCBM"))];
-        c.count = r.decimal(QStringLiteral("WXCS"), 0);
+        c.count = r.value(QStringLiteral("WXCS")).toLongLong();
         c.cost = m_db.sumValue(r.value(QStringLiteral("WXFY")), 2);
     }
 }
@@ -91,7 +93,8 @@ void RepairStatistics::addAssets(const QVector<DbRow> &rows)
 QVector<QVariantMap> RepairStatistics::result() const
 {
     QVector<QVariantMap> rows;
-    std::optional<Decimal> periodCount, periodCost, count, cost;
+    std::optional<qint64> periodCount, count;
+    std::optional<Decimal> periodCost, cost;
     Decimal value, registeredCost;
     for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it) {
         const Counts &c = it.value();

@@ -41,7 +41,8 @@ public:
     void addAssets(const QVector<DbRow> &rows);
 
     // Fields ZCBM, ZCMC, XHGG, SCCJ, YZ, WXCS1, WXFY1, WXCS2, WXFY2, FL
-    // (numbers as Decimal values, empty where not given). The totals row
+    // (counts as whole numbers, the others as Decimal values, empty where
+    // not given). The totals row
     // (ZCMC "合  计", empty ZCBM) comes first: counts and costs summed over
     // every row and shown only when above 0; YZ summed over the assets
     // still registered, and the rate from those assets' cumulated cost,
@@ -50,7 +51,8 @@ public:
 
 private:
     struct Counts {
-        std::optional<Decimal> periodCount, periodCost, count, cost;
+        std::optional<qint64> periodCount, count;
+        std::optional<Decimal> periodCost, cost;
     };
     struct Asset {
         QString name, model, maker;

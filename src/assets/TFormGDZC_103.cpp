@@ -68,19 +68,17 @@ TFormGDZC_103::TFormGDZC_103(QWidget *parent) : TFormGDZC_103(parent, FormDM->Ma
 void TFormGDZC_103::CreateClientDataSet()
 {
     const auto text = [](const QString &f, const QString &t, int w) { return GridColumn::text(f, t).withWidth(w); };
-    const auto number = [](const QString &f, const QString &t, int decimals) {
-        return GridColumn::decimal(f, t, decimals).withWidth(80);
-    };
+    const auto number = [](const QString &f, const QString &t) { return GridColumn::decimal(f, t, 2).withWidth(80); };
     useColumns({text(QStringLiteral("ZCBM"), QStringLiteral("固定资产编号"), 100),
                 text(QStringLiteral("ZCMC"), QStringLiteral("固定资产名称"), 150),
                 text(QStringLiteral("XHGG"), QStringLiteral("型号规格"), 120),
                 text(QStringLiteral("SCCJ"), QStringLiteral("生产厂家"), 150),
-                number(QStringLiteral("YZ"), QStringLiteral("原值"), 2),
-                number(QStringLiteral("WXCS1"), QStringLiteral("本期维修|次数"), 0),
-                number(QStringLiteral("WXFY1"), QStringLiteral("本期维修|费用"), 2),
-                number(QStringLiteral("WXCS2"), QStringLiteral("累计维修|次数"), 0),
-                number(QStringLiteral("WXFY2"), QStringLiteral("累计维修|费用"), 2),
-                number(QStringLiteral("FL"), QStringLiteral("费率(%)"), 2)});
+                number(QStringLiteral("YZ"), QStringLiteral("原值")),
+                GridColumn::integer(QStringLiteral("WXCS1"), QStringLiteral("本期维修|次数")).withWidth(60),
+                number(QStringLiteral("WXFY1"), QStringLiteral("本期维修|费用")),
+                GridColumn::integer(QStringLiteral("WXCS2"), QStringLiteral("累计维修|次数")).withWidth(60),
+                number(QStringLiteral("WXFY2"), QStringLiteral("累计维修|费用")),
+                number(QStringLiteral("FL"), QStringLiteral("费率(%)"))});
 }
 
 std::optional<QVector<StreamJob>> TFormGDZC_103::prepareRun()
