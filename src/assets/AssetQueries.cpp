@@ -1,5 +1,7 @@
 #include "assets/AssetQueries.h"
 
+QString TotalsRowLabel() { return QStringLiteral("合  计"); }
+
 QVector<DbRow> AssetParts(const Db &db, const QString &number)
 {
     return db.rows(QStringLiteral("select * from GDZC_BJ where BM=? order by XH"), {number});

@@ -6,6 +6,9 @@
 
 #include <optional>
 
+// "合  计", the label of the totals row of the asset and repair lists.
+QString TotalsRowLabel();
+
 QVector<DbRow> AssetParts(const Db &db, const QString &number);   // GDZC_BJ by XH
 QVector<DbRow> AssetHistory(const Db &db, const QString &number); // GDZC_JL by XH
 // The asset's name; none when the register has no such number.

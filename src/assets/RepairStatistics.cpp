@@ -1,5 +1,7 @@
 #include "assets/RepairStatistics.h"
 
+#include "assets/AssetQueries.h"
+
 #include "core/db/LikeLiteral.h"
 
 namespace {
@@ -48,8 +50,6 @@ SqlCondition RepairCumulatedStatement(const Db &db, const RepairStatisticsQuery 
 }
 
 SqlCondition RepairAssetStatement() { return {QStringLiteral("select BM,MC,XHGG,SCCJ,YZ from GDZC_ZB"), {}}; }
-
-QString RepairTotalsLabel() { return QStringLiteral("合  计"); }
 
 std::optional<Decimal> RepairCostRate(const Decimal &cost, const Decimal &value)
 {
@@ -120,7 +120,7 @@ QVector<QVariantMap> RepairStatistics::result() const
         rows << row;
     }
     QVariantMap totals{{QStringLiteral("ZCBM"), QString()},
-                       {QStringLiteral("ZCMC"), RepairTotalsLabel()},
+                       {QStringLiteral("ZCMC"), TotalsRowLabel()},
                        {QStringLiteral("WXCS1"), shownAboveZero(periodCount)},
                        {QStringLiteral("WXFY1"), shownAboveZero(periodCost)},
                        {QStringLiteral("WXCS2"), shownAboveZero(count)},

@@ -24,8 +24,6 @@ SqlCondition RepairCumulatedStatement(const Db &db, const RepairStatisticsQuery 
 // The register's BM, MC, XHGG, SCCJ and YZ.
 SqlCondition RepairAssetStatement();
 
-// "合  计", the name of the totals row.
-QString RepairTotalsLabel();
 // WXFY2 / YZ × 100, rounded half up to 2 decimals; none when YZ is not above 0.
 std::optional<Decimal> RepairCostRate(const Decimal &cost, const Decimal &value);
 

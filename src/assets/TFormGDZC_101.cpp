@@ -3,7 +3,6 @@
 #include "assets/AssetConditionPanel.h"
 #include "assets/AssetList.h"
 #include "assets/AssetQueries.h"
-#include "assets/RepairStatistics.h"
 #include "core/grid/ExportToExcel.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridView.h"
@@ -87,7 +86,7 @@ std::optional<QVector<StreamJob>> TFormGDZC_101::prepareRun()
 
 void TFormGDZC_101::completeRun()
 {
-    appendTotalsRow(RepairTotalsLabel(), QStringLiteral("BM"), {QStringLiteral("SL"), QStringLiteral("YZ")});
+    appendTotalsRow(TotalsRowLabel(), QStringLiteral("BM"), {QStringLiteral("SL"), QStringLiteral("YZ")});
     table().setValue(table().rowCount() - 1, QStringLiteral("ZX"), QStringLiteral("F"));
 }
 

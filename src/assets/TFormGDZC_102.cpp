@@ -1,7 +1,6 @@
 #include "assets/TFormGDZC_102.h"
 
 #include "assets/AssetQueries.h"
-#include "assets/RepairStatistics.h"
 #include "core/grid/GridView.h"
 #include "core/session/DataModule.h"
 #include "core/ui/MenuWindows.h"
@@ -82,7 +81,7 @@ void TFormGDZC_102::completeRun()
     Decimal sum;
     for (int r = 0; r < table().rowCount(); ++r)
         if (const auto v = NumberValue(table().value(r, QStringLiteral("WXFY")))) sum += *v;
-    if (sum.sign() > 0) appendTotalsRow(RepairTotalsLabel(), QStringLiteral("ID"), {QStringLiteral("WXFY")}, QStringLiteral("ID"));
+    if (sum.sign() > 0) appendTotalsRow(TotalsRowLabel(), QStringLiteral("ID"), {QStringLiteral("WXFY")}, QStringLiteral("ID"));
 }
 
 ListPrintSpec TFormGDZC_102::listPrint() const

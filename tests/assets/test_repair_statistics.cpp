@@ -48,7 +48,7 @@ QString number(const QVariantMap &row, const QString &field)
 const QVariantMap *rowOf(const QVector<QVariantMap> &rows, const QString &asset)
 {
     for (const QVariantMap &r : rows)
-        if (r.value(QStringLiteral("ZCBM")).toString() == asset && r.value(QStringLiteral("ZCMC")) != RepairTotalsLabel())
+        if (r.value(QStringLiteral("ZCBM")).toString() == asset && r.value(QStringLiteral("ZCMC")).toString() != QStringLiteral("合  计"))
             return &r;
     return nullptr;
 }
