@@ -16,11 +16,11 @@
 #include "core/grid/GridView.h"
 #include "core/grid/TFormSetDisplayStyle.h"
 #include "core/session/DataModule.h"
-#include "core/session/Rights.h"
 #include "core/session/SessionState.h"
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
+#include "core/ui/RightChecks.h"
 #include "masterdata/ListNavigator.h"
 #include "masterdata/PickerKeyFilter.h"
 
@@ -34,6 +34,7 @@ KG_REGISTER_MENU_CHILD(ZC_DJ, TFormGDZC, FormGDZC)
 namespace {
 const QString kWindowName = QStringLiteral("FormGDZC");
 const QString kCategoryTable = QStringLiteral("BM_ZCLB");
+const QString kTreeCaption = QStringLiteral("固定资产类别");
 
 QTreeWidgetItem *findNode(QTreeWidgetItem *from, const QString &code)
 {
@@ -76,7 +77,7 @@ TFormGDZC::TFormGDZC(QWidget *parent, Db &db)
         const int location = m_assets.model().columnIndex(QStringLiteral("CFWZ"));
         g->setItemDelegateForColumn(location, new PickListDelegate(m_assets.locationNames(), g));
         loadFilters();
-        LoadCodeTree(m_db, ui->tv_lb, QStringLiteral("固定资产类别"), TreeGoodsCategories, kCategoryTable);
+        LoadCodeTree(m_db, ui->tv_lb, kTreeCaption, TreeGoodsCategories, kCategoryTable);
         m_assets.load(shownFilter());
     });
     const int items = ui->CheckListBox1->count();
@@ -86,10 +87,14 @@ TFormGDZC::TFormGDZC(QWidget *parent, Db &db)
     states->setFixedSize(120 * std::clamp(items, 1, 6) + frame, 24 * std::max(1, (items + 5) / 6) + frame);
 
     connect(ui->tv_lb, &QTreeWidget::currentItemChanged, this, &TFormGDZC::nodeChosen);
-    connect(ui->tv_lb, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        if (IsTreeLoading(ui->tv_lb) || m_restoring) return;
-        RunGuarded(this, [&] { LoadCodeTreeChildren(m_db, ui->tv_lb, TreeItemCode(item), kCategoryTable, 1, false, item); });
+    // A command node acts when clicked; a category's branch is read when its
+    // node is clicked or opened.
+    connect(ui->tv_lb, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        const QString code = TreeItemCode(item);
+        if (code == kTreeAddNewCode || code == kTreeRefresh) commandNode(code);
+        else loadBranch(item);
     });
+    connect(ui->tv_lb, &QTreeWidget::itemExpanded, this, &TFormGDZC::loadBranch);
     connect(ui->DBLookupComboboxEh_SYBM, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_restoring) tv_lbChange();
     });
@@ -183,7 +188,7 @@ void TFormGDZC::showFilter(const AssetFilter &filter)
 {
     m_restoring = true;
     if (QTreeWidgetItem *root = ui->tv_lb->topLevelItem(0))
-        if (QTreeWidgetItem *node = findNode(root, filter.category)) ui->tv_lb->setCurrentItem(node);
+        if (QTreeWidgetItem *node = findNode(root, filter.category)) KeepTreeOnNode(ui->tv_lb, node);
     ui->DBLookupComboboxEh_SYBM->setCurrentIndex(std::max(0, ui->DBLookupComboboxEh_SYBM->findData(filter.department)));
     for (int i = 0; i < ui->CheckListBox1->count(); ++i) {
         QListWidgetItem *item = ui->CheckListBox1->item(i);
@@ -197,31 +202,33 @@ void TFormGDZC::nodeChosen(QTreeWidgetItem *item, QTreeWidgetItem *previous)
     if (!item || IsTreeLoading(ui->tv_lb) || m_restoring) return;
     const QString code = TreeItemCode(item);
     if (code == kTreeAddNewCode || code == kTreeRefresh) {
-        // A command, never a category: the list stays on its category.
-        m_restoring = true;
-        ui->tv_lb->setCurrentItem(previous);
-        m_restoring = false;
-        commandNode(code);
+        // A command, never a category: the list stays on its category (a
+        // click runs the command).
+        KeepTreeOnNode(ui->tv_lb, previous);
         return;
     }
-    RunGuarded(this, [&] { LoadCodeTreeChildren(m_db, ui->tv_lb, code, kCategoryTable, 1, false, item); });
+    loadBranch(item);
     tv_lbChange();
+}
+
+void TFormGDZC::loadBranch(QTreeWidgetItem *item)
+{
+    if (!item || !item->parent() || IsTreeLoading(ui->tv_lb) || m_restoring) return;
+    RunGuarded(this, [&] { LoadCodeTreeChildren(m_db, ui->tv_lb, TreeItemCode(item), kCategoryTable, 1, false, item); });
 }
 
 void TFormGDZC::commandNode(const QString &command)
 {
     if (command == kTreeAddNewCode) {
-        // The category window of the menu, under its menu right.
+        // The category window's menu right first: a refusal says so rather
+        // than asking for nothing; the menu then opens the window.
         const QString item = QStringLiteral("ZL_ZCLB");
-        if (!IsAdmin() && !RightGranted(Session().MenuRights, item)) return;
-        if (const MenuWindowOpener open = FindMenuWindow(item)) open(window());
-        else MsgBox(this, QStringLiteral("[资产类别]功能尚未提供！"));
+        if (CheckMenuItemRight(this, item, kTreeCaption)) return;
+        if (AskYesNo(QStringLiteral("您确信要新增类别吗?"))) RunMenuItem(item);
         return;
     }
     // A new tree, then the list of its root.
-    RunGuarded(this, [this] {
-        LoadCodeTree(m_db, ui->tv_lb, QStringLiteral("固定资产类别"), TreeGoodsCategories, kCategoryTable);
-    });
+    RunGuarded(this, [this] { LoadCodeTree(m_db, ui->tv_lb, kTreeCaption, TreeGoodsCategories, kCategoryTable); });
     if (!tv_lbChange()) showFilter(m_assets.filter());
 }
 

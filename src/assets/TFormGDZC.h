@@ -54,6 +54,8 @@ public slots:
 private:
     void loadFilters();
     void nodeChosen(QTreeWidgetItem *item, QTreeWidgetItem *previous);
+    // Reads the sub-categories of a node, when clicked or opened.
+    void loadBranch(QTreeWidgetItem *item);
     void commandNode(const QString &command);
     // The chosen node, department and states as they stand in the controls.
     AssetFilter shownFilter() const;

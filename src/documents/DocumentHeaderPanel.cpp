@@ -365,6 +365,24 @@ void DocumentHeaderPanel::takeCode(const HeaderField &f, const QString &code)
     if (!f.nameField.isEmpty()) m_model.setHeaderValue(f.nameField, name);
     m_filling = false;
     if (f.setsDefaultWarehouse) Session().DefaultCK = code;
+    for (const HeaderField &limited : m_kind.headerFields)
+        if (limited.listFilterField.compare(f.field, Qt::CaseInsensitive) == 0) dropChoiceOutsideList(limited);
+}
+
+// A list limited by another field's choice is read for the new choice; its
+// own choice, when the new list lacks it (the recipient of another
+// department), is cleared with its name rather than kept out of sight.
+void DocumentHeaderPanel::dropChoiceOutsideList(const HeaderField &f)
+{
+    followListFilter(f);
+    const QString code = m_model.headerText(f.field);
+    if (code.isEmpty()) return;
+    for (const DbRow &r : m_lists.value(key(f.field)))
+        if (r.text(QStringLiteral("BM")) == code) return;
+    m_filling = true;
+    m_model.setHeaderValue(f.field, QVariant());
+    if (!f.nameField.isEmpty()) m_model.setHeaderValue(f.nameField, QVariant());
+    m_filling = false;
 }
 
 // An employee list limited to a department is read again when the

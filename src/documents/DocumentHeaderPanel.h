@@ -66,6 +66,7 @@ private:
     QWidget *buildField(const HeaderField &f);
     void fillCodeList(const HeaderField &f);
     void followListFilter(const HeaderField &f);
+    void dropChoiceOutsideList(const HeaderField &f);
     void showCodeListValue(const HeaderField &f);
     bool isEditable() const;
     bool guarded(const std::function<void()> &work);

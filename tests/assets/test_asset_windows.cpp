@@ -12,6 +12,7 @@
 #include "core/ui/CodeTreeWidget.h"
 #include "core/grid/GridView.h"
 #include "core/reportui/ReportPreview.h"
+#include "core/session/Rights.h"
 #include "core/session/SessionState.h"
 #include "core/ui/FileDialogs.h"
 #include "core/ui/MenuWindows.h"
@@ -28,6 +29,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -121,15 +123,15 @@ private slots:
         QCOMPARE(ShownRows(grid), 3);
         QCOMPARE(w->insertRow(), -1);
         QCOMPARE(f.msgs.lastText(), QStringLiteral("请先在左侧窗口中选择[01.机器设备]的最下一级类别！"));
-        // The command nodes are no categories; the category window needs
-        // its menu right.
-        Session().LoginName = QStringLiteral("ZW");
+        // The command nodes are no categories: reached without a click
+        // they do nothing and the tree stays on the list's category; a
+        // click runs them (the category window's right: addCategoryNode).
         const int shown = f.msgs.count();
         choose(tree, kTreeAddNewCode);
         QCOMPARE(f.msgs.count(), shown);
         QCOMPARE(TreeItemCode(tree->currentItem()), QStringLiteral("01"));
-        Session().LoginName = QStringLiteral("admin");
-        choose(tree, kTreeRefresh);
+        QCOMPARE(w->assetCategory(), QStringLiteral("01"));
+        emit tree->itemClicked(node(tree, kTreeRefresh), 0);
         QCOMPARE(w->assetCategory(), QStringLiteral("%"));
         choose(tree, QStringLiteral("01"));
         choose(tree, QStringLiteral("0101"));
@@ -188,6 +190,102 @@ private slots:
         QVERIFY(!MdiSubWindowOf(w)->queryClose());
         QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
         QCOMPARE(FormGDZC, w);
+    }
+
+    // The category tree shows the expand arrow only on categories with
+    // enabled sub-categories, and opening one reads them without choosing
+    // it: the list stays on the category it shows.
+    void treeBranchesOpenWhenExpanded_data() { AddEngineColumn(); }
+    void treeBranchesOpenWhenExpanded()
+    {
+        KG_ENGINE(engine);
+        AssetFixture f(engine);
+        f.db().exec(QStringLiteral("insert into BM_ZCLB(BM,MC,FL,QY_FLAG) values('0201','停用','02','F')"));
+        TFormGDZC w(nullptr, f.db());
+        auto *tree = child<QTreeWidget>(&w, "tv_lb");
+        QTreeWidgetItem *root = tree->topLevelItem(0);
+        QStringList shown;
+        for (int i = 0; i < root->childCount(); ++i) {
+            QTreeWidgetItem *item = root->child(i);
+            QCOMPARE(item->childCount(), 0);
+            shown << TreeItemCode(item)
+                         + (item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator ? QStringLiteral("+") : QString());
+        }
+        QCOMPARE(shown, QStringList({"01+", "02", "03", "04"}));
+        const int rows = ShownRows(w.grid());
+        node(tree, QStringLiteral("01"))->setExpanded(true);
+        QCOMPARE(node(tree, QStringLiteral("01"))->childCount(), 2);
+        QCOMPARE(tree->currentItem(), root);
+        QCOMPARE(w.assetCategory(), QStringLiteral("%"));
+        QCOMPARE(ShownRows(w.grid()), rows);
+    }
+
+    // 新增类别 checks the category window's menu right before it asks: a
+    // user without it is told so and nothing is asked or opened; with it,
+    // Yes opens the window through the menu.
+    void addCategoryNode_data() { AddEngineColumn(); }
+    void addCategoryNode()
+    {
+        KG_ENGINE(engine);
+        AssetFixture f(engine);
+        QStringList ran;
+        SetMenuItemRunner([&](const QString &item) { ran << item; });
+        const auto restore = qScopeGuard([] {
+            SetMenuItemRunner({});
+            Session().LoginName = QStringLiteral("admin");
+            Session().MenuRights.clear();
+        });
+        TFormGDZC w(nullptr, f.db());
+        auto *tree = child<QTreeWidget>(&w, "tv_lb");
+        QTreeWidgetItem *addNew = node(tree, kTreeAddNewCode);
+        Session().LoginName = QStringLiteral("ZW");
+        Session().MenuRights = MakeRightsString({QStringLiteral("ZC_DJ")});
+        f.msgs.clear();
+        emit tree->itemClicked(addNew, 0);
+        QCOMPARE(f.msgs.count(), 1);
+        QCOMPARE(f.msgs.lastText(),
+                 QStringLiteral("对不起，您没有[固定资产类别]操作权限！\r\r请在[系统维护->权限设置->菜单]中设置！"));
+        QCOMPARE(f.msgs.lastCaption(), QStringLiteral("提示："));
+        QVERIFY(ran.isEmpty());
+
+        Session().MenuRights = MakeRightsString({QStringLiteral("ZC_DJ"), QStringLiteral("ZL_ZCLB")});
+        f.msgs.clear();
+        f.msgs.answer(MB_No);
+        emit tree->itemClicked(addNew, 0);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("您确信要新增类别吗?"));
+        QVERIFY(ran.isEmpty());
+        f.msgs.answer(MB_Yes);
+        emit tree->itemClicked(addNew, 0);
+        QCOMPARE(ran, QStringList({QStringLiteral("ZL_ZCLB")}));
+        QCOMPARE(TreeItemCode(tree->currentItem()), QStringLiteral("%"));
+    }
+
+    // A click on another category whose change the refused save stops: the
+    // tree stays on the category whose assets are shown, selection included.
+    void refusedNodeChangeKeepsTheTreeOnTheNode_data() { AddEngineColumn(); }
+    void refusedNodeChangeKeepsTheTreeOnTheNode()
+    {
+        KG_ENGINE(engine);
+        AssetFixture f(engine);
+        TFormGDZC w(nullptr, f.db());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *tree = child<QTreeWidget>(&w, "tv_lb");
+        choose(tree, QStringLiteral("01"));
+        choose(tree, QStringLiteral("0101"));
+        QVERIFY(w.insertRow() >= 0); // no department: the save refuses it
+        const int rows = ShownRows(w.grid());
+        QTreeWidgetItem *shown = node(tree, QStringLiteral("0101"));
+        QTreeWidgetItem *other = node(tree, QStringLiteral("02"));
+        f.msgs.clear();
+        f.msgs.answer(MB_Yes);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(other).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("当前行[使用部门编码]还没有输！"));
+        QCOMPARE(tree->currentItem(), shown);
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>({shown}));
+        QCOMPARE(w.assetCategory(), QStringLiteral("0101"));
+        QCOMPARE(ShownRows(w.grid()), rows);
     }
 
     void entryFormWithPhoto_data() { AddEngineColumn(); }

@@ -92,6 +92,41 @@ private slots:
         QVERIFY(i.child<QLineEdit>("DBEdit_GHQZ")->text().isEmpty());
     }
 
+    // A month typed over the date of a 31st takes the month's last day when
+    // it has fewer: the typed month is kept, in the picker and the header.
+    void typedMonthOfAShorterMonth_data() { AddEngineColumn(); }
+    void typedMonthOfAShorterMonth()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        Issue i;
+        i.w->tbADDClick();
+        i.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(i.w.get()));
+        auto *picker = i.child<QDateEdit>("DateTimePicker_RQ");
+        const struct {
+            QDate from;
+            const char *typed;
+            QDate shown;
+        } cases[] = {
+            {QDate(2026, 1, 31), "02", QDate(2026, 2, 28)},
+            {QDate(2026, 1, 31), "2", QDate(2026, 2, 28)},
+            {QDate(2024, 3, 31), "02", QDate(2024, 2, 29)},
+            {QDate(2026, 1, 31), "04", QDate(2026, 4, 30)},
+            {QDate(2026, 3, 31), "11", QDate(2026, 11, 30)},
+            {QDate(2026, 1, 31), "12", QDate(2026, 12, 31)},
+        };
+        for (const auto &c : cases) {
+            picker->setDate(c.from);
+            picker->setFocus();
+            picker->setSelectedSection(QDateTimeEdit::MonthSection);
+            QTest::keyClicks(picker, QString::fromLatin1(c.typed));
+            QTest::keyClick(picker, Qt::Key_Tab);
+            QCOMPARE(picker->date(), c.shown);
+            QCOMPARE(ParseDbDateTime(i.m().headerValue(QStringLiteral("RQ"))).date(), c.shown);
+        }
+    }
+
     // The recipients offered are the chosen department's; the header check
     // names the first empty field in the order department, recipient,
     // warehouse, handler.
@@ -112,9 +147,18 @@ private slots:
         QCOMPARE(f.msgs.lastText(), QStringLiteral("还没有填写[领用人]呢！"));
         QVERIFY(i.choose("DBLookupComboboxEh_JSR", QStringLiteral("0202")));
         QCOMPARE(i.head("JSRMC"), QStringLiteral("王强"));
-        // Another department: its recipients only, the old one no longer shown.
+        // The same department again keeps its recipient.
+        QVERIFY(i.choose("DBLookupComboboxEh_BM", QStringLiteral("02")));
+        QCOMPARE(i.head("JSRBM"), QStringLiteral("0202"));
+        QCOMPARE(i.child<QLineEdit>("DBEdit_JSRMC")->text(), QStringLiteral("王强"));
+        // Another department: its recipients only, the old one gone with
+        // its name.
         QVERIFY(i.choose("DBLookupComboboxEh_BM", QStringLiteral("01")));
         QVERIFY(!i.offered("DBLookupComboboxEh_JSR").contains(QStringLiteral("0202")));
+        QVERIFY(i.head("JSRBM").isEmpty());
+        QVERIFY(i.head("JSRMC").isEmpty());
+        QVERIFY(i.child<QComboBox>("DBLookupComboboxEh_JSR")->currentText().isEmpty());
+        QVERIFY(i.child<QLineEdit>("DBEdit_JSRMC")->text().isEmpty());
         QVERIFY(!i.w->Save(1));
         QCOMPARE(f.msgs.lastText(), QStringLiteral("还没有填写[领用人]呢！"));
     }

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -607,6 +609,50 @@ private slots:
         QVERIFY(!HasUnsavedData(&fresh));
         fresh.appendRow();
         QVERIFY(HasUnsavedData(&fresh));
+    }
+
+    // The first text typed on a cell not being edited opens its editor and
+    // lands in it, whether a key brings it or an input method commits it;
+    // a cell that cannot be edited opens nothing.
+    void typedTextOpensTheCell_data()
+    {
+        QTest::addColumn<bool>("inputMethod");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("key") << false << "SPBM" << QStringLiteral("中") << QStringLiteral("中");
+        QTest::newRow("input method") << true << "SPBM" << QStringLiteral("中文") << QStringLiteral("中文");
+        QTest::newRow("input method, read-only cell") << true << "SPMC" << QStringLiteral("中文")
+                                                      << QStringLiteral("物品A");
+    }
+    void typedTextOpensTheCell()
+    {
+        QFETCH(bool, inputMethod);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        GridModel m;
+        m.setColumns(lineColumns());
+        m.loadRows({line(1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2"))});
+        GridView v;
+        v.setGridModel(&m);
+        v.resize(600, 200);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        v.setCurrentIndex(v.model()->index(0, m.columnIndex(field)));
+        if (inputMethod) {
+            QInputMethodEvent event;
+            event.setCommitString(text);
+            QCoreApplication::sendEvent(&v, &event);
+        } else {
+            QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(&v, &event);
+        }
+        auto *editor = v.viewport()->findChild<QLineEdit *>();
+        QCOMPARE(editor != nullptr && editor->isVisible(), stored == text);
+        if (editor) QCOMPARE(editor->text(), text);
+        v.postPendingEdit();
+        QCOMPARE(m.value(0, field).toString(), stored);
     }
 
     void editInAFrozenColumnIsPosted()

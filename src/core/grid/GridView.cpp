@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
 
@@ -379,4 +380,32 @@ void GridView::postPendingEdit()
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+// The editor open in the scrolling part, null when none.
+QWidget *GridView::openEditorWidget() const
+{
+    if (state() != EditingState) return nullptr;
+    const auto editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *editor : editors)
+        if (editor->isVisible()) return editor;
+    return nullptr;
+}
+
+// Text an input method composes on a cell not yet being edited opens the
+// editor, as a typed key does, and goes into it: the view itself only opens
+// the editor and the first composed characters would be lost.
+void GridView::inputMethodEvent(QInputMethodEvent *event)
+{
+    const bool text = !event->commitString().isEmpty() || !event->preeditString().isEmpty();
+    if (state() == EditingState || !text || !(editTriggers() & AnyKeyPressed) || !currentIndex().isValid()
+        || !edit(currentIndex(), AnyKeyPressed, event)) {
+        QTableView::inputMethodEvent(event);
+        return;
+    }
+    QWidget *editor = openEditorWidget();
+    if (!editor) return;
+    QWidget *target = editor->focusProxy() ? editor->focusProxy() : editor;
+    QCoreApplication::sendEvent(target, event);
+    event->accept();
 }

@@ -62,6 +62,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     void createFrozenView();
@@ -69,6 +70,7 @@ private:
     int frozenWidth() const;
     void placeOverlays();
     void fillSpareWidth();
+    QWidget *openEditorWidget() const;
 
     GridModel *m_model = nullptr;
     GridSortProxy *m_proxy = nullptr;
