@@ -2,6 +2,7 @@
 
 #include <QHashFunctions>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -160,7 +161,30 @@ Decimal Decimal::fromDouble(double d, bool *ok)
         if (ok) *ok = false;
         return {};
     }
-    return fromString(QString::number(d, 'g', 15), ok);
+    // The value of QString::number(d, 'g', 15) read back, without the text:
+    // the same 15 correctly rounded significant digits, trailing zeros
+    // dropped. A stock posting reads thousands of numbers this way.
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, d, std::chars_format::scientific, 14);
+    // [-]d.dddddddddddddde±xx
+    const char *p = text;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[15];
+    int count = 0;
+    for (; p < written.ptr && *p != 'e'; ++p)
+        if (*p != '.') digits[count++] = *p;
+    int exponent = 0;
+    if (written.ec != std::errc() || count != 15 || p == written.ptr
+        || std::from_chars(p + 1 + (p[1] == '+'), written.ptr, exponent).ec != std::errc() || exponent < -20 || exponent > 20)
+        return fromString(QString::number(d, 'g', 15), ok);
+    while (count > 1 && digits[count - 1] == '0') --count;
+    M m = 0;
+    for (int i = 0; i < count; ++i) m = m * 10 + (digits[i] - '0');
+    int scale = count - 1 - exponent;
+    for (; scale < 0; ++scale) m *= 10;
+    if (ok) *ok = true;
+    return fromRaw(negative ? -m : m, scale);
 }
 
 Decimal Decimal::fromVariant(const QVariant &v, bool *ok)
