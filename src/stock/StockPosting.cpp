@@ -69,6 +69,9 @@ public:
         for (const Line &line : lines) goods << line.goods;
         StockRows rows = LockStockRows(m_db, warehouses, m_lineTable, m_id, goods);
 
+        // The order a receipt names; the quantities moved into its lines
+        // are summed only when there is one.
+        const QString order = m_effect.orderLines ? head.text(QStringLiteral("ID_DHD")).trimmed() : QString();
         // Last line first: a goods on several lines ends with the custom
         // fields of its first line.
         QMap<QString, Decimal> ordered;
@@ -91,11 +94,11 @@ public:
                 if (m_effect.customFields) row.customFieldsLine = line.xh;
                 row.changed = true;
             }
-            if (m_effect.orderLines) ordered[line.goods] += turn > 0 ? line.quantity : -line.quantity;
+            if (!order.isEmpty()) ordered[line.goods] += turn > 0 ? line.quantity : -line.quantity;
         }
         WriteStockRows(m_db, rows, m_effect.customFields ? m_lineTable : QString(), m_id);
         if (m_effect.goodsPrice && m_audit) writePrices();
-        if (m_effect.orderLines) moveOrderLines(head.text(QStringLiteral("ID_DHD")).trimmed(), ordered);
+        if (!order.isEmpty()) moveOrderLines(order, ordered);
         if (m_effect.loanLink) {
             if (const std::optional<Stop> stop = writeLoanLink(head.text(QStringLiteral("ID_CKD")).trimmed())) return stop;
         }

@@ -4,7 +4,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
-#include <memory>
+#include <vector>
 
 namespace {
 QString marks(int n, const QString &one)
@@ -24,6 +24,21 @@ StockKey::StockKey(const QString &w, const QString &g) : warehouse(w), goods(g)
 }
 
 namespace {
+// The texts in the order of their UTF-8 bytes, each once (each text
+// converted once, not at every comparison).
+QStringList byBytes(const QStringList &texts)
+{
+    std::vector<std::pair<QByteArray, QString>> keyed;
+    keyed.reserve(texts.size());
+    for (const QString &t : texts) keyed.emplace_back(t.toUtf8(), t);
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList out;
+    out.reserve(qsizetype(keyed.size()));
+    for (const auto &k : keyed)
+        if (out.isEmpty() || out.last() != k.second) out << k.second;
+    return out;
+}
+
 void readRows(QSqlQuery &q, const QString &warehouse, StockRows &rows, bool withRowId)
 {
     while (q.next()) {
@@ -40,14 +55,10 @@ void readRows(QSqlQuery &q, const QString &warehouse, StockRows &rows, bool with
 StockRows LockStockRows(Db &db, QStringList warehouses, const QString &lineTable, const QString &documentId,
                         const QStringList &goods)
 {
-    std::sort(warehouses.begin(), warehouses.end(),
-              [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
-    warehouses.removeDuplicates();
+    warehouses = byBytes(warehouses);
     QStringList sortedGoods = goods;
     sortedGoods.removeAll(QString());
-    std::sort(sortedGoods.begin(), sortedGoods.end(),
-              [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
-    sortedGoods.removeDuplicates();
+    sortedGoods = byBytes(sortedGoods);
 
     // Where the engine numbers its rows, the write finds each row again by
     // that number instead of searching its key a second time.
@@ -115,16 +126,17 @@ void WriteStockRows(Db &db, const StockRows &rows, const QString &lineTable, con
         }
         sql += byRowId ? QStringLiteral(" where KC_KCDTB.%1=v.k").arg(rowId)
                        : QStringLiteral(" where KC_KCDTB.CKBM=? and KC_KCDTB.SPBM=v.k");
-        return std::make_unique<DbStatement>(db, sql);
+        return sql;
     };
 
-    // Full chunks share one prepared statement; a shorter one is prepared for its size.
-    std::map<int, std::unique_ptr<DbStatement>> statements;
+    // One text per number of rows: the connection keeps each prepared
+    // (Db::exec), for the chunks of this posting and for the next posting.
+    std::map<int, QString> statements;
     for (const auto &[warehouse, changed] : byWarehouse) {
         for (int start = 0; start < changed.size(); start += kRowsPerStatement) {
             const int n = std::min<int>(kRowsPerStatement, changed.size() - start);
-            std::unique_ptr<DbStatement> &statement = statements[n];
-            if (!statement) statement = statementFor(n);
+            QString &statement = statements[n];
+            if (statement.isEmpty()) statement = statementFor(n);
             QVariantList params;
             params.reserve(n * 5 + 2);
             for (int i = start; i < start + n; ++i) {
@@ -136,7 +148,7 @@ void WriteStockRows(Db &db, const StockRows &rows, const QString &lineTable, con
             }
             if (withFields) params << documentId;
             if (!byRowId) params << warehouse;
-            const int written = statement->exec(params).numRowsAffected();
+            const int written = db.exec(statement, params).numRowsAffected();
             if (written != n)
                 throw DbError(QStringLiteral("库存记录写入不完整（%1/%2），请重试！").arg(written).arg(n));
         }

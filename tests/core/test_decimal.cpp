@@ -5,6 +5,9 @@
 #include "support/DecimalTestOutput.h"
 #include "support/CoreTestSupport.h"
 
+#include <cmath>
+#include <cstring>
+
 class TestDecimal : public QObject {
     Q_OBJECT
 private slots:
@@ -149,6 +152,37 @@ private slots:
         QCOMPARE(Dec("-12.3400").toPlainString(), QStringLiteral("-12.34"));
         QCOMPARE(Dec("5.000").toPlainString(), QStringLiteral("5"));
         QCOMPARE(Dec("0.005").toString(2), QStringLiteral("0.01"));
+    }
+
+    // A double is read as the text of its 15 significant digits would be
+    // read: the same digits and the same scale, for amounts, costs, tiny
+    // and huge values and values just beside a rounding step.
+    void fromDoubleIsItsText()
+    {
+        QList<double> values = {0.0, -0.0, 1.0, -1.0, 0.1 + 0.2, 1.005, 2.675, 2.5, 100.0, 1e15, 1e16, 123456789012345.0,
+                                1234567890123456.0, 0.000123, 1e-5, 1e-7, 1e-19, 1e-20, 1e-21, 1e-300, 1e20, 1e21, 1e300,
+                                -12.3456789, 999999999999999.9, 0.30000000000000004, 5e-324, 12345678901.03125,
+                                std::nextafter(0.125, 1.0), std::nextafter(0.125, 0.0)};
+        quint64 state = 20261213;
+        for (int i = 0; i < 20000; ++i) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            const double cents = double(qint64(state >> 20) % 100000000000LL) / 100.0; // amounts
+            const double cost = double(qint64(state >> 24) % 1000000000LL) / 1000000.0; // costs of 6 decimals
+            double bits;
+            const quint64 raw = state ^ (state >> 7);
+            std::memcpy(&bits, &raw, sizeof bits);
+            values << cents << -cents << cost << cost * 3.7 << cents / 7.0;
+            if (std::isfinite(bits)) values << bits;
+        }
+        for (double d : std::as_const(values)) {
+            bool ok = false, textOk = false;
+            const Decimal fast = Decimal::fromDouble(d, &ok);
+            const Decimal text = Decimal::fromString(QString::number(d, 'g', 15), &textOk);
+            QCOMPARE(ok, textOk);
+            if (!std::isfinite(d) || fast.mantissa() != text.mantissa() || fast.scale() != text.scale())
+                QFAIL(qPrintable(QStringLiteral("%1: %2 against %3").arg(QString::number(d, 'g', 17), fast.toString(),
+                                                                         text.toString())));
+        }
     }
 
     // Bound Decimals are stored and read back exactly on both engines.

@@ -58,8 +58,8 @@ private slots:
     // changes the catalogue adds one and raises the version.
     void catalogueChangeComesWithAStep()
     {
-        QCOMPARE(kAccountSetSchemaVersion, 1);
-        QVERIFY2(catalogueDigest() == QStringLiteral("ba070cfb69bbeefee81ac310ad62bad2aca6f050"),
+        QCOMPARE(kAccountSetSchemaVersion, 2);
+        QVERIFY2(catalogueDigest() == QStringLiteral("a73b2bcf2c1f8318acea6f0d3f45ed901a5104c3"),
                  qPrintable(QStringLiteral("the catalogue changed (digest %1): add an upgrade step in SchemaSteps.cpp, "
                                            "raise kAccountSetSchemaVersion and record the digest and version here")
                                 .arg(catalogueDigest())));

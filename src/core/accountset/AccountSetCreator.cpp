@@ -2,6 +2,7 @@
 
 #include "core/accountset/SchemaVersion.h"
 #include "core/accountset/SearchIndexes.h"
+#include "core/codes/GoodsSearchText.h"
 #include "core/db/SqlIdentifier.h"
 #include "core/files/Resources.h"
 #include "core/files/TsvFile.h"
@@ -124,9 +125,11 @@ void CreateAccountSetTables(Db &db, const AccountSetCatalog &catalog, const QStr
             continue;
         if (const QString sql = catalog.createIndexSql(ix); !sql.isEmpty()) db.exec(sql);
     }
-    // Where the server cannot give them, the search works without them.
-    if (const CatalogTable *goods = catalog.table(QStringLiteral("BM_SP")); goods && goods->isUse == QLatin1String("T"))
+    if (const CatalogTable *goods = catalog.table(QStringLiteral("BM_SP")); goods && goods->isUse == QLatin1String("T")) {
+        EnsureGoodsSearchText(db);
+        // Where the server cannot give them, the search works without them.
         CreateSearchIndexes(db);
+    }
 }
 
 void ResetIdentitySequences(Db &db, const AccountSetCatalog &catalog, const QString &table)

@@ -2,6 +2,7 @@
 
 #include "core/accountset/AccountSetCreator.h"
 #include "core/accountset/SearchIndexes.h"
+#include "core/codes/GoodsSearchText.h"
 
 #include <QSet>
 
@@ -14,6 +15,16 @@ bool knownIndex(const AccountSetCatalog &catalog, const QString &name)
         if (ix.name.compare(name, Qt::CaseInsensitive) == 0) return catalog.table(ix.tableName) != nullptr;
     for (const QString &c : GoodsSearchIndexColumns())
         if (name.compare(QStringLiteral("ix_bm_sp_trgm_") + c, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The triggers that keep the goods' search text in step (a restore makes
+// its own, like the tables).
+bool searchTextTrigger(const QString &table, const QString &name)
+{
+    if (table.compare(QLatin1String("BM_SP"), Qt::CaseInsensitive) != 0) return false;
+    for (const QString &t : GoodsSearchTextTriggers())
+        if (name.compare(t, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -108,6 +119,7 @@ BackupContents SqliteBackupContents(const Db &backup, const AccountSetCatalog &c
             if (!name.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive) && !knownIndex(catalog, name))
                 c.foreign << named(QStringLiteral("索引"), name);
         } else if (type == QLatin1String("trigger")) {
+            if (searchTextTrigger(r.text(QStringLiteral("tbl_name")), name)) continue;
             c.foreign << named(QStringLiteral("触发器"), name + QStringLiteral("（") + r.text(QStringLiteral("tbl_name"))
                                                           + QStringLiteral("）"));
         } else if (type == QLatin1String("view")) {
@@ -143,6 +155,10 @@ BackupContents PgArchiveContents(const QVector<PgArchiveEntry> &entries, const A
                                                                                    Qt::CaseInsensitive) == 0;
         } else if (type == QLatin1String("INDEX")) {
             known = knownIndex(catalog, tag);
+        } else if (type == QLatin1String("TRIGGER")) {
+            known = searchTextTrigger(tag.section(QLatin1Char(' '), 0, 0), tag.section(QLatin1Char(' '), 1));
+        } else if (type == QLatin1String("FUNCTION")) {
+            known = tag.compare(GoodsSearchTextFunction() + QStringLiteral("()"), Qt::CaseInsensitive) == 0;
         } else if (type == QLatin1String("EXTENSION")) {
             known = tag == QLatin1String("pg_trgm"); // the goods search's
         } else if (type == QLatin1String("COMMENT") || type == QLatin1String("ACL")) {

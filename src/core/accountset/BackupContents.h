@@ -1,9 +1,11 @@
 #pragma once
 // What a backup holds, judged against the program's own catalogue before
 // any of it is used. A restore takes only the rows of the catalogue's
-// tables; the tables, indexes and sequences it makes itself. A backup
-// that holds anything else (triggers, views, functions, tables or columns
-// the catalogue does not know) is refused, naming those objects: backups
+// tables; the tables, indexes and sequences it makes itself, and the
+// triggers of the goods' search text (core/codes/GoodsSearchText.h), which
+// are known by name and never taken from the backup. A backup that holds
+// anything else (triggers, views, functions, tables or columns the
+// catalogue does not know) is refused, naming those objects: backups
 // travel on sticks and shares, and such objects would run in the account
 // set or on the server.
 #include "core/accountset/AccountSetCatalog.h"

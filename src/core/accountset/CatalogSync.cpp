@@ -2,6 +2,7 @@
 
 #include "core/accountset/AccountSetCreator.h"
 #include "core/accountset/SearchIndexes.h"
+#include "core/codes/GoodsSearchText.h"
 #include "core/db/SqlIdentifier.h"
 
 #include <QSet>
@@ -33,7 +34,10 @@ void addMissingIndexes(Db &db, const AccountSetCatalog &catalog)
         if (!t || t->isUse != QLatin1String("T") || !db.tableExists(t->tableName)) continue;
         if (const QString sql = catalog.createIndexSql(ix, true); !sql.isEmpty()) db.exec(sql);
     }
-    if (db.tableExists(QStringLiteral("BM_SP"))) CreateSearchIndexes(db);
+    if (db.tableExists(QStringLiteral("BM_SP"))) {
+        EnsureGoodsSearchText(db);
+        CreateSearchIndexes(db);
+    }
 }
 
 // The set's copy of the catalogue: rows for the tables and columns it lacks

@@ -10,6 +10,10 @@ constexpr SchemaStep kSteps[] = {
     // stocktake sheet's own key PDD_FB.ID, the return's loan TKD_ZB.ID_CKD,
     // the indexes of the label and sheet tables, GG_SCHEMA itself.
     {1, "补齐数据表目录中帐套缺少的表、列和索引", addMissingCatalogParts},
+    // The goods' search text BM_SP.SSWB, the triggers that keep it in step
+    // and its trigram index (core/codes/GoodsSearchText.h), filled for
+    // the goods there are.
+    {2, "物品增加搜索文本列", addMissingCatalogParts},
 };
 
 constexpr bool numberedUpToCurrent()

@@ -1,10 +1,8 @@
 #include "core/accountset/SearchIndexes.h"
 
-QStringList GoodsSearchIndexColumns()
-{
-    return {QStringLiteral("BM"),   QStringLiteral("TM"),   QStringLiteral("MC"),   QStringLiteral("JP"),
-            QStringLiteral("SX01"), QStringLiteral("SX02"), QStringLiteral("SX03"), QStringLiteral("HWBH")};
-}
+#include "core/codes/GoodsSearchText.h"
+
+QStringList GoodsSearchIndexColumns() { return GoodsSearchTextColumns() << GoodsSearchTextColumn(); }
 
 namespace {
 QString indexName(const QString &column) { return QStringLiteral("ix_bm_sp_trgm_") + column.toLower(); }
@@ -18,9 +16,17 @@ bool CreateSearchIndexes(Db &db)
     db.exec(QStringLiteral("savepoint search_indexes"));
     try {
         db.exec(QStringLiteral("create extension if not exists pg_trgm"));
-        for (const QString &c : GoodsSearchIndexColumns())
-            db.exec(QStringLiteral("create index if not exists %1 on BM_SP using gin (%2 gin_trgm_ops)")
-                        .arg(indexName(c), c));
+        QStringList columns = GoodsSearchIndexColumns();
+        if (!HasGoodsSearchText(db)) columns.removeAll(GoodsSearchTextColumn());
+        for (const QString &c : std::as_const(columns)) {
+            // The search text's index takes new rows at once: rows pending
+            // in a list (until a vacuum merges them) are read in full by
+            // every search, and after an import of many goods the planner
+            // then reads the whole table instead.
+            const QString with = c == GoodsSearchTextColumn() ? QStringLiteral(" with (fastupdate=off)") : QString();
+            db.exec(QStringLiteral("create index if not exists %1 on BM_SP using gin (%2 gin_trgm_ops)%3")
+                        .arg(indexName(c), c, with));
+        }
         db.exec(QStringLiteral("release savepoint search_indexes"));
     } catch (const DbError &) {
         db.exec(QStringLiteral("rollback to savepoint search_indexes"));

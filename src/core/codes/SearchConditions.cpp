@@ -1,6 +1,7 @@
 #include "core/codes/SearchConditions.h"
 
 #include "core/codes/CodeRoutines.h"
+#include "core/codes/GoodsSearchText.h"
 #include "core/session/SessionState.h"
 
 namespace {
@@ -82,9 +83,7 @@ QStringList GoodsSearchColumns(const QString &label)
     static const LabelColumn single[] = {
         {u"编码", "BM"}, {u"条码", "TM"}, {u"名称", "MC"}, {u"简拼", "JP"}, {u"货位编号", "HWBH"},
     };
-    if (label == QStringLiteral("全部"))
-        return {QStringLiteral("BM"),   QStringLiteral("TM"),   QStringLiteral("MC"),   QStringLiteral("JP"),
-                QStringLiteral("SX01"), QStringLiteral("SX02"), QStringLiteral("SX03"), QStringLiteral("HWBH")};
+    if (label == QStringLiteral("全部")) return GoodsSearchTextColumns();
     for (const LabelColumn &lc : single)
         if (label == QString::fromUtf16(lc.label)) return {QString::fromLatin1(lc.column)};
     return {};
@@ -92,7 +91,12 @@ QStringList GoodsSearchColumns(const QString &label)
 
 SqlCondition GetGoodsWhere(const Db &db, const QString &label, const QString &text, const QString &alias)
 {
-    return likeAny(db, GoodsSearchColumns(label), text, alias);
+    const QStringList columns = GoodsSearchColumns(label);
+    // Every field: the one joined text finds the same goods where the text
+    // allows it.
+    if (!text.isEmpty() && columns == GoodsSearchTextColumns() && SearchableAsOneText(text) && HasGoodsSearchText(db))
+        return likeAny(db, {GoodsSearchTextColumn()}, text, alias);
+    return likeAny(db, columns, text, alias);
 }
 
 SqlCondition GoodsCodeOrInitials(const Db &db, const QString &text, const QString &alias)

@@ -2,6 +2,7 @@
 
 #include <QHashFunctions>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -160,7 +161,33 @@ Decimal Decimal::fromDouble(double d, bool *ok)
         if (ok) *ok = false;
         return {};
     }
-    return fromString(QString::number(d, 'g', 15), ok);
+    // The value of QString::number(d, 'g', 15) read back, without the text,
+    // for the doubles whose shortest exact text has at most 15 significant
+    // digits (every decimal a program stores): those digits are the 15
+    // correctly rounded ones. Longer ones (0.1 + 0.2) may round on a tie,
+    // which the text rounds away from zero: they take the text. A stock
+    // posting reads thousands of numbers this way.
+    char text[40];
+    const auto written = std::to_chars(text, text + sizeof text, d, std::chars_format::scientific);
+    // [-]d[.ddd]e±xx
+    const char *p = text;
+    const bool negative = written.ec == std::errc() && *p == '-';
+    if (negative) ++p;
+    char digits[17];
+    int count = 0;
+    for (; written.ec == std::errc() && p < written.ptr && *p != 'e' && count <= 15; ++p)
+        if (*p != '.') digits[count++] = *p;
+    int exponent = 0;
+    if (written.ec != std::errc() || count > 15 || p == written.ptr || *p != 'e'
+        || std::from_chars(p + 1 + (p[1] == '+'), written.ptr, exponent).ec != std::errc() || exponent < -20 || exponent > 20)
+        return fromString(QString::number(d, 'g', 15), ok);
+    while (count > 1 && digits[count - 1] == '0') --count;
+    M m = 0;
+    for (int i = 0; i < count; ++i) m = m * 10 + (digits[i] - '0');
+    int scale = count - 1 - exponent;
+    for (; scale < 0; ++scale) m *= 10;
+    if (ok) *ok = true;
+    return fromRaw(negative ? -m : m, scale);
 }
 
 Decimal Decimal::fromVariant(const QVariant &v, bool *ok)
