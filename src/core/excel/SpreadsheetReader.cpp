@@ -54,7 +54,8 @@ void stepRows(const ReadProgress &progress, int row, int rows)
 
 // ---- .xls ------------------------------------------------------------------
 
-SpreadsheetRead readXls(const QString &path, const QString &sheetName, int maxColumns, const ReadProgress &progress)
+SpreadsheetRead readXls(const QString &path, const QString &sheetName, bool orFirst, int maxColumns,
+                        const ReadProgress &progress)
 {
     SpreadsheetRead out;
     const void *handle = nullptr;
@@ -74,15 +75,28 @@ SpreadsheetRead readXls(const QString &path, const QString &sheetName, int maxCo
         out.error = kDamaged;
         return out;
     }
-    int chosen = -1;
+    int chosen = -1, first = -1;
+    QString firstName;
     for (unsigned int i = 0; i < sheets && chosen < 0; ++i) {
         const char *name = nullptr;
         if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) != FREEXL_OK) continue;
-        if (sheetName.isEmpty() || QString::fromUtf8(name ? name : "").trimmed().compare(sheetName, Qt::CaseInsensitive) == 0)
+        const QString text = QString::fromUtf8(name ? name : "").trimmed();
+        if (first < 0) {
+            first = int(i);
+            firstName = text;
+        }
+        if (sheetName.isEmpty() || text.compare(sheetName, Qt::CaseInsensitive) == 0) {
             chosen = int(i);
+            out.sheet = text;
+        }
+    }
+    if (chosen < 0 && orFirst && first >= 0) {
+        chosen = first;
+        out.sheet = firstName;
     }
     if (chosen < 0) {
         out.error = sheets == 0 ? kDamaged : missingSheet(sheetName);
+        out.sheet.clear();
         return out;
     }
     unsigned int rowCount = 0;
@@ -230,12 +244,13 @@ QString readText(QXmlStreamReader &x)
 
 // The parts the sheet's cells refer to, read whole before the sheet.
 struct XlsxBook {
+    QString sheetName; // as the workbook names it
     QString sheetPart;
     QStringList shared;
     qsizetype styles = 1; // cell formats (cellXfs); format 0 exists without a styles part
 };
 
-bool readBook(const XlsxArchive &zip, const QString &sheetName, XlsxBook &book, QString &error)
+bool readBook(const XlsxArchive &zip, const QString &sheetName, bool orFirst, XlsxBook &book, QString &error)
 {
     const QString workbookPart = QStringLiteral("xl/workbook.xml");
     const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
@@ -244,23 +259,34 @@ bool readBook(const XlsxArchive &zip, const QString &sheetName, XlsxBook &book, 
         error = kDamaged;
         return false;
     }
-    QString relId;
+    QString relId, firstRelId, firstName;
     bool anySheet = false;
     {
         QXmlStreamReader x(zip.parts.value(workbookPart));
         while (!x.atEnd()) {
             x.readNext();
             if (!x.isStartElement() || x.name() != QLatin1String("sheet") || !relId.isEmpty()) continue;
-            anySheet = true;
             const QString name = x.attributes().value(QLatin1String("name")).toString().trimmed();
-            if (!sheetName.isEmpty() && name.compare(sheetName, Qt::CaseInsensitive) != 0) continue;
+            QString id;
             for (const QXmlStreamAttribute &a : x.attributes())
-                if (a.name() == QLatin1String("id")) relId = a.value().toString();
+                if (a.name() == QLatin1String("id")) id = a.value().toString();
+            if (!anySheet) {
+                firstRelId = id;
+                firstName = name;
+            }
+            anySheet = true;
+            if (!sheetName.isEmpty() && name.compare(sheetName, Qt::CaseInsensitive) != 0) continue;
+            relId = id;
+            book.sheetName = name;
         }
         if (x.hasError()) {
             error = xmlFault(workbookPart, x);
             return false;
         }
+    }
+    if (relId.isEmpty() && orFirst && anySheet) {
+        relId = firstRelId;
+        book.sheetName = firstName;
     }
     if (relId.isEmpty()) {
         error = anySheet ? missingSheet(sheetName) : kDamaged;
@@ -336,7 +362,8 @@ bool readBook(const XlsxArchive &zip, const QString &sheetName, XlsxBook &book, 
     return true;
 }
 
-SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxColumns, const ReadProgress &progress)
+SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, bool orFirst, int maxColumns,
+                         const ReadProgress &progress)
 {
     SpreadsheetRead out;
     const XlsxArchive zip = ReadXlsxArchive(path, progress);
@@ -345,11 +372,13 @@ SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxC
         return out;
     }
     XlsxBook book;
-    if (!readBook(zip, sheetName, book, out.error)) return out;
+    if (!readBook(zip, sheetName, orFirst, book, out.error)) return out;
+    out.sheet = book.sheetName;
 
     const QByteArray sheet = zip.parts.value(book.sheetPart.toLower());
     const auto fail = [&out](const QString &error) {
         out.rows.clear();
+        out.sheet.clear();
         out.error = error;
         return out;
     };
@@ -452,6 +481,24 @@ SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxC
     out.ok = true;
     return out;
 }
+
+SpreadsheetRead readSheet(const QString &path, const QString &sheetName, bool orFirst, int maxColumns,
+                          const ReadProgress &progress)
+{
+    SpreadsheetRead out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("文件不能打开：") + f.errorString();
+        return out;
+    }
+    const QByteArray head = f.read(8);
+    f.close();
+    static const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (head.size() == 8 && head == ole) return readXls(path, sheetName, orFirst, qMax(1, maxColumns), progress);
+    if (head.startsWith("PK\x03\x04")) return readXlsx(path, sheetName, orFirst, qMax(1, maxColumns), progress);
+    out.error = head.isEmpty() ? QStringLiteral("文件是空的，不能读取！") : kNotSpreadsheet;
+    return out;
+}
 } // namespace
 
 QString SpreadsheetNumberText(double value)
@@ -464,17 +511,11 @@ QString SpreadsheetNumberText(double value)
 
 SpreadsheetRead ReadSpreadsheet(const QString &path, const QString &sheetName, int maxColumns, const ReadProgress &progress)
 {
-    SpreadsheetRead out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        out.error = QStringLiteral("文件不能打开：") + f.errorString();
-        return out;
-    }
-    const QByteArray head = f.read(8);
-    f.close();
-    static const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (head.size() == 8 && head == ole) return readXls(path, sheetName, qMax(1, maxColumns), progress);
-    if (head.startsWith("PK\x03\x04")) return readXlsx(path, sheetName, qMax(1, maxColumns), progress);
-    out.error = head.isEmpty() ? QStringLiteral("文件是空的，不能读取！") : kNotSpreadsheet;
-    return out;
+    return readSheet(path, sheetName, false, maxColumns, progress);
+}
+
+SpreadsheetRead ReadPreferredSheet(const QString &path, const QString &sheetName, int maxColumns,
+                                   const ReadProgress &progress)
+{
+    return readSheet(path, sheetName, true, maxColumns, progress);
 }

@@ -20,6 +20,7 @@ struct SpreadsheetRead {
     bool ok = false;
     QString error;             // why not, for the user
     QVector<QStringList> rows; // rows[i] is spreadsheet row i+1; empty rows stay as empty lists
+    QString sheet;             // the name of the worksheet read
 };
 
 // The worksheet of that name (letter case ignored), or the first one when
@@ -27,6 +28,11 @@ struct SpreadsheetRead {
 // Safe to run off the window's thread; progress, when given, gets steps.
 SpreadsheetRead ReadSpreadsheet(const QString &path, const QString &sheetName = QString(), int maxColumns = 256,
                                 const ReadProgress &progress = {});
+// The worksheet of that name when the file has one, else its first
+// worksheet (files saved by other programs name their first sheet after
+// the file or in their own language); `sheet` tells which was read.
+SpreadsheetRead ReadPreferredSheet(const QString &path, const QString &sheetName, int maxColumns = 256,
+                                   const ReadProgress &progress = {});
 
 // A number cell's text: whole values as plain digits, others as the
 // shortest decimal that reads back as the same double.
