@@ -389,8 +389,8 @@ private slots:
         QCOMPARE(third.result(), int(QDialog::Rejected));
     }
 
-    // Files saved by LibreOffice Calc (first sheet named after the file or
-    // "工作表1"), as .xls and .xlsx, read into the goods list.
+    // Files saved by LibreOffice Calc (first sheet named "工作表1"), as .xls
+    // and .xlsx, read into the goods list; a date cell in a code column.
     void filesOfAnotherProgram_data() { AddEngineColumn(); }
     void filesOfAnotherProgram()
     {
@@ -415,6 +415,23 @@ private slots:
             QCOMPARE(f.msgs.lastText(), QStringLiteral("导入成功！"));
             QCOMPARE(w.rows().model().rowCount(), before + 3);
             QCOMPARE(w.rows().model().value(before, QStringLiteral("BM")).toString(), QStringLiteral("01019201"));
+        }
+        // A date where the code belongs: the row is refused, named with its
+        // column; the row above it stays.
+        for (const char *name : {"goods_date_code.xls", "goods_date_code.xlsx"}) {
+            TFormZL_SP w(nullptr, f.db());
+            GridModel &rows = w.rows().model();
+            const int before = rows.rowCount();
+            TFormImportData d(&w, QStringLiteral("ZL_SP"), w.grid(), &f.db());
+            QVERIFY2(d.openFile(testFile(name)), name);
+            GridModel &m = d.mapping().model();
+            for (int r = 0; r < m.rowCount(); ++r)
+                if (m.value(r, QStringLiteral("ZD")).toString() == QLatin1String("BM")) m.setValue(r, QStringLiteral("BL"), QStringLiteral("编码"));
+            f.msgs.answer(MB_Yes);
+            d.spImportClick();
+            const QString title = rows.column(rows.columnIndex(QStringLiteral("BM"))).title;
+            QCOMPARE(f.msgs.lastText(), QStringLiteral("导入失败！原因：第3行[") + title + QStringLiteral("]的值[2026-03-05]是日期，不能导入"));
+            QCOMPARE(rows.rowCount(), before + 1);
         }
     }
 };

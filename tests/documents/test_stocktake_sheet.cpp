@@ -430,7 +430,7 @@ private slots:
 
     // The window reads the file through the progress runner (off its own
     // thread) and takes its rows; a damaged file leaves the sheet as it
-    // was and shows the reader's message.
+    // was and shows the reader's message; another sheet than "Sheet1" is named.
     void countingFileFromWindow_data() { AddEngineColumn(); }
     void countingFileFromWindow()
     {
@@ -459,6 +459,16 @@ private slots:
         d.BitBtn2Click();
         QCOMPARE(f.msgs.lastText(), QStringLiteral("读取盘点机文件失败！原因：单元格A6引用的共享字符串[40]不存在，不能读取！"));
         QCOMPARE(d.sheet().rows().rowCount(), 4);
+
+        // A file whose only sheet has another name is read, and the window says which sheet.
+        const int messages = f.msgs.count();
+        file = corpusFile("good.xlsx");
+        d.BitBtn2Click();
+        QCOMPARE(f.msgs.count(), messages);
+        file = corpusFile("no_sheet1.xlsx");
+        d.BitBtn2Click();
+        QCOMPARE(d.sheet().rows().rowCount(), 4);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("文件中没有工作表[Sheet1]，已读取第1个工作表[盘点]。"));
     }
 };
 

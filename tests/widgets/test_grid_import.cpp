@@ -102,6 +102,23 @@ private slots:
         else if (!value.isNull()) QCOMPARE(stored, value);
     }
 
+    // A cell the sheet holds as a date goes into a date column, or as its
+    // text into plain text; never into a code, a number or a tick.
+    void dateCells()
+    {
+        GridModel m;
+        m.setColumns(columns());
+        const ImportedCell date{QStringLiteral("RQ"), QStringLiteral("2026-03-05"), true};
+        QCOMPARE(m.appendImportedRow({date, {QStringLiteral("MC"), QStringLiteral("2026-03-05"), true}}), QString());
+        QCOMPARE(m.value(0, QStringLiteral("RQ")), QVariant(QDate(2026, 3, 5)));
+        QCOMPARE(m.value(0, QStringLiteral("MC")).toString(), QStringLiteral("2026-03-05"));
+        for (const char *field : {"BM", "DJ", "NX", "QY"}) {
+            const QString refusal = m.appendImportedRow({date, {QString::fromLatin1(field), QStringLiteral("2026-03-05"), true}});
+            QVERIFY2(refusal.endsWith(QStringLiteral("的值[2026-03-05]是日期，不能导入")), qPrintable(refusal));
+        }
+        QCOMPARE(m.rowCount(), 1);
+    }
+
     // Rows are made by the owner's rule (defaults, a number), then take the
     // sheet's values over them; a rule that fails takes its half-made row
     // away again and says why, the rows before it stay.

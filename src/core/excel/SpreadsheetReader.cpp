@@ -3,7 +3,9 @@
 #include "core/excel/XlsSpecialCells.h"
 #include "core/excel/XlsxArchive.h"
 
+#include <QDate>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -128,11 +130,13 @@ SpreadsheetRead readXls(const QString &path, const QString &sheetName, bool orFi
             switch (v.type) {
             case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
             case FREEXL_CELL_DOUBLE: text = SpreadsheetNumberText(v.value.double_value); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
+                if (c < maxColumns) out.dateCells.insert(quint64(r) << 16 | c);
+                [[fallthrough]];
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
                 text = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
                 break;
             default: break;
@@ -248,7 +252,45 @@ struct XlsxBook {
     QString sheetPart;
     QStringList shared;
     qsizetype styles = 1; // cell formats (cellXfs); format 0 exists without a styles part
+    QSet<qsizetype> dateStyles; // the cell formats that show a date or time
 };
+
+// Number formats that show dates or times: the built-in ones, and a
+// format code with a date or time part outside quotes, brackets and
+// escaped characters.
+bool isDateFormat(int id, const QString &code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58)) return true;
+    if (code.isEmpty()) return false;
+    QString plain;
+    bool quoted = false, bracket = false;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar ch = code[i];
+        if (ch == u'"') quoted = !quoted;
+        else if (quoted) continue;
+        else if (ch == u'[') bracket = true;
+        else if (ch == u']') bracket = false;
+        else if (bracket) continue;
+        else if (ch == u'\\' || ch == u'_' || ch == u'*') ++i;
+        else plain += ch.toLower();
+    }
+    if (plain.contains(QLatin1String("general"))) return false;
+    for (QChar ch : plain)
+        if (ch == u'y' || ch == u'd' || ch == u'h' || ch == u's' || ch == u'm') return true;
+    return false;
+}
+
+// A date serial as the .xls reader gives it.
+QString serialDateText(double serial)
+{
+    static const QDate base(1899, 12, 30);
+    const qint64 days = qint64(std::floor(serial));
+    const int seconds = qBound(0, int(std::lround((serial - double(days)) * 86400.0)), 86399);
+    const QTime time = QTime(0, 0).addSecs(seconds);
+    if (days == 0) return time.toString(QStringLiteral("HH:mm:ss"));
+    const QString date = base.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+    return seconds == 0 ? date : date + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+}
 
 bool readBook(const XlsxArchive &zip, const QString &sheetName, bool orFirst, XlsxBook &book, QString &error)
 {
@@ -344,11 +386,19 @@ bool readBook(const XlsxArchive &zip, const QString &sheetName, bool orFirst, Xl
         QXmlStreamReader x(zip.parts.value(stylesPart.toLower()));
         bool inCellXfs = false, anyCellXfs = false;
         qsizetype formats = 0;
+        QHash<int, QString> codes; // the file's own number formats
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("cellXfs")) inCellXfs = anyCellXfs = true;
-            else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) inCellXfs = false;
-            else if (inCellXfs && x.isStartElement() && x.name() == QLatin1String("xf")) {
+            if (x.isStartElement() && x.name() == QLatin1String("numFmt")) {
+                codes.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
+                             x.attributes().value(QLatin1String("formatCode")).toString());
+            } else if (x.isStartElement() && x.name() == QLatin1String("cellXfs")) {
+                inCellXfs = anyCellXfs = true;
+            } else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) {
+                inCellXfs = false;
+            } else if (inCellXfs && x.isStartElement() && x.name() == QLatin1String("xf")) {
+                const int id = x.attributes().value(QLatin1String("numFmtId")).toInt();
+                if (isDateFormat(id, codes.value(id))) book.dateStyles.insert(formats);
                 ++formats;
                 x.skipCurrentElement();
             }
@@ -415,11 +465,13 @@ SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, bool orF
         if (r < 0 || col >= kMaxColumnsOfFile) return fail(kDamaged);
         nextCol = col + 1;
         const QString name = cellName(r, col);
+        bool dateStyle = false;
         if (!style.isEmpty()) {
             bool ok = false;
             const qsizetype s = style.toLongLong(&ok);
             if (!ok || s < 0 || s >= book.styles)
                 return fail(cellFault(name, QStringLiteral("引用的格式[%1]不存在").arg(style.left(20))));
+            dateStyle = book.dateStyles.contains(s);
         }
         QString value, inlineText;
         bool hasValue = false, hasInline = false, hasFormula = false;
@@ -467,7 +519,12 @@ SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, bool orF
                 bool ok = false;
                 const double d = v.toDouble(&ok);
                 if (!ok || !std::isfinite(d)) return fail(cellFault(name, QStringLiteral("的数字[%1]不能识别").arg(v.left(20))));
-                text = xlsxNumberText(v);
+                if (dateStyle && d >= 0 && d < 2958466) {
+                    text = serialDateText(d);
+                    if (kept) out.dateCells.insert(quint64(r) << 16 | quint64(col));
+                } else {
+                    text = xlsxNumberText(v);
+                }
             }
         } else {
             return fail(cellFault(name, QStringLiteral("的类型[%1]不能识别").arg(type.left(20))));

@@ -111,9 +111,9 @@ public:
     void setImportRowMaker(ImportRowMaker maker) { m_importRowMaker = std::move(maker); }
     QVector<ImportColumn> importColumns() const override;
     QString appendImportedRow(const ImportedCells &cells) override;
-    // A cell's text as the column's value, or the refusal (without the
-    // column's title) when the column cannot take it.
-    static QVariant ImportedValue(const GridColumn &column, const QString &text, QString &refusal);
+    // A cell's value for the column, or the refusal (without the column's
+    // title) when the column cannot take it.
+    static QVariant ImportedValue(const GridColumn &column, const ImportedCell &cell, QString &refusal);
 
     // QAbstractTableModel
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -37,14 +37,27 @@ QDateTime dateOf(const QString &text, bool *ok)
     *ok = true;
     return QDateTime(kSerialBase.addDays(days), QTime(0, 0)).addSecs(qMin(seconds, 86399));
 }
+
+// A column holding codes: a date written there is a sheet made wrong.
+bool isCodeColumn(const GridColumn &c)
+{
+    return c.goodsRole == GoodsRole::Code || c.goodsRole == GoodsRole::Barcode
+        || c.field.endsWith(QLatin1String("BM"), Qt::CaseInsensitive) || c.field.compare(QLatin1String("TM"), Qt::CaseInsensitive) == 0
+        || c.field.compare(QLatin1String("SPTM"), Qt::CaseInsensitive) == 0;
+}
 } // namespace
 
-QVariant GridModel::ImportedValue(const GridColumn &c, const QString &cell, QString &refusal)
+QVariant GridModel::ImportedValue(const GridColumn &c, const ImportedCell &cell, QString &refusal)
 {
     refusal.clear();
-    const QString text = cell.trimmed();
+    const QString text = cell.text.trimmed();
     if (text.isEmpty()) return {};
     const QString quoted = QStringLiteral("[") + text.left(40) + QStringLiteral("]");
+    const bool dateColumn = c.type == FieldType::Date || c.type == FieldType::DateTime;
+    if (cell.date && !dateColumn && (c.isNumeric() || c.checkBox || isCodeColumn(c))) {
+        refusal = QStringLiteral("的值") + quoted + QStringLiteral("是日期，不能导入");
+        return {};
+    }
     if (c.checkBox) {
         static const QStringList yes = {QStringLiteral("T"), QStringLiteral("TRUE"), QStringLiteral("1"), QStringLiteral("是")};
         static const QStringList no = {QStringLiteral("F"), QStringLiteral("FALSE"), QStringLiteral("0"), QStringLiteral("否")};
@@ -91,11 +104,11 @@ QVariant GridModel::ImportedValue(const GridColumn &c, const QString &cell, QStr
     }
     case FieldType::Text: break;
     }
-    if (c.size > 0 && cell.size() > c.size) {
+    if (c.size > 0 && cell.text.size() > c.size) {
         refusal = QStringLiteral("的内容") + quoted + QStringLiteral("超过%1个字").arg(c.size);
         return {};
     }
-    return cell;
+    return cell.text;
 }
 
 QVector<ImportColumn> GridModel::importColumns() const
@@ -109,11 +122,11 @@ QVector<ImportColumn> GridModel::importColumns() const
 QString GridModel::appendImportedRow(const ImportedCells &cells)
 {
     QList<QPair<int, QVariant>> values;
-    for (const auto &[field, text] : cells) {
-        const int c = columnIndex(field);
+    for (const ImportedCell &cell : cells) {
+        const int c = columnIndex(cell.field);
         if (c < 0) continue;
         QString refusal;
-        const QVariant v = ImportedValue(m_columns[c], text, refusal);
+        const QVariant v = ImportedValue(m_columns[c], cell, refusal);
         if (!refusal.isEmpty()) return QStringLiteral("[") + m_columns[c].title + QStringLiteral("]") + refusal;
         values.append({c, v});
     }

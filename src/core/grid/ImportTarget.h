@@ -4,7 +4,6 @@
 // one row from one sheet row. Every window that offers the import hands its
 // rows' model over this interface; the rows are saved by the window.
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -13,8 +12,15 @@ struct ImportColumn {
     QString title; // its title in the grid
 };
 
-// One sheet row: field name and the cell's text, in mapping order.
-using ImportedCells = QList<QPair<QString, QString>>;
+// One cell of a sheet row: the field it goes to, its text, and whether the
+// sheet holds a date there (a date belongs in a date column only, never in
+// a code or a number).
+struct ImportedCell {
+    QString field;
+    QString text;
+    bool date = false;
+};
+using ImportedCells = QList<ImportedCell>;
 
 class ImportTarget {
 public:

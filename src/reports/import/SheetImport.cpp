@@ -5,6 +5,7 @@ void SheetImport::open(const SpreadsheetRead &read)
     close();
     if (!read.ok) return;
     m_rows = read.rows;
+    m_dateCells = read.dateCells;
     m_sheet = read.sheet;
     int columns = 0;
     for (const QStringList &r : m_rows) columns = qMax(columns, int(r.size()));
@@ -19,6 +20,7 @@ void SheetImport::open(const SpreadsheetRead &read)
 void SheetImport::close()
 {
     m_rows.clear();
+    m_dateCells.clear();
     m_titles.clear();
     m_sheet.clear();
     m_position = 1;
@@ -51,7 +53,8 @@ SheetImport::Result SheetImport::run(ImportTarget &target, const Map &map)
         for (const QString &cell : row) empty = empty && cell.trimmed().isEmpty();
         if (empty) continue;
         ImportedCells cells;
-        for (auto it = map.fields.cbegin(); it != map.fields.cend(); ++it) cells.append({it.value(), row.value(it.key())});
+        for (auto it = map.fields.cbegin(); it != map.fields.cend(); ++it)
+            cells.append({it.value(), row.value(it.key()), m_dateCells.contains(quint64(m_position) << 16 | quint64(it.key()))});
         const QString refusal = target.appendImportedRow(cells);
         if (!refusal.isEmpty()) {
             result.refusal = QStringLiteral("第%1行").arg(m_position + 1) + refusal;

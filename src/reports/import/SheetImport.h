@@ -42,6 +42,7 @@ public:
 
 private:
     QVector<QStringList> m_rows;
+    QSet<quint64> m_dateCells;
     QStringList m_titles;
     QString m_sheet;
     int m_position = 1;
