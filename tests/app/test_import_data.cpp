@@ -92,6 +92,14 @@ struct ImportRun {
     int appendedBefore = -1, appendedAfter = -1;
 };
 
+ImportRun runOf(const QMap<QString, QString> &mapping, const QString &file)
+{
+    ImportRun run;
+    run.mapping = mapping;
+    run.file = file;
+    return run;
+}
+
 class ImportHook {
 public:
     ImportHook(DocumentFixture &f, ImportRun &run) : m_kept(SharedWindowRegistry().importData)
@@ -215,7 +223,7 @@ private slots:
                                                  {QStringLiteral("SL"), QStringLiteral("数量")},
                                                  {QStringLiteral("DJ"), QStringLiteral("单价")}};
         for (const QString &file : files) {
-            ImportRun run{QString(), lineMapping, file};
+            ImportRun run = runOf(lineMapping, file);
             ImportHook hook(f, run);
             TFormQC_KCD opening(nullptr, &f.db());
             opening.tbADDClick();
@@ -239,9 +247,8 @@ private slots:
         }
 
         const QString barcode = f.db().scalar(QStringLiteral("select TM from BM_SP where BM=?"), {goods}).toString();
-        ImportRun count{QString(),
-                        {{QStringLiteral("SPBM"), QStringLiteral("编码")}, {QStringLiteral("SPSL"), QStringLiteral("数量")}},
-                        files.value(1)};
+        ImportRun count = runOf({{QStringLiteral("SPBM"), QStringLiteral("编码")}, {QStringLiteral("SPSL"), QStringLiteral("数量")}},
+                                files.value(1));
         ImportHook countHook(f, count);
         TFormKC_Pdzbb sheet(nullptr, QStringLiteral("五金工具仓库"), QStringLiteral("02"), &f.db());
         const int rows = sheet.sheet().rows().rowCount();
@@ -252,10 +259,10 @@ private slots:
         QCOMPARE(sheet.sheet().rows().value(rows, QStringLiteral("SPBM")).toString(), goods);
         Q_UNUSED(barcode);
 
-        ImportRun assets{QString(), {{QStringLiteral("MC"), QStringLiteral("名称")}, {QStringLiteral("GG"), QStringLiteral("规格")}},
-                         writeBoth(f.dir.filePath(QStringLiteral("zc")),
-                                   {{QStringLiteral("名称"), QStringLiteral("规格")}, {QStringLiteral("导入车床"), QStringLiteral("C6140")}})
-                             .value(0)};
+        ImportRun assets = runOf({{QStringLiteral("MC"), QStringLiteral("名称")}, {QStringLiteral("GG"), QStringLiteral("规格")}},
+                                 writeBoth(f.dir.filePath(QStringLiteral("zc")),
+                                           {{QStringLiteral("名称"), QStringLiteral("规格")}, {QStringLiteral("导入车床"), QStringLiteral("C6140")}})
+                                     .value(0));
         ImportHook assetHook(f, assets);
         TFormGDZC register_(nullptr, f.db());
         QVERIFY(child<QToolButton>(&register_, "tbImport")->isEnabled());
