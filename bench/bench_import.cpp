@@ -92,16 +92,19 @@ void ours(Db &db, const QString &file)
         if (d.openFile(file)) d.spImportClick();
     };
     TFormZL_SP w(nullptr, db);
+    // The category 0101 under the root (the other top nodes are commands).
     auto *tree = w.findChild<QTreeWidget *>(QStringLiteral("tv_lb"));
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *top = tree->topLevelItem(i);
-        emit tree->itemClicked(top, 0);
-        for (int k = 0; k < top->childCount(); ++k) emit tree->itemClicked(top->child(k), 0);
-        if (QTreeWidgetItem *leaf = findNode(top, QStringLiteral("0102"))) {
-            tree->setCurrentItem(leaf);
-            emit tree->itemClicked(leaf, 0);
-        }
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    emit tree->itemClicked(root, 0);
+    root->setExpanded(true);
+    for (int k = 0; k < root->childCount(); ++k) {
+        emit tree->itemClicked(root->child(k), 0);
+        root->child(k)->setExpanded(true);
     }
+    QTreeWidgetItem *leaf = findNode(root, QStringLiteral("0101"));
+    if (!leaf) bench::fail(QStringLiteral("no category 0101"));
+    tree->setCurrentItem(leaf);
+    emit tree->itemClicked(leaf, 0);
     w.findChild<QToolButton *>(QStringLiteral("tbImport"))->click();
     if (last != QStringLiteral("导入成功！")) bench::fail(QStringLiteral("import: ") + last);
     w.findChild<QToolButton *>(QStringLiteral("tbSave"))->click();
@@ -114,7 +117,7 @@ void ours(Db &db, const QString &file)
 void bare(Db &db)
 {
     DbTransaction tx(db);
-    DbStatement insert(db, QStringLiteral("insert into BM_SP(BM,MC,JLDW,DJ,LB,QY_FLAG) values(?,?,?,?,'0102','T')"));
+    DbStatement insert(db, QStringLiteral("insert into BM_SP(BM,MC,JLDW,DJ,LB,QY_FLAG) values(?,?,?,?,'0101','T')"));
     for (int i = 1; i <= kImported; ++i)
         insert.exec({code(i), QStringLiteral("导入物品%1").arg(i), QStringLiteral("个"), QString::number(1.25 + i % 100)});
     tx.commit();
