@@ -21,6 +21,7 @@
 #include "core/ui/MenuWindows.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/RightChecks.h"
+#include "core/ui/SharedWindows.h"
 #include "masterdata/ListNavigator.h"
 #include "masterdata/PickerKeyFilter.h"
 
@@ -117,7 +118,7 @@ TFormGDZC::TFormGDZC(QWidget *parent, Db &db)
                      [this] { RunGuarded(this, [this] { deleteRow(); }); });
     // The spreadsheet import is a window of the reports; its button works
     // once that window is there.
-    ui->tbImport->setEnabled(false);
+    ui->tbImport->setEnabled(bool(SharedWindowRegistry().importData));
     new PickerKeyFilter(this, [this](QWidget *focus, QKeyEvent *e) { return handleKey(focus, e); });
     if (g->model()->rowCount() > 0) g->setCurrentIndex(g->model()->index(0, 0));
 }
@@ -254,22 +255,28 @@ bool TFormGDZC::reload(const AssetFilter &filter)
     return ok;
 }
 
-int TFormGDZC::insertRow()
+bool TFormGDZC::refuseNewRows()
 {
-    GridView *g = ui->DBGridEh1;
-    g->postPendingEdit();
     const QTreeWidgetItem *node = ui->tv_lb->currentItem();
     const QString caption = node ? node->text(0) : QString();
     if (m_category == QLatin1String("%")) {
         MsgBox(this, QStringLiteral("请先在左侧窗口中选择具体的[") + caption + QStringLiteral("]！"), QStringLiteral("提示："),
                MsgIcon::Warning);
-        return -1;
+        return true;
     }
     if (m_assets.categoryHasChildren(m_category)) {
         MsgBox(this, QStringLiteral("请先在左侧窗口中选择[") + caption + QStringLiteral("]的最下一级类别！"),
                QStringLiteral("提示："), MsgIcon::Warning);
-        return -1;
+        return true;
     }
+    return false;
+}
+
+int TFormGDZC::insertRow()
+{
+    GridView *g = ui->DBGridEh1;
+    g->postPendingEdit();
+    if (refuseNewRows()) return -1;
     const int row = m_assets.addRow(m_category, departmentFilter());
     g->setCurrentCell(row, QStringLiteral("MC"));
     g->setFocus();
@@ -309,7 +316,22 @@ bool TFormGDZC::tbSaveClick()
     return true;
 }
 
-void TFormGDZC::tbImportClick() {}
+void TFormGDZC::tbImportClick()
+{
+    const auto &import = SharedWindowRegistry().importData;
+    if (!import) return;
+    GridView *g = ui->DBGridEh1;
+    g->postPendingEdit();
+    // Imported rows are new assets of the selected leaf category, made as
+    // rows inserted by hand: refused before the import, not in its middle.
+    bool refused = true;
+    if (!RunGuarded(this, [&] { refused = refuseNewRows(); }) || refused) return;
+    const QString department = departmentFilter();
+    GridModel &rows = m_assets.model();
+    rows.setImportRowMaker([this, department](QString &) { return m_assets.addRow(m_category, department); });
+    RunGuarded(this, [&] { import(this, QStringLiteral("ZL_GDZC"), g); });
+    rows.setImportRowMaker({});
+}
 
 void TFormGDZC::tbDCClick()
 {

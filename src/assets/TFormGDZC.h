@@ -52,6 +52,9 @@ public slots:
     void openRepairOrder();
 
 private:
+    // Warns and returns true when no leaf category is selected (a new
+    // asset, by hand or imported, belongs to one).
+    bool refuseNewRows();
     void loadFilters();
     void nodeChosen(QTreeWidgetItem *item, QTreeWidgetItem *previous);
     // Reads the sub-categories of a node, when clicked or opened.

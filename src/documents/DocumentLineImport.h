@@ -1,7 +1,8 @@
 #pragma once
-// The spreadsheet import of document lines registers itself here: it
-// appends the rows of a spreadsheet to the lines shown in the grid, under
-// the kind's import key. While none is registered, the import button says so.
+// The spreadsheet import of document lines: the one import of every window
+// (SharedWindowRegistry().importData), which appends the rows of a
+// spreadsheet to the lines shown in the grid, under the kind's import key.
+// While none is registered, the import button says so.
 #include <functional>
 
 #include <QString>

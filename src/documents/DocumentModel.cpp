@@ -58,6 +58,8 @@ DocumentModel::DocumentModel(Db &db, const DocumentKind &kind, QObject *parent)
     connect(&m_lines, &QAbstractItemModel::rowsRemoved, this, [this] {
         if (m_calcEnabled) calculate();
     });
+    // Imported lines are numbered as lines added by hand.
+    m_lines.setImportRowMaker([this](QString &) { return appendLine(); });
 }
 
 // The line table's columns that the kind does not show travel with the

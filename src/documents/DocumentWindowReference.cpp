@@ -7,17 +7,14 @@
 #include "core/grid/GridView.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/NumberRefusals.h"
+#include "core/ui/SharedWindows.h"
 #include "documents/ImportedLines.h"
 #include "documents/ReferenceLines.h"
 #include "documents/TFormCX_CKDJ.h"
 
 #include <QApplication>
 
-DocumentLineImporter &DocumentLineImport()
-{
-    static DocumentLineImporter importer;
-    return importer;
-}
+DocumentLineImporter &DocumentLineImport() { return SharedWindowRegistry().importData; }
 
 QString DocumentImportUnavailableText() { return QStringLiteral("暂时不能导入：数据导入功能尚未提供！"); }
 

@@ -141,6 +141,9 @@ private slots:
         w.tbADDClick();
         auto *tool = w.findChild<QToolButton *>(QStringLiteral("tbImport"));
         QVERIFY(tool);
+        // Without an import registered, the button says so.
+        const DocumentLineImporter registered = DocumentLineImport();
+        DocumentLineImport() = {};
         tool->click();
         QCOMPARE(f.msgs.lastText(), DocumentImportUnavailableText());
 
@@ -154,7 +157,7 @@ private slots:
         };
         w.grid()->setCurrentCell(0, QStringLiteral("SPBM"));
         tool->click();
-        DocumentLineImport() = {};
+        DocumentLineImport() = registered;
         QCOMPARE(key, QStringLiteral("QCKCD"));
         DocumentLines &lines = w.model().lines();
         QCOMPARE(w.model().lineCount(), 4);

@@ -752,6 +752,9 @@ private slots:
         auto *tool = r.child<QToolButton>("tbImport");
         QVERIFY(tool);
         QCOMPARE(tool->text(), QStringLiteral("导入[&I]"));
+        // Without an import registered, the button says so.
+        const DocumentLineImporter registered = DocumentLineImport();
+        DocumentLineImport() = {};
         tool->click();
         QCOMPARE(f.msgs.lastText(), QStringLiteral("暂时不能导入：数据导入功能尚未提供！"));
         QCOMPARE(r.m().lineCount(), 1);
@@ -765,7 +768,7 @@ private slots:
             r.m().appendLine({{QStringLiteral("SPBM"), QStringLiteral("NOSUCH")}, {QStringLiteral("SL"), 1}});
         };
         tool->click();
-        DocumentLineImport() = {};
+        DocumentLineImport() = registered;
         QCOMPARE(key, QStringLiteral("RKD"));
         QCOMPARE(r.m().lineCount(), 4);
         const Decimal goodsPrice = Decimal::fromVariant(

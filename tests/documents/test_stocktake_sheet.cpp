@@ -43,11 +43,11 @@ bool writeXlsx(const QString &path, const Cells &cells, const char *sheet = "She
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 
-bool writeBoth(const QString &base, const Cells &cells, QString &xls, QString &xlsx)
+bool writeBoth(const QString &base, const Cells &cells, QString &xls, QString &xlsx, const char *sheet = "Sheet1")
 {
     xls = base + QStringLiteral(".xls");
     xlsx = base + QStringLiteral(".xlsx");
-    return xlstest::writeXls(xls, cells) && writeXlsx(xlsx, cells);
+    return xlstest::writeXls(xls, cells, QString::fromUtf8(sheet)) && writeXlsx(xlsx, cells, sheet);
 }
 
 QString corpusFile(const char *name)
@@ -84,6 +84,17 @@ private slots:
             QCOMPARE(r.rows[3].value(0), QString());
             QCOMPARE(r.rows[4], (QStringList{QStringLiteral("中文"), QStringLiteral("-3")}));
             QCOMPARE(ReadSpreadsheet(file, QStringLiteral("Data")).error, QStringLiteral("文件中没有工作表[Data]！"));
+            QCOMPARE(r.sheet, QStringLiteral("Sheet1"));
+        }
+        // A file whose only sheet has another name: read when the name is
+        // only preferred, the name read told; refused when it is required.
+        QVERIFY(writeBoth(dir.filePath(QStringLiteral("b")), cells, xls, xlsx, "工作表1"));
+        for (const QString &file : {xls, xlsx}) {
+            QCOMPARE(ReadSpreadsheet(file, QStringLiteral("Sheet1")).error, QStringLiteral("文件中没有工作表[Sheet1]！"));
+            const SpreadsheetRead r = ReadPreferredSheet(file, QStringLiteral("Sheet1"));
+            QVERIFY2(r.ok, qPrintable(file + r.error));
+            QCOMPARE(r.sheet, QStringLiteral("工作表1"));
+            QCOMPARE(r.rows.size(), 5);
         }
         QCOMPARE(SpreadsheetNumberText(1e15), QStringLiteral("1000000000000000"));
         QCOMPARE(SpreadsheetNumberText(0.1 + 0.2), QStringLiteral("0.3"));
@@ -358,7 +369,6 @@ private slots:
              QStringLiteral("读取失败：盘点机文件第3行：[0099],该条码无符合条件的物品与之对应！"));
         both("textqty", {{QStringLiteral("条码")}, {kA, QStringLiteral("三")}},
              QStringLiteral("读取失败：盘点机文件第2行的数量[三]不是有效的数量！"));
-        both("sheet", {{QStringLiteral("条码")}, {kA, 1.0}}, QStringLiteral("文件中没有工作表[Sheet1]！"), "盘点");
         const auto raw = [&](const char *name, const QByteArray &bytes, const QString &message) {
             const QString path = dir.filePath(QString::fromLatin1(name));
             QFile out(path);
@@ -403,8 +413,11 @@ private slots:
         QVERIFY(files.size() >= 10);
         for (const QString &name : files) {
             const StocktakeSheet::FileRead r = s.readCountingFile(corpus.filePath(name), QStringLiteral("物品"));
-            if (name.startsWith(QLatin1String("good"))) {
+            // A file without "Sheet1" is read from its first sheet.
+            const bool otherSheet = name.startsWith(QLatin1String("no_sheet1"));
+            if (name.startsWith(QLatin1String("good")) || otherSheet) {
                 QVERIFY2(r.ok, qPrintable(name + r.message));
+                QCOMPARE(r.sheet, otherSheet ? QStringLiteral("盘点") : QStringLiteral("Sheet1"));
                 QCOMPARE(s.rows().rowCount(), 4);
                 QCOMPARE(count(s, 3), Dec("3.5"));
                 s.load();
@@ -417,7 +430,7 @@ private slots:
 
     // The window reads the file through the progress runner (off its own
     // thread) and takes its rows; a damaged file leaves the sheet as it
-    // was and shows the reader's message.
+    // was and shows the reader's message; another sheet than "Sheet1" is named.
     void countingFileFromWindow_data() { AddEngineColumn(); }
     void countingFileFromWindow()
     {
@@ -446,6 +459,16 @@ private slots:
         d.BitBtn2Click();
         QCOMPARE(f.msgs.lastText(), QStringLiteral("读取盘点机文件失败！原因：单元格A6引用的共享字符串[40]不存在，不能读取！"));
         QCOMPARE(d.sheet().rows().rowCount(), 4);
+
+        // A file whose only sheet has another name is read, and the window says which sheet.
+        const int messages = f.msgs.count();
+        file = corpusFile("good.xlsx");
+        d.BitBtn2Click();
+        QCOMPARE(f.msgs.count(), messages);
+        file = corpusFile("no_sheet1.xlsx");
+        d.BitBtn2Click();
+        QCOMPARE(d.sheet().rows().rowCount(), 4);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("文件中没有工作表[Sheet1]，已读取第1个工作表[盘点]。"));
     }
 };
 

@@ -3,7 +3,9 @@
 #include "core/excel/XlsSpecialCells.h"
 #include "core/excel/XlsxArchive.h"
 
+#include <QDate>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -54,7 +56,8 @@ void stepRows(const ReadProgress &progress, int row, int rows)
 
 // ---- .xls ------------------------------------------------------------------
 
-SpreadsheetRead readXls(const QString &path, const QString &sheetName, int maxColumns, const ReadProgress &progress)
+SpreadsheetRead readXls(const QString &path, const QString &sheetName, bool orFirst, int maxColumns,
+                        const ReadProgress &progress)
 {
     SpreadsheetRead out;
     const void *handle = nullptr;
@@ -74,15 +77,28 @@ SpreadsheetRead readXls(const QString &path, const QString &sheetName, int maxCo
         out.error = kDamaged;
         return out;
     }
-    int chosen = -1;
+    int chosen = -1, first = -1;
+    QString firstName;
     for (unsigned int i = 0; i < sheets && chosen < 0; ++i) {
         const char *name = nullptr;
         if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) != FREEXL_OK) continue;
-        if (sheetName.isEmpty() || QString::fromUtf8(name ? name : "").trimmed().compare(sheetName, Qt::CaseInsensitive) == 0)
+        const QString text = QString::fromUtf8(name ? name : "").trimmed();
+        if (first < 0) {
+            first = int(i);
+            firstName = text;
+        }
+        if (sheetName.isEmpty() || text.compare(sheetName, Qt::CaseInsensitive) == 0) {
             chosen = int(i);
+            out.sheet = text;
+        }
+    }
+    if (chosen < 0 && orFirst && first >= 0) {
+        chosen = first;
+        out.sheet = firstName;
     }
     if (chosen < 0) {
         out.error = sheets == 0 ? kDamaged : missingSheet(sheetName);
+        out.sheet.clear();
         return out;
     }
     unsigned int rowCount = 0;
@@ -114,11 +130,13 @@ SpreadsheetRead readXls(const QString &path, const QString &sheetName, int maxCo
             switch (v.type) {
             case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
             case FREEXL_CELL_DOUBLE: text = SpreadsheetNumberText(v.value.double_value); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
+                if (c < maxColumns) out.dateCells.insert(quint64(r) << 16 | c);
+                [[fallthrough]];
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
                 text = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
                 break;
             default: break;
@@ -230,12 +248,51 @@ QString readText(QXmlStreamReader &x)
 
 // The parts the sheet's cells refer to, read whole before the sheet.
 struct XlsxBook {
+    QString sheetName; // as the workbook names it
     QString sheetPart;
     QStringList shared;
     qsizetype styles = 1; // cell formats (cellXfs); format 0 exists without a styles part
+    QSet<qsizetype> dateStyles; // the cell formats that show a date or time
 };
 
-bool readBook(const XlsxArchive &zip, const QString &sheetName, XlsxBook &book, QString &error)
+// Number formats that show dates or times: the built-in ones, and a
+// format code with a date or time part outside quotes, brackets and
+// escaped characters.
+bool isDateFormat(int id, const QString &code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58)) return true;
+    if (code.isEmpty()) return false;
+    QString plain;
+    bool quoted = false, bracket = false;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar ch = code[i];
+        if (ch == u'"') quoted = !quoted;
+        else if (quoted) continue;
+        else if (ch == u'[') bracket = true;
+        else if (ch == u']') bracket = false;
+        else if (bracket) continue;
+        else if (ch == u'\\' || ch == u'_' || ch == u'*') ++i;
+        else plain += ch.toLower();
+    }
+    if (plain.contains(QLatin1String("general"))) return false;
+    for (QChar ch : plain)
+        if (ch == u'y' || ch == u'd' || ch == u'h' || ch == u's' || ch == u'm') return true;
+    return false;
+}
+
+// A date serial as the .xls reader gives it.
+QString serialDateText(double serial)
+{
+    static const QDate base(1899, 12, 30);
+    const qint64 days = qint64(std::floor(serial));
+    const int seconds = qBound(0, int(std::lround((serial - double(days)) * 86400.0)), 86399);
+    const QTime time = QTime(0, 0).addSecs(seconds);
+    if (days == 0) return time.toString(QStringLiteral("HH:mm:ss"));
+    const QString date = base.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+    return seconds == 0 ? date : date + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+bool readBook(const XlsxArchive &zip, const QString &sheetName, bool orFirst, XlsxBook &book, QString &error)
 {
     const QString workbookPart = QStringLiteral("xl/workbook.xml");
     const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
@@ -244,23 +301,34 @@ bool readBook(const XlsxArchive &zip, const QString &sheetName, XlsxBook &book, 
         error = kDamaged;
         return false;
     }
-    QString relId;
+    QString relId, firstRelId, firstName;
     bool anySheet = false;
     {
         QXmlStreamReader x(zip.parts.value(workbookPart));
         while (!x.atEnd()) {
             x.readNext();
             if (!x.isStartElement() || x.name() != QLatin1String("sheet") || !relId.isEmpty()) continue;
-            anySheet = true;
             const QString name = x.attributes().value(QLatin1String("name")).toString().trimmed();
-            if (!sheetName.isEmpty() && name.compare(sheetName, Qt::CaseInsensitive) != 0) continue;
+            QString id;
             for (const QXmlStreamAttribute &a : x.attributes())
-                if (a.name() == QLatin1String("id")) relId = a.value().toString();
+                if (a.name() == QLatin1String("id")) id = a.value().toString();
+            if (!anySheet) {
+                firstRelId = id;
+                firstName = name;
+            }
+            anySheet = true;
+            if (!sheetName.isEmpty() && name.compare(sheetName, Qt::CaseInsensitive) != 0) continue;
+            relId = id;
+            book.sheetName = name;
         }
         if (x.hasError()) {
             error = xmlFault(workbookPart, x);
             return false;
         }
+    }
+    if (relId.isEmpty() && orFirst && anySheet) {
+        relId = firstRelId;
+        book.sheetName = firstName;
     }
     if (relId.isEmpty()) {
         error = anySheet ? missingSheet(sheetName) : kDamaged;
@@ -318,11 +386,19 @@ bool readBook(const XlsxArchive &zip, const QString &sheetName, XlsxBook &book, 
         QXmlStreamReader x(zip.parts.value(stylesPart.toLower()));
         bool inCellXfs = false, anyCellXfs = false;
         qsizetype formats = 0;
+        QHash<int, QString> codes; // the file's own number formats
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("cellXfs")) inCellXfs = anyCellXfs = true;
-            else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) inCellXfs = false;
-            else if (inCellXfs && x.isStartElement() && x.name() == QLatin1String("xf")) {
+            if (x.isStartElement() && x.name() == QLatin1String("numFmt")) {
+                codes.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
+                             x.attributes().value(QLatin1String("formatCode")).toString());
+            } else if (x.isStartElement() && x.name() == QLatin1String("cellXfs")) {
+                inCellXfs = anyCellXfs = true;
+            } else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) {
+                inCellXfs = false;
+            } else if (inCellXfs && x.isStartElement() && x.name() == QLatin1String("xf")) {
+                const int id = x.attributes().value(QLatin1String("numFmtId")).toInt();
+                if (isDateFormat(id, codes.value(id))) book.dateStyles.insert(formats);
                 ++formats;
                 x.skipCurrentElement();
             }
@@ -336,7 +412,8 @@ bool readBook(const XlsxArchive &zip, const QString &sheetName, XlsxBook &book, 
     return true;
 }
 
-SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxColumns, const ReadProgress &progress)
+SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, bool orFirst, int maxColumns,
+                         const ReadProgress &progress)
 {
     SpreadsheetRead out;
     const XlsxArchive zip = ReadXlsxArchive(path, progress);
@@ -345,11 +422,13 @@ SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxC
         return out;
     }
     XlsxBook book;
-    if (!readBook(zip, sheetName, book, out.error)) return out;
+    if (!readBook(zip, sheetName, orFirst, book, out.error)) return out;
+    out.sheet = book.sheetName;
 
     const QByteArray sheet = zip.parts.value(book.sheetPart.toLower());
     const auto fail = [&out](const QString &error) {
         out.rows.clear();
+        out.sheet.clear();
         out.error = error;
         return out;
     };
@@ -386,11 +465,13 @@ SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxC
         if (r < 0 || col >= kMaxColumnsOfFile) return fail(kDamaged);
         nextCol = col + 1;
         const QString name = cellName(r, col);
+        bool dateStyle = false;
         if (!style.isEmpty()) {
             bool ok = false;
             const qsizetype s = style.toLongLong(&ok);
             if (!ok || s < 0 || s >= book.styles)
                 return fail(cellFault(name, QStringLiteral("引用的格式[%1]不存在").arg(style.left(20))));
+            dateStyle = book.dateStyles.contains(s);
         }
         QString value, inlineText;
         bool hasValue = false, hasInline = false, hasFormula = false;
@@ -438,7 +519,12 @@ SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxC
                 bool ok = false;
                 const double d = v.toDouble(&ok);
                 if (!ok || !std::isfinite(d)) return fail(cellFault(name, QStringLiteral("的数字[%1]不能识别").arg(v.left(20))));
-                text = xlsxNumberText(v);
+                if (dateStyle && d >= 0 && d < 2958466) {
+                    text = serialDateText(d);
+                    if (kept) out.dateCells.insert(quint64(r) << 16 | quint64(col));
+                } else {
+                    text = xlsxNumberText(v);
+                }
             }
         } else {
             return fail(cellFault(name, QStringLiteral("的类型[%1]不能识别").arg(type.left(20))));
@@ -450,6 +536,24 @@ SpreadsheetRead readXlsx(const QString &path, const QString &sheetName, int maxC
     }
     if (x.hasError()) return fail(xmlFault(book.sheetPart, x));
     out.ok = true;
+    return out;
+}
+
+SpreadsheetRead readSheet(const QString &path, const QString &sheetName, bool orFirst, int maxColumns,
+                          const ReadProgress &progress)
+{
+    SpreadsheetRead out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("文件不能打开：") + f.errorString();
+        return out;
+    }
+    const QByteArray head = f.read(8);
+    f.close();
+    static const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (head.size() == 8 && head == ole) return readXls(path, sheetName, orFirst, qMax(1, maxColumns), progress);
+    if (head.startsWith("PK\x03\x04")) return readXlsx(path, sheetName, orFirst, qMax(1, maxColumns), progress);
+    out.error = head.isEmpty() ? QStringLiteral("文件是空的，不能读取！") : kNotSpreadsheet;
     return out;
 }
 } // namespace
@@ -464,17 +568,11 @@ QString SpreadsheetNumberText(double value)
 
 SpreadsheetRead ReadSpreadsheet(const QString &path, const QString &sheetName, int maxColumns, const ReadProgress &progress)
 {
-    SpreadsheetRead out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        out.error = QStringLiteral("文件不能打开：") + f.errorString();
-        return out;
-    }
-    const QByteArray head = f.read(8);
-    f.close();
-    static const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (head.size() == 8 && head == ole) return readXls(path, sheetName, qMax(1, maxColumns), progress);
-    if (head.startsWith("PK\x03\x04")) return readXlsx(path, sheetName, qMax(1, maxColumns), progress);
-    out.error = head.isEmpty() ? QStringLiteral("文件是空的，不能读取！") : kNotSpreadsheet;
-    return out;
+    return readSheet(path, sheetName, false, maxColumns, progress);
+}
+
+SpreadsheetRead ReadPreferredSheet(const QString &path, const QString &sheetName, int maxColumns,
+                                   const ReadProgress &progress)
+{
+    return readSheet(path, sheetName, true, maxColumns, progress);
 }

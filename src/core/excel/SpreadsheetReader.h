@@ -9,9 +9,11 @@
 // cannot be read, XML that is not well formed, a reference to a shared
 // string or cell format that does not exist, or a cell that cannot be read
 // refuses the whole file, naming the part or the cell. A formula cell gives
-// the result the file was saved with.
+// the result the file was saved with. A cell formatted as a date or time
+// gives its date text in both formats, and is marked as such.
 #include "core/excel/ReadProgress.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -20,6 +22,11 @@ struct SpreadsheetRead {
     bool ok = false;
     QString error;             // why not, for the user
     QVector<QStringList> rows; // rows[i] is spreadsheet row i+1; empty rows stay as empty lists
+    QString sheet;             // the name of the worksheet read
+    // The cells formatted as a date or time (their text "yyyy-MM-dd",
+    // "yyyy-MM-dd HH:mm:ss" or "HH:mm:ss"), by row << 16 | column.
+    QSet<quint64> dateCells;
+    bool isDate(int row, int column) const { return dateCells.contains(quint64(row) << 16 | quint64(column)); }
 };
 
 // The worksheet of that name (letter case ignored), or the first one when
@@ -27,6 +34,11 @@ struct SpreadsheetRead {
 // Safe to run off the window's thread; progress, when given, gets steps.
 SpreadsheetRead ReadSpreadsheet(const QString &path, const QString &sheetName = QString(), int maxColumns = 256,
                                 const ReadProgress &progress = {});
+// The worksheet of that name when the file has one, else its first
+// worksheet (files saved by other programs name their first sheet after
+// the file or in their own language); `sheet` tells which was read.
+SpreadsheetRead ReadPreferredSheet(const QString &path, const QString &sheetName, int maxColumns = 256,
+                                   const ReadProgress &progress = {});
 
 // A number cell's text: whole values as plain digits, others as the
 // shortest decimal that reads back as the same double.

@@ -6,6 +6,7 @@
 #include "core/db/Db.h"
 #include "core/numbers/Decimal.h"
 #include "core/grid/GridColumn.h"
+#include "core/grid/ImportTarget.h"
 
 #include <QAbstractTableModel>
 #include <QVariantMap>
@@ -21,7 +22,7 @@ std::optional<Decimal> NumberValue(const QVariant &v);
 // is no number.
 QString FormatNumberValue(const QVariant &v, int decimals);
 
-class GridModel : public QAbstractTableModel {
+class GridModel : public QAbstractTableModel, public ImportTarget {
     Q_OBJECT
 public:
     enum Roles { RawValueRole = Qt::UserRole + 1 };
@@ -101,6 +102,19 @@ public:
 
     void setSetTextHandler(SetTextHandler handler) { m_setText = std::move(handler); }
 
+    // The spreadsheet import (GridModelImport.cpp): the visible columns
+    // that are stored (neither calculated nor held for the view alone); a
+    // new row is appended by the maker when one is set (the owner's rule
+    // for new rows: defaults, the next code, a line number; -1 and a
+    // refusal when it makes none), else as an empty row.
+    using ImportRowMaker = std::function<int(QString &refusal)>;
+    void setImportRowMaker(ImportRowMaker maker) { m_importRowMaker = std::move(maker); }
+    QVector<ImportColumn> importColumns() const override;
+    QString appendImportedRow(const ImportedCells &cells) override;
+    // A cell's value for the column, or the refusal (without the column's
+    // title) when the column cannot take it.
+    static QVariant ImportedValue(const GridColumn &column, const ImportedCell &cell, QString &refusal);
+
     // QAbstractTableModel
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -147,6 +161,7 @@ private:
     QVector<Row> m_rows;
     QVector<Row> m_deleted; // read rows removed since the last save
     SetTextHandler m_setText;
+    ImportRowMaker m_importRowMaker;
     MoreRows m_more;
     quint64 m_moreSet = 0; // counts the readers set, to tell one from the next
     bool m_resultSet = false;

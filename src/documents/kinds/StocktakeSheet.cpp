@@ -59,6 +59,7 @@ StocktakeSheet::StocktakeSheet(Db &db, const QString &warehouse) : m_db(db), m_w
     QObject::connect(&m_rows, &GridModel::fieldChanged, &m_rows, [this](int row, const QString &field) {
         if (field.compare(kSPSL, Qt::CaseInsensitive) == 0) countChanged(row);
     });
+    m_rows.setImportRowMaker([this](QString &) { return appendRow(); });
 }
 
 // A count changed by anything but a scan was typed.
@@ -141,7 +142,12 @@ void StocktakeSheet::clear()
 
 SpreadsheetRead ReadCountingFile(const QString &path, const ReadProgress &progress)
 {
-    return ReadSpreadsheet(path, QStringLiteral("Sheet1"), 2, progress);
+    return ReadPreferredSheet(path, QStringLiteral("Sheet1"), 2, progress);
+}
+
+QString StocktakeSheet::OtherSheetText(const QString &sheet)
+{
+    return QStringLiteral("文件中没有工作表[Sheet1]，已读取第1个工作表[") + sheet + QStringLiteral("]。");
 }
 
 StocktakeSheet::FileRead StocktakeSheet::readCountingFile(const QString &path, const QString &goodsTerm)
@@ -222,6 +228,7 @@ StocktakeSheet::FileRead StocktakeSheet::takeCountingFile(const SpreadsheetRead 
     }
     out.ok = true;
     out.rows = counted.size();
+    out.sheet = sheet.sheet;
     return out;
 }
 

@@ -51,13 +51,16 @@ public:
         bool ok = false;
         QString message; // why not, naming the file's row
         int rows = 0;    // sheet rows added
+        QString sheet;   // the worksheet read
     };
-    // The counting machine's file (.xls or .xlsx): worksheet "Sheet1",
-    // titles in row 1, barcode in column 1, quantity in column 2 (empty or
+    // The counting machine's file (.xls or .xlsx): worksheet "Sheet1", or
+    // the first worksheet when there is none of that name; titles in row 1, barcode in column 1, quantity in column 2 (empty or
     // 0 counts 1). All or nothing: on any fault the sheet stays as it was.
     FileRead readCountingFile(const QString &path, const QString &goodsTerm);
     // The same for a file already read (ReadCountingFile, off the window's thread).
     FileRead takeCountingFile(const SpreadsheetRead &sheet, const QString &goodsTerm);
+    // What the window says after reading a file whose sheet is not "Sheet1".
+    static QString OtherSheetText(const QString &sheet);
 
     // One transaction; the engine's or the refusal's text on failure (the
     // rows stay as they were in the window), empty on success.

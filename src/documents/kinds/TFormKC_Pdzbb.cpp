@@ -282,6 +282,9 @@ void TFormKC_Pdzbb::BitBtn2Click()
     m_scanRow = -1;
     if (m_sheet.rows().rowCount() > 0) m_grid->setCurrentCell(0, kSPBM);
     if (!read.ok && !read.message.isEmpty()) warn(this, read.message);
+    // A file whose first sheet has another name was read all the same: say which.
+    if (read.ok && read.sheet.compare(QLatin1String("Sheet1"), Qt::CaseInsensitive) != 0)
+        MsgBox(this, StocktakeSheet::OtherSheetText(read.sheet), kHint, MsgIcon::Information, MB_OK);
 }
 
 void TFormKC_Pdzbb::BitBtn3Click()
