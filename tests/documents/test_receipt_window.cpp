@@ -476,6 +476,18 @@ private slots:
         QCOMPARE(r.lineNumber(0, "DJ"), Dec("4.6"));
         QCOMPARE(r.lineNumber(0, "JE"), Dec("4.60"));
         QCOMPARE(r.m().lineCount(), 1);
+        // The same code typed again is a new choice too; a goods cell only
+        // opened (F2) and left changes nothing.
+        keys(QStringLiteral("5"));
+        QCOMPARE(r.lineNumber(0, "SL"), Dec("5"));
+        grid->setCurrentCell(0, QStringLiteral("SPBM"));
+        QTest::keyClick(grid, Qt::Key_F2);
+        keys(QString());
+        QCOMPARE(r.lineNumber(0, "SL"), Dec("5"));
+        grid->setCurrentCell(0, QStringLiteral("SPBM"));
+        keys(QStringLiteral("01010003"));
+        QCOMPARE(r.lineNumber(0, "SL"), Dec("1"));
+        QCOMPARE(r.lineNumber(0, "JE"), Dec("4.60"));
 
         // 新增 from a header list: the focus leaves it for the new line.
         QVERIFY(r.w->Save(1));
