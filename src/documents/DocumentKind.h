@@ -117,6 +117,9 @@ struct DocumentKind : KindFacts {
     QVector<GridColumn> lineColumns;
     bool customFields = true; // the account set's DEF1..DEF5 columns, editable
     QuantityRule quantityRule = QuantityRule::NonZero;
+    // The line cell the quantity is typed into: a goods code typed into a
+    // line leads there, and Enter there moves on to the price (DJ).
+    QString quantityEntryColumn = QStringLiteral("SL");
     bool roundedTotals = true; // ZSL and ZJE pass through Round2; else the plain sums
 
     bool checkPrintReady = true; // printing first asks for the organisation's data

@@ -7,8 +7,8 @@ bool DocumentLines::setData(const QModelIndex &index, const QVariant &value, int
         if (!column(index.column()).isEditableNow()) return false;
         const QString text = value.toString().trimmed();
         // An empty text changes nothing: the code cannot be cleared by typing.
-        if (!text.isEmpty() && text != this->value(index.row(), index.column()).toString())
-            emit goodsCodeTyped(index.row(), text);
+        // Any other is a new choice, also the code the line holds already.
+        if (!text.isEmpty()) emit goodsCodeTyped(index.row(), text);
         return true;
     }
     if (index.isValid() && role == Qt::EditRole && index.column() < columnCount()

@@ -21,7 +21,8 @@ public:
 
 signals:
     void textTyped(int row, const QString &field, const QString &text);
-    // A non-empty text typed into the goods-code cell of the line.
+    // A non-empty text typed into the goods-code cell of the line (also
+    // the code it holds): the line is filled afresh from it.
     void goodsCodeTyped(int row, const QString &text);
 
 private:

@@ -514,3 +514,18 @@ void DocumentModel::reloadAuditState()
     m_lines.setLinesEditable(!isAudited());
     emit auditStateChanged();
 }
+
+bool DocumentModel::storedStateChanged() const
+{
+    if (!isOpen() || m_isNew) return false;
+    try {
+        const auto stored = m_db.firstRow(QStringLiteral("select SH from ") + m_kind.headerTable()
+                                              + QStringLiteral(" where ID=?"),
+                                          {m_billNo});
+        if (!stored) return true;
+        return (stored->text(kSH) == QLatin1String("T")) != (m_header.original(kSH).toString() == QLatin1String("T"));
+    } catch (const DbError &) {
+        // The refusal that asked has been shown; the window stays as it is.
+        return false;
+    }
+}

@@ -121,6 +121,11 @@ public:
     // as stored, leaving other unsaved edits as they are.
     void reloadAuditState();
 
+    // The stored document is no longer the one read: another workstation
+    // deleted it, or audited it (or cancelled its audit) since. False for a
+    // new document, and when the database cannot be read.
+    bool storedStateChanged() const;
+
 signals:
     void documentChanged();           // opened, closed, created, saved
     void saved();                     // a save has committed

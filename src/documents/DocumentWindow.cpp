@@ -52,6 +52,7 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent, Db *db
     SetBCDOnSetText(m_model.lines(), CheckNumeric());
     m_grid->setFooter(QString(), QString());
     m_grid->setFooterText(QStringLiteral("SPBM"), QStringLiteral("合  计"));
+    m_grid->setEnterStep(m_kind.quantityEntryColumn, QStringLiteral("DJ"));
 
     m_header->setPickerDate(Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate());
     AccumulateScans = DefaultIni().readBool(QStringLiteral("Public"), QStringLiteral("LJ"), true);
@@ -177,6 +178,8 @@ void DocumentWindow::buildWindow()
         m_navigator, m_grid,
         [this] {
             if (!isEditable()) return;
+            // Into lines sorted by a title, before the current line as shown.
+            arrangeLinesAsShown();
             const int at = currentLine();
             const int row = m_model.insertLine(at < 0 ? m_model.lineCount() : at);
             if (row >= 0) m_grid->setCurrentCell(row, QStringLiteral("SPBM"));
@@ -439,6 +442,7 @@ void DocumentWindow::nextDocument()
 void DocumentWindow::tbADDClick()
 {
     if (!settleNumberBox()) return;
+    bool created = false;
     guarded([&] {
         const QString number = GetNewBillNo(m_db, m_kind.code);
         // An unsaved new document already holds the next number: 新增 drops
@@ -448,7 +452,48 @@ void DocumentWindow::tbADDClick()
             m_model.close();
         }
         openNumber(number);
+        created = m_model.isNew() && m_model.billNo() == number;
     });
+    // The next scan or typed code goes into the first line, not into the
+    // number box or a header list that had the focus.
+    if (created) focusGoodsCell(0);
+}
+
+void DocumentWindow::arrangeLinesAsShown()
+{
+    if (m_grid->sortColumn() >= 0 && isEditable())
+        m_model.lines().arrangeRows(ShownRowOrder(m_grid, m_model.lines()));
+}
+
+void DocumentWindow::focusGoodsCell(int row)
+{
+    m_grid->setFocus();
+    if (row >= 0 && row < m_model.lineCount()) m_grid->setCurrentCell(row, QStringLiteral("SPBM"));
+}
+
+// After a refused write: when another workstation has deleted the document
+// or audited it (or cancelled its audit) since it was read, the window
+// shows it as stored now, or no document when it is gone, instead of what
+// it read.
+void DocumentWindow::reloadWhenStale()
+{
+    if (!m_model.storedStateChanged()) return;
+    reloadDocument();
+}
+
+void DocumentWindow::reloadDocument()
+{
+    const QString number = m_model.billNo();
+    guarded([&] {
+        if (m_model.load(number)) {
+            refreshHeader();
+            if (m_model.lineCount() > 0) m_grid->setCurrentCell(0, QStringLiteral("SPBM"));
+        } else {
+            m_model.close();
+            setNumberBoxText(QString());
+        }
+    });
+    SetState();
 }
 
 // ---- state ---------------------------------------------------------------------

@@ -169,6 +169,18 @@ protected:
     QDate pickerDate() const;
     // The focus leaves the goods-code cell for the cell before it.
     void stepBackFromGoodsCell();
+    // Lines sorted by a title take the order shown (an unaudited
+    // document's): a save numbers them so, an inserted line goes in where
+    // it is shown.
+    void arrangeLinesAsShown();
+    // The grid takes the focus on the goods-code cell of that line (when
+    // there is one).
+    void focusGoodsCell(int row);
+    // Shows the document as stored when another workstation has deleted
+    // it or changed its audit state since it was read (a refused write).
+    void reloadWhenStale();
+    // Reads the shown document again (none when it is gone).
+    void reloadDocument();
 
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 const QString kHint = QStringLiteral("提示：");
@@ -81,6 +82,7 @@ bool DocumentWindow::saveChecked(int flag, const std::function<bool(int row)> &k
     const DocumentModel::SaveResult result = m_model.save(keepLine);
     if (!result.ok) {
         warn(this, QStringLiteral("保存失败！原因：") + result.error);
+        reloadWhenStale();
         return false;
     }
     listNumber(m_model.billNo());
@@ -121,6 +123,7 @@ void DocumentWindow::tbDeleteClick()
     const QString error = m_model.remove();
     if (!error.isEmpty()) {
         warn(this, QStringLiteral("删除失败！原因：") + error);
+        reloadWhenStale();
         return;
     }
     setNumberBoxText(QString());
@@ -156,9 +159,14 @@ void DocumentWindow::WriteKC(int direction)
                                               Session().OperatorName, postingOptions());
     QApplication::restoreOverrideCursor();
     // The transaction has ended: whatever came of it, the window shows the
-    // flag as stored now, then speaks.
-    guarded([&] { m_model.reloadAuditState(); });
-    SetState();
+    // flag as stored now, then speaks. A document changed elsewhere meanwhile
+    // is shown whole as stored.
+    if (result.status == PostingStatus::Conflict) {
+        reloadDocument();
+    } else {
+        guarded([&] { m_model.reloadAuditState(); });
+        SetState();
+    }
     if (!result.ok() && result.lineXh > 0) {
         for (int r = 0; r < m_model.lineCount(); ++r)
             if (m_model.lines().value(r, QStringLiteral("XH")).toInt() == result.lineXh) {
@@ -255,11 +263,7 @@ void DocumentWindow::hotKeyAction(int action)
     if (m_kind.hotKeysNotAnswered.contains(action)) return;
     const bool open = m_model.isOpen();
     const bool editable = isEditable();
-    const auto focusGoodsCell = [this] {
-        m_grid->setFocus();
-        const int row = currentLine();
-        m_grid->setCurrentCell(row < 0 ? 0 : row, QStringLiteral("SPBM"));
-    };
+    const auto focusGoodsCellHere = [this] { focusGoodsCell(std::max(currentLine(), 0)); };
     switch (action) {
     case 101: m_editId->setFocus(); m_editId->selectAll(); return;
     case 421:
@@ -285,11 +289,11 @@ void DocumentWindow::hotKeyAction(int action)
         if (editable && m_kind.barcodeBox) m_barcode->setFocus();
         return;
     case 361:
-        if (editable) focusGoodsCell();
+        if (editable) focusGoodsCellHere();
         return;
     case 402:
         if (editable) {
-            focusGoodsCell();
+            focusGoodsCellHere();
             pickGoods();
         }
         return;

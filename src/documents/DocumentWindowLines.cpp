@@ -108,7 +108,7 @@ void DocumentWindow::FillSP(const QString &text, int mode)
         const int row = chooseLine(goods.text(QStringLiteral("BM")), mode);
         if (row < 0) return;
         fillGoodsLine(row, goods, mode);
-        m_grid->setCurrentCell(row, mode == 2 ? QStringLiteral("SL") : kSPBM);
+        m_grid->setCurrentCell(row, mode == 2 ? m_kind.quantityEntryColumn : kSPBM);
     });
 }
 

@@ -80,7 +80,7 @@ public:
             for (int l = 0; l < m_effect.legs.size(); ++l) {
                 const StockLeg &leg = m_effect.legs[l];
                 const auto found = rows.find(StockKey(head.text(leg.warehouseColumn), line.goods));
-                if (found == rows.end()) throw DbError(kLinesChanged);
+                if (found == rows.end()) return DocumentStop(PostingStatus::Conflict, kLinesChanged);
                 StockRow &row = found->second;
                 if (m_effect.bookCheck && m_options.verifyBookQuantity && m_audit && line.book != row.quantity)
                     return Stop{PostingStatus::Refused, bookChangedText(row.quantity), false, line.xh, line.goods};

@@ -20,7 +20,7 @@ enum class PostDirection { Audit, Cancel };
 enum class PostingStatus {
     Posted,   // committed: stock, extras and the audit flag
     Refused,  // a rule refused it (negative stock, changed book quantity, a referenced order); nothing changed
-    Conflict, // the audit flag was not what the window showed: changed or deleted elsewhere; nothing changed
+    Conflict, // the document was not what the window showed: its audit flag or lines changed, or it was deleted, elsewhere; nothing changed
     Failed,   // a database error (after retries); nothing changed
 };
 

@@ -418,6 +418,89 @@ private slots:
         QCOMPARE(r.w->grid()->sourceRow(0), 0);
     }
 
+    // The keyboard through a line: 新增 puts the focus on the first line's
+    // goods cell wherever it was, so a scan fills that line; the goods lead
+    // to the quantity, and Enter there (typed into or not) to the price. A
+    // code typed over a line's goods refills the line as a new choice.
+    void keyboardThroughALine()
+    {
+        DocumentFixture f(DbEngine::SQLite);
+        Receipt r;
+        r.w->show();
+        QApplication::setActiveWindow(r.w.get());
+        QVERIFY(QTest::qWaitForWindowActive(r.w.get()));
+        GridView *grid = r.w->grid();
+        const auto at = [&] {
+            const QModelIndex i = grid->currentIndex();
+            return QStringLiteral("%1:%2").arg(grid->sourceRow(i.row())).arg(r.m().lines().column(i.column()).field);
+        };
+        // Keys as a keyboard (or a scanner) sends them, each to the control
+        // that has the focus then; the cell editor closes and the line
+        // fills after the key.
+        const auto keys = [](const QString &text) {
+            for (const QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        };
+
+        QCOMPARE(QApplication::focusWidget(), r.child<QWidget>("Edit_ID"));
+        r.w->tbADDClick();
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(at(), QStringLiteral("0:SPBM"));
+        keys(QStringLiteral("6901234500042"));
+        QCOMPARE(r.line(0, "SPBM"), QStringLiteral("01010004"));
+        QCOMPARE(r.line(0, "SPMC"), QStringLiteral("不锈钢管"));
+        QCOMPARE(r.numberBox(), kFirst);
+        QCOMPARE(at(), QStringLiteral("0:SL"));
+        keys(QStringLiteral("3"));
+        QCOMPARE(r.lineNumber(0, "SL"), Dec("3"));
+        QCOMPARE(r.lineNumber(0, "JE"), Dec("115.50"));
+        QCOMPARE(at(), QStringLiteral("0:DJ"));
+        grid->setCurrentCell(0, QStringLiteral("SL"));
+        keys(QString());
+        QCOMPARE(at(), QStringLiteral("0:DJ"));
+        // Enter elsewhere keeps its place.
+        grid->setCurrentCell(0, QStringLiteral("JE"));
+        keys(QString());
+        QCOMPARE(at(), QStringLiteral("0:JE"));
+
+        // Another code over the goods: name, unit, barcode, quantity and
+        // price are the new goods'.
+        grid->setCurrentCell(0, QStringLiteral("SPBM"));
+        keys(QStringLiteral("01010003"));
+        QCOMPARE(r.line(0, "SPBM"), QStringLiteral("01010003"));
+        QCOMPARE(r.line(0, "SPTM"), QStringLiteral("6901234500035"));
+        QCOMPARE(r.line(0, "SPMC"), QStringLiteral("Q235钢板"));
+        QCOMPARE(r.line(0, "JLDW"), QStringLiteral("千克"));
+        QCOMPARE(r.lineNumber(0, "SL"), Dec("1"));
+        QCOMPARE(r.lineNumber(0, "DJ"), Dec("4.6"));
+        QCOMPARE(r.lineNumber(0, "JE"), Dec("4.60"));
+        QCOMPARE(r.m().lineCount(), 1);
+        // The same code typed again is a new choice too; a goods cell only
+        // opened (F2) and left changes nothing.
+        keys(QStringLiteral("5"));
+        QCOMPARE(r.lineNumber(0, "SL"), Dec("5"));
+        grid->setCurrentCell(0, QStringLiteral("SPBM"));
+        QTest::keyClick(grid, Qt::Key_F2);
+        keys(QString());
+        QCOMPARE(r.lineNumber(0, "SL"), Dec("5"));
+        grid->setCurrentCell(0, QStringLiteral("SPBM"));
+        keys(QStringLiteral("01010003"));
+        QCOMPARE(r.lineNumber(0, "SL"), Dec("1"));
+        QCOMPARE(r.lineNumber(0, "JE"), Dec("4.60"));
+
+        // 新增 from a header list: the focus leaves it for the new line.
+        QVERIFY(r.w->Save(1));
+        auto *handler = r.child<QComboBox>("DBLookupComboboxEh_JBR");
+        handler->setFocus();
+        QVERIFY(handler->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == handler);
+        r.w->tbADDClick();
+        QCOMPARE(r.numberBox(), kSecond);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(at(), QStringLiteral("0:SPBM"));
+        QCOMPARE(r.head("JBRBM"), QStringLiteral("0101"));
+    }
+
     // Another number, prior/next and closing ask before unsaved edits go.
     void unsavedEditsAreAskedAbout()
     {
@@ -627,9 +710,10 @@ private slots:
         QCOMPARE(StockOf::read(f.db(), QStringLiteral("01010001"), ck).quantity, before1.quantity);
     }
 
-    // Two workstations show the same audited receipt; the first cancels.
-    // The second's cancel finds the flag moved: refused, nothing posted
-    // twice, and the window then shows the document as stored.
+    // Two workstations show the same audited receipt; the first cancels
+    // and changes a quantity. The second's cancel finds the flag moved:
+    // refused, nothing posted twice, and the window then shows the whole
+    // document as stored.
     void staleWindowCancelIsRefused_data() { AddEngineColumn(); }
     void staleWindowCancelIsRefused()
     {
@@ -648,11 +732,17 @@ private slots:
         first.w->btNotOKClick();
         QCOMPARE(f.msgs.lastText(), QStringLiteral("取消审核成功！"));
 
+        // Meanwhile the first also changed the quantity.
+        first.m().lines().setValue(0, QStringLiteral("SL"), Decimal(9).toVariant());
+        QVERIFY(first.w->Save(1));
+
         stale.w->btNotOKClick();
         QCOMPARE(f.msgs.lastText(), QStringLiteral("取消审核失败！原因：该单状态已被其他用户改变，请重新打开该单！"));
         QVERIFY(!stale.m().isAudited());
         QVERIFY(stale.child<QPushButton>("btOK")->isEnabled());
         QCOMPARE(StockOf::read(f.db(), QStringLiteral("01010001"), ck).quantity, before.quantity);
+        QCOMPARE(stale.lineNumber(0, "SL"), Dec("9"));
+        QCOMPARE(stale.w->grid()->footerText(QStringLiteral("SL")), QStringLiteral("9.00"));
     }
 
     // Lines copied from an order add to those there: the outstanding
@@ -842,8 +932,10 @@ private slots:
         QVERIFY(f.msgs.seen().at(1).text.contains(QStringLiteral("导出权")));
     }
 
-    // A second workstation still shows the document unaudited after the
-    // first audited it: it can neither delete it nor write its lines.
+    // Second workstations still show the document unaudited after the
+    // first audited it: they can neither delete it nor write its lines,
+    // and after the refusal show it as stored: audited, with its own lines.
+    // One deleted elsewhere leaves the window without a document.
     void staleSecondWindowCannotDeleteOrOverwrite_data() { AddEngineColumn(); }
     void staleSecondWindowCannotDeleteOrOverwrite()
     {
@@ -852,8 +944,10 @@ private slots:
         StoreReceipt(f.db(), kFirst, QStringLiteral("张伟"), false, {{QStringLiteral("01010001"), QStringLiteral("5"), QStringLiteral("2")}});
         Receipt first(&f.db());
         Receipt stale(&f.second());
+        Receipt staleToo(&f.second());
         first.w->openNumber(kFirst);
         stale.w->openNumber(kFirst);
+        staleToo.w->openNumber(kFirst);
         first.w->btOKClick();
         QCOMPARE(f.msgs.lastText(), QStringLiteral("审核通过成功！"));
         QVERIFY(!stale.m().isAudited());
@@ -863,14 +957,37 @@ private slots:
         QCOMPARE(f.msgs.lastText(), QStringLiteral("删除失败！原因：该单已审核通过，不能删除！"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where ID=?"), {kFirst}), 1);
         QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_MX where ID=?"), {kFirst}), 1);
+        QVERIFY(stale.m().isAudited());
+        QCOMPARE(stale.child<QLineEdit>("DBEdit_SHR")->text(), QStringLiteral("张伟"));
+        QVERIFY(stale.child<QPushButton>("btNotOK")->isEnabled());
+        QVERIFY(!stale.child<QPushButton>("btOK")->isEnabled());
 
-        stale.m().lines().setValue(0, QStringLiteral("SL"), Decimal(500).toVariant());
-        stale.w->FillSP(QStringLiteral("01010002"), 3);
-        QVERIFY(!stale.w->Save(0));
+        staleToo.m().lines().setValue(0, QStringLiteral("SL"), Decimal(500).toVariant());
+        staleToo.w->FillSP(QStringLiteral("01010002"), 3);
+        QCOMPARE(staleToo.m().lineCount(), 2);
+        QVERIFY(!staleToo.w->Save(0));
         QCOMPARE(f.msgs.lastText(),
                  QStringLiteral("保存失败！原因：该单的审核状态已被其他用户改变，请重新打开该单！"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_MX where ID=?"), {kFirst}), 1);
         QCOMPARE(Decimal::fromVariant(f.db().scalar(QStringLiteral("select SL from RKD_MX where ID=?"), {kFirst}), 4), Dec("5"));
+        QVERIFY(staleToo.m().isAudited());
+        QCOMPARE(staleToo.m().lineCount(), 1);
+        QCOMPARE(staleToo.lineNumber(0, "SL"), Dec("5"));
+        QVERIFY(!staleToo.m().hasUnsavedData());
+        QVERIFY(!staleToo.child<QLineEdit>("Edit_TXM")->isEnabled());
+
+        // Deleted elsewhere: the refused save leaves no document shown.
+        StoreReceipt(f.db(), kSecond, QStringLiteral("张伟"), false, {{QStringLiteral("01010001"), QStringLiteral("5"), QStringLiteral("2")}});
+        stale.w->openNumber(kSecond);
+        f.db().exec(QStringLiteral("delete from RKD_MX where ID=?"), {kSecond});
+        f.db().exec(QStringLiteral("delete from RKD_ZB where ID=?"), {kSecond});
+        stale.m().setHeaderValue(QStringLiteral("BZ"), QStringLiteral("改"));
+        QVERIFY(!stale.w->Save(0));
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("保存失败！原因：该单已被其他用户删除，不能保存！"));
+        QVERIFY(!stale.m().isOpen());
+        QCOMPARE(stale.numberBox(), QString());
+        QCOMPARE(stale.m().lineCount(), 0);
+        QVERIFY(!stale.child<QPushButton>("btOK")->isEnabled());
     }
 };
 

@@ -12,11 +12,14 @@
 #include "stock/StockPosting.h"
 #include "support/DecimalTestOutput.h"
 #include "support/DocumentFixture.h"
+#include "support/PickerFixture.h"
 #include "support/StockDocuments.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QtTest>
 
 namespace {
 const QString kWh = QStringLiteral("02");
@@ -53,6 +56,20 @@ void storeSheetRow(Db &db, const QString &warehouse, int xh, const QString &good
 {
     db.exec(QStringLiteral("insert into PDD_FB(CKBM,XH,SPBM,SPMC,HWBH,SPSL) select ?,?,BM,MC,HWBH,? from BM_SP where BM=?"),
             {warehouse, xh, Dec(count).toVariant(), goods});
+}
+
+// Line inserts into PDD_MX fail from now on (a database that refuses a save).
+void refuseLineInserts(DocumentFixture &f)
+{
+    if (f.engine == DbEngine::SQLite) {
+        f.db().exec(QStringLiteral("create trigger refuse_pdd before insert on PDD_MX "
+                                   "begin select raise(abort,'盘点明细被拒绝写入'); end"));
+        return;
+    }
+    f.db().exec(QStringLiteral("create function refuse_pdd() returns trigger language plpgsql as $$ begin "
+                               "raise exception '盘点明细被拒绝写入'; end $$"));
+    f.db().exec(QStringLiteral("create trigger refuse_pdd before insert on PDD_MX for each row "
+                               "execute function refuse_pdd()"));
 }
 
 Decimal stockQty(Db &db, const QString &goods)
@@ -214,7 +231,8 @@ private slots:
     // The ordinary save keeps unselected lines; the strict save stores the
     // selected ones only and then drops the rest from the window. A strict
     // save with nothing selected, with one goods on two selected lines, or
-    // one that the database refuses, loses no line.
+    // one that the database refuses, loses no line; one refused because the
+    // stocktake was deleted elsewhere leaves no document shown.
     void saveModes_data() { AddEngineColumn(); }
     void saveModes()
     {
@@ -246,13 +264,24 @@ private slots:
         QCOMPARE(p.m().lineCount(), n + 1);
         p.m().removeLine(extra);
 
-        // The database refuses: another workstation deleted the stocktake.
+        // The database refuses the lines.
         p.type(1, "SPSL", QStringLiteral("2"));
+        refuseLineInserts(f);
+        QVERIFY(!p.w->Save(1));
+        QVERIFY(f.msgs.lastText().startsWith(QStringLiteral("保存失败！原因：")));
+        QVERIFY(f.msgs.lastText().contains(QStringLiteral("盘点明细被拒绝写入")));
+        QCOMPARE(p.m().lineCount(), n);
+        QCOMPARE(f.count(lines, {p.w->BillNo()}), n);
+        f.db().exec(QStringLiteral("drop trigger refuse_pdd") + (f.engine == DbEngine::SQLite ? QString() : QStringLiteral(" on PDD_MX")));
+
+        // Another workstation deleted the stocktake: refused, and the window
+        // shows no document instead of one that is gone.
         f.second().exec(QStringLiteral("delete from PDD_MX where ID=?"), {p.w->BillNo()});
         f.second().exec(QStringLiteral("delete from PDD_ZB where ID=?"), {p.w->BillNo()});
         QVERIFY(!p.w->Save(1));
-        QVERIFY(f.msgs.lastText().startsWith(QStringLiteral("保存失败！原因：")));
-        QCOMPARE(p.m().lineCount(), n);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("保存失败！原因：该单已被其他用户删除，不能保存！"));
+        QVERIFY(!p.m().isOpen());
+        QCOMPARE(p.m().lineCount(), 0);
 
         // A new stocktake whose strict save succeeds keeps the two counted lines.
         Pdd q;
@@ -315,6 +344,86 @@ private slots:
         emit combo->activated(combo->findData(QStringLiteral("03"), Qt::UserRole));
         QCOMPARE(p.m().lineCount(), 0);
         QCOMPARE(p.m().headerText(QStringLiteral("CKBM")), QStringLiteral("03"));
+    }
+
+    // Goods typed into a line lead to its counted quantity (the difference
+    // beside it is read-only), and Enter there to the unit value.
+    void typedGoodsLeadToTheCount()
+    {
+        DocumentFixture f(DbEngine::SQLite);
+        Pdd p;
+        p.open();
+        GridView *grid = p.w->grid();
+        const int row = p.m().appendLine();
+        grid->setCurrentCell(row, QStringLiteral("SPBM"));
+        QVERIFY(TypeInto(grid, grid->viewRow(row), QStringLiteral("SPBM"), QStringLiteral("02010002")));
+        QCoreApplication::processEvents();
+        QCOMPARE(p.text(row, "SPBM"), QStringLiteral("02010002"));
+        const auto field = [&] { return p.m().lines().column(grid->currentIndex().column()).field; };
+        QCOMPARE(grid->currentSourceRow(), row);
+        QCOMPARE(field(), QStringLiteral("SPSL"));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(field(), QStringLiteral("DJ"));
+    }
+
+    // A title click sorts the lines, ascending then descending; a line
+    // inserted goes in where it is shown; the lines are stored in the order
+    // shown and numbered so.
+    void titleClickSortsTheLines_data() { AddEngineColumn(); }
+    void titleClickSortsTheLines()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        Pdd p;
+        p.open();
+        p.w->btGenerate2Click();
+        const int n = p.m().lineCount();
+        QVERIFY(n > 3);
+        GridView *grid = p.w->grid();
+        const int book = p.m().lines().columnIndex(QStringLiteral("ZMSL"));
+        const auto shown = [&](const char *field) {
+            QStringList out;
+            for (int r = 0; r < n; ++r) out << ShownText(grid, r, QString::fromLatin1(field));
+            return out;
+        };
+        const auto bookShown = [&](int r) { return *NumberValue(p.m().lines().value(grid->sourceRow(r), book)); };
+        const QStringList unsorted = shown("SPBM");
+
+        grid->sortByTitle(book);
+        QCOMPARE(grid->sortColumn(), book);
+        for (int r = 1; r < n; ++r) QVERIFY(bookShown(r - 1) <= bookShown(r));
+        grid->sortByTitle(book);
+        QCOMPARE(grid->sortOrder(), Qt::DescendingOrder);
+        for (int r = 1; r < n; ++r) QVERIFY(bookShown(r - 1) >= bookShown(r));
+        const QStringList sorted = shown("SPBM");
+        QVERIFY(sorted != unsorted);
+
+        // A count typed into the first line shown stays on that line.
+        const int first = grid->sourceRow(0);
+        p.type(first, "SPSL", QStringLiteral("1"));
+        QCOMPARE(shown("SPBM"), sorted);
+        // A line inserted goes in before the current one as shown.
+        grid->setCurrentCell(grid->sourceRow(2), QStringLiteral("SPBM"));
+        auto *insert = p.w->findChild<QAbstractButton *>(QStringLiteral("nbInsert"));
+        QVERIFY(insert);
+        insert->click();
+        QCOMPARE(p.m().lineCount(), n + 1);
+        QCOMPARE(ShownText(grid, 2, QStringLiteral("SPBM")), QString());
+        QCOMPARE(ShownText(grid, 3, QStringLiteral("SPBM")), sorted.at(2));
+        QCOMPARE(grid->currentIndex().row(), 2);
+        p.m().removeLine(grid->currentSourceRow());
+        QCOMPARE(shown("SPBM"), sorted);
+        QVERIFY(p.w->Save(0));
+        QStringList stored;
+        for (const DbRow &r : f.db().rows(QStringLiteral("select SPBM from PDD_MX where ID=? order by XH"), {p.w->BillNo()}))
+            stored << r.text(QStringLiteral("SPBM"));
+        QCOMPARE(stored, sorted);
+        QCOMPARE(shown("SPBM"), sorted);
+        QStringList numbers;
+        for (int r = 1; r <= n; ++r) numbers << QString::number(r);
+        QCOMPARE(shown("XH"), numbers);
+        QCOMPARE(p.text(grid->sourceRow(0), "FLAG"), QStringLiteral("T"));
+        QVERIFY(!p.m().hasUnsavedData());
     }
 
     // The audit posts the selected differences signed; with the book check

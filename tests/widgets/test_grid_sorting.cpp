@@ -3,7 +3,8 @@
 // pinyin; rows added later take their place at the next sort; a filter
 // leaves the order as sorted. A list read in batches is sorted whole and
 // once; the row numbers are the places shown; a row kept last (a totals
-// row) stays last in either order.
+// row) stays last in either order; rows arranged in the shown order keep
+// their edits.
 #include "core/grid/GridModel.h"
 #include "core/grid/GridSortProxy.h"
 #include "core/grid/GridView.h"
@@ -163,6 +164,48 @@ private slots:
         grid.sortProxy()->setRowFilter([](const GridModel &m, int row) { return m.value(row, "ID").toInt() % 3 == 0; });
         QCOMPARE(grid.model()->rowCount(), 67);
         QCOMPARE(numbers(), places());
+    }
+
+    // Rows arranged in the order a sort shows them keep their values, their
+    // pending changes and the cursor; the sorted view looks the same.
+    void arrangedRowsTakeTheShownOrder()
+    {
+        GridModel model;
+        model.setColumns({GridColumn::integer("ID"), GridColumn::text("MC"), GridColumn::decimal("SL"),
+                          GridColumn::date("RQ")});
+        model.loadRows(rows(40, 5));
+        model.setValue(7, "MC", QStringLiteral("改过"));
+        const int added = model.appendRow({{"ID", 99}, {"SL", QStringLiteral("1.5")}});
+        GridView grid;
+        grid.setGridModel(&model);
+        grid.sortByTitle(model.columnIndex("SL"));
+        grid.setCurrentCell(7, "MC");
+        QVector<int> order;
+        QVector<QVariant> ids;
+        for (int r = 0; r < grid.model()->rowCount(); ++r) {
+            order << grid.sourceRow(r);
+            ids << model.value(grid.sourceRow(r), "ID");
+        }
+        const int placeOf7 = int(order.indexOf(7)), placeOfAdded = int(order.indexOf(added));
+        model.arrangeRows(order);
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QCOMPARE(model.value(r, "ID"), ids[r]);
+            QCOMPARE(grid.sourceRow(r), r);
+        }
+        QCOMPARE(model.value(placeOf7, "MC").toString(), QStringLiteral("改过"));
+        QCOMPARE(model.rowState(placeOf7), GridModel::RowState::Modified);
+        QCOMPARE(model.rowState(placeOfAdded), GridModel::RowState::Inserted);
+        QCOMPARE(model.originalValue(placeOfAdded, "ID"), QVariant());
+        QCOMPARE(grid.currentSourceRow(), placeOf7);
+        QCOMPARE(grid.sortColumn(), model.columnIndex("SL"));
+
+        // An order naming some rows only: the others follow in their order.
+        model.arrangeRows({3, 1});
+        QCOMPARE(model.value(0, "ID"), ids[3]);
+        QCOMPARE(model.value(1, "ID"), ids[1]);
+        QCOMPARE(model.value(2, "ID"), ids[0]);
+        QCOMPARE(model.value(3, "ID"), ids[2]);
+        QCOMPARE(model.value(4, "ID"), ids[4]);
     }
 
     // A row kept last (the totals row of a report) stays below the others

@@ -53,5 +53,9 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
         model->setData(index, combo->currentData(), Qt::EditRole);
         return;
     }
+    // A cell only looked into writes nothing when it is left; text typed
+    // into it is written even when it is the text the cell held.
+    if (auto line = qobject_cast<QLineEdit *>(editor))
+        if (!line->isModified() && line->text() == index.data(Qt::EditRole).toString()) return;
     QStyledItemDelegate::setModelData(editor, model, index);
 }

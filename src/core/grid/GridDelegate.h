@@ -1,6 +1,7 @@
 #pragma once
 // Cell editors of the grids: a drop-down for columns chosen from a list
-// (stored by key, shown by name), right-aligned text for numbers.
+// (stored by key, shown by name), right-aligned text for numbers. A text
+// editor left as it opened writes nothing back.
 #include <QStyledItemDelegate>
 
 class GridDelegate : public QStyledItemDelegate {

@@ -226,6 +226,36 @@ void GridModel::removeRowAt(int row)
     endRemoveRows();
 }
 
+void GridModel::arrangeRows(const QVector<int> &order)
+{
+    const int n = int(m_rows.size());
+    QVector<int> from;
+    QVector<bool> taken(n, false);
+    for (int r : order)
+        if (r >= 0 && r < n && !taken[r]) {
+            taken[r] = true;
+            from << r;
+        }
+    for (int r = 0; r < n; ++r)
+        if (!taken[r]) from << r;
+    bool same = true;
+    for (int i = 0; i < n && same; ++i) same = from[i] == i;
+    if (same) return;
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QVector<int> placeOf(n);
+    for (int i = 0; i < n; ++i) placeOf[from[i]] = i;
+    QVector<Row> rows;
+    rows.reserve(n);
+    for (int r : std::as_const(from)) rows << std::move(m_rows[r]);
+    m_rows = std::move(rows);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    for (const QModelIndex &i : before) after << index(placeOf[i.row()], i.column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 QVariant GridModel::value(int row, const QString &field) const { return value(row, columnIndex(field)); }
 
 QVariant GridModel::value(int row, int column) const

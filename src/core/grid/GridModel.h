@@ -74,6 +74,10 @@ public:
     int appendRow(const QVariantMap &values = {});
     int insertRowAt(int row, const QVariantMap &values = {});
     void removeRowAt(int row);
+    // Puts the rows into the order given (model rows, first to last, as a
+    // sorted view shows them); rows the order leaves out keep their order
+    // after the others. Their values and pending changes go with them.
+    void arrangeRows(const QVector<int> &order);
     QVariant value(int row, const QString &field) const;
     QVariant value(int row, int column) const;
     // A write by the program: no check of typed numbers.

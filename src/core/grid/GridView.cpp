@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
 
@@ -368,6 +369,43 @@ void GridView::sortByTitle(int column)
     }
     if (keep >= 0) setCurrentIndex(m_proxy->index(viewRow(keep), std::max(keepCol, 0)));
     refreshFooter();
+}
+
+void GridView::setEnterStep(const QString &fromField, const QString &toField)
+{
+    m_enterSteps.insert(fromField.toUpper(), toField);
+}
+
+bool GridView::stepOnEnter(const QModelIndex &from)
+{
+    if (!m_model || !from.isValid() || from.column() >= m_model->columnCount()) return false;
+    const auto step = m_enterSteps.constFind(m_model->column(from.column()).field.toUpper());
+    if (step == m_enterSteps.constEnd()) return false;
+    const int to = m_model->columnIndex(*step);
+    if (to < 0 || isColumnHidden(to)) return false;
+    setCurrentIndex(from.siblingAtColumn(to));
+    return true;
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    // While a cell is typed into, its editor has the key first; the step
+    // follows once it has closed (closeEditor).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != EditingState && !(event->modifiers() & ~Qt::KeypadModifier) && stepOnEnter(currentIndex())) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const QPersistentModelIndex edited = currentIndex();
+    QTableView::closeEditor(editor, hint);
+    // An editor ends with SubmitModelCache on Enter only (leaving it, Tab
+    // and Esc end it otherwise).
+    if (hint == QAbstractItemDelegate::SubmitModelCache) stepOnEnter(edited);
 }
 
 void GridView::postPendingEdit()

@@ -52,6 +52,11 @@ public:
     // Puts an open cell editor's text into the model.
     void postPendingEdit();
 
+    // Enter in a cell of column `fromField`, typed into or not, puts the
+    // cursor on column `toField` of the same row (when that one is shown);
+    // elsewhere Enter keeps its place.
+    void setEnterStep(const QString &fromField, const QString &toField);
+
     // The column (by field) that widens to take the room the others leave,
     // so a grid narrower than its window shows no blank band. Its stored
     // width stays the one it was given or the user dragged it to.
@@ -63,6 +68,8 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void createFrozenView();
@@ -71,6 +78,8 @@ private:
     void placeOverlays();
     void fillSpareWidth();
     QWidget *openEditorWidget() const;
+    // The step Enter takes from that cell; false when there is none.
+    bool stepOnEnter(const QModelIndex &from);
 
     GridModel *m_model = nullptr;
     GridSortProxy *m_proxy = nullptr;
@@ -84,6 +93,7 @@ private:
     bool m_titleSorting = true;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_fillField;
+    QMap<QString, QString> m_enterSteps; // field (upper case) -> field
     int m_fillBase = -1; // the fill column's own width, before the spare room
     bool m_filling = false;
 };

@@ -83,6 +83,7 @@ DocumentKind makeStocktakeKind()
                      number(QStringLiteral("KCJE"), QStringLiteral("库存金额"), 2, 90),
                      GridColumn::text(QStringLiteral("HWBH"), QStringLiteral("货位编号"), 10).withWidth(70),
                      GridColumn::text(kFLAG, QStringLiteral("选择"), 1).asCheckBox().asEditable().withWidth(44)};
+    k.quantityEntryColumn = kSPSL; // the counted quantity; the difference follows from it
     k.customFields = false;
     k.barcodeBox = false;
     k.emptyLineOnNew = false;
@@ -122,6 +123,8 @@ TFormKC_PDD::TFormKC_PDD(QWidget *parent, Db *db) : DocumentWindow(StocktakeKind
     model().setLineArithmetic([this](int row, const QString &field) { return lineArithmetic(row, field); });
     connect(&model(), &DocumentModel::documentChanged, this, [this] { m_shownWarehouse = warehouse(); });
     grid()->setToolTip(QStringLiteral("双击－显示图例（片） 、库存数量"));
+    // A title click sorts the lines; a save stores them in the order shown.
+    grid()->setTitleSorting(true);
 
     // The line bar: selection, the uncounted goods and the book check.
     auto *all = new QPushButton(QStringLiteral("全选"), this);
@@ -333,6 +336,8 @@ bool TFormKC_PDD::Save(int flag)
     if (!m.isOpen()) return false;
     grid()->postPendingEdit();
     if (!CheckZB()) return false;
+    // Lines sorted by a title are numbered as shown.
+    arrangeLinesAsShown();
     const GridModel &lines = m.lines();
     const auto hasGoods = [&lines](int r) { return !lines.value(r, kSPBM).toString().trimmed().isEmpty(); };
     if (flag == 0 || m.isAudited()) return saveChecked(flag, m.isAudited() ? std::function<bool(int)>() : hasGoods);
