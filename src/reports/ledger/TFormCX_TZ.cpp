@@ -104,7 +104,7 @@ TFormCX_TZ::TFormCX_TZ(QWidget *parent, Db &db) : TReportWindow(parent, db)
     addField(QStringLiteral("SORT"), QString(), false, 0, 0, 3);
     addField(QStringLiteral("RQ"), QStringLiteral("单据日期"), true, 10, 10, 11);
     addField(QStringLiteral("LX"), QStringLiteral("单据类型"), true, 10, 10, 1);
-    addField(QStringLiteral("ID"), QStringLiteral("单据编号"), true, 18, 30, 1);
+    addField(QStringLiteral("ID"), QStringLiteral("单据编号"), true, 16, 30, 1);
     const QStringList sides{QStringLiteral("增加"), QStringLiteral("减少"), QStringLiteral("结存")};
     const QStringList fields{QStringLiteral("RKSL"), QStringLiteral("RKDJ"), QStringLiteral("RKJE"),
                              QStringLiteral("CKSL"), QStringLiteral("CKDJ"), QStringLiteral("CKJE"),
@@ -113,10 +113,12 @@ TFormCX_TZ::TFormCX_TZ(QWidget *parent, Db &db) : TReportWindow(parent, db)
         const QString part = i % 3 == 0 ? QStringLiteral("数量") : i % 3 == 2 ? QStringLiteral("金额")
                              : i < 6     ? QStringLiteral("单价")
                                          : QStringLiteral("均价");
-        addField(fields[i], sides[i / 3] + u'|' + part, true, 10, 0, 8);
+        // Nine number columns, the document and its remark side by side at the
+        // program's default size.
+        addField(fields[i], sides[i / 3] + u'|' + part, true, 9, 0, 8);
     }
-    addField(QStringLiteral("JBRMC"), QStringLiteral("经办人"), true, 8, 10, 1);
-    addField(QStringLiteral("BZ"), QStringLiteral("备注"), true, 20, 50, 1);
+    addField(QStringLiteral("JBRMC"), QStringLiteral("经办人"), true, 6, 10, 1);
+    addField(QStringLiteral("BZ"), QStringLiteral("备注"), true, 12, 50, 1);
     grid()->setTitleSorting(false);
     connect(grid(), &QAbstractItemView::doubleClicked, this, &TFormCX_TZ::DBGridEh2DblClick);
     finishReport();
