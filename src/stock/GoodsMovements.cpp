@@ -3,15 +3,23 @@
 #include "core/accountset/AccountSetCatalog.h"
 #include "stock/StockScales.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
 // The opening stock, whose audited documents start a year's balance afresh.
 const QString kOpeningHeader = QStringLiteral("QCKCD_ZB");
 
-bool hasColumn(const QString &table, const QString &column)
+// The handler's name of a header table's movements: its JBRMC, or empty
+// where the table has none (the opening stock). Kept per thread: the
+// catalogue does not change while the program runs.
+QString handlerOf(const QString &headerTable)
 {
-    return AccountSetCatalog::Standard().column(table, column) != nullptr;
+    thread_local QHash<QString, QString> known;
+    const auto found = known.constFind(headerTable);
+    if (found != known.cend()) return *found;
+    const bool has = AccountSetCatalog::Standard().column(headerTable, QStringLiteral("JBRMC")) != nullptr;
+    return *known.insert(headerTable, has ? QStringLiteral("Z.JBRMC") : QStringLiteral("''"));
 }
 } // namespace
 
@@ -27,7 +35,7 @@ SqlCondition GoodsMovementsStatement(const QString &goods, const QDate &from, co
     const QVariant start(from.startOfDay()), end(to.addDays(1).startOfDay());
     for (const StockMovement &m : StockMovements()) {
         const QString head = m.headerTable();
-        const QString handler = hasColumn(head, QStringLiteral("JBRMC")) ? QStringLiteral("Z.JBRMC") : QStringLiteral("''");
+        const QString handler = handlerOf(head);
         // From the goods' lines (their index leads with the goods code) to
         // their headers by key.
         SqlCondition one{QStringLiteral("select %1 as SORT,Z.ID,Z.RQ,M.SL,M.DJ,M.JE,%2 as JBRMC,Z.BZ from %3 M join %4 Z "

@@ -34,6 +34,19 @@ std::optional<Decimal> averageOf(const Decimal &amount, const Decimal &quantity,
     return amount.divided(quantity, decimals);
 }
 
+// The day of a document date as the engine hands it over: SQLite's text
+// "yyyy-MM-dd HH:mm:ss" by its first ten characters, PostgreSQL's
+// timestamp as it is.
+QDate dayOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QString) {
+        const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+        if (d.isValid()) return d;
+    }
+    return ParseDbDateTime(v).date();
+}
+
 void setBalance(LedgerRow &row, const Decimal &quantity, const Decimal &amount, int decimals)
 {
     row.quantity = unlessZero(quantity);
@@ -89,7 +102,7 @@ GoodsLedger BuildGoodsLedger(const QVector<DbRow> &read, const LedgerRequest &re
         row.sort = m->order;
         row.type = m->caption;
         row.id = r.text(QStringLiteral("ID"));
-        row.date = ParseDbDateTime(r.value(QStringLiteral("RQ"))).date();
+        row.date = dayOf(r.value(QStringLiteral("RQ")));
         row.handler = r.text(QStringLiteral("JBRMC"));
         row.memo = r.text(QStringLiteral("BZ"));
         const MovementSide side = SideOf(*m, r.decimal(QStringLiteral("SL"), StockScale::Quantity),

@@ -190,11 +190,13 @@ std::optional<QVector<StreamJob>> TFormCX_TZ::prepareRun()
         return std::nullopt;
     }
     m_pendingStart = *start;
+    // One goods item's lines, found through their index: read at once in
+    // one statement (one moment), without a worker; the base then completes
+    // the run.
     const SqlCondition st = LedgerStatement(db(), m_pending, *start);
-    return QVector<StreamJob>{[st](StreamSink &sink) { sink.stream(0, st.sql, st.params); }};
+    m_read = db().rows(st.sql, st.params);
+    return QVector<StreamJob>{};
 }
-
-void TFormCX_TZ::takeRows(int, const QVector<DbRow> &rows) { m_read += rows; }
 
 void TFormCX_TZ::completeRun()
 {
@@ -205,11 +207,25 @@ void TFormCX_TZ::completeRun()
     m_start = m_pendingStart;
     m_closingQuantity = ledger.closingQuantity;
     m_closingAmount = ledger.closingAmount;
+    // All rows at once: the grid takes them in one insertion.
+    QVector<DbRow> shown;
+    shown.reserve(ledger.rows.size());
     for (const LedgerRow &row : ledger.rows) {
         if (!row.shown) continue;
-        const int at = table().appendRow(row.values());
-        if (row.sort == 99) table().setRowKeptLast(at);
+        const QVariantMap values = row.values();
+        shown.append(DbRow(values.keys(), values.values()));
     }
+    table().appendLoadedRows(shown);
+    if (table().rowCount() > 0) table().setRowKeptLast(table().rowCount() - 1);
+}
+
+void TFormCX_TZ::applyRunLayout()
+{
+    // The labels and the account set's decimals once, at the first run;
+    // every run widens the columns for its totals.
+    if (m_formatted) return fillWidth();
+    TReportWindow::applyRunLayout();
+    m_formatted = true;
 }
 
 ListPrintSpec TFormCX_TZ::listPrint() const

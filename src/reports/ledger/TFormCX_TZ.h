@@ -42,8 +42,8 @@ public slots:
 
 protected:
     std::optional<QVector<StreamJob>> prepareRun() override;
-    void takeRows(int tag, const QVector<DbRow> &rows) override;
     void completeRun() override;
+    void applyRunLayout() override;
     ListPrintSpec listPrint() const override;
     bool hasResult() const override { return m_goods.rowCount() > 0; }
     QString goodsCodeField() const override { return QString(); }
@@ -60,11 +60,12 @@ private:
     GridView *m_goodsGrid = nullptr;
     GridModel m_goods;
 
-    QVector<DbRow> m_read; // the rows of the run under way
+    QVector<DbRow> m_read; // the movements the run read
     LedgerRequest m_request, m_pending;
     QString m_goodsName, m_pendingName;
     QDate m_start, m_pendingStart;
     Decimal m_closingQuantity, m_closingAmount;
+    bool m_formatted = false; // labels and number formats applied
 };
 
 extern TFormCX_TZ *FormCX_TZ;
