@@ -94,7 +94,6 @@ struct ReferenceSource {
 enum class QuantityRule { NonZero, Positive };
 
 struct DocumentKind : KindFacts {
-    QString caption;      // "采购入库单": window caption, print title, export title
     QString windowName;   // the window's class name and objectName ("TFormCG_RKD")
     // The main menu item that opens it ("CG_RKD"): the opener tests its right.
     QString menuItem;

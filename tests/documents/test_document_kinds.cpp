@@ -5,6 +5,7 @@
 #include "core/accountset/AccountSetCreator.h"
 #include "core/db/SqlIdentifier.h"
 #include "core/kinds/KindRegistry.h"
+#include "core/kinds/StockMovements.h"
 #include "core/ui/MenuWindows.h"
 #include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentOpener.h"
@@ -107,6 +108,7 @@ private slots:
             QVERIFY2(kind.headerField(leg.warehouseColumn), qPrintable(leg.warehouseColumn));
             QVERIFY(leg.sign == 1 || leg.sign == -1);
             QVERIFY(!leg.refusalPlace.isEmpty());
+            QVERIFY2(leg.movementOrder > 0, "every leg has its place among a day's movements");
         }
         if (!kind.warehouseRightColumn.isEmpty()) QVERIFY(kind.headerField(kind.warehouseRightColumn));
 
@@ -121,6 +123,32 @@ private slots:
         // A printable kind ships its template.
         if (kind.printable)
             QVERIFY(QFile::exists(QStringLiteral(":/templates/") + kind.code + QStringLiteral(".kgr")));
+    }
+
+    // The movements the reports read are the legs of the kinds' stock
+    // effects: each once, in its own place, increases of a day first.
+    void movementsAreTheStockEffects()
+    {
+        const QVector<StockMovement> movements = StockMovements();
+        int legs = 0;
+        for (const DocumentKind *kind : RegisteredDocumentKinds())
+            if (kind->stockEffect) legs += kind->stockEffect->legs.size();
+        QCOMPARE(movements.size(), legs);
+        QStringList seen;
+        int lastIncrease = 0, firstDecrease = 1000;
+        for (const StockMovement &m : movements) {
+            QVERIFY2(!seen.contains(QString::number(m.order)), qPrintable(m.code));
+            seen << QString::number(m.order);
+            const KindFacts *kind = FindKindFacts(m.code);
+            QVERIFY(kind && !kind->caption.isEmpty());
+            QCOMPARE(m.caption, kind->caption);
+            QCOMPARE(MovementKindCode(m.caption), m.code);
+            if (m.increases() && !m.signedQuantity) lastIncrease = std::max(lastIncrease, m.order);
+            else firstDecrease = std::min(firstDecrease, m.order);
+        }
+        QVERIFY(lastIncrease < firstDecrease);
+        QCOMPARE(MovementKindCode(QString()), QString());
+        QCOMPARE(MovementKindCode(QStringLiteral("合  计")), QString());
     }
 
     void kindInTheDemoAccountSet_data() { addKindRows(true); }

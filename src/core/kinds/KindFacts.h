@@ -16,6 +16,9 @@ struct KindFacts {
     // numbers (GG_LSH.DJLX), the prefix of its rights tokens (RKD1..RKD7),
     // the hot-key scope, the grid-layout key and the print short name.
     QString code;
+    // "采购入库单": window caption, print title, export title, and the
+    // document type the reports show for its movements.
+    QString caption;
     // What the audit does to stock (flag-only included); none: the kind has
     // no audit and its posting is refused.
     std::optional<StockEffect> stockEffect;

@@ -2,9 +2,9 @@
 
 StockEffect StockEffect::flagOnlyAudit() { return {}; }
 
-StockEffect StockEffect::atWarehouse(const QString &warehouseColumn, int sign)
+StockEffect StockEffect::atWarehouse(const QString &warehouseColumn, int sign, int movementOrder)
 {
     StockEffect e;
-    e.legs = {StockLeg{warehouseColumn, sign, QStringLiteral("当前行%1")}};
+    e.legs = {StockLeg{warehouseColumn, sign, QStringLiteral("当前行%1"), movementOrder}};
     return e;
 }

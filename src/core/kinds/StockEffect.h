@@ -12,6 +12,12 @@ struct StockLeg {
     QString warehouseColumn;
     int sign = 1;
     QString refusalPlace;
+    // The leg's place among the movements of one day in the goods ledger
+    // and the statements built from it (core/kinds/StockMovements.h): the
+    // increases come first, opening stock, receipt, issue return, transfer
+    // in, overflow (1 to 5), then issue, purchase return, stocktake, loss,
+    // transfer out (6 to 10). Every leg has its own.
+    int movementOrder = 0;
 };
 
 struct StockEffect {
@@ -25,6 +31,10 @@ struct StockEffect {
     bool loanLink = false;      // ID_CKD names a loan whose ID_TKD carries the number while audited
     bool referencedGuard = false; // cancel refused while a receipt names the document
     bool returnedLoanGuard = false; // cancel refused while an audited return names the issue (ID_TKD)
+    // The line's quantity and amount carry their own sign (a stocktake's
+    // counted minus book): a movement goes in on the increase side only
+    // when its quantity is above zero.
+    bool signedQuantity = false;
 
     bool flagOnly() const { return legs.isEmpty(); }
 
@@ -32,6 +42,6 @@ struct StockEffect {
     static StockEffect flagOnlyAudit();
     // One row per line at the header's warehouse column: sign +1 adds the
     // line's quantity and amount, -1 takes them away; the refusal names
-    // the current line.
-    static StockEffect atWarehouse(const QString &warehouseColumn, int sign);
+    // the current line; movementOrder as in StockLeg.
+    static StockEffect atWarehouse(const QString &warehouseColumn, int sign, int movementOrder);
 };

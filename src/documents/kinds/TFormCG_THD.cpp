@@ -41,7 +41,7 @@ DocumentKind makeReturnKind()
     k.answersDeleteLine = true;
     k.checkPrintReady = false;
     k.openerRank = 40;
-    k.stockEffect = StockEffect::atWarehouse(kWarehouse, -1);
+    k.stockEffect = StockEffect::atWarehouse(kWarehouse, -1, 7);
     k.warehouseRightColumn = kWarehouse;
     k.sizeColumns = true;
     // 参考: lines of a receipt of the header supplier, copied as they stand,

@@ -53,7 +53,7 @@ const DocumentKind &LossKind()
         k.lineColumns.append(GridColumn::text(kReason, QStringLiteral("报损原因"), 100).asEditable().withWidth(160));
         k.roundedTotals = false;
         k.openerRank = 80;
-        k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), -1);
+        k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), -1, 9);
         return k;
     }();
     return kind;
@@ -64,7 +64,7 @@ const DocumentKind &OverflowKind()
     static const DocumentKind kind = [] {
         DocumentKind k = makeReportKind(QStringLiteral("BYD"), QStringLiteral("报溢单"), QStringLiteral("备注"));
         k.openerRank = 90;
-        k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1);
+        k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1, 5);
         return k;
     }();
     return kind;

@@ -93,8 +93,9 @@ DocumentKind makeStocktakeKind()
     k.openerRank = 110;
     // A line carries the signed difference counted minus book; the window
     // may ask for the book quantity to be checked first.
-    k.stockEffect = StockEffect::atWarehouse(kCK, +1);
+    k.stockEffect = StockEffect::atWarehouse(kCK, +1, 8);
     k.stockEffect->bookCheck = true;
+    k.stockEffect->signedQuantity = true;
     k.warehouseRightColumn = kCK;
     k.sizeColumns = true;
     return k;

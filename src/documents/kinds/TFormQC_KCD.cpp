@@ -41,7 +41,7 @@ DocumentKind makeOpeningStockKind()
     k.importFillsPrice = false;
     k.openerRank = 10;
     k.openerName = QStringLiteral("期初%1库存单");
-    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1);
+    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1, 1);
     k.sizeColumns = true;
     return k;
 }

@@ -55,6 +55,8 @@ QString buttonCaption(const QString &name)
         {QStringLiteral("tbBH"), QStringLiteral("补货[&H]")},
         {QStringLiteral("tbBL"), QStringLiteral("表栏[&B]")},
         {QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]")},
+        {QStringLiteral("tbUpdateKC"), QStringLiteral("更新库存[&U]")},
+        {QStringLiteral("tbUpdateCB"), QStringLiteral("重摊成本[&C]")},
     };
     return captions.value(name, name);
 }

@@ -184,6 +184,9 @@ protected:
     // Formats after a run: labels and decimals, for a window without a
     // stored layout (one with it has them from its making).
     virtual void applyRunLayout();
+    // Widens the number columns to show the last row (the totals) whole and
+    // lets the widest text column take the room left.
+    void fillWidth();
 
     // Printing and export.
     virtual QString exportTitle() const { return windowTitle(); }
@@ -221,7 +224,6 @@ private:
     void endRun(bool complete, const QString &error = {});
     void showProgress(const QString &text);
     void loadTemplate();
-    void fillWidth();
     void showPicture();
 
     Db &m_db;
