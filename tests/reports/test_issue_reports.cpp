@@ -173,7 +173,7 @@ private slots:
         const QList<const char *> fields{"SPBM", "LYSL", "LYJE", "TKSL", "SLSL", "SLJE", "KCSL", "IsMC"};
         QCOMPARE(rowsOf(w, fields),
                  (QStringList{"01010001|9.00|90.00||9.00|90.00|15.00|", "01010002|9.00|90.00|4.00|5.00|50.00||",
-                              "01010003|5.00|50.00|5.00|||||", "02010001|9.00|45.00||9.00|45.00||",
+                              "01010003|5.00|50.00|5.00||||", "02010001|9.00|45.00||9.00|45.00||",
                               "|32.00|275.00|9.00|23.00|185.00||"}));
         QCOMPARE(w.listPrintSpec().header, QStringLiteral("开单日期:2026-03-01至2026-03-31"));
 
@@ -232,6 +232,7 @@ private slots:
 
         w.filterTextEdit()->setText(QStringLiteral("01010001"));
         QCOMPARE(w.currentGoodsCode(), QStringLiteral("01010001"));
+        setMarch(w);
         RunReport(w);
         QCOMPARE(rowsOf(w, {"ID", "CKMC", "BMMC", "JSRMC", "SL"}),
                  (QStringList{"C2|五金工具仓库|生产部|孙丽|4.00", "C1|钢材库|生产部|赵强|5.00"}));

@@ -19,7 +19,8 @@ void TGoodsLinesReport::setGoodsList(const QVector<GridColumn> &goodsColumns, co
     m_goodsGrid->setGridModel(&m_goods);
     m_goodsGrid->setMinimumWidth(320);
     connect(m_goodsGrid, &QAbstractItemView::doubleClicked, this, &TReportWindow::tbHZClick);
-    setSideWidget(m_goodsGrid);
+    // The list wide enough for code, name and the first attributes.
+    setSideWidget(m_goodsGrid, 38);
     grid()->setObjectName(QStringLiteral("DBGridEh2"));
     grid()->setToolTip(QString());
     useColumns(lineColumns);

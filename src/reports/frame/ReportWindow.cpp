@@ -254,12 +254,12 @@ QComboBox *TReportWindow::addDeptBox(const QString &name, const QString &label)
     return box;
 }
 
-void TReportWindow::setSideWidget(QWidget *side)
+void TReportWindow::setSideWidget(QWidget *side, int percent)
 {
     m_body->insertWidget(0, side);
     m_body->setStretchFactor(0, 0);
     m_body->setStretchFactor(1, 1);
-    m_body->setSizes({200, 800});
+    m_body->setSizes({percent * 10, 1000 - percent * 10});
 }
 
 QTreeWidget *TReportWindow::addCategoryTree()

@@ -150,8 +150,8 @@ protected:
     QComboBox *addDeptBox(const QString &name, const QString &label);
     // A labelled control of the window's own in the filter panel.
     void addPanelWidget(QWidget *widget, const QString &label = {}, const QString &labelName = {});
-    // A widget left of the grid.
-    void setSideWidget(QWidget *side);
+    // A widget left of the grid, taking this share (percent) of the width at first.
+    void setSideWidget(QWidget *side, int percent = 20);
     // The goods category tree (tv_lb) left of the grid: every change of the
     // selected category runs the report (not while the tree loads), and a
     // click opens the node's enabled sub-categories.
