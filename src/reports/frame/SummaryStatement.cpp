@@ -2,7 +2,7 @@
 
 #include "reports/frame/FittedConditions.h"
 
-SummaryKey CategoryCodeKey() { return {QStringLiteral("coalesce(nullif(S.LB,''),'??')"), QStringLiteral("BM")}; }
+SummaryKey CategoryCodeKey() { return {QStringLiteral("coalesce(nullif(S.LB,''),'\?\?')"), QStringLiteral("BM")}; }
 SummaryKey CategoryNameKey() { return {QStringLiteral("coalesce(L.MC,'请归类')"), QStringLiteral("MC")}; }
 
 QVector<SummaryKey> GoodsKeys()
