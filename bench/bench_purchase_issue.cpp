@@ -123,7 +123,9 @@ void runFigures(TFormDM &dm)
             QCoreApplication::processEvents();
         });
         bench::figure(QStringLiteral("issue-flow-filter"), db, t);
-        bench::note(QStringLiteral("issue flow shows %1 goods for \"12\"").arg(flow->goodsGrid()->sortProxy()->rowCount()));
+        bench::note(QStringLiteral("issue flow shows %1 goods for \"%2\"")
+                        .arg(flow->goodsGrid()->sortProxy()->rowCount())
+                        .arg(flow->filterTextEdit()->text()));
         delete flow;
     }
 }
