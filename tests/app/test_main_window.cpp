@@ -352,10 +352,14 @@ private slots:
         w.ShowNavigator();
         MsgRecorder rec;
         // Every toolbar button has its window by now: the stock list's is
-        // taken away for the toolbar's row.
-        const MenuWindowOpener stockList = FindMenuWindow(QStringLiteral("KC_KCCX"));
-        if (route == QLatin1String("tool:TB_KCCX")) RegisterMenuWindow(QStringLiteral("KC_KCCX"), {});
-        const auto restore = qScopeGuard([&] { RegisterMenuWindow(QStringLiteral("KC_KCCX"), stockList); });
+        // taken away for the toolbar's row, the price analysis's for the
+        // child window's.
+        const QString taken = route == QLatin1String("tool:TB_KCCX") ? QStringLiteral("KC_KCCX")
+                                                                     : QStringLiteral("CG_JJFX");
+        const MenuWindowOpener opener = FindMenuWindow(taken);
+        if (route == QLatin1String("tool:TB_KCCX") || route == QLatin1String("menu:CG_JJFX"))
+            RegisterMenuWindow(taken, {});
+        const auto restore = qScopeGuard([&] { RegisterMenuWindow(taken, opener); });
         const QString target = route.section(QLatin1Char(':'), 1);
         if (route.startsWith(QLatin1String("menu"))) w.menuAction(target)->trigger();
         else if (route.startsWith(QLatin1String("tool"))) w.toolAction(target)->trigger();

@@ -56,6 +56,34 @@ void ReportFixture::transfer(const QString &id, const QDateTime &date, const QSt
                    Decimal::fromString(l.value(2)).toVariant()});
 }
 
+void ReportFixture::document(const QString &kind, const QString &id, const QDateTime &date, const QVariantMap &head,
+                             const QVector<QStringList> &lines, bool audited)
+{
+    QStringList names{QStringLiteral("ID"), QStringLiteral("RQ"), QStringLiteral("SH")};
+    QVariantList values{id, date, audited ? QStringLiteral("T") : QStringLiteral("F")};
+    for (auto it = head.begin(); it != head.end(); ++it) {
+        names << it.key();
+        values << it.value();
+    }
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+    db().exec(QStringLiteral("insert into %1_ZB(%2) values(%3)").arg(kind, names.join(u','), marks.join(u',')), values);
+    int xh = 0;
+    for (const QStringList &l : lines) {
+        const Decimal sl = Decimal::fromString(l.value(1)), je = Decimal::fromString(l.value(2));
+        const Decimal dj = sl.isZero() ? Decimal() : je.divided(sl, 4);
+        QString sql = QStringLiteral("insert into %1_MX(ID,XH,SPBM,SL,JE,DJ").arg(kind);
+        QVariantList v{id, ++xh, l.value(0), sl.toVariant(), je.toVariant(), dj.toVariant()};
+        if (l.size() > 3) {
+            sql += QStringLiteral(",YDSL,WDSL) values(?,?,?,?,?,?,?,?)");
+            v << Decimal::fromString(l.value(3)).toVariant() << Decimal::fromString(l.value(4)).toVariant();
+        } else {
+            sql += QStringLiteral(") values(?,?,?,?,?,?)");
+        }
+        db().exec(sql, v);
+    }
+}
+
 void RunReport(TReportWindow &window)
 {
     window.tbHZClick();

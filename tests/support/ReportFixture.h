@@ -27,6 +27,13 @@ struct ReportFixture {
     void transfer(const QString &id, const QDateTime &date, const QString &from, const QString &to,
                   const QVector<QStringList> &lines, bool audited = true);
 
+    // An audited (or not) document of a kind ("RKD": RKD_ZB and RKD_MX)
+    // with these header columns and lines (goods, quantity, amount, and
+    // for purchase orders the received and outstanding quantities); the
+    // price is the amount over the quantity.
+    void document(const QString &kind, const QString &id, const QDateTime &date, const QVariantMap &head,
+                  const QVector<QStringList> &lines, bool audited = true);
+
     TempHome home;
     QTemporaryDir dir;
     TFormDM dm;

@@ -257,12 +257,12 @@ QComboBox *TReportWindow::addDeptBox(const QString &name, const QString &label)
     return box;
 }
 
-void TReportWindow::setSideWidget(QWidget *side)
+void TReportWindow::setSideWidget(QWidget *side, int percent)
 {
     m_body->insertWidget(0, side);
     m_body->setStretchFactor(0, 0);
     m_body->setStretchFactor(1, 1);
-    m_body->setSizes({200, 800});
+    m_body->setSizes({percent * 10, 1000 - percent * 10});
 }
 
 QTabWidget *TReportWindow::putGridOnPage(const QString &caption)
@@ -527,6 +527,30 @@ void TReportWindow::appendTotalsRow(const QString &label, const QString &labelFi
     m_table.setRowKeptLast(m_table.appendRow(totals));
 }
 
+void TReportWindow::reorderRows(const QVector<int> &order)
+{
+    QStringList names;
+    for (int c = 0; c < m_table.columnCount(); ++c) names << m_table.column(c).field;
+    const auto rowOf = [&](int r) {
+        QVariantList values;
+        for (int c = 0; c < m_table.columnCount(); ++c) values << m_table.value(r, c);
+        return DbRow(names, values);
+    };
+    QVector<DbRow> rows;
+    for (int r : order) rows << rowOf(r);
+    QVector<DbRow> last;
+    for (int r = 0; r < m_table.rowCount(); ++r)
+        if (m_table.isRowKeptLast(r)) last << rowOf(r);
+    const int current = m_grid->currentIndex().column();
+    m_table.clear();
+    m_table.appendLoadedRows(rows);
+    for (const DbRow &row : last) {
+        m_table.appendLoadedRows({row});
+        m_table.setRowKeptLast(m_table.rowCount() - 1);
+    }
+    if (m_table.rowCount() > 0) m_grid->setCurrentIndex(m_grid->model()->index(0, std::max(0, current)));
+}
+
 // ---- group choice ---------------------------------------------------------
 
 QComboBox *TReportWindow::addGroupChoice(const QVector<GroupChoice> &choices, const QString &label)
@@ -582,6 +606,7 @@ void TReportWindow::tbTJClick()
     TFormCX_TJ dialog(this, m_spec.conditionKey, nullptr, m_db);
     if (dialog.exec() == QDialog::Rejected) return;
     m_condition = dialog.conditionText();
+    m_conditions = dialog.conditions();
 }
 
 void TReportWindow::tbDCClick()

@@ -22,6 +22,7 @@
 #include "core/grid/GridModel.h"
 #include "core/print/PrintFormat.h"
 #include "core/report/Report.h"
+#include "reports/conditions/QueryCondition.h"
 #include "reports/frame/QueryStream.h"
 #include "reports/frame/ResultRowSource.h"
 
@@ -102,6 +103,9 @@ public:
     QString startDateText() const { return m_startText; }
     QString endDateText() const { return m_endText; }
     SqlCondition conditionText() const { return m_condition; }
+    // The same conditions one by one, for a window whose statements do not
+    // all read the same tables (FittedConditions).
+    const QVector<DefinedCondition> &conditionList() const { return m_conditions; }
     const PrintFormat &printFormat() const { return m_printFormat; }
 
     // A run is streaming rows; waitForRun processes events until it has
@@ -150,8 +154,8 @@ protected:
     QComboBox *addDeptBox(const QString &name, const QString &label);
     // A labelled control of the window's own in the filter panel.
     void addPanelWidget(QWidget *widget, const QString &label = {}, const QString &labelName = {});
-    // A widget left of the grid.
-    void setSideWidget(QWidget *side);
+    // A widget left of the grid, taking this share (percent) of the width at first.
+    void setSideWidget(QWidget *side, int percent = 20);
     // Puts the grid on the first page (TabSheet1, captioned) of a page
     // control (PC) in its place; the window adds its further pages.
     QTabWidget *putGridOnPage(const QString &caption);
@@ -207,6 +211,9 @@ protected:
     void appendTotalsRow(const QString &label, const QString &labelField, const QStringList &numberFields,
                          const QString &codeField = QStringLiteral("BM"));
 
+    // Shows the rows in this order (model rows); the totals row stays last.
+    void reorderRows(const QVector<int> &order);
+
     // Group choice of the group summaries (ComboBox1): the choices, then
     // every change sets the pair, empties the table and the labels.
     QComboBox *addGroupChoice(const QVector<GroupChoice> &choices, const QString &label = QStringLiteral("汇总方式："));
@@ -248,6 +255,7 @@ private:
 
     QString m_startText, m_endText;
     SqlCondition m_condition;
+    QVector<DefinedCondition> m_conditions;
     PrintFormat m_printFormat;
     Report m_report;
     ResultRowSource m_rows;
