@@ -257,7 +257,13 @@ private slots:
         QCOMPARE(count.message, QStringLiteral("导入成功！"));
         QCOMPARE(sheet.sheet().rows().rowCount(), rows + 2);
         QCOMPARE(sheet.sheet().rows().value(rows, QStringLiteral("SPBM")).toString(), goods);
-        Q_UNUSED(barcode);
+        // The sheet's rows are completed from the goods, as a typed code is.
+        const DbRow goodsRow = f.db().rows(QStringLiteral("select MC,JLDW,TM from BM_SP where BM=?"), {goods}).value(0);
+        for (int r = rows; r < rows + 2; ++r) {
+            QCOMPARE(sheet.sheet().rows().value(r, QStringLiteral("SPMC")).toString(), goodsRow.text(QStringLiteral("MC")));
+            QCOMPARE(sheet.sheet().rows().value(r, QStringLiteral("JLDW")).toString(), goodsRow.text(QStringLiteral("JLDW")));
+            QCOMPARE(sheet.sheet().rows().value(r, QStringLiteral("SPTM")).toString(), barcode);
+        }
 
         ImportRun assets = runOf({{QStringLiteral("MC"), QStringLiteral("名称")}, {QStringLiteral("GG"), QStringLiteral("规格")}},
                                  writeBoth(f.dir.filePath(QStringLiteral("zc")),

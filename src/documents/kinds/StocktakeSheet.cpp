@@ -106,6 +106,18 @@ QVector<DbRow> StocktakeSheet::findGoods(const QString &text, int mode) const
 
 int StocktakeSheet::appendRow() { return m_rows.appendRow({{kXH, m_rows.rowCount() + 1}}); }
 
+void StocktakeSheet::completeImportedRows(int from)
+{
+    for (int row = qMax(0, from); row < m_rows.rowCount(); ++row) {
+        const QString code = m_rows.value(row, kSPBM).toString().trimmed();
+        if (code.isEmpty()) continue;
+        const QVector<DbRow> goods = m_db.rows(QStringLiteral("select * from BM_SP where BM=?"), {code});
+        if (goods.isEmpty()) continue;
+        for (const auto &[sheet, source] : goodsColumns())
+            if (m_rows.value(row, sheet).toString().isEmpty()) m_rows.setValue(row, sheet, goods.first().value(source));
+    }
+}
+
 void StocktakeSheet::fill(int row, const DbRow &goods)
 {
     for (const auto &[sheet, source] : goodsColumns()) m_rows.setValue(row, sheet, goods.value(source));

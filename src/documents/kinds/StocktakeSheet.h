@@ -40,6 +40,10 @@ public:
     // current row (a new one when there is none).
     int putGoods(const DbRow &goods, int mode, int currentRow);
     int appendRow();
+    // Rows from `from` on, appended by the spreadsheet import with a goods
+    // code, take what the sheet left empty (name, attributes, unit,
+    // location) from that goods item, as a typed code does. Throws DbError.
+    void completeImportedRows(int from);
     // A scan's count (or its correction by the quantity box) added to the
     // row's count; on a stored row it stays an addition when saved.
     void addToCount(int row, const Decimal &by);

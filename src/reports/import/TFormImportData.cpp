@@ -47,7 +47,7 @@ void TFormImportData::spBrowseClick()
     FileDialogRequest request;
     request.title = QStringLiteral("选择数据源");
     request.defaultSuffix = QStringLiteral("xls");
-    request.filter = QStringLiteral("Excel files (*.xls *.xlsx)");
+    request.filter = QStringLiteral("Excel文件 (*.xls *.xlsx)");
     const QString path = AskOpenFileName(this, request);
     if (path.isEmpty()) return;
     ui->LabeledEdit1->setText(path);
