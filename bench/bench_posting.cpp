@@ -4,6 +4,13 @@
 // small stock table (10,000 rows), then with the stock table grown to
 // 1,000,000 rows, so the two figures show whether the audit grows with it.
 //
+// The audit also marks the header audited and makes each line's price its
+// goods' reference price; every goods of a receipt is given another price
+// first (untimed), so it must write all 1,000 prices. The bare SQL of the
+// figure does the same writes: the header mark, the stock rows and the
+// prices. A note line beside each figure gives the bare SQL of the stock
+// rows alone and the ratio to it.
+//
 //     bench_posting [posting-audit-1000 | posting-audit-1000-stock10k]
 #include "BenchHarness.h"
 #include "BenchSql.h"
@@ -105,44 +112,78 @@ void checkpoint(Db &db)
 
 // The same stock rows written by hand: per line one prepared update that
 // adds the quantity and amount and recomputes the average cost, in SQL.
-void bareWrite(Db &db, const QStringList &codes)
+// With `allWrites` also the header's audit mark and, per goods, one
+// prepared update of its reference price (the receipt's lines all carry
+// 1.25).
+void bareWrite(Db &db, const Receipt &r, bool allWrites)
 {
     db.beginWrite();
+    if (allWrites) db.exec(QStringLiteral("update RKD_ZB set SH='T', SHR=? where ID=?"), {QStringLiteral("乙"), r.id});
     QSqlQuery q(db.handle());
     q.prepare(QStringLiteral("update KC_KCDTB set KCSL=KCSL+?, KCJE=KCJE+?, "
                              "CBJJ=case when KCSL+?>0 then round((KCJE+?)/(KCSL+?),2) else CBJJ end "
                              "where CKBM=? and SPBM=?"));
-    for (const QString &code : codes) {
+    for (const QString &code : r.goods) {
         for (const QVariant &v : {QVariant(2), QVariant(2.5), QVariant(2), QVariant(2.5), QVariant(2)})
             q.addBindValue(db.toDb(v));
         q.addBindValue(QStringLiteral("01"));
         q.addBindValue(code);
         if (!q.exec()) qFatal("bare update failed");
     }
+    if (allWrites) {
+        QSqlQuery p(db.handle());
+        p.prepare(QStringLiteral("update BM_SP set DJ=? where BM=?"));
+        for (const QString &code : r.goods) {
+            p.addBindValue(db.toDb(QVariant(1.25)));
+            p.addBindValue(code);
+            if (!p.exec()) qFatal("bare price update failed");
+        }
+    }
     db.commit();
+}
+
+// Every goods of the receipt priced otherwise than its line, the journal
+// moved into the file: the state before each timed write.
+void prepareWrite(Db &db, const Receipt &r)
+{
+    db.exec(QStringLiteral("update BM_SP set DJ=2.5 where BM in (select SPBM from RKD_MX where ID=?)"), {r.id});
+    checkpoint(db);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 void measure(Db &db, const QString &engine, const QString &name, int stockRows, int &serial)
 {
     PostingSettings settings;
     settings.priceDecimals = 2;
-    std::vector<double> ours, bare;
+    std::vector<double> ours, bare, bareStock;
     for (int run = 0; run < kRuns; ++run) {
         const Receipt r = writeReceipt(db, ++serial, stockRows);
-        checkpoint(db);
+        prepareWrite(db, r);
         QElapsedTimer t;
         t.start();
         const PostingResult result = PostDocument(db, QStringLiteral("RKD"), r.id, PostDirection::Audit, QStringLiteral("乙"), {}, settings);
         ours.push_back(t.nsecsElapsed() / 1e9);
         if (!result.ok()) qFatal("audit failed: %s", qPrintable(result.message()));
+        if (db.scalar(QStringLiteral("select count(*) from BM_SP where DJ<>1.25 and BM in (select SPBM from RKD_MX where ID=?)"), {r.id}).toInt() != 0)
+            bench::fail(QStringLiteral("the audit left goods prices unwritten"));
+        prepareWrite(db, r);
+        t.restart();
+        bareWrite(db, r, true);
+        bare.push_back(t.nsecsElapsed() / 1e9);
         checkpoint(db);
         t.restart();
-        bareWrite(db, r.goods);
-        bare.push_back(t.nsecsElapsed() / 1e9);
+        bareWrite(db, r, false);
+        bareStock.push_back(t.nsecsElapsed() / 1e9);
     }
-    std::sort(ours.begin(), ours.end());
-    std::sort(bare.begin(), bare.end());
-    bench::figure(name, engine, {ours[ours.size() / 2], bare[bare.size() / 2]});
+    const double o = median(ours), b = median(bare), bs = median(bareStock);
+    bench::figure(name, engine, {o, b});
+    bench::note(QStringLiteral("%1 %2: bare SQL of the stock rows alone %3 s, ratio %4")
+                    .arg(name, engine).arg(bs, 0, 'f', 6).arg(o / bs, 0, 'f', 2));
 }
 
 void runEngine(Db &db)

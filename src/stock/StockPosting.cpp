@@ -194,19 +194,19 @@ private:
 
     // The receipt's price becomes the goods' reference price (audit only; a
     // cancel leaves it): each goods takes the price of its first line, as
-    // stored. Goods rows are locked in code order like stock rows.
+    // stored. Only goods whose price changes are locked (in code order, like
+    // stock rows) and written: an unchanged price costs no row version.
     void writePrices()
     {
-        const QString goodsOfLines = QStringLiteral("select SPBM from ") + m_lineTable + QStringLiteral(" where ID=?");
+        const QString firstLines = QStringLiteral("(select SPBM,DJ from ") + m_lineTable
+            + QStringLiteral(" where ID=? and XH in (select min(XH) from ") + m_lineTable + QStringLiteral(" where ID=? group by SPBM)) L");
+        const QString changed = m_db.isPostgres() ? QStringLiteral(" where BM_SP.BM=L.SPBM and BM_SP.DJ is distinct from L.DJ")
+                                                  : QStringLiteral(" where BM_SP.BM=L.SPBM and BM_SP.DJ is not L.DJ");
         if (m_db.isPostgres())
-            m_db.exec(QStringLiteral("select BM from BM_SP where BM in (") + goodsOfLines + QStringLiteral(") order by ")
-                          + m_db.byteOrder(QStringLiteral("BM")) + m_db.forUpdate(),
-                      {m_id});
-        // Each goods' first line, found among the document's own lines.
-        m_db.exec(QStringLiteral("update BM_SP set DJ=L.DJ from (select SPBM,DJ from ") + m_lineTable
-                      + QStringLiteral(" where ID=? and XH in (select min(XH) from ") + m_lineTable
-                      + QStringLiteral(" where ID=? group by SPBM)) L where BM_SP.BM=L.SPBM"),
-                  {m_id, m_id});
+            m_db.exec(QStringLiteral("select BM from BM_SP, ") + firstLines + changed + QStringLiteral(" order by ")
+                          + m_db.byteOrder(QStringLiteral("BM")) + m_db.forUpdate() + QStringLiteral(" of BM_SP"),
+                      {m_id, m_id});
+        m_db.exec(QStringLiteral("update BM_SP set DJ=L.DJ from ") + firstLines + changed, {m_id, m_id});
     }
 
     // The order named by the receipt: each goods moves its quantity into the

@@ -240,7 +240,8 @@ private slots:
     {
         KG_ENGINE(engine);
         Db &d = db(engine);
-        d.exec(QStringLiteral("insert into BM_SP(BM,MC,DJ,QY_FLAG) values ('OA','甲',7,'T'),('OB','乙',8,'T'),('OC','丙',9,'T')"));
+        d.exec(QStringLiteral("insert into BM_SP(BM,MC,DJ,QY_FLAG) values ('OA','甲',7,'T'),('OB','乙',8,'T'),('OC','丙',9,'T'),"
+                             "('OD','丁',null,'T'),('OE','戊',2,'T')"));
         const QString order = nextId(QStringLiteral("DHD"));
         DocLine a1 = Line(QStringLiteral("OA"), "10", "1");
         a1.extra = {{QStringLiteral("WDSL"), 10}}; // YDSL stays empty
@@ -257,8 +258,11 @@ private slots:
         DocLine l2 = Line(QStringLiteral("OA"), "4", "2");
         l2.extra = {{QStringLiteral("DEF1"), QStringLiteral("批次二")}};
         DocLine l3 = Line(QStringLiteral("OC"), "2", "3");
+        // A goods without a price and one that already has the line's.
+        DocLine l4 = Line(QStringLiteral("OD"), "1", "2.5");
+        DocLine l5 = Line(QStringLiteral("OE"), "1", "2");
         InsertDocument(d, QStringLiteral("RKD"), receipt, {{QStringLiteral("CKBM"), kWh}, {QStringLiteral("ID_DHD"), order}},
-                       {l1, l2, l3});
+                       {l1, l2, l3, l4, l5});
         QVERIFY(PostDocument(d, QStringLiteral("RKD"), receipt, PostDirection::Audit, QStringLiteral("张三"), {}, settings()).ok());
 
         auto orderLine = [&](int xh) {
@@ -275,6 +279,8 @@ private slots:
         };
         QCOMPARE(price("OA"), Dec("1.5"));
         QCOMPARE(price("OC"), Decimal(3));
+        QCOMPARE(price("OD"), Dec("2.5"));
+        QCOMPARE(price("OE"), Decimal(2));
         const auto oa = ReadStock(d, kWh, QStringLiteral("OA"));
         QCOMPARE(oa->quantity, Decimal(7));
         QCOMPARE(oa->amount, Dec("12.50"));
