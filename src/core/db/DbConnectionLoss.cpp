@@ -3,6 +3,7 @@
 // statement would fail with it until the account set is opened again.
 #include "core/db/ConnectionNotice.h"
 #include "core/db/Db.h"
+#include "core/db/PgHandle.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -26,9 +27,8 @@ bool endedByServer(const QString &sqlState)
 bool broken(const QSqlDatabase &db)
 {
     if (!db.isOpen()) return true;
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0) return false;
-    const PGconn *conn = *static_cast<PGconn *const *>(h.constData());
+    if (db.driverName() != QLatin1String("QPSQL")) return false;
+    const PGconn *conn = PgConnectionOf(db);
     return !conn || PQstatus(conn) == CONNECTION_BAD;
 }
 
