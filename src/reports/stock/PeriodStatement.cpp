@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 const QString kOpeningKind = QStringLiteral("QCKCD");
 
@@ -55,14 +57,6 @@ Decimal PeriodGoods::increaseQuantity() const { return sumOf(sides, true, false)
 Decimal PeriodGoods::increaseAmount() const { return sumOf(sides, true, true); }
 Decimal PeriodGoods::decreaseQuantity() const { return sumOf(sides, false, false); }
 Decimal PeriodGoods::decreaseAmount() const { return sumOf(sides, false, true); }
-
-int PeriodStatement::find(const QString &code) const
-{
-    const QString key = code.toCaseFolded();
-    for (int i = 0; i < goods.size(); ++i)
-        if (goods[i].code.toCaseFolded() == key) return i;
-    return -1;
-}
 
 std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodRequest &request, QString *refusal)
 {

@@ -45,9 +45,6 @@ struct PeriodStatement {
     QVector<StockMovement> movements; // the movement kinds, opening stock excluded
     QVector<PeriodGoods> goods;       // every goods item with an opening or a movement, by code
     QDate openingStart;               // where the balance starts
-
-    // The index of a goods code in goods, letter case ignored; -1 for none.
-    int find(const QString &code) const;
 };
 
 // The statement of the request, or the refusal (a range across years while
