@@ -1,0 +1,156 @@
+#include "reports/stock/PeriodStatement.h"
+
+#include "reports/frame/ReportFilters.h"
+#include "stock/StockScales.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+const QString kOpeningKind = QStringLiteral("QCKCD");
+
+Decimal sumOf(const QVector<MovementSide> &sides, bool increase, bool amount)
+{
+    Decimal sum;
+    for (const MovementSide &s : sides)
+        if (s.increase == increase) sum += amount ? s.amount : s.quantity;
+    return sum;
+}
+
+// Rows are matched by code, letter case ignored, through a hash: one look-up
+// per result row whatever the number of goods.
+class GoodsIndex {
+public:
+    GoodsIndex(PeriodStatement &st, int kinds) : m_st(st), m_kinds(kinds) {}
+    PeriodGoods &at(const QString &code)
+    {
+        const QString key = code.toCaseFolded();
+        auto it = m_index.constFind(key);
+        if (it != m_index.cend()) return m_st.goods[*it];
+        PeriodGoods g;
+        g.code = code;
+        g.sides.resize(m_kinds);
+        m_index.insert(key, int(m_st.goods.size()));
+        m_st.goods.append(g);
+        return m_st.goods.last();
+    }
+
+private:
+    PeriodStatement &m_st;
+    int m_kinds;
+    QHash<QString, int> m_index;
+};
+
+// The goods of the chosen category, as a condition on M.SPBM.
+SqlCondition categoryCondition(const Db &db, const QString &column, const QString &category)
+{
+    if (category.isEmpty() || category == QLatin1String("%")) return {};
+    SqlCondition c{QStringLiteral(" and ") + column + QStringLiteral(" in (select BM from BM_SP"), {}};
+    c += CodePrefixFilter(db, QStringLiteral("LB"), category, QStringLiteral("where"));
+    c.sql += QStringLiteral(")");
+    return c;
+}
+} // namespace
+
+Decimal PeriodGoods::increaseQuantity() const { return sumOf(sides, true, false); }
+Decimal PeriodGoods::increaseAmount() const { return sumOf(sides, true, true); }
+Decimal PeriodGoods::decreaseQuantity() const { return sumOf(sides, false, false); }
+Decimal PeriodGoods::decreaseAmount() const { return sumOf(sides, false, true); }
+
+std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodRequest &request, QString *refusal)
+{
+    const std::optional<QDate> start = LedgerStartDate(db, request.from, request.to, refusal);
+    if (!start) return std::nullopt;
+    PeriodStatement st;
+    st.openingStart = *start;
+    for (const StockMovement &m : StockMovements())
+        if (m.code != kOpeningKind) st.movements.append(m);
+    GoodsIndex index(st, int(st.movements.size()));
+    const SqlCondition goodsCondition = categoryCondition(db, QStringLiteral("M.SPBM"), request.category);
+    const QVariant begin(start->startOfDay()), first(request.from.startOfDay()),
+        end(request.to.addDays(1).startOfDay());
+
+    // The opening stock documents: every one from the balance's start to
+    // the end of the end day's year. Where no such document lies in that
+    // year, one dated inside a range from an earlier year thus counts in
+    // the opening, as the ledger counts it, instead of nowhere.
+    {
+        SqlCondition q{QStringLiteral("select M.SPBM,sum(M.SL) as SL,sum(M.JE) as JE from QCKCD_MX M join QCKCD_ZB Z "
+                                      "on Z.ID=M.ID where Z.SH=? and Z.RQ>=? and Z.RQ<?"),
+                       {QStringLiteral("T"), begin, QVariant(QDate(request.to.year() + 1, 1, 1).startOfDay())}};
+        q += WarehouseFilter(db, QStringLiteral("Z.CKBM"), request.warehouse);
+        q += goodsCondition;
+        q.sql += QStringLiteral(" group by M.SPBM");
+        for (const DbRow &r : db.rows(q.sql, q.params)) {
+            PeriodGoods &g = index.at(r.text(QStringLiteral("SPBM")));
+            g.moved = true;
+            g.openingQuantity += r.decimal(QStringLiteral("SL"), StockScale::Quantity);
+            g.openingAmount += r.decimal(QStringLiteral("JE"), StockScale::Amount);
+        }
+    }
+    // Each kind in one grouped read: what lies before the first day rolls
+    // the opening forward, the rest is the range's.
+    for (int k = 0; k < st.movements.size(); ++k) {
+        const StockMovement &m = st.movements[k];
+        SqlCondition q{QStringLiteral("select M.SPBM,"
+                                      "sum(case when Z.RQ<? then M.SL else 0 end) as BSL,"
+                                      "sum(case when Z.RQ<? then M.JE else 0 end) as BJE,"
+                                      "sum(case when Z.RQ<? then 0 else M.SL end) as SL,"
+                                      "sum(case when Z.RQ<? then 0 else M.JE end) as JE "
+                                      "from %1 M join %2 Z on Z.ID=M.ID where Z.SH=? and Z.RQ>=? and Z.RQ<?")
+                           .arg(m.lineTable(), m.headerTable()),
+                       {first, first, first, first, QStringLiteral("T"), begin, end}};
+        q += WarehouseFilter(db, QStringLiteral("Z.") + m.warehouseColumn, request.warehouse);
+        q += goodsCondition;
+        q.sql += QStringLiteral(" group by M.SPBM");
+        for (const DbRow &r : db.rows(q.sql, q.params)) {
+            PeriodGoods &g = index.at(r.text(QStringLiteral("SPBM")));
+            g.moved = true;
+            const Decimal sign(m.sign);
+            g.openingQuantity += sign * r.decimal(QStringLiteral("BSL"), StockScale::Quantity);
+            g.openingAmount += sign * r.decimal(QStringLiteral("BJE"), StockScale::Amount);
+            const Decimal quantity = r.decimal(QStringLiteral("SL"), StockScale::Quantity);
+            const Decimal amount = r.decimal(QStringLiteral("JE"), StockScale::Amount);
+            // Codes differing in letter case only come as rows of their own
+            // and meet here: a stocktake's side is that of their net.
+            MovementSide &sum = g.sides[k];
+            if (m.signedQuantity) {
+                const auto net = [&sum](const Decimal &d) { return sum.increase ? d : -d; };
+                sum = SideOf(m, net(sum.quantity) + quantity, Decimal(), net(sum.amount) + amount);
+            } else {
+                sum.increase = m.increases();
+                sum.quantity += quantity;
+                sum.amount += amount;
+            }
+        }
+    }
+    if (request.withStock) {
+        SqlCondition q{QStringLiteral("select SPBM,sum(KCSL) as KCSL from KC_KCDTB where 1=1"), {}};
+        q += WarehouseFilter(db, QStringLiteral("CKBM"), request.warehouse);
+        q += categoryCondition(db, QStringLiteral("SPBM"), request.category);
+        q.sql += QStringLiteral(" group by SPBM having sum(KCSL)<>0");
+        for (const DbRow &r : db.rows(q.sql, q.params))
+            index.at(r.text(QStringLiteral("SPBM"))).stock = r.decimal(QStringLiteral("KCSL"), StockScale::Quantity);
+    }
+    // The names from the goods list.
+    {
+        QHash<QString, int> byCode;
+        for (int i = 0; i < st.goods.size(); ++i) byCode.insert(st.goods[i].code.toCaseFolded(), i);
+        SqlCondition q{QStringLiteral("select BM,MC,SX01,SX02,JLDW from BM_SP where 1=1"), {}};
+        q += CodePrefixFilter(db, QStringLiteral("LB"), request.category);
+        for (const DbRow &r : db.rows(q.sql, q.params)) {
+            const auto it = byCode.constFind(r.text(QStringLiteral("BM")).toCaseFolded());
+            if (it == byCode.cend()) continue;
+            PeriodGoods &g = st.goods[*it];
+            if (g.known) continue;
+            g.known = true;
+            g.name = r.text(QStringLiteral("MC"));
+            g.attr1 = r.text(QStringLiteral("SX01"));
+            g.attr2 = r.text(QStringLiteral("SX02"));
+            g.unit = r.text(QStringLiteral("JLDW"));
+        }
+    }
+    std::sort(st.goods.begin(), st.goods.end(), [](const PeriodGoods &a, const PeriodGoods &b) { return a.code < b.code; });
+    return st;
+}
