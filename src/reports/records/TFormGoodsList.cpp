@@ -29,6 +29,7 @@ TFormGoodsList::TFormGoodsList(QWidget *owner, Db &db, GoodsListKind kind, const
                             GridColumn::text(QStringLiteral("MC"), QStringLiteral("仓库")).withWidth(200),
                             GridColumn::decimal(QStringLiteral("SL"), QStringLiteral("数量"), 2).withWidth(110)});
         st = StockDistributionStatement(goodsCode);
+        m_grid->setFillColumn(QStringLiteral("MC"));
         resize(360, 320);
     } else {
         setObjectName(QStringLiteral("FormCX_GHS"));
@@ -36,6 +37,7 @@ TFormGoodsList::TFormGoodsList(QWidget *owner, Db &db, GoodsListKind kind, const
         m_table.setColumns({GridColumn::text(QStringLiteral("GHSBM"), QStringLiteral("供货商编码")).withWidth(110),
                             GridColumn::text(QStringLiteral("GHSMC"), QStringLiteral("供货商名称")).withWidth(300)});
         st = GoodsSuppliersStatement(goodsCode);
+        m_grid->setFillColumn(QStringLiteral("GHSMC"));
         resize(460, 320);
     }
     m_grid->setGridModel(&m_table);
