@@ -445,6 +445,7 @@ private slots:
         QCOMPARE(calls.last(), QStringLiteral("TZ 01030002 0102"));
         w.tbTZClick();
         QCOMPARE(calls.last(), QStringLiteral("LEDGER 0102 01030002"));
+        reg.issues = nullptr;
         w.CKJLClick(); // not registered
         QCOMPARE(f.msgs.lastText(), QStringLiteral("[出库记录]功能尚未提供！"));
         DefaultIni().writeString("XSD", "ID_BHD", "BH0001");

@@ -28,7 +28,8 @@ std::optional<std::pair<QDate, QDate>> PeriodRange(const QString &period, const 
     if (period == u"下旬") return R{QDate(d.year(), d.month(), 21), monthEnd};
     if (period == u"近七天") return R{d.addDays(-7), d};
     if (period == u"近一个月") return R{d.addDays(-30), d};
-    if (period == u"今年") return R{QDate(d.year(), 1, 1), d};
+    // "本年" is the name some windows' own lists give this year.
+    if (period == u"今年" || period == u"本年") return R{QDate(d.year(), 1, 1), d};
     if (period == u"去年") return R{QDate(d.year() - 1, 1, 1), QDate(d.year() - 1, 12, 31)};
     return std::nullopt;
 }
