@@ -14,6 +14,7 @@
 //
 // Option: --sqlite FILE reuses the SQLite file of an account set made by
 // kuguan-prepare --bench (or first writes it there).
+#include "BenchAccountSetMain.h"
 #include "BenchHarness.h"
 
 #include "core/accountset/BenchmarkAccountSet.h"
@@ -142,41 +143,4 @@ void generate(Db &db)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QString sqliteFile;
-    std::vector<char *> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--sqlite") && i + 1 < argc) sqliteFile = QString::fromLocal8Bit(argv[++i]);
-        else rest.push_back(argv[i]);
-    }
-    if (!bench::start(int(rest.size()), rest.data(), kFigures)) return 0;
-    QTemporaryDir home;
-    qputenv("KUGUAN_HOME", home.path().toLocal8Bit());
-    OpenConfigFiles();
-
-    {
-        TFormDM dm;
-        const bool reuse = !sqliteFile.isEmpty() && QFile::exists(sqliteFile);
-        const QString path = sqliteFile.isEmpty() ? home.path() + QStringLiteral("/bench.db") : sqliteFile;
-        dm.MainConnection.openSqlite(path, true);
-        if (!reuse) generate(dm.MainConnection);
-        runFigures(dm);
-    }
-    if (!bench::postgresAvailable()) {
-        bench::note(QStringLiteral("postgres skipped (no KUGUAN_TEST_PGPORT; bench/run_bench.sh starts a server)"));
-        return 0;
-    }
-    const QString name = bench::createPgDatabase();
-    {
-        TFormDM dm;
-        dm.MainConnection.openPostgres(bench::pgParams(name));
-        generate(dm.MainConnection);
-        runFigures(dm);
-    }
-    bench::dropPgDatabase(name);
-    return 0;
-}
+int main(int argc, char **argv) { return bench::RunOnGeneratedAccountSets(argc, argv, kFigures, generate, runFigures); }
