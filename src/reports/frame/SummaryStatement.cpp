@@ -2,6 +2,23 @@
 
 #include "reports/frame/FittedConditions.h"
 
+SummarySide DocumentSummarySide(const QString &header, const QString &lines, const QString &prefix, bool quantities)
+{
+    SummarySide s{header, lines, {}};
+    if (quantities) s.sums << SummarySum{QStringLiteral("SL"), prefix + QStringLiteral("SL"), 4};
+    s.sums << SummarySum{QStringLiteral("JE"), prefix + QStringLiteral("JE"), 2};
+    return s;
+}
+
+QVector<SummaryNet> DocumentSummaryNets(const QString &net, const QString &plus, const QString &minus, bool quantities)
+{
+    QVector<SummaryNet> nets;
+    const QString sl = QStringLiteral("SL"), je = QStringLiteral("JE");
+    if (quantities) nets << SummaryNet{net + sl, plus + sl, minus + sl, 4};
+    nets << SummaryNet{net + je, plus + je, minus + je, 2};
+    return nets;
+}
+
 SummaryKey CategoryCodeKey() { return {QStringLiteral("coalesce(nullif(S.LB,''),'\?\?')"), QStringLiteral("BM")}; }
 SummaryKey CategoryNameKey() { return {QStringLiteral("coalesce(L.MC,'请归类')"), QStringLiteral("MC")}; }
 

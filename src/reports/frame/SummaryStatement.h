@@ -33,6 +33,12 @@ struct SummaryNet {
     int scale = 2;
 };
 
+// A document kind's side summing its lines' amount (and, with quantities,
+// their quantity) into prefix+"JE" (and prefix+"SL").
+SummarySide DocumentSummarySide(const QString &header, const QString &lines, const QString &prefix, bool quantities);
+// The net of two such sides: net+"JE" = plus+"JE" - minus+"JE" (and "SL").
+QVector<SummaryNet> DocumentSummaryNets(const QString &net, const QString &plus, const QString &minus, bool quantities);
+
 // A column of the result that the rows are grouped by (the first, the
 // code) or that comes with the code (its name and goods columns).
 struct SummaryKey {

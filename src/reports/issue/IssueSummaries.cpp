@@ -3,32 +3,19 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-SummarySide side(const QString &header, const QString &lines, const QString &prefix, bool quantities)
-{
-    SummarySide s{header, lines, {}};
-    if (quantities) s.sums << SummarySum{QStringLiteral("SL"), prefix + QStringLiteral("SL"), 4};
-    s.sums << SummarySum{QStringLiteral("JE"), prefix + QStringLiteral("JE"), 2};
-    return s;
-}
-} // namespace
-
 SummarySide IssueSide(bool quantities)
 {
-    return side(QStringLiteral("CKD_ZB"), QStringLiteral("CKD_MX"), QStringLiteral("LY"), quantities);
+    return DocumentSummarySide(QStringLiteral("CKD_ZB"), QStringLiteral("CKD_MX"), QStringLiteral("LY"), quantities);
 }
 
 SummarySide IssueReturnSide(bool quantities)
 {
-    return side(QStringLiteral("TKD_ZB"), QStringLiteral("TKD_MX"), QStringLiteral("TK"), quantities);
+    return DocumentSummarySide(QStringLiteral("TKD_ZB"), QStringLiteral("TKD_MX"), QStringLiteral("TK"), quantities);
 }
 
 QVector<SummaryNet> NetIssues(bool quantities)
 {
-    QVector<SummaryNet> nets;
-    if (quantities) nets << SummaryNet{QStringLiteral("SLSL"), QStringLiteral("LYSL"), QStringLiteral("TKSL"), 4};
-    nets << SummaryNet{QStringLiteral("SLJE"), QStringLiteral("LYJE"), QStringLiteral("TKJE"), 2};
-    return nets;
+    return DocumentSummaryNets(QStringLiteral("SL"), QStringLiteral("LY"), QStringLiteral("TK"), quantities);
 }
 
 QString RankingKey(Ranking ranking)

@@ -17,30 +17,17 @@ QVector<ReportField> PurchaseOrderFields(int width)
             {QStringLiteral("WDSL"), QStringLiteral("未到货数量"), width}};
 }
 
-namespace {
-SummarySide side(const QString &header, const QString &lines, const QString &prefix, bool quantities)
-{
-    SummarySide s{header, lines, {}};
-    if (quantities) s.sums << SummarySum{QStringLiteral("SL"), prefix + QStringLiteral("SL"), 4};
-    s.sums << SummarySum{QStringLiteral("JE"), prefix + QStringLiteral("JE"), 2};
-    return s;
-}
-} // namespace
-
 SummarySide ReceiptSide(bool quantities)
 {
-    return side(QStringLiteral("RKD_ZB"), QStringLiteral("RKD_MX"), QStringLiteral("RK"), quantities);
+    return DocumentSummarySide(QStringLiteral("RKD_ZB"), QStringLiteral("RKD_MX"), QStringLiteral("RK"), quantities);
 }
 
 SummarySide PurchaseReturnSide(bool quantities)
 {
-    return side(QStringLiteral("THD_ZB"), QStringLiteral("THD_MX"), QStringLiteral("TH"), quantities);
+    return DocumentSummarySide(QStringLiteral("THD_ZB"), QStringLiteral("THD_MX"), QStringLiteral("TH"), quantities);
 }
 
 QVector<SummaryNet> NetReceipts(bool quantities)
 {
-    QVector<SummaryNet> nets;
-    if (quantities) nets << SummaryNet{QStringLiteral("SRSL"), QStringLiteral("RKSL"), QStringLiteral("THSL"), 4};
-    nets << SummaryNet{QStringLiteral("SRJE"), QStringLiteral("RKJE"), QStringLiteral("THJE"), 2};
-    return nets;
+    return DocumentSummaryNets(QStringLiteral("SR"), QStringLiteral("RK"), QStringLiteral("TH"), quantities);
 }
