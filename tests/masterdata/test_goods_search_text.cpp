@@ -13,7 +13,7 @@ namespace {
 const QString kAll = QStringLiteral("全部");
 
 // Goods whose fields hold what users type: Chinese names, codes, barcodes,
-// pinyin initials, specifications, letters in both cases, a location, an
+// pinyin initials, sizes and grades (规格), letters in both cases, a location, an
 // attribute; and one whose fields end and begin so that a text could only
 // be found across two of them.
 void addGoods(Db &db)
