@@ -30,7 +30,6 @@ struct Doc {
     QString code, id;
 };
 
-Decimal cents(QRandomGenerator &rng, int below) { return Decimal(int(rng.bounded(below * 100))).divided(Decimal(100), 2); }
 
 QVector<Doc> randomDocuments(ReportFixture &f, QRandomGenerator &rng)
 {
@@ -42,30 +41,7 @@ QVector<Doc> randomDocuments(ReportFixture &f, QRandomGenerator &rng)
         const QString code = codes[rng.bounded(codes.size())];
         const QString id = QStringLiteral("X%1").arg(n, 3, 10, QLatin1Char('0'));
         QVariantMap head{{QStringLiteral("RQ"), QDateTime(QDate(2026, 1 + rng.bounded(12), 1 + rng.bounded(28)), QTime(8, 0))}};
-        const int from = rng.bounded(kWarehouses.size());
-        if (code == QLatin1String("DBD")) {
-            head.insert(QStringLiteral("DCCKBM"), kWarehouses[from]);
-            head.insert(QStringLiteral("DRCKBM"), kWarehouses[(from + 1 + rng.bounded(kWarehouses.size() - 1)) % kWarehouses.size()]);
-        } else {
-            head.insert(QStringLiteral("CKBM"), kWarehouses[from]);
-        }
-        QVector<DocLine> lines;
-        Decimal total;
-        for (int l = 1 + rng.bounded(3); l > 0; --l) {
-            DocLine line;
-            line.goods = kGoods[rng.bounded(kGoods.size())];
-            line.quantity = Decimal(1 + int(rng.bounded(20)));
-            line.amount = cents(rng, 200);
-            if (code == QLatin1String("PDD") && rng.bounded(2)) {
-                line.quantity = -line.quantity;
-                line.amount = -line.amount;
-            }
-            line.price = line.amount.divided(line.quantity, 4);
-            total += line.amount;
-            lines << line;
-        }
-        head.insert(QStringLiteral("ZJE"), total.toVariant());
-        InsertDocument(f.db(), code, id, head, lines);
+        InsertRandomDocument(f.db(), rng, code, id, head, kWarehouses, kGoods);
         const PostingResult r = PostDocument(f.db(), code, id, PostDirection::Audit, QStringLiteral("管理员"), {}, settings());
         if (!r.ok()) qFatal("%s", qPrintable(r.message()));
         docs.append({code, id});
@@ -130,7 +106,7 @@ private slots:
             const QString goods =
                 f.db().scalar(QStringLiteral("select SPBM from %1_MX where ID=? order by XH").arg(d.code), {d.id}).toString();
             const CostReallocationResult r =
-                ReallocateCost(f.db(), d.code, d.id, goods, cents(rng, 20) + Decimal(1), 2);
+                ReallocateCost(f.db(), d.code, d.id, goods, RandomCents(rng, 20) + Decimal(1), 2);
             const bool audited = AuditFlag(f.db(), d.code, d.id) == QLatin1String("T");
             QCOMPARE(r.ok, audited);
             if (!audited) QCOMPARE(r.reason, NotAuditedText());

@@ -30,7 +30,6 @@ PostingSettings settings()
     return s;
 }
 
-Decimal cents(QRandomGenerator &rng, int below) { return Decimal(int(rng.bounded(below * 100))).divided(Decimal(100), 2); }
 QDate dayIn(QRandomGenerator &rng) { return kFirst.addDays(rng.bounded(int(kFirst.daysTo(kLast)) + 1)); }
 
 // Opening stock documents start the first year only, as a year's balance
@@ -46,30 +45,7 @@ void randomDocuments(ReportFixture &f, QRandomGenerator &rng)
         const QString id = QStringLiteral("P%1").arg(n, 3, 10, QLatin1Char('0'));
         const QDate day = code == QLatin1String("QCKCD") ? kFirst : dayIn(rng);
         QVariantMap head{{QStringLiteral("RQ"), QDateTime(day, QTime(8 + rng.bounded(10), 0))}};
-        const int from = rng.bounded(kWarehouses.size());
-        if (code == QLatin1String("DBD")) {
-            head.insert(QStringLiteral("DCCKBM"), kWarehouses[from]);
-            head.insert(QStringLiteral("DRCKBM"), kWarehouses[(from + 1 + rng.bounded(kWarehouses.size() - 1)) % kWarehouses.size()]);
-        } else {
-            head.insert(QStringLiteral("CKBM"), kWarehouses[from]);
-        }
-        QVector<DocLine> lines;
-        Decimal total;
-        for (int l = 1 + rng.bounded(3); l > 0; --l) {
-            DocLine line;
-            line.goods = kGoods[rng.bounded(kGoods.size())];
-            line.quantity = Decimal(1 + int(rng.bounded(20)));
-            line.amount = cents(rng, 200);
-            if (code == QLatin1String("PDD") && rng.bounded(2)) {
-                line.quantity = -line.quantity;
-                line.amount = -line.amount;
-            }
-            line.price = line.amount.divided(line.quantity, 4);
-            total += line.amount;
-            lines << line;
-        }
-        head.insert(QStringLiteral("ZJE"), total.toVariant());
-        InsertDocument(f.db(), code, id, head, lines);
+        InsertRandomDocument(f.db(), rng, code, id, head, kWarehouses, kGoods);
         // Some stay unaudited: they count nowhere.
         if (rng.bounded(8) == 0) continue;
         const PostingResult r = PostDocument(f.db(), code, id, PostDirection::Audit, QStringLiteral("管理员"), {}, settings());

@@ -69,3 +69,34 @@ QString AuditFlag(Db &db, const QString &code, const QString &id)
 }
 
 int CountRows(Db &db, const QString &sql, const QVariantList &params) { return db.scalar(sql, params).toInt(); }
+
+Decimal RandomCents(QRandomGenerator &rng, int below) { return Decimal(int(rng.bounded(below * 100))).divided(Decimal(100), 2); }
+
+void InsertRandomDocument(Db &db, QRandomGenerator &rng, const QString &code, const QString &id, QVariantMap header,
+                          const QStringList &warehouses, const QStringList &goods)
+{
+    const int from = rng.bounded(warehouses.size());
+    if (code == QLatin1String("DBD")) {
+        header.insert(QStringLiteral("DCCKBM"), warehouses[from]);
+        header.insert(QStringLiteral("DRCKBM"), warehouses[(from + 1 + rng.bounded(warehouses.size() - 1)) % warehouses.size()]);
+    } else {
+        header.insert(QStringLiteral("CKBM"), warehouses[from]);
+    }
+    QVector<DocLine> lines;
+    Decimal total;
+    for (int l = 1 + rng.bounded(3); l > 0; --l) {
+        DocLine line;
+        line.goods = goods[rng.bounded(goods.size())];
+        line.quantity = Decimal(1 + int(rng.bounded(20)));
+        line.amount = RandomCents(rng, 200);
+        if (code == QLatin1String("PDD") && rng.bounded(2)) {
+            line.quantity = -line.quantity;
+            line.amount = -line.amount;
+        }
+        line.price = line.amount.divided(line.quantity, 4);
+        total += line.amount;
+        lines << line;
+    }
+    header.insert(QStringLiteral("ZJE"), total.toVariant());
+    InsertDocument(db, code, id, header, lines);
+}
