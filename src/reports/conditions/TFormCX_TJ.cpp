@@ -2,13 +2,13 @@
 
 #include "ui_TFormCX_TJ.h"
 
-#include "core/codes/CodeRoutines.h"
 #include "core/ui/PeriodBoxes.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/KeyboardRoutines.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/PickerLaunchers.h"
+#include "reports/conditions/CodeLookup.h"
 
 #include <QRegularExpressionValidator>
 
@@ -245,42 +245,13 @@ void TFormCX_TJ::BitBtn3Click()
     accept();
 }
 
-// The rows of a code list whose code is the text or, when asked, whose
-// initials hold it.
-QVector<DbRow> TFormCX_TJ::codeMatches(const QString &table, const QString &text, bool byInitials)
-{
-    QString sql = QStringLiteral("select * from ") + table + QStringLiteral(" where ")
-                  + CodeEqualsSql(m_db, QStringLiteral("BM"), text);
-    QVariantList params{text};
-    if (byInitials) {
-        sql += QStringLiteral(" or ") + m_db.ciLike(QStringLiteral("JP"));
-        params << u'%' + text + u'%';
-    }
-    return m_db.rows(sql + QStringLiteral(" order by BM"), params);
-}
-
 void TFormCX_TJ::lookUpSupplier(bool byInitials)
 {
     m_supplierTyped = false;
-    const QString text = ui->Edit_DWBM->text();
-    QVector<DbRow> rows;
-    try {
-        rows = codeMatches(QStringLiteral("BM_GHS"), text, byInitials);
-    } catch (const DbError &e) {
-        ErrorBox(this, QStringLiteral("读取数据失败！"), e.text());
-        return;
-    }
-    if (rows.isEmpty()) {
-        MsgBox(this, QStringLiteral("无符合条件的供货商！"), QStringLiteral("提示："), MsgIcon::Warning);
-        ui->Edit_DWBM->clear();
-        ui->ST_DWMC->clear();
-        return;
-    }
-    DbRow chosen;
-    ShowGHS(rows, chosen);
-    // The supplier the chooser's cursor ended on is taken, chosen or not.
-    ui->Edit_DWBM->setText(chosen.text(QStringLiteral("BM")));
-    ui->ST_DWMC->setText(chosen.text(QStringLiteral("MC")));
+    const std::optional<DbRow> chosen = LookUpSupplier(this, m_db, ui->Edit_DWBM->text(), byInitials);
+    if (!chosen) return;
+    ui->Edit_DWBM->setText(chosen->text(QStringLiteral("BM")));
+    ui->ST_DWMC->setText(chosen->text(QStringLiteral("MC")));
 }
 
 void TFormCX_TJ::lookUpGoods(bool byInitials)
@@ -289,7 +260,7 @@ void TFormCX_TJ::lookUpGoods(bool byInitials)
     const QString text = ui->Edit_SPBM->text();
     QVector<DbRow> rows;
     try {
-        rows = codeMatches(QStringLiteral("BM_SP"), text, byInitials);
+        rows = CodeMatches(m_db, QStringLiteral("BM_SP"), text, byInitials);
     } catch (const DbError &e) {
         ErrorBox(this, QStringLiteral("读取数据失败！"), e.text());
         return;

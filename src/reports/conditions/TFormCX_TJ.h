@@ -43,7 +43,6 @@ private:
     void showConditions();
     // Looks the typed supplier or goods up; byInitials also tries the
     // initials (the user left the box, not a picker).
-    QVector<DbRow> codeMatches(const QString &table, const QString &text, bool byInitials);
     void lookUpSupplier(bool byInitials);
     void lookUpGoods(bool byInitials);
 

@@ -170,8 +170,8 @@ void TReportWindow::beginReport(const ReportSpec &spec)
         m_period->setObjectName(QStringLiteral("ComboBox_sd"));
         FillPeriodList(m_period);
         connect(m_period, &QComboBox::currentIndexChanged, this, &TReportWindow::ComboBox_sdChange);
-        addPanelWidget(m_dateFrom, QStringLiteral("起始日期："));
-        addPanelWidget(m_dateTo, QStringLiteral("终止日期："));
+        addPanelWidget(m_dateFrom, spec.fromLabel.isEmpty() ? QStringLiteral("起始日期：") : spec.fromLabel);
+        addPanelWidget(m_dateTo, spec.toLabel.isEmpty() ? QStringLiteral("终止日期：") : spec.toLabel);
         addPanelWidget(m_period);
     }
 
@@ -603,7 +603,7 @@ void TReportWindow::ComboBox_sdChange()
 
 void TReportWindow::tbTJClick()
 {
-    TFormCX_TJ dialog(this, m_spec.conditionKey, nullptr, m_db);
+    TFormCX_TJ dialog(this, m_spec.conditionKey, m_spec.conditionsOnResult ? &m_table : nullptr, m_db);
     if (dialog.exec() == QDialog::Rejected) return;
     m_condition = dialog.conditionText();
     m_conditions = dialog.conditions();

@@ -65,6 +65,12 @@ struct ReportSpec {
     // and edited with the 表栏 button ("tbBL" or "tbSZBL" in buttons).
     // Empty: no stored layout, the formats are set after each run.
     QString layoutKey;
+    // The condition dialog offers the result's fields (the "PUBLIC" items
+    // their labels find) instead of the key's items; the key still keeps
+    // the operator's conditions.
+    bool conditionsOnResult = false;
+    // The labels of the two dates; empty: "起始日期：" and "终止日期：".
+    QString fromLabel = {}, toLabel = {};
 };
 
 // A group choice of the group summaries: the code and name expressions
