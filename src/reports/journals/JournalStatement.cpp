@@ -12,11 +12,11 @@ const JournalDescription &PurchaseJournal()
                                       QStringLiteral("LSZ_CG"),
                                       QStringLiteral("RKD"),
                                       QStringLiteral("THD"),
-                                      {{QStringLiteral("GHSMC"), QStringLiteral("供货商"), 160},
-                                       {QStringLiteral("CKMC"), QStringLiteral("仓库"), 100},
-                                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), 70},
-                                       {QStringLiteral("ZDR"), QStringLiteral("制单人"), 70},
-                                       {QStringLiteral("SHR"), QStringLiteral("审核人"), 70}},
+                                      {{QStringLiteral("GHSMC"), QStringLiteral("供货商"), 150},
+                                       {QStringLiteral("CKMC"), QStringLiteral("仓库"), 85},
+                                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), 60},
+                                       {QStringLiteral("ZDR"), QStringLiteral("制单人"), 60},
+                                       {QStringLiteral("SHR"), QStringLiteral("审核人"), 60}},
                                       true};
     return d;
 }
@@ -28,12 +28,12 @@ const JournalDescription &IssueJournal()
                                       QStringLiteral("LSZ_LY"),
                                       QStringLiteral("CKD"),
                                       QStringLiteral("TKD"),
-                                      {{QStringLiteral("CKMC"), QStringLiteral("仓库"), 100},
-                                       {QStringLiteral("BMMC"), QStringLiteral("部门"), 100},
-                                       {QStringLiteral("JSRMC"), QStringLiteral("领用人"), 70},
-                                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), 70},
-                                       {QStringLiteral("ZDR"), QStringLiteral("制单人"), 70},
-                                       {QStringLiteral("SHR"), QStringLiteral("审核人"), 70}},
+                                      {{QStringLiteral("CKMC"), QStringLiteral("仓库"), 85},
+                                       {QStringLiteral("BMMC"), QStringLiteral("部门"), 90},
+                                       {QStringLiteral("JSRMC"), QStringLiteral("领用人"), 60},
+                                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), 60},
+                                       {QStringLiteral("ZDR"), QStringLiteral("制单人"), 60},
+                                       {QStringLiteral("SHR"), QStringLiteral("审核人"), 60}},
                                       false};
     return d;
 }
@@ -135,6 +135,14 @@ JournalStatementResult BuildJournalStatement(const Db &db, const JournalDescript
             one += SqlCondition{QStringLiteral(" and Z.GHSBM=?"), {query.supplier}};
         if (!branches.isEmpty()) branches.sql += QStringLiteral(" union all ");
         branches += one;
+    }
+    if (outer.isEmpty()) {
+        // Without conditions the kinds' lines are merged as each comes in
+        // order from its date index, which a derived table would sort whole
+        // before its first row.
+        result.statement = branches;
+        result.statement.sql += QStringLiteral(" order by RQ,Sort,DJID,XH");
+        return result;
     }
     result.statement = SqlCondition{QStringLiteral("select * from ("), {}};
     result.statement += branches;

@@ -29,19 +29,19 @@ QVector<GridColumn> journalColumns(const JournalDescription &journal)
 {
     const SessionState &s = Session();
     QVector<GridColumn> c{
-        GridColumn::date(QStringLiteral("RQ"), QStringLiteral("单据日期")).withWidth(85),
-        GridColumn::text(QStringLiteral("DJLX"), QStringLiteral("单据类型"), 10).withWidth(80),
-        GridColumn::text(QStringLiteral("DJID"), QStringLiteral("单据编号"), 30).withWidth(135),
+        GridColumn::date(QStringLiteral("RQ"), QStringLiteral("单据日期")).withWidth(80),
+        GridColumn::text(QStringLiteral("DJLX"), QStringLiteral("单据类型"), 10).withWidth(75),
+        GridColumn::text(QStringLiteral("DJID"), QStringLiteral("单据编号"), 30).withWidth(125),
         GridColumn::text(QStringLiteral("SPLB"), s.GoodsTerm + QStringLiteral("类别"), 50).withWidth(100).asHidden(),
-        GridColumn::text(QStringLiteral("SPBM"), QStringLiteral("商品编码"), 30).withWidth(90),
-        GridColumn::text(QStringLiteral("SPMC"), QStringLiteral("商品名称"), 50).withWidth(140),
-        GridColumn::text(QStringLiteral("SX01"), s.AttrName1, 50).withWidth(80),
-        GridColumn::text(QStringLiteral("SX02"), s.AttrName2, 50).withWidth(80),
-        GridColumn::text(QStringLiteral("SX03"), s.AttrName3, 50).withWidth(80),
-        GridColumn::text(QStringLiteral("JLDW"), QStringLiteral("单位"), 10).withWidth(45),
-        GridColumn::decimal(QStringLiteral("SL"), QStringLiteral("数量"), s.QtyDecimals).withWidth(80),
-        GridColumn::decimal(QStringLiteral("DJ"), QStringLiteral("单价"), s.PriceDecimals).withWidth(80),
-        GridColumn::decimal(QStringLiteral("JE"), QStringLiteral("金额"), 2).withWidth(95)};
+        GridColumn::text(QStringLiteral("SPBM"), QStringLiteral("商品编码"), 30).withWidth(80),
+        GridColumn::text(QStringLiteral("SPMC"), QStringLiteral("商品名称"), 50).withWidth(120),
+        GridColumn::text(QStringLiteral("SX01"), s.AttrName1, 50).withWidth(70),
+        GridColumn::text(QStringLiteral("SX02"), s.AttrName2, 50).withWidth(60),
+        GridColumn::text(QStringLiteral("SX03"), s.AttrName3, 50).withWidth(60),
+        GridColumn::text(QStringLiteral("JLDW"), QStringLiteral("单位"), 10).withWidth(40),
+        GridColumn::decimal(QStringLiteral("SL"), QStringLiteral("数量"), s.QtyDecimals).withWidth(70),
+        GridColumn::decimal(QStringLiteral("DJ"), QStringLiteral("单价"), s.PriceDecimals).withWidth(70),
+        GridColumn::decimal(QStringLiteral("JE"), QStringLiteral("金额"), 2).withWidth(85)};
     for (const JournalHeaderColumn &h : journal.headerColumns)
         c << GridColumn::text(h.field, h.title).withWidth(h.width);
     return c;
