@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -148,6 +149,14 @@ void TFormCX_LSZ::completeRun()
 {
     m_totalsShown = true;
     showFooters();
+    // The sums of a long journal are wider than its lines: their columns
+    // show them whole.
+    const QFontMetrics metrics(grid()->font());
+    for (const char *f : {"DJID", "SL", "JE"}) {
+        const int c = table().columnIndex(QString::fromLatin1(f));
+        const int needed = metrics.horizontalAdvance(grid()->footerText(QString::fromLatin1(f))) + 2 * metrics.averageCharWidth();
+        if (c >= 0 && grid()->isColumnVisible(c) && needed > grid()->columnWidth(c)) grid()->setColumnWidth(c, needed);
+    }
 }
 
 void TFormCX_LSZ::showFooters()
