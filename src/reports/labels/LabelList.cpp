@@ -187,3 +187,10 @@ qint64 LabelList::labelTotal() const
     for (int r = 0; r < m_model.rowCount(); ++r) total += std::max<qint64>(0, m_model.value(r, kSL).toLongLong());
     return total;
 }
+
+qint64 LabelList::countSum() const
+{
+    qint64 sum = 0;
+    for (int r = 0; r < m_model.rowCount(); ++r) sum += m_model.value(r, kSL).toLongLong();
+    return sum;
+}

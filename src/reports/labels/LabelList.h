@@ -71,6 +71,8 @@ public:
 
     // The labels a print gives: the sum of the counts above 0.
     qint64 labelTotal() const;
+    // The sum of every count, as the grid's footer shows it.
+    qint64 countSum() const;
 
 private:
     Db &m_db;

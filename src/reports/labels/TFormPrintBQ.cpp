@@ -75,7 +75,7 @@ TFormPrintBQ::TFormPrintBQ(QWidget *parent, Db &db)
     // The list keeps its own order: the titles do not sort it.
     g->setTitleSorting(false);
     g->setFillColumn(QStringLiteral("SPMC"));
-    g->setFooter(QString(), QStringLiteral("SL"));
+    g->setFooter(QString(), QString());
     g->setFooterText(kSPBM, QStringLiteral("合  计"));
     g->setEnterStep(kSPBM, QStringLiteral("SL"));
     g->installEventFilter(this);
@@ -102,6 +102,25 @@ TFormPrintBQ::TFormPrintBQ(QWidget *parent, Db &db)
     connect(&lines, &DocumentLines::textTyped, this, [this](int row, const QString &, const QString &text) {
         QMetaObject::invokeMethod(this, [this, row, text] { barcodeTyped(row, text.trimmed()); }, Qt::QueuedConnection);
     });
+    // The footer sums the counts (a whole-number column, which the grid's
+    // own sums leave out).
+    // Summed once after a burst of changes (a fetch fills many cells).
+    const auto sumCounts = [this] {
+        if (m_footerPending) return;
+        m_footerPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_footerPending = false;
+                grid()->setFooterText(QStringLiteral("SL"), QString::number(m_list.countSum()));
+            },
+            Qt::QueuedConnection);
+    };
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(&lines, signal, this, sumCounts);
+    connect(&lines, &QAbstractItemModel::modelReset, this, sumCounts);
+    connect(&lines, &QAbstractItemModel::dataChanged, this, sumCounts);
+    sumCounts();
     connect(g, &QAbstractItemView::doubleClicked, this, [this] { showPicture(currentRow()); });
     ConnectNavigator(
         m_navigator, g,

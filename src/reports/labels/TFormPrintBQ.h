@@ -65,6 +65,7 @@ private:
     PrintFormat m_format;
     NavigatorButtons m_navigator;
     WindowKeyHandler *m_keys = nullptr;
+    bool m_footerPending = false;
 };
 
 extern TFormPrintBQ *FormPrintBQ;
