@@ -2,6 +2,7 @@
 
 #include "core/accountset/CatalogWidths.h"
 #include "core/accountset/ListDatabase.h"
+#include "core/codes/Ean13.h"
 #include "core/codes/CodeRoutines.h"
 #include "core/codes/PinyinInitials.h"
 
@@ -94,10 +95,8 @@ BenchmarkAccountSet::BenchmarkAccountSet(Db &db, const BenchmarkSize &size)
 
 QString BenchmarkAccountSet::Ean13(qint64 serial)
 {
-    QString digits = QStringLiteral("69") + QStringLiteral("%1").arg(serial % 10000000000LL, 10, 10, QLatin1Char('0'));
-    int sum = 0;
-    for (int i = 0; i < 12; ++i) sum += (digits[i].unicode() - '0') * (i % 2 == 0 ? 1 : 3);
-    return digits + QChar('0' + (10 - sum % 10) % 10);
+    const QString digits = QStringLiteral("69") + QStringLiteral("%1").arg(serial % 10000000000LL, 10, 10, QLatin1Char('0'));
+    return digits + Ean13CheckDigit(digits);
 }
 
 void BenchmarkAccountSet::insertRows(const QString &table, const QStringList &columns, const QVector<QVariantList> &rows)

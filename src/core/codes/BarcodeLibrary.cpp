@@ -17,7 +17,27 @@ bool keptFromLibrary(const QString &name)
         if (name.compare(QLatin1String(kept), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
+
+std::optional<DbRow> holdingBarcode(const Db &db, const QString &table, const QString &barcode, const QString &except)
+{
+    return db.firstRow(QStringLiteral("select BM,MC from %1 where %2 and not (%3)%4")
+                           .arg(table, CodeEqualsSql(db, QStringLiteral("TM"), barcode),
+                                db.ciEquals(QStringLiteral("BM")), db.limitClause(1)),
+                       {barcode, except});
+}
+
+QString takenQuestion(const std::optional<DbRow> &other)
+{
+    if (!other) return {};
+    return QStringLiteral("该条码已被[") + other->text(QStringLiteral("MC")) + QLatin1Char('(')
+           + other->text(QStringLiteral("BM")) + QStringLiteral(")]使用，您确信输入正确吗?");
+}
 } // namespace
+
+std::optional<DbRow> GoodsHoldingBarcode(const Db &db, const QString &barcode, const QString &exceptCode)
+{
+    return holdingBarcode(db, QStringLiteral("BM_SP"), barcode, exceptCode);
+}
 
 QString BarcodeLibraryPath()
 {
@@ -35,13 +55,13 @@ QString BarcodeTakenQuestion(const Db &db, const QSqlRecord &row, const QString 
     RequireTableName(table);
     const QString code = row.value(QStringLiteral("BM")).toString();
     if (code.isEmpty()) return {};
-    const auto other = db.firstRow(QStringLiteral("select BM,MC from %1 where %2 and not (%3)%4")
-                                       .arg(table, CodeEqualsSql(db, QStringLiteral("TM"), barcode),
-                                            db.ciEquals(QStringLiteral("BM")), db.limitClause(1)),
-                                   {barcode, code});
-    if (!other) return {};
-    return QStringLiteral("该条码已被[") + other->text(QStringLiteral("MC")) + QLatin1Char('(')
-           + other->text(QStringLiteral("BM")) + QStringLiteral(")]使用，您确信输入正确吗?");
+    return takenQuestion(holdingBarcode(db, table, barcode, code));
+}
+
+QString BarcodeTakenQuestion(const Db &db, const QString &goodsCode, const QString &barcode)
+{
+    if (goodsCode.isEmpty()) return {};
+    return takenQuestion(GoodsHoldingBarcode(db, barcode, goodsCode));
 }
 
 bool FillFromBarcodeLibrary(QSqlRecord &row, const QString &barcode)
