@@ -242,6 +242,8 @@ private slots:
              field("DEF4", kText, 8), "数据表[KC_KCDTB]的字段[DEF4]中的值[12345.5000]超过了8个字符。"},
             {"DHD_MX", {QVariant(), QVariant(), QVariant(), Decimal::fromString(u"99.996").toVariant(), QVariant()},
              field("DEF4", kNumber, 4, 2), "数据表[DHD_MX]的字段[DEF4]中的值[99.9960]超出了数值型(4,2)的范围。"},
+            {"RKD_MX", {QVariant(), QVariant(), QVariant(), QVariant(), Decimal::fromString(u"-123.5").toVariant()},
+             field("DEF5", kNumber, 8, 6), "数据表[RKD_MX]的字段[DEF5]中的值[-123.5000]超出了数值型(8,6)的范围。"},
         };
         for (const Case &c : cases) {
             Fixture f(engine);
@@ -255,6 +257,7 @@ private slots:
                 QCOMPARE(f.type(t, "DEF1"), QStringLiteral("varchar(50)"));
                 QCOMPARE(f.type(t, "DEF2"), QStringLiteral("varchar(50)"));
                 QCOMPARE(f.type(t, "DEF4"), QStringLiteral("numeric(18,4)"));
+                QCOMPARE(f.type(t, "DEF5"), QStringLiteral("numeric(18,4)"));
                 QCOMPARE(f.catalogue(t, "DEF1").left(11), QStringLiteral("varchar(50,"));
                 QCOMPARE(f.def(t, 1, "DEF1").toString(), QStringLiteral("5"));
             }

@@ -181,6 +181,19 @@ QString convertValues(const Db &db, const QString &table, const ColumnChange &c,
                                      {c.to.width});
         return row ? convert(table, c.name, row->text(QStringLiteral("V")), c.from, c.to).refusal : QString();
     }
+    if (!map && c.from.kind == ColumnType::Number && c.to.kind == ColumnType::Number) {
+        // Rounding keeps the order of numbers: the smallest and the largest
+        // decide whether all fit (a text an engine kept in a number column
+        // sorts above every number and is refused as such).
+        const auto row = db.firstRow(
+            QStringLiteral("select cast(min(%1) as text) as A, cast(max(%1) as text) as B from %2").arg(c.name, table));
+        for (const char *end : {"A", "B"})
+            if (row && !row->value(QString::fromLatin1(end)).isNull())
+                if (const QString r = convert(table, c.name, row->text(QString::fromLatin1(end)), c.from, c.to).refusal;
+                    !r.isEmpty())
+                    return r;
+        return {};
+    }
     QSqlQuery q = db.exec(
         QStringLiteral("select distinct cast(%1 as text) as V from %2 where %1 is not null").arg(c.name, table));
     while (q.next()) {
@@ -263,7 +276,14 @@ void remakeOnSqlite(Db &db, const QString &table, const QVector<ColumnChange> &c
     for (const ColumnChange &c : changes) {
         if (c.add()) continue;
         newType.insert(c.name.toUpper(), c.to.sql());
-        if (c.from.kind == ColumnType::Text && c.to.kind == ColumnType::Text) continue; // values stay
+        // Values that stay as they are: text into text, a number into one
+        // with as many decimals or more (checked to fit beforehand).
+        const bool same = c.from.kind == c.to.kind
+            && (c.to.kind == ColumnType::Text || c.to.decimals >= c.from.decimals);
+        if (same) {
+            if (const QString r = convertValues(db, table, c, nullptr); !r.isEmpty()) throw DbError(r);
+            continue;
+        }
         QVector<QPair<QString, QVariant>> map;
         if (const QString r = convertValues(db, table, c, &map); !r.isEmpty()) throw DbError(r);
         const QString mapTable = QStringLiteral("KG_MAP_") + c.name;
