@@ -214,6 +214,23 @@ private slots:
         QCOMPARE(f.type(QStringLiteral("CKD_MX"), "DEF1"), QStringLiteral("varchar(20)"));
     }
 
+    // A table that lacks a field's column gets it; the catalogue follows.
+    void missingColumnIsAdded_data() { AddEngineColumn(); }
+    void missingColumnIsAdded()
+    {
+        KG_ENGINE(engine);
+        Fixture f(engine);
+        f.db().exec(QStringLiteral("alter table CKD_MX drop column DEF5"));
+        f.db().exec(QStringLiteral("delete from GG_TB_MX where TableName='CKD_MX' and MC='DEF5'"));
+        QCOMPARE(f.type(QStringLiteral("CKD_MX"), "DEF5"), QString());
+        const CustomColumnsOutcome out = RecreateCustomColumns(f.db(), {field("DEF5", kNumber, 12, 2)});
+        QCOMPARE(out.refusal, QString());
+        for (const QString &t : CustomColumnTables()) {
+            QCOMPARE(f.type(t, "DEF5"), QStringLiteral("numeric(12,2)"));
+            QCOMPARE(f.catalogue(t, "DEF5"), QStringLiteral("numeric(12,2)"));
+        }
+    }
+
     // A value that would not survive refuses the whole run before any table
     // changes; the refusal names it.
     void unconvertibleValueChangesNothing_data()

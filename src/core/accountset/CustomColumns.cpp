@@ -6,6 +6,7 @@
 #include "core/numbers/Decimal.h"
 
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 
 namespace {
