@@ -108,6 +108,11 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 
     ShowLoginInfo();
     RefreshMenuRights();
+    ShowGoodsTerm();
+}
+
+void TFormMain::ShowGoodsTerm()
+{
     if (QAction *a = m_toolActions.value(QStringLiteral("TB_SPZL")))
         a->setToolTip(Session().GoodsTerm + QStringLiteral("资料"));
 }
@@ -354,7 +359,10 @@ void TFormMain::MenuItemClick(const QString &item)
             if (!LoadSystemSettings()) ShowSoftwareTooOld();
             RefreshMenuRights();
             FormCaption();
-            if (s.GoodsTerm != termBefore) ShowNavigator();
+            if (s.GoodsTerm != termBefore) {
+                ShowGoodsTerm();
+                ShowNavigator();
+            }
         } else if (item == QLatin1String("XT_Restore")) {
             s.LoginRefused = false;
             if (!LoadSystemSettings()) ShowSoftwareTooOld();

@@ -37,6 +37,8 @@ public:
     void RefreshMenuRights();
     // The caption: application title, version mark, organisation.
     void FormCaption();
+    // The goods term in the toolbar's hint of the goods window.
+    void ShowGoodsTerm();
 
     // The handler of a menu item (by its name): tests the item's right unless
     // the item is one of those that run regardless, then opens its window or

@@ -1,12 +1,19 @@
-// The main window with the real user-switch and lock-screen dialogs on the
-// demo account set of either engine: the switch refreshes the menu rights and
-// the operator panel; the lock screen obeys its right.
+// The main window with the real user-switch, lock-screen and options dialogs
+// on the demo account set of either engine: the switch refreshes the menu
+// rights and the operator panel; the lock screen obeys its right; the options
+// take effect at once.
 #include "app/FormMain.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "support/TestSupport.h"
 
+#include "app/FormNavigator.h"
+
 #include <QAction>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QPointer>
+#include <QToolButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,6 +88,51 @@ private slots:
         w.shortcutAction(QStringLiteral("Action_LockScreen"))->trigger();
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(rec.count(), 0);
+    }
+
+    // Saved options reach the caption, the attribute captions, the goods
+    // term and the navigation page without a restart.
+    void optionsTakeEffectWithoutRestart_data() { AddEngineColumn(); }
+    void optionsTakeEffectWithoutRestart()
+    {
+        KG_ENGINE(engine);
+        m_dm = std::make_unique<TFormDM>();
+        OpenFreshAccountSet(m_dm->MainConnection, engine, m_dir.path(), true);
+        LoadSystemSettings();
+        TFormMain w;
+        w.ShowNavigator();
+        w.show();
+        QPointer<TFormNavigator> navigator = FormNavigator;
+        MsgRecorder rec;
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            seen = QString::fromLatin1(modal->metaObject()->className());
+            auto commit = [&](const char *box, const QString &text) {
+                auto *e = modal->findChild<QLineEdit *>(QString::fromLatin1(box));
+                e->selectAll();
+                QInputMethodEvent typed;
+                typed.setCommitString(text);
+                QApplication::sendEvent(e, &typed);
+            };
+            commit("DBEdit_DWMC", QStringLiteral("新名称有限公司"));
+            commit("DBEdit_SX01", QStringLiteral("颜色"));
+            modal->findChild<QComboBox *>(QStringLiteral("DBComboBox_GoodsName"))->setCurrentText(QStringLiteral("材料"));
+            modal->findChild<QToolButton *>(QStringLiteral("tbSave"))->click();
+            modal->findChild<QToolButton *>(QStringLiteral("tbExit"))->click();
+        });
+        w.MenuItemClick(QStringLiteral("XT_Option"));
+        QCOMPARE(seen, QStringLiteral("TFormZT_Option"));
+        QCOMPARE(rec.lastText(), QStringLiteral("保存成功！"));
+        QVERIFY2(w.windowTitle().endsWith(QStringLiteral(" － 新名称有限公司专用")), qPrintable(w.windowTitle()));
+        QCOMPARE(Session().UnitFullName, QStringLiteral("新名称有限公司"));
+        QCOMPARE(Session().AttrName1, QStringLiteral("颜色"));
+        QCOMPARE(Session().GoodsTerm, QStringLiteral("材料"));
+        QCOMPARE(w.toolAction(QStringLiteral("TB_SPZL"))->toolTip(), QStringLiteral("材料资料"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!navigator);
+        QVERIFY(FormNavigator);
     }
 
     void lockScreenUnlocksWithThePassword()

@@ -2,6 +2,7 @@
 
 #include "core/accountset/Leftovers.h"
 #include "core/accountset/SqliteFiles.h"
+#include "core/db/NoStatementLimit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,28 +12,6 @@
 namespace {
 // Serialises the upgrades of one PostgreSQL database ("KGSCHEMA").
 constexpr qlonglong kUpgradeLock = 0x4B47534348454D41LL;
-
-// An upgrade may take longer than a statement of the daily work may.
-class NoStatementLimit {
-public:
-    explicit NoStatementLimit(Db &db) : m_db(db), m_saved(db.statementTimeout())
-    {
-        if (m_saved > 0) m_db.setStatementTimeout(0);
-    }
-    ~NoStatementLimit()
-    {
-        if (m_saved <= 0) return;
-        try {
-            m_db.setStatementTimeout(m_saved);
-        } catch (const DbError &) {
-            // A lost connection takes the limit up again when it is reopened.
-        }
-    }
-
-private:
-    Db &m_db;
-    int m_saved;
-};
 
 QString newerRefusal(int found, int current)
 {
