@@ -37,7 +37,9 @@ void RefuseWhileOthersConnected(const Db &db, const QList<int> &ownPids)
 QString YearClearingRefusal(const Db &db, int year)
 {
     const QDate opening = CarryForwardDate(year);
-    const bool stock = db.scalar(QStringLiteral("select count(*) from KC_KCDTB where KCSL<>0 or KCJE<>0")).toInt() > 0;
+    // Half the last decimal place: an SQLite residue is no stock.
+    const bool stock =
+        db.scalar(QStringLiteral("select count(*) from KC_KCDTB where abs(KCSL)>=0.00005 or abs(KCJE)>=0.005")).toInt() > 0;
     if (!stock) return {};
     const int openings = db.scalar(QStringLiteral("select count(*) from QCKCD_ZB where RQ>=? and RQ<?"),
                                    {opening, opening.addYears(1)})
