@@ -24,7 +24,7 @@ namespace {
 // its window is not provided; every other item that shows it fails the
 // test. Take an item off when its window arrives (the test says so).
 const QStringList kStillMissing = {
-    QStringLiteral("ZT_Clear"),   QStringLiteral("XT_InOut"),   QStringLiteral("XT_JZ"),
+    QStringLiteral("XT_InOut"),
     QStringLiteral("XT_UpdateDB"), QStringLiteral("CX_FindDJ"),
 };
 

@@ -165,18 +165,30 @@ bool PgDatabaseExists(const Db &admin, const QString &name)
 
 int PgOtherSessions(const Db &admin, const QString &database, int excludedPid)
 {
+    return PgOtherSessions(admin, database, QList<int>{excludedPid});
+}
+
+int PgOtherSessions(const Db &admin, const QString &database, const QList<int> &excludedPids)
+{
     // Only the sessions of programs: the server's own workers (autovacuum)
     // come and go by themselves, and a rename waits for them.
-    return admin
-        .scalar(QStringLiteral("select count(*) from pg_stat_activity where datname=? and pid<>? "
-                               "and backend_type='client backend'"),
-                {database, excludedPid})
-        .toInt();
+    QString sql = QStringLiteral("select count(*) from pg_stat_activity where datname=? and backend_type='client backend'");
+    QVariantList params{database};
+    for (int pid : excludedPids) {
+        sql += QStringLiteral(" and pid<>?");
+        params << pid;
+    }
+    return admin.scalar(sql, params).toInt();
 }
 
 void PgRefuseWhileInUse(const Db &admin, const QString &database, int excludedPid)
 {
-    if (PgOtherSessions(admin, database, excludedPid) > 0)
+    PgRefuseWhileInUse(admin, database, QList<int>{excludedPid});
+}
+
+void PgRefuseWhileInUse(const Db &admin, const QString &database, const QList<int> &excludedPids)
+{
+    if (PgOtherSessions(admin, database, excludedPids) > 0)
         throw DbError(QStringLiteral("数据库[") + database + QStringLiteral("]正在被其他用户使用，请先让所有客户端退出"));
 }
 

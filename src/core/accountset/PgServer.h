@@ -31,9 +31,12 @@ bool PgDatabaseExists(const Db &admin, const QString &name);
 // workers are not counted), leaving out the one whose server process is
 // excludedPid (0: none left out).
 int PgOtherSessions(const Db &admin, const QString &database, int excludedPid = 0);
+// The same leaving out several (the connections of this program).
+int PgOtherSessions(const Db &admin, const QString &database, const QList<int> &excludedPids);
 // Throws DbError "数据库[...]正在被其他用户使用，请先让所有客户端退出" when
 // such sessions are connected.
 void PgRefuseWhileInUse(const Db &admin, const QString &database, int excludedPid = 0);
+void PgRefuseWhileInUse(const Db &admin, const QString &database, const QList<int> &excludedPids);
 // Waits (up to timeoutMs) until the sessions of the database have ended;
 // with pid only that one session. A session closed by the program ends on
 // the server a moment later.

@@ -1,0 +1,219 @@
+// The year-end carry-forward on the generated account set of kuguan-prepare
+// --bench (100,000 goods, 10 warehouses, 1,000,000 audited document lines
+// over the year up to the work date), on an SQLite file and (when the test
+// server's KUGUAN_TEST_PG* are set) on PostgreSQL:
+//
+//   carry-forward   CarryForwardStock of the work date's year (read every
+//                   stock row, one audited opening-stock document per
+//                   warehouse, numbered and written in one transaction),
+//                   against the bare SQL inserts of the same headers and
+//                   lines, their values known beforehand, one prepared
+//                   single-row insert per line in one transaction
+//
+// Before the figure, the proof on the generated set: after one
+// carry-forward, the new year's period statement opens, for every goods
+// item and warehouse, exactly on the old year's closing, and the stock table
+// is unchanged; a difference fails the program. For the figure the stock
+// table is then filled up to every goods item in every warehouse (the
+// documents leave about 420,000 rows), so that some 930,000 rows carry.
+//
+// Option: --sqlite FILE reuses the SQLite file of an account set made by
+// kuguan-prepare --bench (or first writes it there).
+#include "BenchAccountSetMain.h"
+#include "BenchHarness.h"
+
+#include "core/accountset/BenchmarkAccountSet.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
+#include "reports/stock/PeriodStatement.h"
+#include "stock/YearEndCarryForward.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+namespace {
+const QStringList kFigures{QStringLiteral("carry-forward")};
+
+QByteArray stockDigest(const Db &db)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    QSqlQuery q = db.exec(QStringLiteral("select CKBM,SPBM,KCSL,KCJE,CBJJ from KC_KCDTB order by CKBM,SPBM"));
+    while (q.next())
+        for (int i = 0; i < 5; ++i) h.addData(q.value(i).toString().toUtf8() + '\t');
+    db.checkFetched(q);
+    return h.result();
+}
+
+void removeOpenings(Db &db, int year)
+{
+    const QDate day = CarryForwardDate(year);
+    db.exec(QStringLiteral("delete from QCKCD_MX where ID in (select ID from QCKCD_ZB where RQ>=?)"), {day});
+    db.exec(QStringLiteral("delete from QCKCD_ZB where RQ>=?"), {day});
+    if (!db.isPostgres()) db.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+    else db.exec(QStringLiteral("vacuum analyze QCKCD_MX"));
+}
+
+// Every goods item and warehouse: the old year's closing against the new
+// year's opening, exactly.
+void proveOnGeneratedSet(Db &db, int year)
+{
+    QElapsedTimer t;
+    t.start();
+    const QByteArray before = stockDigest(db);
+    const CarryForwardResult r = CarryForwardStock(db, year, QStringLiteral("管理员"));
+    if (stockDigest(db) != before) bench::fail(QStringLiteral("the carry-forward changed the stock table"));
+    qint64 compared = 0;
+    for (const DbRow &w : db.rows(QStringLiteral("select BM from BM_CK order by BM"))) {
+        const QString warehouse = w.text(QStringLiteral("BM"));
+        QString refusal;
+        const auto old = ReadPeriodStatement(db, {QDate(year, 1, 1), QDate(year, 12, 31), warehouse}, &refusal);
+        const auto next = ReadPeriodStatement(db, {QDate(year + 1, 1, 1), QDate(year + 1, 1, 1), warehouse}, &refusal);
+        if (!old || !next) bench::fail(refusal);
+        QHash<QString, std::pair<Decimal, Decimal>> closing, opening;
+        for (const PeriodGoods &g : old->goods)
+            if (!g.closingQuantity().isZero() || !g.closingAmount().isZero())
+                closing.insert(g.code, {g.closingQuantity(), g.closingAmount()});
+        for (const PeriodGoods &g : next->goods)
+            if (!g.openingQuantity.isZero() || !g.openingAmount.isZero()) opening.insert(g.code, {g.openingQuantity, g.openingAmount});
+        if (closing.size() != opening.size())
+            bench::fail(QStringLiteral("warehouse %1: %2 goods close the old year, %3 open the new one")
+                            .arg(warehouse)
+                            .arg(closing.size())
+                            .arg(opening.size()));
+        for (auto it = closing.begin(); it != closing.end(); ++it) {
+            const auto o = opening.value(it.key());
+            if (!(o.first == it->first) || !(o.second == it->second))
+                bench::fail(QStringLiteral("MISMATCH warehouse %1 goods %2: closing %3/%4, opening %5/%6")
+                                .arg(warehouse, it.key(), it->first.toString(), it->second.toString(), o.first.toString(),
+                                     o.second.toString()));
+            ++compared;
+        }
+    }
+    bench::note(QStringLiteral("%1: %2 documents, %3 lines; %4 goods-and-warehouse balances open the new year as the "
+                               "old one closes (proof %5 s)")
+                    .arg(bench::engineName(db))
+                    .arg(r.numbers.size())
+                    .arg(r.lines)
+                    .arg(compared)
+                    .arg(t.nsecsElapsed() / 1e9, 0, 'f', 1));
+    removeOpenings(db, year);
+}
+
+// Every goods item in every warehouse, the missing ones with 1 piece at 1.00.
+void fillStock(Db &db)
+{
+    DbTransaction tx(db);
+    db.exec(QStringLiteral("insert into KC_KCDTB(CKBM,SPBM,KCSL,KCJE,CBJJ) select W.BM,S.BM,1,1,1 from BM_CK W cross join "
+                           "BM_SP S where not exists(select 1 from KC_KCDTB K where K.CKBM=W.BM and K.SPBM=S.BM)"));
+    tx.commit();
+    if (db.isPostgres()) db.exec(QStringLiteral("vacuum analyze KC_KCDTB"));
+}
+
+struct BareLine {
+    QVariantList values; // ID, XH, SPBM, SPMC, SX01..SX04, JLDW, SL, DJ, JE as bound
+};
+struct BareDocument {
+    QVariantList head; // ID, RQ, CKBM, CKMC, ZDR, SHR, ZSL, ZJE
+    QVector<BareLine> lines;
+};
+
+// The documents the carry-forward writes, read back after one run of it.
+QVector<BareDocument> documentsWritten(const Db &db, int year)
+{
+    QVector<BareDocument> docs;
+    for (const DbRow &h : db.rows(QStringLiteral("select ID,RQ,CKBM,CKMC,ZDR,SHR,ZSL,ZJE from QCKCD_ZB where RQ>=? order by ID"),
+                                  {CarryForwardDate(year)})) {
+        BareDocument d;
+        for (const QVariant &v : h.values()) d.head << db.toDb(v);
+        QSqlQuery q = db.exec(QStringLiteral("select ID,XH,SPBM,SPMC,SX01,SX02,SX03,SX04,JLDW,SL,DJ,JE from QCKCD_MX where "
+                                             "ID=? order by XH"),
+                              {h.value(QStringLiteral("ID"))});
+        while (q.next()) {
+            BareLine l;
+            for (int i = 0; i < 12; ++i) l.values << q.value(i);
+            d.lines << l;
+        }
+        db.checkFetched(q);
+        docs << d;
+    }
+    return docs;
+}
+
+void bareInserts(Db &db, const QVector<BareDocument> &docs)
+{
+    db.beginWrite();
+    QSqlQuery head(db.handle()), line(db.handle());
+    head.prepare(QStringLiteral("insert into QCKCD_ZB(ID,RQ,CKBM,CKMC,ZDR,SHR,SH,ZSL,ZJE) values(?,?,?,?,?,?,'T',?,?)"));
+    line.prepare(QStringLiteral("insert into QCKCD_MX(ID,XH,SPBM,SPMC,SX01,SX02,SX03,SX04,JLDW,SL,DJ,JE) "
+                                "values(?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (const BareDocument &d : docs) {
+        for (int i = 0; i < d.head.size(); ++i) head.bindValue(i, d.head[i]);
+        if (!head.exec()) bench::fail(head.lastError().text());
+        for (const BareLine &l : d.lines) {
+            for (int i = 0; i < 12; ++i) line.bindValue(i, l.values[i]);
+            if (!line.exec()) bench::fail(line.lastError().text());
+        }
+    }
+    db.commit();
+}
+
+int openingLines(const Db &db, int year)
+{
+    return db.scalar(QStringLiteral("select count(*) from QCKCD_MX M join QCKCD_ZB Z on Z.ID=M.ID where Z.RQ>=?"),
+                     {CarryForwardDate(year)})
+        .toInt();
+}
+
+void runFigures(TFormDM &dm)
+{
+    Db &db = dm.MainConnection;
+    SessionState &s = Session();
+    s.LoginName = QStringLiteral("admin");
+    s.OperatorCode = QStringLiteral("000");
+    s.OperatorName = QStringLiteral("管理员");
+    s.BillNoInfix = db.isPostgres() ? QStringLiteral("11") : QStringLiteral("10");
+    s.GoodsTerm = QStringLiteral("物品");
+    s.PriceDecimals = 2;
+    s.WorkDate = ParseDbDateTime(db.scalar(QStringLiteral("select max(RQ) from RKD_ZB"))).date();
+    if (!bench::selected(kFigures[0])) return;
+    // The year of the last documents: nothing is dated after it.
+    const int year = s.WorkDate.year();
+    removeOpenings(db, year);
+    proveOnGeneratedSet(db, year);
+
+    fillStock(db);
+    const int rows = db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt();
+    // One run of ours, read back as the bare side's rows; both must write them all.
+    CarryForwardStock(db, year, QStringLiteral("管理员"));
+    const QVector<BareDocument> docs = documentsWritten(db, year);
+    const int lines = openingLines(db, year);
+    removeOpenings(db, year);
+    bareInserts(db, docs);
+    if (openingLines(db, year) != lines) bench::fail(QStringLiteral("the bare inserts wrote another number of lines"));
+    bench::note(QStringLiteral("%1: %2 stock rows, %3 carried as lines of %4 documents")
+                    .arg(bench::engineName(db))
+                    .arg(rows)
+                    .arg(lines)
+                    .arg(docs.size()));
+    const bench::Timing t = bench::compare(
+        3, [&] { CarryForwardStock(db, year, QStringLiteral("管理员")); }, [&] { bareInserts(db, docs); },
+        [&] { removeOpenings(db, year); });
+    bench::figure(kFigures[0], db, t);
+    removeOpenings(db, year);
+}
+
+void generate(Db &db)
+{
+    QElapsedTimer t;
+    t.start();
+    BenchmarkAccountSet set(db);
+    set.create();
+    bench::note(QStringLiteral("generated %1 goods, %2 document lines in %3 s")
+                    .arg(set.goodsCodes().size())
+                    .arg(set.size().documentLines)
+                    .arg(t.nsecsElapsed() / 1e9, 0, 'f', 1));
+}
+} // namespace
+
+int main(int argc, char **argv) { return bench::RunOnGeneratedAccountSets(argc, argv, kFigures, generate, runFigures); }
