@@ -171,7 +171,7 @@ void statementFigure(const QString &name, Db &db, TReportWindow &w, bool withSto
         if (withStock) StockAnalysisRows(*st, StockAnalysisOptions{true, 2, 2, QStringLiteral("物品")});
         else ChangeStatementRows(*st, false);
     });
-    bench::note(QStringLiteral("%1: the calculation %2 s, its rows %3 s, the window's part the rest")
+    bench::note(QStringLiteral("%1: the calculation alone %2 s, its rows for the grid %3 s")
                     .arg(name)
                     .arg(read, 0, 'f', 3)
                     .arg(shape, 0, 'f', 3));

@@ -39,7 +39,11 @@ const bool kManagerButton = (SetAccountSetUpgradeWindow([](QWidget *owner, Db &c
 constexpr qint64 kMaxScriptBytes = 4 * 1024 * 1024;
 } // namespace
 
-TFormZT_UpdateDB::TFormZT_UpdateDB(QWidget *parent) : TFormZT_UpdateDB(parent, FormDM->MainConnection, nullptr) {}
+TFormZT_UpdateDB::TFormZT_UpdateDB(QWidget *parent) : TFormZT_UpdateDB(parent, FormDM->MainConnection, nullptr)
+{
+    // The open account set is known by its name.
+    if (!Session().CurrentZTName.isEmpty()) ui->Label_ZTName->setText(Session().CurrentZTName);
+}
 
 TFormZT_UpdateDB::TFormZT_UpdateDB(QWidget *parent, Db &db, Db *listDb)
     : QDialog(parent), ui(new Ui::TFormZT_UpdateDB), m_db(db), m_listDb(listDb)
