@@ -42,7 +42,8 @@ constexpr qint64 kMaxScriptBytes = 4 * 1024 * 1024;
 TFormZT_UpdateDB::TFormZT_UpdateDB(QWidget *parent) : TFormZT_UpdateDB(parent, FormDM->MainConnection, nullptr)
 {
     // The open account set is known by its name.
-    if (!Session().CurrentZTName.isEmpty()) ui->Label_ZTName->setText(Session().CurrentZTName);
+    m_name = Session().CurrentZTName;
+    showVersions();
 }
 
 TFormZT_UpdateDB::TFormZT_UpdateDB(QWidget *parent, Db &db, Db *listDb)
@@ -76,7 +77,8 @@ void TFormZT_UpdateDB::FormCreate()
 void TFormZT_UpdateDB::showVersions()
 {
     const QSqlDatabase h = m_db.handle();
-    ui->Label_ZTName->setText(h.hostName().isEmpty() ? h.databaseName() : h.hostName() + QLatin1Char('/') + h.databaseName());
+    if (!m_name.isEmpty()) ui->Label_ZTName->setText(m_name);
+    else ui->Label_ZTName->setText(h.hostName().isEmpty() ? h.databaseName() : h.hostName() + QLatin1Char('/') + h.databaseName());
     QString mark;
     int schema = 0;
     try {

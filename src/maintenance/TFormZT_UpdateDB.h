@@ -35,5 +35,6 @@ private:
     Ui::TFormZT_UpdateDB *ui;
     Db &m_db;
     Db *m_listDb;
+    QString m_name; // the open account set's name; empty: the database is named
     int m_memoHeight = 0;
 };
