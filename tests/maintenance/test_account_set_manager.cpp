@@ -475,7 +475,8 @@ private slots:
         QVERIFY(pc->isTabVisible(0) && !pc->isTabVisible(1));
         QCOMPARE(btPublic->text(), QStringLiteral("压缩修复数据库"));
         QVERIFY(child<QWidget>(&w, "TabAccess")->isAncestorOf(child<QWidget>(&w, "Panel_Button")));
-        QVERIFY(!child<QPushButton>(&w, "btUpdate")->isVisible());
+        // The database upgrade is registered, the server logins are not.
+        QVERIFY(child<QPushButton>(&w, "btUpdate")->isVisible());
         QVERIFY(!child<QPushButton>(&w, "btUserManager")->isVisible());
 
         // An edit in another row makes that row current; leaving it writes it.

@@ -4,6 +4,7 @@
 #include "stock/StockScales.h"
 
 #include <QHash>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -18,29 +19,43 @@ Decimal sumOf(const QVector<MovementSide> &sides, bool increase, bool amount)
     return sum;
 }
 
-// Rows are matched by code, letter case ignored, through a hash: one look-up
-// per result row whatever the number of goods.
+// Rows are matched by code, letter case ignored, through hashes: one
+// look-up per result row whatever the number of goods, and a code's
+// case-folded form made only the first time it is met.
 class GoodsIndex {
 public:
     GoodsIndex(PeriodStatement &st, int kinds) : m_st(st), m_kinds(kinds) {}
     PeriodGoods &at(const QString &code)
     {
+        if (const auto it = m_exact.constFind(code); it != m_exact.cend()) return m_st.goods[*it];
         const QString key = code.toCaseFolded();
-        auto it = m_index.constFind(key);
-        if (it != m_index.cend()) return m_st.goods[*it];
-        PeriodGoods g;
-        g.code = code;
-        g.sides.resize(m_kinds);
-        m_index.insert(key, int(m_st.goods.size()));
-        m_st.goods.append(g);
-        return m_st.goods.last();
+        auto it = m_folded.constFind(key);
+        if (it == m_folded.cend()) {
+            PeriodGoods g;
+            g.code = code;
+            g.sides.resize(m_kinds);
+            it = m_folded.insert(key, int(m_st.goods.size()));
+            m_st.goods.append(std::move(g));
+        }
+        m_exact.insert(code, *it);
+        return m_st.goods[*it];
     }
 
 private:
     PeriodStatement &m_st;
     int m_kinds;
-    QHash<QString, int> m_index;
+    QHash<QString, int> m_exact;  // codes as read
+    QHash<QString, int> m_folded; // their case-folded forms
 };
+
+// Reads the statement's rows straight from the query, the values by their
+// place: a report of every goods item reads hundreds of thousands of rows.
+template <class Each> void forEachRow(const Db &db, const SqlCondition &q, Each each)
+{
+    QSqlQuery rows = db.exec(q.sql, q.params);
+    while (rows.next()) each(rows);
+    db.checkFetched(rows);
+}
 
 // The goods of the chosen category, as a condition on M.SPBM.
 SqlCondition categoryCondition(const Db &db, const QString &column, const QString &category)
@@ -82,12 +97,12 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
         q += WarehouseFilter(db, QStringLiteral("Z.CKBM"), request.warehouse);
         q += goodsCondition;
         q.sql += QStringLiteral(" group by M.SPBM");
-        for (const DbRow &r : db.rows(q.sql, q.params)) {
-            PeriodGoods &g = index.at(r.text(QStringLiteral("SPBM")));
+        forEachRow(db, q, [&](const QSqlQuery &r) {
+            PeriodGoods &g = index.at(r.value(0).toString());
             g.moved = true;
-            g.openingQuantity += r.decimal(QStringLiteral("SL"), StockScale::Quantity);
-            g.openingAmount += r.decimal(QStringLiteral("JE"), StockScale::Amount);
-        }
+            g.openingQuantity += Decimal::fromVariant(r.value(1), StockScale::Quantity);
+            g.openingAmount += Decimal::fromVariant(r.value(2), StockScale::Amount);
+        });
     }
     // Each kind in one grouped read: what lies before the first day rolls
     // the opening forward, the rest is the range's.
@@ -104,14 +119,14 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
         q += WarehouseFilter(db, QStringLiteral("Z.") + m.warehouseColumn, request.warehouse);
         q += goodsCondition;
         q.sql += QStringLiteral(" group by M.SPBM");
-        for (const DbRow &r : db.rows(q.sql, q.params)) {
-            PeriodGoods &g = index.at(r.text(QStringLiteral("SPBM")));
+        forEachRow(db, q, [&](const QSqlQuery &r) {
+            PeriodGoods &g = index.at(r.value(0).toString());
             g.moved = true;
             const Decimal sign(m.sign);
-            g.openingQuantity += sign * r.decimal(QStringLiteral("BSL"), StockScale::Quantity);
-            g.openingAmount += sign * r.decimal(QStringLiteral("BJE"), StockScale::Amount);
-            const Decimal quantity = r.decimal(QStringLiteral("SL"), StockScale::Quantity);
-            const Decimal amount = r.decimal(QStringLiteral("JE"), StockScale::Amount);
+            g.openingQuantity += sign * Decimal::fromVariant(r.value(1), StockScale::Quantity);
+            g.openingAmount += sign * Decimal::fromVariant(r.value(2), StockScale::Amount);
+            const Decimal quantity = Decimal::fromVariant(r.value(3), StockScale::Quantity);
+            const Decimal amount = Decimal::fromVariant(r.value(4), StockScale::Amount);
             // Codes differing in letter case only come as rows of their own
             // and meet here: a stocktake's side is that of their net.
             MovementSide &sum = g.sides[k];
@@ -123,15 +138,16 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
                 sum.quantity += quantity;
                 sum.amount += amount;
             }
-        }
+        });
     }
     if (request.withStock) {
         SqlCondition q{QStringLiteral("select SPBM,sum(KCSL) as KCSL from KC_KCDTB where 1=1"), {}};
         q += WarehouseFilter(db, QStringLiteral("CKBM"), request.warehouse);
         q += categoryCondition(db, QStringLiteral("SPBM"), request.category);
         q.sql += QStringLiteral(" group by SPBM having sum(KCSL)<>0");
-        for (const DbRow &r : db.rows(q.sql, q.params))
-            index.at(r.text(QStringLiteral("SPBM"))).stock = r.decimal(QStringLiteral("KCSL"), StockScale::Quantity);
+        forEachRow(db, q, [&](const QSqlQuery &r) {
+            index.at(r.value(0).toString()).stock = Decimal::fromVariant(r.value(1), StockScale::Quantity);
+        });
     }
     // The names from the goods list.
     {
@@ -139,17 +155,17 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
         for (int i = 0; i < st.goods.size(); ++i) byCode.insert(st.goods[i].code.toCaseFolded(), i);
         SqlCondition q{QStringLiteral("select BM,MC,SX01,SX02,JLDW from BM_SP where 1=1"), {}};
         q += CodePrefixFilter(db, QStringLiteral("LB"), request.category);
-        for (const DbRow &r : db.rows(q.sql, q.params)) {
-            const auto it = byCode.constFind(r.text(QStringLiteral("BM")).toCaseFolded());
-            if (it == byCode.cend()) continue;
+        forEachRow(db, q, [&](const QSqlQuery &r) {
+            const auto it = byCode.constFind(r.value(0).toString().toCaseFolded());
+            if (it == byCode.cend()) return;
             PeriodGoods &g = st.goods[*it];
-            if (g.known) continue;
+            if (g.known) return;
             g.known = true;
-            g.name = r.text(QStringLiteral("MC"));
-            g.attr1 = r.text(QStringLiteral("SX01"));
-            g.attr2 = r.text(QStringLiteral("SX02"));
-            g.unit = r.text(QStringLiteral("JLDW"));
-        }
+            g.name = r.value(1).toString();
+            g.attr1 = r.value(2).toString();
+            g.attr2 = r.value(3).toString();
+            g.unit = r.value(4).toString();
+        });
     }
     std::sort(st.goods.begin(), st.goods.end(), [](const PeriodGoods &a, const PeriodGoods &b) { return a.code < b.code; });
     return st;

@@ -87,6 +87,12 @@ QVector<DbRow> ChangeStatementRows(const PeriodStatement &st, bool amounts)
 {
     QVector<DbRow> rows;
     rows.reserve(st.goods.size());
+    // Each movement's column on either side, found once for all goods.
+    QVector<int> columnOf[2];
+    for (const StockMovement &m : st.movements) {
+        columnOf[0] << kindColumn(m.code, false);
+        columnOf[1] << kindColumn(m.code, true);
+    }
     for (const PeriodGoods &g : st.goods) {
         if (!g.moved) continue;
         DbRow row;
@@ -95,7 +101,7 @@ QVector<DbRow> ChangeStatementRows(const PeriodStatement &st, bool amounts)
         Decimal columns[std::size(kKindColumns)];
         for (int k = 0; k < st.movements.size(); ++k) {
             const MovementSide &side = g.sides[k];
-            const int c = kindColumn(st.movements[k].code, side.increase);
+            const int c = columnOf[side.increase ? 1 : 0][k];
             if (c >= 0) columns[c] += amounts ? side.amount : side.quantity;
         }
         Decimal closing = amounts ? g.openingAmount : g.openingQuantity;

@@ -1,0 +1,258 @@
+// The two period statements on the generated account set of kuguan-prepare
+// --bench (100,000 goods, 10 warehouses, 1,000,000 audited document lines
+// over the year that ends on the work date), on an SQLite file and (when the
+// test server's KUGUAN_TEST_PG* are set) on PostgreSQL:
+//
+//   period-statement-kc005      库存分析表 over the year up to the work date,
+//                               all warehouses, every row shown, until the
+//                               whole table is in the grid, beside one bare
+//                               statement that sums the same movements (and
+//                               the stock table it compares with) per goods
+//                               item and kind, read to its end
+//   period-statement-kc007      增减变动情况表 (quantities), the same range,
+//                               beside the bare sum of the movements
+//   period-statement-kc005-25k  the same on a set of a quarter of the size
+//   period-statement-kc007-25k  (25,000 goods, 250,000 lines): the time
+//                               follows the number of goods and lines
+//
+// Before the figures, each window's run is checked against the bare sums:
+// the same goods, the same total closing quantity.
+//
+// Option: --sqlite FILE reuses the SQLite file of an account set made by
+// kuguan-prepare --bench (or first writes it there); the small set is
+// always made anew.
+#include "BenchAccountSetMain.h"
+#include "BenchHarness.h"
+
+#include "core/accountset/BenchmarkAccountSet.h"
+#include "core/kinds/StockMovements.h"
+#include "core/numbers/Decimal.h"
+#include "core/session/DataModule.h"
+#include "core/session/SessionState.h"
+#include "reports/stock/PeriodStatementRows.h"
+#include "reports/stock/TFormKc005.h"
+#include "reports/stock/TFormKc007.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QEventLoop>
+#include <QRadioButton>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+namespace {
+const QStringList kFigures{QStringLiteral("period-statement-kc005"), QStringLiteral("period-statement-kc007"),
+                           QStringLiteral("period-statement-kc005-25k"), QStringLiteral("period-statement-kc007-25k")};
+
+double seconds(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// One statement that sums every movement of the statements per goods item
+// and kind, split at the first day (what rolls the opening forward and what
+// falls in the range), over the same dates as the run: the opening stock
+// documents to the end of the end year, the other kinds up to the end day.
+// With the stock table (kind 99) for 库存分析表.
+struct BareSum {
+    QString sql;
+    QVariantList params;
+};
+
+BareSum bareStatement(const QDate &from, const QDate &to, bool withStock)
+{
+    const QVariant begin(QDate(1899, 1, 1).startOfDay()), first(from.startOfDay()), end(to.addDays(1).startOfDay()),
+        yearEnd(QDate(to.year() + 1, 1, 1).startOfDay());
+    BareSum b;
+    QStringList branches;
+    int kind = 0;
+    for (const StockMovement &m : StockMovements()) {
+        const bool opening = m.code == QLatin1String("QCKCD");
+        branches << QStringLiteral("select M.SPBM,%1 as K,Z.RQ,M.SL,M.JE from %2 Z join %3 M on M.ID=Z.ID "
+                                   "where Z.SH=? and Z.RQ>=? and Z.RQ<?")
+                        .arg(kind++)
+                        .arg(m.headerTable(), m.lineTable());
+        b.params << QStringLiteral("T") << begin << (opening ? yearEnd : end);
+    }
+    b.sql = QStringLiteral("select SPBM,K,sum(case when RQ<? then SL else 0 end),sum(case when RQ<? then JE else 0 end),"
+                           "sum(case when RQ<? then 0 else SL end),sum(case when RQ<? then 0 else JE end) from (")
+        + branches.join(QStringLiteral(" union all ")) + QStringLiteral(") T group by SPBM,K");
+    b.params = QVariantList{first, first, first, first} + b.params;
+    if (withStock) {
+        b.sql += QStringLiteral(" union all select SPBM,99,sum(KCSL),0,0,0 from KC_KCDTB group by SPBM having sum(KCSL)<>0");
+    }
+    return b;
+}
+
+// The bare statement read to its end; the goods it names and the sum of
+// their closing quantities (the stock table's rows left out).
+struct BareResult {
+    QSet<QString> goods;
+    Decimal closing;
+};
+
+BareResult bareRead(const Db &db, const BareSum &b, bool keep)
+{
+    const QVector<StockMovement> kinds = StockMovements();
+    QSqlQuery q = db.exec(b.sql, b.params);
+    BareResult r;
+    qint64 n = 0;
+    while (q.next()) {
+        for (int i = 0; i < 6; ++i) n += q.value(i).isNull() ? 0 : 1;
+        if (!keep) continue;
+        const QString code = q.value(0).toString();
+        const int k = q.value(1).toInt();
+        r.goods.insert(code.toCaseFolded());
+        if (k == 99) continue;
+        // Each sum at the quantities' scale, as the statements read them.
+        const Decimal quantity = Decimal::fromVariant(q.value(2), 4) + Decimal::fromVariant(q.value(4), 4);
+        r.closing += kinds[k].signedQuantity ? quantity : Decimal(kinds[k].sign) * quantity;
+    }
+    db.checkFetched(q);
+    if (n <= 0) bench::fail(QStringLiteral("the bare statement found no row"));
+    return r;
+}
+
+void run(TReportWindow &w)
+{
+    QEventLoop loop;
+    const auto c = QObject::connect(&w, &TReportWindow::runEnded, &loop, &QEventLoop::quit);
+    w.tbHZClick();
+    if (w.isRunning()) loop.exec();
+    QObject::disconnect(c);
+}
+
+// The run's goods rows (the totals row left out) against the bare sums.
+void check(const QString &name, const TReportWindow &w, const BareResult &bare, const QString &closingField)
+{
+    const GridModel &t = w.table();
+    QSet<QString> goods;
+    Decimal closing;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const QString code = t.value(r, QStringLiteral("SPBM")).toString();
+        if (code.isEmpty()) continue; // totals
+        goods.insert(code.toCaseFolded());
+        closing += Decimal::fromVariant(t.value(r, closingField), 4);
+    }
+    if (goods != bare.goods || closing != bare.closing)
+        bench::fail(QStringLiteral("%1: %2 goods, closing %3; the bare sums: %4 goods, closing %5")
+                        .arg(name)
+                        .arg(goods.size())
+                        .arg(closing.toString())
+                        .arg(bare.goods.size())
+                        .arg(bare.closing.toString()));
+    bench::note(QStringLiteral("%1: %2 goods rows equal the bare sums (closing quantity %3)")
+                    .arg(name)
+                    .arg(goods.size())
+                    .arg(closing.toString()));
+}
+
+void statementFigure(const QString &name, Db &db, TReportWindow &w, bool withStock, const QString &closingField)
+{
+    if (!bench::selected(name)) return;
+    const QDate to = Session().WorkDate, from = to.addDays(-364);
+    w.dateFrom()->setDate(from);
+    w.dateTo()->setDate(to);
+    const BareSum bare = bareStatement(from, to, withStock);
+    run(w);
+    check(name, w, bareRead(db, bare, true), closingField);
+    const bench::Timing t = bench::compare(5, [&] { run(w); }, [&] { bareRead(db, bare, false); });
+    bench::figure(name, db, t);
+    // Where the time goes: the calculation alone, and its rows for the grid.
+    const PeriodRequest request{from, to, QStringLiteral("%"), QStringLiteral("%"), withStock};
+    std::optional<PeriodStatement> st;
+    const double read = bench::medianSeconds(3, [&] { st = ReadPeriodStatement(db, request); });
+    const double shape = bench::medianSeconds(3, [&] {
+        if (withStock) StockAnalysisRows(*st, StockAnalysisOptions{true, 2, 2, QStringLiteral("物品")});
+        else ChangeStatementRows(*st, false);
+    });
+    bench::note(QStringLiteral("%1: the calculation alone %2 s, its rows for the grid %3 s")
+                    .arg(name)
+                    .arg(read, 0, 'f', 3)
+                    .arg(shape, 0, 'f', 3));
+}
+
+void runStatements(Db &db, const QString &suffix)
+{
+    SessionState &s = Session();
+    s.LoginName = QStringLiteral("admin");
+    s.OperatorCode = QStringLiteral("000");
+    s.GoodsTerm = QStringLiteral("物品");
+    s.WorkDate = ParseDbDateTime(db.scalar(QStringLiteral("select max(RQ) from RKD_ZB"))).date();
+    s.QtyDecimals = 2;
+    s.PriceDecimals = 2;
+    {
+        TFormKc005 w(nullptr, db);
+        w.resize(1200, 800);
+        w.shownButton(TFormKc005::Shown::All)->setChecked(true);
+        statementFigure(QStringLiteral("period-statement-kc005") + suffix, db, w, true, QStringLiteral("JCSL"));
+    }
+    {
+        TFormKc007 w(nullptr, db);
+        w.resize(1200, 800);
+        statementFigure(QStringLiteral("period-statement-kc007") + suffix, db, w, false, QStringLiteral("QM"));
+    }
+}
+
+void generate(Db &db, const BenchmarkSize &size)
+{
+    const double s = seconds([&] {
+        BenchmarkAccountSet set(db, size);
+        set.create();
+        bench::note(QStringLiteral("generated %1 goods, %2 document lines").arg(set.goodsCodes().size()).arg(set.size().documentLines));
+    });
+    bench::note(QStringLiteral("generation took %1 s").arg(s, 0, 'f', 1));
+}
+
+BenchmarkSize quarterSize()
+{
+    BenchmarkSize size;
+    size.goods = 25000;
+    size.documentLines = 250000;
+    return size;
+}
+
+// The quarter-sized set on the engine of db, in a database of its own.
+void runQuarter(const Db &like)
+{
+    if (!bench::anySelected({kFigures[2], kFigures[3]})) return;
+    if (like.isPostgres()) {
+        const QString name = bench::createPgDatabase();
+        {
+            TFormDM dm;
+            dm.MainConnection.openPostgres(bench::pgParams(name));
+            generate(dm.MainConnection, quarterSize());
+            runStatements(dm.MainConnection, QStringLiteral("-25k"));
+        }
+        bench::dropPgDatabase(name);
+        return;
+    }
+    QTemporaryDir dir;
+    TFormDM dm;
+    dm.MainConnection.openSqlite(dir.path() + QStringLiteral("/bench25k.db"), true);
+    generate(dm.MainConnection, quarterSize());
+    runStatements(dm.MainConnection, QStringLiteral("-25k"));
+}
+
+void runFigures(TFormDM &dm)
+{
+    if (bench::anySelected({kFigures[0], kFigures[1]})) runStatements(dm.MainConnection, QString());
+    runQuarter(dm.MainConnection);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::RunOnGeneratedAccountSets(
+        argc, argv, kFigures,
+        [](Db &db) {
+            // Only the small set's figures chosen: no large set is needed.
+            if (bench::anySelected({kFigures[0], kFigures[1]})) generate(db, BenchmarkSize{});
+        },
+        runFigures);
+}
