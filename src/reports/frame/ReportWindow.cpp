@@ -170,8 +170,8 @@ void TReportWindow::beginReport(const ReportSpec &spec)
         m_period->setObjectName(QStringLiteral("ComboBox_sd"));
         FillPeriodList(m_period);
         connect(m_period, &QComboBox::currentIndexChanged, this, &TReportWindow::ComboBox_sdChange);
-        addPanelWidget(m_dateFrom, QStringLiteral("起始日期："));
-        addPanelWidget(m_dateTo, QStringLiteral("终止日期："));
+        addPanelWidget(m_dateFrom, spec.fromLabel);
+        addPanelWidget(m_dateTo, spec.toLabel);
         addPanelWidget(m_period);
     }
 
@@ -603,10 +603,21 @@ void TReportWindow::ComboBox_sdChange()
 
 void TReportWindow::tbTJClick()
 {
-    TFormCX_TJ dialog(this, m_spec.conditionKey, nullptr, m_db);
+    TFormCX_TJ dialog(this, m_spec.conditionKey, conditionFields(), m_db);
     if (dialog.exec() == QDialog::Rejected) return;
     m_condition = dialog.conditionText();
     m_conditions = dialog.conditions();
+}
+
+void TReportWindow::cancelRun()
+{
+    if (isRunning()) endRun(false);
+}
+
+void TReportWindow::clearConditions()
+{
+    m_condition = {};
+    m_conditions.clear();
 }
 
 void TReportWindow::tbDCClick()

@@ -65,6 +65,9 @@ struct ReportSpec {
     // and edited with the 表栏 button ("tbBL" or "tbSZBL" in buttons).
     // Empty: no stored layout, the formats are set after each run.
     QString layoutKey;
+    // The labels before the two dates.
+    QString fromLabel = QStringLiteral("起始日期：");
+    QString toLabel = QStringLiteral("终止日期：");
 };
 
 // A group choice of the group summaries: the code and name expressions
@@ -201,6 +204,13 @@ protected:
     virtual bool hasResult() const { return true; }
     // The goods code of the row a double click shows the picture of.
     virtual QString goodsCodeField() const { return QStringLiteral("SPBM"); }
+    // The result whose columns the condition dialog offers as its items
+    // (a window without a condition key); nullptr: the key's items.
+    virtual const GridModel *conditionFields() const { return nullptr; }
+    // Forgets the conditions set with the condition dialog.
+    void clearConditions();
+    // Ends a run still streaming: its rows stop coming, those read stay.
+    void cancelRun();
 
     // Helpers of completeRun.
     // Every zero in the number fields becomes empty.
