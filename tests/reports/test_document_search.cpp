@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTableView>
 
 namespace {
 QDateTime at(int month, int day, int h = 9, int m = 0, int s = 0)
@@ -342,6 +343,20 @@ private slots:
         w.DBGridEh2DblClick();
         QVERIFY(FormCG_RKD);
         QCOMPARE(FormCG_RKD->BillNo(), QStringLiteral("R5"));
+        // The number is one of the two columns kept in view: a double
+        // click there opens its document as well.
+        w.resize(1000, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *frozen = w.grid()->findChild<QTableView *>(QStringLiteral("frozenColumns"));
+        QVERIFY(frozen && frozen->isVisible());
+        const QRect cell = frozen->visualRect(frozen->model()->index(2, w.table().columnIndex(QStringLiteral("ID"))));
+        // A double click as the mouse gives it: press, release, then the
+        // second press.
+        QTest::mousePress(frozen->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(frozen->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(frozen->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(FormCG_RKD->BillNo(), QStringLiteral("R2"));
         QCOMPARE(f.msgs.count(), 0);
     }
 };

@@ -25,6 +25,7 @@ struct SearchColumn {
     QString field; // "GHSMC"; the flag column for YesNo ("ZZ")
     QString label; // "供货商"
     Shows shows = Shows::Text;
+    int width = 100; // shown width in pixels
 };
 
 struct KindFacts {

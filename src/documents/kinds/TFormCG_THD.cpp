@@ -19,8 +19,8 @@ DocumentKind makeReturnKind()
     k.code = kCode;
     k.caption = QStringLiteral("采购退货单");
     k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
-                       {QStringLiteral("GHSMC"), QStringLiteral("供货商")},
-                       {QStringLiteral("JBRMC"), QStringLiteral("经办人")}};
+                       {QStringLiteral("GHSMC"), QStringLiteral("供货商"), SearchColumn::Shows::Text, 180},
+                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
     k.windowName = QStringLiteral("TFormCG_THD");
     k.menuItem = QStringLiteral("CG_THD");
     HeaderField warehouse = HeaderField::codeList(

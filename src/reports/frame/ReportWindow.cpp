@@ -75,6 +75,9 @@ TReportWindow::TReportWindow(QWidget *parent) : TReportWindow(parent, FormDM->Ma
 TReportWindow::~TReportWindow()
 {
     if (m_busyCursor) QApplication::restoreOverrideCursor();
+    // A window destroyed while shown hides now, while the result table its
+    // grid reads on the way still lives.
+    hide();
 }
 
 void TReportWindow::buildFrame()

@@ -45,16 +45,16 @@ QVector<GridColumn> DocumentSearchColumns(const KindFacts &kind)
                           GridColumn::decimal(QStringLiteral("ZJE"), QStringLiteral("总金额")).withWidth(90),
                           text(QStringLiteral("ZDR"), QStringLiteral("制单人"), 60),
                           text(QStringLiteral("SHR"), QStringLiteral("审核人"), 60),
-                          text(QStringLiteral("BZ"), QStringLiteral("备注"), 160)};
+                          text(QStringLiteral("BZ"), QStringLiteral("备注"), 200)};
     c[3].calculated = true;
     for (const SearchColumn &s : kind.searchColumns) {
         switch (s.shows) {
-        case SearchColumn::Shows::Text: c << text(s.field, s.label, 100); break;
-        case SearchColumn::Shows::WholeNumber: c << GridColumn::integer(s.field, s.label).withWidth(60); break;
-        case SearchColumn::Shows::Date: c << GridColumn::date(s.field, s.label).withWidth(85); break;
+        case SearchColumn::Shows::Text: c << text(s.field, s.label, s.width); break;
+        case SearchColumn::Shows::WholeNumber: c << GridColumn::integer(s.field, s.label).withWidth(s.width); break;
+        case SearchColumn::Shows::Date: c << GridColumn::date(s.field, s.label).withWidth(s.width); break;
         case SearchColumn::Shows::YesNo: {
             c << text(s.field, s.field, 30).asHidden().outOfLayout();
-            GridColumn shown = text(s.field + QStringLiteral("MC"), s.label, 60);
+            GridColumn shown = text(s.field + QStringLiteral("MC"), s.label, s.width);
             shown.calculated = true;
             c << shown;
             break;

@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -61,16 +60,17 @@ TFormCX_FindDJ::TFormCX_FindDJ(QWidget *parent, Db &db) : TReportWindow(parent, 
     });
     connect(m_goodsPicker, &QToolButton::clicked, this, &TFormCX_FindDJ::btTSClick);
 
-    auto *state = new QGroupBox(QStringLiteral("单据状态"), this);
+    // The state choice in the filter row, as the other filters.
+    auto *state = new QWidget(this);
     state->setObjectName(QStringLiteral("RadioGroup1"));
     auto *stateLayout = new QHBoxLayout(state);
-    stateLayout->setContentsMargins(6, 0, 6, 0);
+    stateLayout->setContentsMargins(0, 0, 0, 0);
     m_all = new QRadioButton(QStringLiteral("全部"), state);
     m_audited = new QRadioButton(QStringLiteral("已审核"), state);
     m_pending = new QRadioButton(QStringLiteral("待审核"), state);
     for (QRadioButton *b : {m_all, m_audited, m_pending}) stateLayout->addWidget(b);
     m_all->setChecked(true);
-    addPanelWidget(state);
+    addPanelWidget(state, QStringLiteral("单据状态："));
 
     // The kind list left of the headers.
     m_kindGrid = new GridView(this);
@@ -81,10 +81,11 @@ TFormCX_FindDJ::TFormCX_FindDJ(QWidget *parent, Db &db) : TReportWindow(parent, 
     m_kindGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_kindGrid->setTitleSorting(false);
     m_kindGrid->verticalHeader()->hide();
-    m_kindList.setResultSet(true);
-    m_kindList.setColumns({GridColumn::text(QStringLiteral("BillName"), QStringLiteral("单据类型")).withWidth(110),
+    m_kindList = new GridModel(this);
+    m_kindList->setResultSet(true);
+    m_kindList->setColumns({GridColumn::text(QStringLiteral("BillName"), QStringLiteral("单据类型")).withWidth(110),
                            GridColumn::text(QStringLiteral("TableName")).asHidden()});
-    m_kindGrid->setGridModel(&m_kindList);
+    m_kindGrid->setGridModel(m_kindList);
     m_kindGrid->horizontalHeader()->setStretchLastSection(true);
     m_kindGrid->setMinimumWidth(130);
     setSideWidget(m_kindGrid, 12);
@@ -98,7 +99,7 @@ TFormCX_FindDJ::TFormCX_FindDJ(QWidget *parent, Db &db) : TReportWindow(parent, 
     QVector<DbRow> rows;
     for (const SearchKind &k : m_kinds)
         rows << DbRow({QStringLiteral("BillName"), QStringLiteral("TableName")}, {k.billName, k.table});
-    m_kindList.loadRows(rows);
+    m_kindList->loadRows(rows);
     connect(m_kindGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormCX_FindDJ::kindChanged);
     connect(m_kindGrid, &QAbstractItemView::doubleClicked, this, &TReportWindow::tbHZClick);
     if (!m_kinds.isEmpty()) m_kindGrid->setCurrentIndex(m_kindGrid->model()->index(0, 0));
@@ -142,7 +143,8 @@ void TFormCX_FindDJ::kindChanged()
     grid()->syncColumns();
     grid()->setFrozenColumns(2);
     SetGridFooter(grid(), QString(), QString());
-    readGuarded([this] { applyRunLayout(); });
+    // The labels and decimals once per kind; a run only widens the columns.
+    readGuarded([this] { TReportWindow::applyRunLayout(); });
     // The warehouse box serves the kinds with one warehouse; the others
     // (orders, transfers) search every warehouse the user may see.
     const bool byWarehouse = SearchesByWarehouse(*k->facts);
@@ -155,8 +157,6 @@ std::optional<QVector<StreamJob>> TFormCX_FindDJ::prepareRun()
     const SearchKind *k = currentKind();
     if (!k) return QVector<StreamJob>{};
     if (CheckBillRight(k->table, QStringLiteral("See"))) return std::nullopt;
-    // No sums while the rows come in: they are added once at the end.
-    SetGridFooter(grid(), QString(), QString());
     DocumentSearchRequest r;
     r.kind = k->facts;
     r.from = dateFrom()->date();
@@ -166,10 +166,26 @@ std::optional<QVector<StreamJob>> TFormCX_FindDJ::prepareRun()
     r.audit = m_audited->isChecked() ? AuditFilter::Audited : m_pending->isChecked() ? AuditFilter::Pending : AuditFilter::All;
     r.condition = conditionText();
     const SqlCondition st = DocumentSearchStatement(db(), r);
+    m_read.clear();
+    if (!r.goods.isEmpty()) {
+        // One goods item's documents are few and found through the lines'
+        // index: read at once in the one statement, without a worker.
+        m_read = db().rows(st.sql, st.params);
+        return QVector<StreamJob>{};
+    }
+    // No sums while the rows come in: they are added once at the end.
+    SetGridFooter(grid(), QString(), QString());
     return QVector<StreamJob>{[st](StreamSink &sink) { sink.stream(0, st.sql, st.params); }};
 }
 
-void TFormCX_FindDJ::completeRun() { SetGridFooter(grid(), QStringLiteral("ID"), QStringLiteral("ZSL,ZJE")); }
+void TFormCX_FindDJ::completeRun()
+{
+    if (!m_read.isEmpty()) table().appendLoadedRows(m_read);
+    m_read.clear();
+    SetGridFooter(grid(), QStringLiteral("ID"), QStringLiteral("ZSL,ZJE"));
+}
+
+void TFormCX_FindDJ::applyRunLayout() { fillWidth(); }
 
 ListPrintSpec TFormCX_FindDJ::listPrint() const
 {

@@ -38,6 +38,7 @@ public slots:
 protected:
     std::optional<QVector<StreamJob>> prepareRun() override;
     void completeRun() override;
+    void applyRunLayout() override;
     ListPrintSpec listPrint() const override;
     QString goodsCodeField() const override { return QString(); }
     const GridModel *conditionFields() const override { return &table(); }
@@ -47,7 +48,8 @@ private:
     void lookUpGoods(bool leftBox);
 
     QVector<SearchKind> m_kinds;
-    GridModel m_kindList;
+    QVector<DbRow> m_read; // a goods item's documents, read at once
+    GridModel *m_kindList = nullptr; // a child: it outlives the grids while the window goes
     GridView *m_kindGrid = nullptr;
     QComboBox *m_warehouse = nullptr;
     QLineEdit *m_goodsCode = nullptr;
