@@ -353,11 +353,13 @@ private slots:
         MsgRecorder rec;
         // Every toolbar button has its window by now: the stock list's is
         // taken away for the toolbar's row, the price analysis's for the
-        // child window's.
-        const QString taken = route == QLatin1String("tool:TB_KCCX") ? QStringLiteral("KC_KCCX")
-                                                                     : QStringLiteral("CG_JJFX");
+        // child window's, the document search's for the accelerator's.
+        const QString taken = route == QLatin1String("tool:TB_KCCX")    ? QStringLiteral("KC_KCCX")
+                              : route == QLatin1String("menu:CX_FindDJ") ? QStringLiteral("CX_FindDJ")
+                                                                         : QStringLiteral("CG_JJFX");
         const MenuWindowOpener opener = FindMenuWindow(taken);
-        if (route == QLatin1String("tool:TB_KCCX") || route == QLatin1String("menu:CG_JJFX"))
+        if (route == QLatin1String("tool:TB_KCCX") || route == QLatin1String("menu:CG_JJFX")
+            || route == QLatin1String("menu:CX_FindDJ"))
             RegisterMenuWindow(taken, {});
         const auto restore = qScopeGuard([&] { RegisterMenuWindow(taken, opener); });
         const QString target = route.section(QLatin1Char(':'), 1);
