@@ -15,6 +15,10 @@ kuguan_pg_start() {
   "${as[@]}" "$bindir/initdb" -D "$KUGUAN_PG_DIR/data" -U postgres -E UTF8 --locale=C.UTF-8 \
       --auth-local=peer --auth-host=trust >"$KUGUAN_PG_DIR/initdb.log" 2>&1 \
     || { cat "$KUGUAN_PG_DIR/initdb.log" >&2; return 1; }
+  # Members of kuguan_password_checked must give their password over TCP
+  # (everyone else is trusted there): the tests of server logins make their
+  # logins members to see the server check a password.
+  "${as[@]}" sed -i '1i host all +kuguan_password_checked 127.0.0.1/32 scram-sha-256' "$KUGUAN_PG_DIR/data/pg_hba.conf"
   local port tries=0
   while :; do
     port=$((20000 + RANDOM % 20000))
@@ -34,6 +38,7 @@ kuguan_pg_start() {
   local me
   me=$(id -un)
   psql -h 127.0.0.1 -p "$port" -U postgres -d postgres -qc "create role \"$me\" superuser login" >/dev/null 2>&1 || true
+  psql -h 127.0.0.1 -p "$port" -U postgres -d postgres -qc "create role kuguan_password_checked nologin" >/dev/null 2>&1 || true
   echo "PostgreSQL test cluster on 127.0.0.1:$port"
 }
 

@@ -272,7 +272,10 @@ void TFormZT_Setup::btUserManagerClick()
 {
     const int row = currentRow();
     if (row < 0 || !loginWindow()) return;
-    if (!m_setup.connectPg(m_list->row(row), 1)) return;
+    // An SQLite account set has no logins: the window says so on a closed
+    // connection.
+    m_setup.closeConnection();
+    if (m_list->row(row).dbType != 0 && !m_setup.connectPg(m_list->row(row), 1)) return;
     loginWindow()(this, m_setup.connection());
     m_setup.closeConnection();
 }

@@ -354,14 +354,16 @@ private slots:
         // Every toolbar button has its window by now: the stock list's is
         // taken away for the toolbar's row, the price analysis's for the
         // child window's, the year end's for the dialog's, the database
-        // upgrade's for the link's.
+        // upgrade's for the link's, the document search's for the accelerator's.
         const QString taken = route == QLatin1String("tool:TB_KCCX")         ? QStringLiteral("KC_KCCX")
                               : route == QLatin1String("menu:XT_JZ")          ? QStringLiteral("XT_JZ")
                               : route == QLatin1String("link:ShowForm4103")   ? QStringLiteral("XT_UpdateDB")
+                              : route == QLatin1String("menu:CX_FindDJ")      ? QStringLiteral("CX_FindDJ")
                                                                               : QStringLiteral("CG_JJFX");
         const MenuWindowOpener opener = FindMenuWindow(taken);
         if (route == QLatin1String("tool:TB_KCCX") || route == QLatin1String("menu:CG_JJFX")
-            || route == QLatin1String("menu:XT_JZ") || route == QLatin1String("link:ShowForm4103"))
+            || route == QLatin1String("menu:XT_JZ") || route == QLatin1String("link:ShowForm4103")
+            || route == QLatin1String("menu:CX_FindDJ"))
             RegisterMenuWindow(taken, {});
         const auto restore = qScopeGuard([&] { RegisterMenuWindow(taken, opener); });
         const QString target = route.section(QLatin1Char(':'), 1);

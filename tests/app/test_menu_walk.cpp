@@ -25,7 +25,6 @@ namespace {
 // test. Take an item off when its window arrives (the test says so).
 const QStringList kStillMissing = {
     QStringLiteral("XT_InOut"),
-    QStringLiteral("CX_FindDJ"),
 };
 
 // Items whose own work is a question (answered No here).

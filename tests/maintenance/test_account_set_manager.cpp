@@ -491,6 +491,8 @@ private slots:
         QVERIFY(!pc->isTabVisible(0) && pc->isTabVisible(1));
         QCOMPARE(btPublic->text(), QStringLiteral("清除数据库日志"));
         QCOMPARE(child<QLineEdit>(&w, "DBEdit_DBName2")->text(), QStringLiteral("kgnet"));
+        // The server's login maintenance is registered and shows on its page.
+        QVERIFY(child<QPushButton>(&w, "btUserManager")->isVisible());
         QVERIFY(child<QWidget>(&w, "TabSQLServer")->isAncestorOf(child<QWidget>(&w, "Panel_Button")));
         // Ticking SQLite turns the row to the file engine.
         grid->model()->setData(grid->model()->index(1, 3), Qt::Checked, Qt::CheckStateRole);

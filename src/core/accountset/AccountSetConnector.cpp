@@ -115,7 +115,7 @@ PgParams AccountSetConnector::PostgresParams(const AccountSetEntry &set, const Q
     }
     p.host = host;
     p.user = set.userId;
-    p.password = set.userId.toUpper().contains(QLatin1String("MD5")) ? MD5Hex(set.userPass, 'N') : set.userPass;
+    p.password = ServerLoginPassword(set.userId, set.userPass);
     return p;
 }
 

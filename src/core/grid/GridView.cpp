@@ -168,6 +168,9 @@ void GridView::createFrozenView()
     connect(verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int row, int, int size) { m_frozen->setRowHeight(row, size); });
     viewport()->stackUnder(m_frozen);
+    // A double click on the frozen columns is the grid's (a list that opens
+    // its row, a picker that takes it): both views show the same rows.
+    connect(m_frozen, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
     // A right click on the frozen columns asks for the grid's own menu.
     m_frozen->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_frozen, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {

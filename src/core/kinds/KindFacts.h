@@ -2,14 +2,31 @@
 // The facts of a document kind that the layers below the windows need: its
 // code and tables, what its audit does to stock, the warehouse column that
 // limits which of its documents a user may step through, and whether its
-// line table carries the optional size columns. A kind is described once,
-// in its own unit (documents/DocumentKind.h extends this struct), and
-// registered there; the posting service, the document numbers and the
-// account-set creation read the registered kinds (KindRegistry.h).
+// line table carries the optional size columns, and the header columns the
+// document search lists. A kind is described once, in its own unit
+// (documents/DocumentKind.h extends this struct), and registered there; the
+// posting service, the document numbers, the account-set creation and the
+// document search read the registered kinds (KindRegistry.h).
 #include "core/kinds/StockEffect.h"
 
 #include <QString>
+#include <QVector>
 #include <optional>
+
+// A header column the document search lists for a kind, after the columns
+// every kind shows (date, number, state, totals, maker, auditor, remark).
+struct SearchColumn {
+    enum class Shows {
+        Text,
+        WholeNumber,
+        Date,
+        YesNo, // a "T"/"F" flag shown as 是/否 in a column of its own, field + "MC"
+    };
+    QString field; // "GHSMC"; the flag column for YesNo ("ZZ")
+    QString label; // "供货商"
+    Shows shows = Shows::Text;
+    int width = 100; // shown width in pixels
+};
 
 struct KindFacts {
     // "RKD": the table prefix (RKD_ZB, RKD_MX), the document type of its
@@ -29,6 +46,9 @@ struct KindFacts {
     // The line table carries the optional size columns (CMFB, C1..Cn) that
     // an account set may be given.
     bool sizeColumns = false;
+    // The header columns the document search lists for the kind, in order;
+    // the warehouse box of the search applies to a kind that lists CKMC.
+    QVector<SearchColumn> searchColumns;
 
     QString headerTable() const { return code + QStringLiteral("_ZB"); }
     QString lineTable() const { return code + QStringLiteral("_MX"); }

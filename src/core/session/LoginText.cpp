@@ -12,6 +12,11 @@ QString MD5Hex(const QString &text, char quote)
     return hex;
 }
 
+QString ServerLoginPassword(const QString &login, const QString &password)
+{
+    return login.toUpper().contains(QLatin1String("MD5")) ? MD5Hex(password, 'N') : password;
+}
+
 namespace {
 QByteArray xorByPosition(QByteArray bytes)
 {

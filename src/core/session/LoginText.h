@@ -8,6 +8,11 @@
 // quote character 'Q' the result is wrapped in single quotes, with 'N' not.
 QString MD5Hex(const QString &text, char quote = 'N');
 
+// The password a server login holds and is sent for the one typed: for a
+// login whose name holds "MD5" in any letter case, MD5Hex of it (so only
+// the digest ever travels); the typed one for any other login.
+QString ServerLoginPassword(const QString &login, const QString &password);
+
 // XOR of every GBK byte with its position counted from 1. The byte transform
 // is its own inverse: mode 0 scrambles a typed password for storing (the
 // result holds one character per byte), mode 1 turns a stored text back.

@@ -29,6 +29,13 @@ DocumentKind makeOrderKind()
     DocumentKind k;
     k.code = kCode;
     k.caption = QStringLiteral("采购订货单");
+    k.searchColumns = {{QStringLiteral("ZZ"), QStringLiteral("整单终止"), SearchColumn::Shows::YesNo, 60},
+                       {QStringLiteral("GHSMC"), QStringLiteral("供货商"), SearchColumn::Shows::Text, 180},
+                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70},
+                       {QStringLiteral("DHDD"), QStringLiteral("到货地点"), SearchColumn::Shows::Text, 140},
+                       {QStringLiteral("LXR"), QStringLiteral("联系人"), SearchColumn::Shows::Text, 70},
+                       {QStringLiteral("LXDH"), QStringLiteral("联系电话")},
+                       {QStringLiteral("HTH"), QStringLiteral("合同号")}};
     k.windowName = QStringLiteral("TFormCG_DHD");
     k.menuItem = QStringLiteral("CG_DHD");
     HeaderField handler = HeaderField::codeList(

@@ -22,6 +22,9 @@ DocumentKind makeReceiptKind()
     DocumentKind k;
     k.code = kCode;
     k.caption = QStringLiteral("采购入库单");
+    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
+                       {QStringLiteral("GHSMC"), QStringLiteral("供货商"), SearchColumn::Shows::Text, 180},
+                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
     k.windowName = QStringLiteral("TFormCG_RKD");
     k.menuItem = QStringLiteral("CG_RKD");
     HeaderField warehouse = HeaderField::codeList(

@@ -18,6 +18,9 @@ DocumentKind makeReturnKind()
     DocumentKind k;
     k.code = kCode;
     k.caption = QStringLiteral("采购退货单");
+    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
+                       {QStringLiteral("GHSMC"), QStringLiteral("供货商"), SearchColumn::Shows::Text, 180},
+                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
     k.windowName = QStringLiteral("TFormCG_THD");
     k.menuItem = QStringLiteral("CG_THD");
     HeaderField warehouse = HeaderField::codeList(

@@ -20,6 +20,8 @@ DocumentKind makeReportKind(const QString &code, const QString &caption, const Q
     DocumentKind k;
     k.code = code;
     k.caption = caption;
+    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
+                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
     k.windowName = QStringLiteral("TFormKC_") + code;
     k.menuItem = QStringLiteral("KC_") + code;
     HeaderField warehouse = HeaderField::codeList(

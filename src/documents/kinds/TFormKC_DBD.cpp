@@ -25,6 +25,9 @@ DocumentKind makeTransferKind()
     DocumentKind k;
     k.code = kCode;
     k.caption = QStringLiteral("调拨单");
+    k.searchColumns = {{QStringLiteral("DCCKMC"), QStringLiteral("调出仓库")},
+                       {QStringLiteral("DRCKMC"), QStringLiteral("调入仓库")},
+                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
     k.windowName = QStringLiteral("TFormKC_DBD");
     k.menuItem = QStringLiteral("KC_DBD");
     HeaderField source = HeaderField::codeList(kSource, QStringLiteral("DCCKMC"), QStringLiteral("调出仓库"),

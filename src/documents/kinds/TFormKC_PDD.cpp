@@ -45,6 +45,8 @@ DocumentKind makeStocktakeKind()
     DocumentKind k;
     k.code = kCode;
     k.caption = QStringLiteral("盘点单");
+    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
+                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
     k.windowName = QStringLiteral("TFormKC_PDD");
     k.menuItem = QStringLiteral("KC_PDD");
     HeaderField warehouse = HeaderField::codeList(kCK, QStringLiteral("CKMC"), QStringLiteral("仓库"),

@@ -20,6 +20,8 @@ DocumentKind makeReplenishmentKind()
     DocumentKind k;
     k.code = kCode;
     k.caption = QStringLiteral("领用补货单");
+    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
+                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
     k.windowName = QStringLiteral("TFormLY_BHD");
     k.menuItem = QStringLiteral("LY_BHD");
     HeaderField warehouse = HeaderField::codeList(

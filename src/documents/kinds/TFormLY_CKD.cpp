@@ -26,6 +26,13 @@ DocumentKind makeIssueKind()
     DocumentKind k;
     k.code = kCode;
     k.caption = QStringLiteral("领用出库单");
+    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
+                       {QStringLiteral("BMMC"), QStringLiteral("领用部门"), SearchColumn::Shows::Text, 120},
+                       {QStringLiteral("JSRMC"), QStringLiteral("领用人"), SearchColumn::Shows::Text, 70},
+                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70},
+                       {QStringLiteral("GHQX"), QStringLiteral("归还期限"), SearchColumn::Shows::WholeNumber, 60},
+                       {QStringLiteral("GHQZ"), QStringLiteral("归还期至"), SearchColumn::Shows::Date, 85},
+                       {QStringLiteral("ID_TKD"), QStringLiteral("退库单号"), SearchColumn::Shows::Text, 130}};
     k.windowName = QStringLiteral("TFormLY_CKD");
     k.menuItem = QStringLiteral("LY_CKD");
     k.headerFields = IssueRules::departmentHeader(QStringLiteral("领用人"));

@@ -17,6 +17,9 @@ DocumentKind makeIssueReturnKind()
     DocumentKind k;
     k.code = kCode;
     k.caption = QStringLiteral("领用退库单");
+    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
+                       {QStringLiteral("BMMC"), QStringLiteral("退库部门"), SearchColumn::Shows::Text, 120},
+                       {QStringLiteral("JSRMC"), QStringLiteral("退库人"), SearchColumn::Shows::Text, 70}};
     k.windowName = QStringLiteral("TFormLY_TKD");
     k.menuItem = QStringLiteral("LY_TKD");
     k.headerFields = IssueRules::departmentHeader(QStringLiteral("退库人"));

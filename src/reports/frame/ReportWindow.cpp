@@ -75,6 +75,9 @@ TReportWindow::TReportWindow(QWidget *parent) : TReportWindow(parent, FormDM->Ma
 TReportWindow::~TReportWindow()
 {
     if (m_busyCursor) QApplication::restoreOverrideCursor();
+    // A window destroyed while shown hides now, while the result table its
+    // grid reads on the way still lives.
+    hide();
 }
 
 void TReportWindow::buildFrame()
@@ -170,8 +173,8 @@ void TReportWindow::beginReport(const ReportSpec &spec)
         m_period->setObjectName(QStringLiteral("ComboBox_sd"));
         FillPeriodList(m_period);
         connect(m_period, &QComboBox::currentIndexChanged, this, &TReportWindow::ComboBox_sdChange);
-        addPanelWidget(m_dateFrom, spec.fromLabel.isEmpty() ? QStringLiteral("起始日期：") : spec.fromLabel);
-        addPanelWidget(m_dateTo, spec.toLabel.isEmpty() ? QStringLiteral("终止日期：") : spec.toLabel);
+        addPanelWidget(m_dateFrom, spec.fromLabel);
+        addPanelWidget(m_dateTo, spec.toLabel);
         addPanelWidget(m_period);
     }
 
@@ -607,6 +610,17 @@ void TReportWindow::tbTJClick()
     if (dialog.exec() == QDialog::Rejected) return;
     m_condition = dialog.conditionText();
     m_conditions = dialog.conditions();
+}
+
+void TReportWindow::cancelRun()
+{
+    if (isRunning()) endRun(false);
+}
+
+void TReportWindow::clearConditions()
+{
+    m_condition = {};
+    m_conditions.clear();
 }
 
 void TReportWindow::tbDCClick()

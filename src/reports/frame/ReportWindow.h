@@ -69,8 +69,9 @@ struct ReportSpec {
     // their labels find) instead of the key's items; the key still keeps
     // the operator's conditions.
     bool conditionsOnResult = false;
-    // The labels of the two dates; empty: "起始日期：" and "终止日期：".
-    QString fromLabel = {}, toLabel = {};
+    // The labels before the two dates.
+    QString fromLabel = QStringLiteral("起始日期：");
+    QString toLabel = QStringLiteral("终止日期：");
 };
 
 // A group choice of the group summaries: the code and name expressions
@@ -207,6 +208,10 @@ protected:
     virtual bool hasResult() const { return true; }
     // The goods code of the row a double click shows the picture of.
     virtual QString goodsCodeField() const { return QStringLiteral("SPBM"); }
+    // Forgets the conditions set with the condition dialog.
+    void clearConditions();
+    // Ends a run still streaming: its rows stop coming, those read stay.
+    void cancelRun();
 
     // Helpers of completeRun.
     // Every zero in the number fields becomes empty.

@@ -1,0 +1,78 @@
+#include "maintenance/ServerLogins.h"
+
+#include "core/accountset/PgServer.h"
+#include "core/db/PgQuoting.h"
+#include "core/session/LoginText.h"
+
+#include <QUuid>
+
+QString NewLoginRefusal(const QString &name, const QString &password, const QString &confirmation)
+{
+    if (name.isEmpty()) return QStringLiteral("[用户名]还没有填写呢！");
+    if (password.isEmpty()) return QStringLiteral("[密码]还没有填写呢！");
+    if (confirmation.isEmpty()) return QStringLiteral("[验证密码]还没有填写呢！");
+    if (password != confirmation) return QStringLiteral("[密码]与[验证密码]不一致，请重新填写！");
+    return {};
+}
+
+QString PasswordChangeRefusal(const QString &name, const QString &oldPassword, const QString &newPassword,
+                              const QString &confirmation)
+{
+    if (name.isEmpty()) return QStringLiteral("[用户名]还没有填写呢！");
+    if (oldPassword.isEmpty()) return QStringLiteral("[原密码]还没有填写呢！");
+    if (newPassword.isEmpty()) return QStringLiteral("[新密码]还没有填写呢！");
+    if (confirmation.isEmpty()) return QStringLiteral("[验证密码]还没有填写呢！");
+    if (newPassword != confirmation) return QStringLiteral("[新密码]与[验证密码]不一致，请重新填写！");
+    return {};
+}
+
+QString CreateServerLogin(Db &db, const QString &name, const QString &password)
+{
+    try {
+        // Utility statements take no bound values: the name and the
+        // password go in quoted by libpq.
+        const QString role = PgQuotedIdentifier(db, name);
+        const QString secret = PgQuotedLiteral(db, ServerLoginPassword(name, password));
+        const QString database =
+            PgQuotedIdentifier(db, db.scalar(QStringLiteral("select current_database()")).toString());
+        const QString tableRights = QStringLiteral("select, insert, update, delete, truncate");
+        const QString sequenceRights = QStringLiteral("usage, select, update");
+        DbTransaction t(db);
+        db.exec(QStringLiteral("create role ") + role + QStringLiteral(" login password ") + secret);
+        db.exec(QStringLiteral("grant connect, temporary on database ") + database + QStringLiteral(" to ") + role);
+        db.exec(QStringLiteral("grant usage on schema public to ") + role);
+        db.exec(QStringLiteral("grant ") + tableRights + QStringLiteral(" on all tables in schema public to ") + role);
+        db.exec(QStringLiteral("grant ") + sequenceRights + QStringLiteral(" on all sequences in schema public to ")
+                + role);
+        // Tables the administrator's login adds later (an upgrade, custom
+        // fields made anew) are the new login's to use as well.
+        db.exec(QStringLiteral("alter default privileges in schema public grant ") + tableRights
+                + QStringLiteral(" on tables to ") + role);
+        db.exec(QStringLiteral("alter default privileges in schema public grant ") + sequenceRights
+                + QStringLiteral(" on sequences to ") + role);
+        t.commit();
+    } catch (const DbError &e) {
+        return e.text();
+    }
+    return {};
+}
+
+QString ChangeServerLoginPassword(Db &db, const QString &name, const QString &oldPassword,
+                                  const QString &newPassword)
+{
+    try {
+        PgParams own = ConnectionParams(db);
+        own.user = name;
+        own.password = ServerLoginPassword(name, oldPassword);
+        {
+            Db trial(QStringLiteral("login_check_") + QUuid::createUuid().toString(QUuid::Id128));
+            trial.openPostgres(own);
+            trial.close();
+        }
+        db.exec(QStringLiteral("alter role ") + PgQuotedIdentifier(db, name) + QStringLiteral(" password ")
+                + PgQuotedLiteral(db, ServerLoginPassword(name, newPassword)));
+    } catch (const DbError &e) {
+        return e.text();
+    }
+    return {};
+}
