@@ -21,7 +21,6 @@ public:
 
     // Loads the picture as stored (nothing shown when there is none).
     void ShowPicture();
-    const GoodsPictureStore &store() const { return m_store; }
 
     void done(int result) override;
 
