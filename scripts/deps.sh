@@ -4,6 +4,8 @@ KUGUAN_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-5compat-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgl-dev qt6-translations-l10n
+  # the camera window: Qt Multimedia and the GStreamer plugins it reads a camera through
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libxlsxwriter-dev libfreexl-dev libminizip-dev libzint-dev libsqlite3-dev
   fonts-wqy-microhei sqlite3 postgresql-client
 )

@@ -318,13 +318,14 @@ private slots:
         QVERIFY(!printed.contains(QStringLiteral("7.25"))); // the destination's stock is not printed
 
         QStringList shown;
+        const PickerWindows::PictureViewer window = PickerWindowRegistry().showPicture;
         PickerWindowRegistry().showPicture = [&](QWidget *, const QString &goods, const QString &warehouse) {
             shown << goods + QLatin1Char('@') + warehouse;
         };
         t.w->grid()->setCurrentCell(0, QStringLiteral("SPBM"));
         emit t.w->grid()->doubleClicked(t.w->grid()->currentIndex());
         QTest::keyClick(t.w->grid(), Qt::Key_F9);
-        PickerWindowRegistry().showPicture = {};
+        PickerWindowRegistry().showPicture = window;
         QCOMPARE(shown, (QStringList{"01010001@0101", "01010001@0101"}));
     }
 
