@@ -3,12 +3,24 @@
 #include "core/accountset/AccountSetCreator.h"
 #include "core/numbers/Decimal.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 TableColumn fromCatalog(const CatalogColumn &c)
 {
     return TableColumn{c.mc, c.lx.toLower(), c.kd, c.xsw, !c.allowNull};
+}
+
+// 10^digits, the first value with more than `digits` digits before the point.
+const Decimal &wholeDigitsLimit(int digits)
+{
+    static const QVector<Decimal> limits = [] {
+        QVector<Decimal> v;
+        for (int d = 0; d <= 36; ++d) v << Decimal::fromString(QStringLiteral("1") + QString(d, QLatin1Char('0')));
+        return v;
+    }();
+    return limits[std::clamp(digits, 0, 36)];
 }
 
 QString shown(const QString &text)
@@ -79,8 +91,7 @@ QVariant ColumnValueOf(const TableColumn &column, const QVariant &cell)
         if (!d) throw DbError(QStringLiteral("值[%1]不是数字").arg(shown(t)));
         const Decimal v = d->round(column.xsw);
         // At most precision - scale digits before the point.
-        if (column.kd > column.xsw
-            && v.abs() >= Decimal::fromString(QStringLiteral("1") + QString(column.kd - column.xsw, QLatin1Char('0'))))
+        if (column.kd > column.xsw && v.abs() >= wholeDigitsLimit(column.kd - column.xsw))
             throw DbError(QStringLiteral("值[%1]超出列的范围numeric(%2,%3)").arg(t).arg(column.kd).arg(column.xsw));
         return v.toVariant();
     }
