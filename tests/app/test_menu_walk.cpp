@@ -24,7 +24,6 @@ namespace {
 // its window is not provided; every other item that shows it fails the
 // test. Take an item off when its window arrives (the test says so).
 const QStringList kStillMissing = {
-    QStringLiteral("XT_InOut"),
 };
 
 // Items whose own work is a question (answered No here).

@@ -2,10 +2,10 @@
 
 #include "core/accountset/SchemaVersion.h"
 #include "core/accountset/SearchIndexes.h"
+#include "core/accountset/TableTransfer.h"
 #include "core/codes/GoodsSearchText.h"
 #include "core/db/SqlIdentifier.h"
 #include "core/files/Resources.h"
-#include "core/files/TsvFile.h"
 #include "core/kinds/KindRegistry.h"
 
 #include <QFile>
@@ -22,24 +22,6 @@ bool isEmptyDatabase(const Db &db)
     return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' "
                                     "and name not like 'sqlite_%'"))
                .toInt() == 0;
-}
-
-QVariant typedValue(const CatalogColumn *col, const QVariant &v)
-{
-    if (!v.isValid()) return {};
-    const QString text = v.toString();
-    if (!col) return text;
-    const QString lx = col->lx.toLower();
-    if (lx == QLatin1String("varchar") || lx == QLatin1String("text")) return text;
-    if (text.trimmed().isEmpty()) return {};
-    if (lx == QLatin1String("int") || lx == QLatin1String("identity")) return text.trimmed().toLongLong();
-    if (lx == QLatin1String("datetime")) {
-        const QDateTime dt = ParseDbDateTime(text);
-        if (!dt.isValid()) throw DbError(QStringLiteral("[%1.%2]的值[%3]不是日期").arg(col->tableName, col->mc, text));
-        return dt;
-    }
-    if (lx == QLatin1String("image")) return QByteArray::fromBase64(text.toLatin1());
-    return text.trimmed(); // numeric: exact text, never through double
 }
 
 void resetIdentity(Db &db, const AccountSetCatalog &catalog, const QString &table)
@@ -76,30 +58,9 @@ QString StandardShareDir() { return QStringLiteral(":/share"); }
 
 int LoadTableRows(Db &db, const AccountSetCatalog &catalog, const QString &table, const QString &tsvPath)
 {
-    RequireTableName(table);
-    const TsvTable data = ReadTsvFile(tsvPath);
-    QStringList names;
-    QList<int> sources;
-    QVector<const CatalogColumn *> cols;
-    for (int i = 0; i < data.header.size(); ++i) {
-        const CatalogColumn *col = catalog.column(table, data.header[i]);
-        if (!col) continue; // a column the table does not have is dropped
-        names << SqlColumnName(col->mc);
-        sources << i;
-        cols << col;
-    }
-    if (names.isEmpty()) return 0;
-    QStringList marks;
-    for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
-    const QString sql =
-        QStringLiteral("insert into %1(%2) values(%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    for (const QVariantList &row : data.rows) {
-        QVariantList values;
-        for (int i = 0; i < sources.size(); ++i) values << typedValue(cols[i], row[sources[i]]);
-        db.exec(sql, values);
-    }
+    const qint64 rows = LoadTableFile(db, table, CatalogTableColumns(catalog, table), tsvPath, TableFileType::Dat);
     resetIdentity(db, catalog, table);
-    return data.rows.size();
+    return int(rows);
 }
 
 void CreateAccountSetTables(Db &db, const AccountSetCatalog &catalog, const QStringList &alsoTables,

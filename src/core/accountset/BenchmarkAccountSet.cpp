@@ -5,6 +5,7 @@
 #include "core/codes/Ean13.h"
 #include "core/codes/CodeRoutines.h"
 #include "core/codes/PinyinInitials.h"
+#include "core/db/BatchInsert.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -101,21 +102,9 @@ QString BenchmarkAccountSet::Ean13(qint64 serial)
 
 void BenchmarkAccountSet::insertRows(const QString &table, const QStringList &columns, const QVector<QVariantList> &rows)
 {
-    const int perStatement = std::max(1, 1500 / int(columns.size()));
-    const QString one = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                        + QLatin1Char(')');
-    for (int start = 0; start < rows.size(); start += perStatement) {
-        const int end = std::min(int(rows.size()), start + perStatement);
-        QStringList marks;
-        QVariantList params;
-        for (int i = start; i < end; ++i) {
-            marks << one;
-            params += rows[i];
-        }
-        m_db.exec(QStringLiteral("insert into %1(%2) values %3")
-                      .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                  params);
-    }
+    BatchInsert insert(m_db, table, columns);
+    for (const QVariantList &row : rows) insert.add(row);
+    insert.flush();
 }
 
 void BenchmarkAccountSet::create(const ProgressFn &progress)

@@ -1,0 +1,194 @@
+// Table export and import in the data format on the generated account set
+// of kuguan-prepare --bench (100,000 goods, 1,000,000 audited document
+// lines: the line tables RKD_MX, CKD_MX and DBD_MX), on an SQLite file and
+// (when the test server's KUGUAN_TEST_PG* are set) on PostgreSQL:
+//
+//   table-roundtrip-export  the three line tables written to their files,
+//                           beside the bare statements that read the same
+//                           rows to their end
+//   table-roundtrip-import  the same files read, checked whole and loaded
+//                           (导入(替换): each table emptied and filled in one
+//                           transaction), beside the bare SQL that empties
+//                           each table and fills it from a copy of it held
+//                           in the database, in one transaction
+//   table-import-kill       (SQLite) ten imports of the line tables by a
+//                           helper program killed with SIGKILL at a random
+//                           moment: every table must afterwards hold either
+//                           the rows it had or the rows of its file, never
+//                           a part; the figure is the rounds' mean time to
+//                           the kill
+//
+// Before the figures, the rows read back after the import are compared with
+// the rows exported (digests); a difference fails the run.
+//
+// Option: --sqlite FILE reuses the SQLite file of an account set made by
+// kuguan-prepare --bench (or first writes it there).
+#include "BenchAccountSetMain.h"
+#include "BenchHarness.h"
+
+#include "core/accountset/AccountSetCatalog.h"
+#include "core/accountset/BenchmarkAccountSet.h"
+#include "core/accountset/TableTransfer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+const QStringList kFigures{QStringLiteral("table-roundtrip-export"), QStringLiteral("table-roundtrip-import"),
+                           QStringLiteral("table-import-kill")};
+const QStringList kTables{QStringLiteral("RKD_MX"), QStringLiteral("CKD_MX"), QStringLiteral("DBD_MX")};
+
+QByteArray digest(const Db &db, const AccountSetCatalog &catalog, const QString &table)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const QString &line : SortedTableRows(db, catalog, table)) {
+        h.addData(line.toUtf8());
+        h.addData("\n");
+    }
+    return h.result().toHex().left(12);
+}
+
+qint64 lineCount(const Db &db)
+{
+    qint64 n = 0;
+    for (const QString &t : kTables) n += db.scalar(QStringLiteral("select count(*) from ") + t).toLongLong();
+    return n;
+}
+
+void bareRead(const Db &db)
+{
+    for (const QString &t : kTables) {
+        QSqlQuery q = db.exec(QStringLiteral("select * from ") + t);
+        const int columns = q.record().count();
+        qint64 n = 0;
+        while (q.next())
+            for (int i = 0; i < columns; ++i) n += q.value(i).isNull() ? 0 : 1;
+        db.checkFetched(q);
+        if (n < 0) bench::fail(QStringLiteral("impossible"));
+    }
+}
+
+// The kill proof on the SQLite file: two states of the tables (as made,
+// and with every line's quantity one more), each exported to a folder; every
+// round imports the other state's files and is killed on the way.
+void killProof(Db &db, const AccountSetCatalog &catalog, const QString &path, const QString &work)
+{
+    const QString child = QCoreApplication::applicationDirPath() + QStringLiteral("/table_import_child");
+    if (!QFileInfo(child).isExecutable()) bench::fail(child + QStringLiteral(" was not built"));
+    const QStringList tables{QStringLiteral("DBD_MX"), QStringLiteral("RKD_MX")};
+    const QString dirA = work + QStringLiteral("/stateA"), dirB = work + QStringLiteral("/stateB");
+    QDir().mkpath(dirA);
+    QDir().mkpath(dirB);
+    ExportTables(db, catalog, dirA, tables, TableFileType::Dat);
+    QHash<QString, QByteArray> a, b;
+    for (const QString &t : tables) a[t] = digest(db, catalog, t);
+    for (const QString &t : tables) db.exec(QStringLiteral("update %1 set SL=SL+1").arg(t));
+    ExportTables(db, catalog, dirB, tables, TableFileType::Dat);
+    for (const QString &t : tables) b[t] = digest(db, catalog, t);
+    db.close(); // the helper works on the file alone
+
+    // How long a whole import takes, for the moments of the kills.
+    QElapsedTimer whole;
+    whole.start();
+    if (QProcess::execute(child, QStringList{path, dirA} + tables) != 0) bench::fail(QStringLiteral("the helper's import failed"));
+    const qint64 full = whole.elapsed();
+    bool inA = true;
+    double killedAfter = 0;
+    QRandomGenerator rng(20261213);
+    for (int round = 1; round <= 10; ++round) {
+        QProcess p;
+        p.start(child, QStringList{path, inA ? dirB : dirA} + tables);
+        if (!p.waitForStarted()) bench::fail(QStringLiteral("the helper did not start"));
+        const qint64 at = 100 + rng.bounded(qint64(std::max<qint64>(200, full * 9 / 10)));
+        QThread::msleep(at);
+        ::kill(pid_t(p.processId()), SIGKILL);
+        p.waitForFinished(-1);
+        killedAfter += at / 1000.0;
+        Db check(QStringLiteral("kill_check_%1").arg(round));
+        check.openSqlite(path);
+        if (check.scalar(QStringLiteral("pragma integrity_check")).toString() != QLatin1String("ok"))
+            bench::fail(QStringLiteral("round %1: the file is damaged").arg(round));
+        QStringList states;
+        int after = 0;
+        for (const QString &t : tables) {
+            const QByteArray d = digest(check, catalog, t);
+            const bool isA = d == a[t], isB = d == b[t];
+            if (!isA && !isB) bench::fail(QStringLiteral("round %1: %2 holds a part of an import").arg(round).arg(t));
+            const bool moved = inA ? isB : isA;
+            after += moved ? 1 : 0;
+            states << t + (moved ? QStringLiteral(" after") : QStringLiteral(" before"));
+        }
+        bench::note(QStringLiteral("kill round %1 at %2 s (exit %3): %4")
+                        .arg(round).arg(at / 1000.0, 0, 'f', 2).arg(p.exitStatus() == QProcess::CrashExit ? "killed" : "done")
+                        .arg(states.join(QStringLiteral(", "))));
+        // The tables now in one state go on to the other; a round that
+        // left them split starts the next from where the first table is.
+        if (after == int(tables.size())) inA = !inA;
+        else if (after > 0) {
+            // Finish this import so both tables are in the same state again.
+            check.close();
+            QProcess::execute(child, QStringList{path, inA ? dirB : dirA} + tables);
+            inA = !inA;
+        }
+    }
+    bench::figure(QStringLiteral("table-import-kill"), QStringLiteral("sqlite"), bench::Timing{killedAfter / 10, -1});
+    db.openSqlite(path);
+}
+
+void runFigures(TFormDM &dm)
+{
+    Db &db = dm.MainConnection;
+    const AccountSetCatalog catalog = AccountSetCatalog::FromDatabase(db, QStringLiteral("GG_TB_ZB"), QStringLiteral("GG_TB_MX"));
+    QTemporaryDir work;
+    const QString folder = work.path() + QStringLiteral("/files");
+    QDir().mkpath(folder);
+    bench::note(QStringLiteral("%1: %2 document lines in %3").arg(bench::engineName(db)).arg(lineCount(db)).arg(kTables.join(',')));
+
+    QHash<QString, QByteArray> before;
+    for (const QString &t : kTables) before[t] = digest(db, catalog, t);
+
+    if (bench::selected(QStringLiteral("table-roundtrip-export")))
+        bench::figure(QStringLiteral("table-roundtrip-export"), db,
+                      bench::compare(1, [&] { ExportTables(db, catalog, folder, kTables, TableFileType::Dat); },
+                                     [&] { bareRead(db); }));
+    else
+        ExportTables(db, catalog, folder, kTables, TableFileType::Dat);
+
+    if (bench::selected(QStringLiteral("table-roundtrip-import"))) {
+        for (const QString &t : kTables)
+            db.exec(QStringLiteral("create table COPY_%1 as select * from %1").arg(t));
+        const bench::Timing t = bench::compare(
+            1, [&] { ImportTables(db, catalog, folder, kTables, TableFileType::Dat, true); },
+            [&] {
+                for (const QString &t : kTables) {
+                    DbTransaction tx(db);
+                    db.exec(QStringLiteral("delete from ") + t);
+                    db.exec(QStringLiteral("insert into %1 select * from COPY_%1").arg(t));
+                    tx.commit();
+                }
+            });
+        for (const QString &t : kTables) db.exec(QStringLiteral("drop table COPY_") + t);
+        ImportTables(db, catalog, folder, kTables, TableFileType::Dat, true);
+        for (const QString &t : kTables)
+            if (digest(db, catalog, t) != before[t]) bench::fail(t + QStringLiteral(" differs after the import"));
+        bench::note(QStringLiteral("%1: the imported rows equal the exported ones").arg(bench::engineName(db)));
+        bench::figure(QStringLiteral("table-roundtrip-import"), db, t);
+    }
+
+    if (!db.isPostgres() && bench::selected(QStringLiteral("table-import-kill")))
+        killProof(db, catalog, db.handle().databaseName(), work.path());
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::RunOnGeneratedAccountSets(
+        argc, argv, kFigures, [](Db &db) { BenchmarkAccountSet(db).create(); }, runFigures);
+}
