@@ -6,9 +6,11 @@
 // figures on the connected data module.
 #include "BenchHarness.h"
 
+#include "core/accountset/BenchmarkAccountSet.h"
 #include "core/session/DataModule.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -16,6 +18,20 @@
 #include <vector>
 
 namespace bench {
+
+// Fills a new set with the generated account set of its usual size and says
+// what it made and how long it took.
+inline void GenerateBenchmarkAccountSet(Db &db)
+{
+    QElapsedTimer t;
+    t.start();
+    BenchmarkAccountSet set(db);
+    set.create();
+    note(QStringLiteral("generated %1 goods, %2 document lines in %3 s")
+             .arg(set.goodsCodes().size())
+             .arg(set.size().documentLines)
+             .arg(t.nsecsElapsed() / 1e9, 0, 'f', 1));
+}
 
 inline int RunOnGeneratedAccountSets(int argc, char **argv, const QStringList &figures,
                                      const std::function<void(Db &)> &generate,

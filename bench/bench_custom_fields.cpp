@@ -144,17 +144,9 @@ void runFigures(TFormDM &dm)
     bench::note(QStringLiteral("%1: every value of %2 rows kept, checked after each of the 6 runs").arg(kFigure).arg(lines));
 }
 
-void generate(Db &db)
-{
-    QElapsedTimer t;
-    t.start();
-    BenchmarkAccountSet set(db);
-    set.create();
-    bench::note(QStringLiteral("generated %1 document lines in %2 s").arg(set.size().documentLines).arg(t.elapsed() / 1000.0, 0, 'f', 1));
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return bench::RunOnGeneratedAccountSets(argc, argv, {kFigure}, generate, runFigures);
+    return bench::RunOnGeneratedAccountSets(argc, argv, {kFigure}, bench::GenerateBenchmarkAccountSet, runFigures);
 }

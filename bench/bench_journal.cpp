@@ -29,14 +29,6 @@ namespace {
 
 const QStringList kFigures{QStringLiteral("journal-month"), QStringLiteral("journal-month-issue")};
 
-double seconds(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e9;
-}
-
 // The journal's statement as it was written before: both kinds' audited
 // lines joined to their goods and category, the returns negated, ordered.
 QString bareStatement(const QString &main, const QString &ret, const QString &header)
@@ -119,16 +111,10 @@ void runFigures(TFormDM &dm)
     }
 }
 
-void generate(Db &db)
-{
-    const double s = seconds([&] {
-        BenchmarkAccountSet set(db);
-        set.create();
-        bench::note(QStringLiteral("generated %1 goods, %2 document lines").arg(set.goodsCodes().size()).arg(set.size().documentLines));
-    });
-    bench::note(QStringLiteral("generation took %1 s").arg(s, 0, 'f', 1));
-}
 
 } // namespace
 
-int main(int argc, char **argv) { return bench::RunOnGeneratedAccountSets(argc, argv, kFigures, generate, runFigures); }
+int main(int argc, char **argv)
+{
+    return bench::RunOnGeneratedAccountSets(argc, argv, kFigures, bench::GenerateBenchmarkAccountSet, runFigures);
+}

@@ -96,17 +96,9 @@ void runFigures(TFormDM &dm)
                     .arg(few.bare, 0, 'f', 4));
 }
 
-void generate(Db &db)
-{
-    QElapsedTimer t;
-    t.start();
-    BenchmarkAccountSet set(db);
-    set.create();
-    bench::note(QStringLiteral("generated %1 goods, %2 document lines in %3 s")
-                    .arg(set.goodsCodes().size())
-                    .arg(set.size().documentLines)
-                    .arg(t.nsecsElapsed() / 1e9, 0, 'f', 1));
-}
 } // namespace
 
-int main(int argc, char **argv) { return bench::RunOnGeneratedAccountSets(argc, argv, kFigures, generate, runFigures); }
+int main(int argc, char **argv)
+{
+    return bench::RunOnGeneratedAccountSets(argc, argv, kFigures, bench::GenerateBenchmarkAccountSet, runFigures);
+}

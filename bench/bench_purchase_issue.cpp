@@ -131,16 +131,10 @@ void runFigures(TFormDM &dm)
     }
 }
 
-void generate(Db &db)
-{
-    const double s = seconds([&] {
-        BenchmarkAccountSet set(db);
-        set.create();
-        bench::note(QStringLiteral("generated %1 goods, %2 document lines").arg(set.goodsCodes().size()).arg(set.size().documentLines));
-    });
-    bench::note(QStringLiteral("generation took %1 s").arg(s, 0, 'f', 1));
-}
 
 } // namespace
 
-int main(int argc, char **argv) { return bench::RunOnGeneratedAccountSets(argc, argv, kFigures, generate, runFigures); }
+int main(int argc, char **argv)
+{
+    return bench::RunOnGeneratedAccountSets(argc, argv, kFigures, bench::GenerateBenchmarkAccountSet, runFigures);
+}
