@@ -2,8 +2,10 @@
 // The main program of a benchmark that runs report windows on the generated
 // account set: on an SQLite file (made anew, or reused with --sqlite FILE
 // when it exists) and, when the test server is given, on a fresh PostgreSQL
-// database. `generate` fills a new set; `runFigures` times the selected
-// figures on the connected data module.
+// database (or, with --postgres DATABASE, on that database of the test
+// server, made before by kuguan-prepare --bench and kept). `generate` fills
+// a new set; `runFigures` times the selected figures on the connected data
+// module.
 #include "BenchHarness.h"
 
 #include "core/accountset/BenchmarkAccountSet.h"
@@ -40,11 +42,12 @@ inline int RunOnGeneratedAccountSets(int argc, char **argv, const QStringList &f
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Options of this program; the other arguments select figures.
-    QString sqliteFile;
+    QString sqliteFile, pgDatabase;
     std::vector<char *> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--sqlite") && i + 1 < argc) sqliteFile = QString::fromLocal8Bit(argv[++i]);
+        else if (a == QLatin1String("--postgres") && i + 1 < argc) pgDatabase = QString::fromLocal8Bit(argv[++i]);
         else rest.push_back(argv[i]);
     }
     if (!start(int(rest.size()), rest.data(), figures)) return 0;
@@ -63,14 +66,14 @@ inline int RunOnGeneratedAccountSets(int argc, char **argv, const QStringList &f
         note(QStringLiteral("postgres skipped (no KUGUAN_TEST_PGPORT; bench/run_bench.sh starts a server)"));
         return 0;
     }
-    const QString name = createPgDatabase();
+    const QString name = pgDatabase.isEmpty() ? createPgDatabase() : pgDatabase;
     {
         TFormDM dm;
         dm.MainConnection.openPostgres(pgParams(name));
-        generate(dm.MainConnection);
+        if (pgDatabase.isEmpty()) generate(dm.MainConnection);
         runFigures(dm);
     }
-    dropPgDatabase(name);
+    if (pgDatabase.isEmpty()) dropPgDatabase(name);
     return 0;
 }
 

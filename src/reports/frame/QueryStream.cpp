@@ -23,6 +23,43 @@ constexpr int kSharingTrial = 2000;
 
 using Post = std::function<void(std::function<void(QueryStream *)>)>;
 
+// Equal texts of a column share one copy: a list repeats its goods, units
+// and warehouses on many rows, and fewer allocations make the rows quicker
+// to build and to drop again. A text equal to the row before's is taken
+// from it without a look-up (a document's lines repeat its header); a
+// column whose texts hardly repeat is left alone.
+class SharedTexts {
+public:
+    // v holds a text that is not null; row: the row's number in the result.
+    void share(QVariant &v, int row)
+    {
+        if (!m_on) return;
+        const QString &text = *static_cast<const QString *>(v.constData());
+        if (!m_last.isNull() && text == m_last) {
+            v = m_last;
+            ++m_hits;
+        } else if (const auto at = m_texts.constFind(text); at != m_texts.constEnd()) {
+            v = *at;
+            m_last = *at;
+            ++m_hits;
+        } else {
+            m_last = text;
+            m_texts.insert(text);
+        }
+        if (row == kSharingTrial && m_hits < kSharingTrial / 4) {
+            m_on = false;
+            m_texts.clear();
+            m_last.clear();
+        }
+    }
+
+private:
+    QString m_last;
+    QSet<QString> m_texts;
+    int m_hits = 0;
+    bool m_on = true;
+};
+
 class Sink : public StreamSink {
 public:
     Sink(Db &db, std::shared_ptr<std::atomic<bool>> cancel, Post post, StatementHook hook)
@@ -40,16 +77,7 @@ public:
         QSqlQuery q = m_db.exec(sql, params);
         QStringList names;
         QVector<DbRow> batch;
-        // Equal texts share one copy: a list repeats its goods, units and
-        // warehouses on many rows, and fewer allocations make the rows
-        // quicker to build and to drop again. A column whose texts hardly
-        // repeat is left alone.
-        struct Column {
-            QSet<QString> texts;
-            int hits = 0;
-            bool shared = true;
-        };
-        QVector<Column> columns;
+        QVector<SharedTexts> columns;
         int count = 0, limit = kFirstBatch, wait = kFirstWaitMs;
         QElapsedTimer since;
         since.start();
@@ -58,35 +86,24 @@ public:
                 const QSqlRecord rec = q.record();
                 for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
                 columns.resize(names.size());
+                batch.reserve(limit);
             }
             QVariantList values;
             values.reserve(names.size());
             for (int i = 0; i < names.size(); ++i) {
                 QVariant v = q.value(i);
-                Column &c = columns[i];
-                if (c.shared && !v.isNull() && v.typeId() == QMetaType::QString) {
-                    const auto at = c.texts.constFind(v.toString());
-                    if (at != c.texts.constEnd()) {
-                        v = *at;
-                        ++c.hits;
-                    } else {
-                        c.texts.insert(v.toString());
-                    }
-                    if (count == kSharingTrial && c.hits < kSharingTrial / 4) {
-                        c.shared = false;
-                        c.texts.clear();
-                    }
-                }
-                values << v;
+                if (v.typeId() == QMetaType::QString && !v.isNull()) columns[i].share(v, count);
+                values.append(std::move(v));
             }
-            DbRow row(names, values);
+            DbRow row(names, std::move(values));
             if (each) each(row);
-            batch << row;
+            batch.append(std::move(row));
             ++count;
             if (batch.size() >= limit || since.elapsed() >= wait) {
                 send(tag, batch);
-                batch.clear();
                 limit = std::min(limit * 4, kLargestBatch);
+                batch = QVector<DbRow>();
+                batch.reserve(limit);
                 wait = kWaitMs;
                 since.restart();
             }

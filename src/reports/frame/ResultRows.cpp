@@ -24,8 +24,23 @@ void RowTotals::clear()
 
 void RowTotals::add(const QVector<DbRow> &rows)
 {
+    // The rows of one statement share one list of names: each field's place
+    // in it is found once, not by name on every row.
+    QStringList placedNames;
+    bool placed = false;
+    QVector<int> place(m_fields.size(), -1);
     for (const DbRow &row : rows) {
-        for (int i = 0; i < m_fields.size(); ++i) m_sums[i] += row.decimal(m_fields[i].first, m_fields[i].second);
+        if (!placed || !row.names().isSharedWith(placedNames)) {
+            placedNames = row.names();
+            placed = true;
+            for (int i = 0; i < m_fields.size(); ++i) {
+                place[i] = -1;
+                for (int n = 0; n < placedNames.size() && place[i] < 0; ++n)
+                    if (placedNames[n].compare(m_fields[i].first, Qt::CaseInsensitive) == 0) place[i] = n;
+            }
+        }
+        for (int i = 0; i < m_fields.size(); ++i)
+            m_sums[i] += Decimal::fromVariant(place[i] >= 0 ? row.values().at(place[i]) : QVariant(), m_fields[i].second);
         ++m_rows;
     }
 }
