@@ -84,10 +84,7 @@ class TestGoodsLedgerProof : public QObject {
 private slots:
     void randomSequences_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<int>("seed");
-        for (const char *engine : {"sqlite", "postgres"})
-            for (int seed : {1, 2, 3}) QTest::addRow("%s-%d", engine, seed) << QString::fromLatin1(engine) << seed;
+        AddRandomProofRows();
     }
     void randomSequences()
     {

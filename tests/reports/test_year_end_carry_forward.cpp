@@ -93,10 +93,7 @@ class TestYearEndCarryForward : public QObject {
 private slots:
     void newYearOpensOnOldYearsClosing_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<int>("seed");
-        for (const char *engine : {"sqlite", "postgres"})
-            for (int seed : {1, 2, 3}) QTest::addRow("%s-%d", engine, seed) << QString::fromLatin1(engine) << seed;
+        AddRandomProofRows();
     }
     void newYearOpensOnOldYearsClosing()
     {

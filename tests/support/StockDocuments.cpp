@@ -1,6 +1,7 @@
 #include "support/StockDocuments.h"
 
 #include <QStringList>
+#include <QTest>
 
 void InsertDocument(Db &db, const QString &code, const QString &id, const QVariantMap &header,
                     const QVector<DocLine> &lines)
@@ -99,4 +100,12 @@ void InsertRandomDocument(Db &db, QRandomGenerator &rng, const QString &code, co
     }
     header.insert(QStringLiteral("ZJE"), total.toVariant());
     InsertDocument(db, code, id, header, lines);
+}
+
+void AddRandomProofRows()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("seed");
+    for (const char *engine : {"sqlite", "postgres"})
+        for (int seed : {1, 2, 3}) QTest::addRow("%s-%d", engine, seed) << QString::fromLatin1(engine) << seed;
 }

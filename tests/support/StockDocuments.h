@@ -40,3 +40,7 @@ struct StockRowValues {
 std::optional<StockRowValues> ReadStock(Db &db, const QString &warehouse, const QString &goods);
 QString AuditFlag(Db &db, const QString &code, const QString &id);
 int CountRows(Db &db, const QString &sql, const QVariantList &params = {});
+
+// The data rows of a proof over random documents: each engine with seeds
+// 1, 2 and 3 (columns "engine" and "seed").
+void AddRandomProofRows();
