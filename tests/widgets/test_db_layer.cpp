@@ -1,6 +1,7 @@
 // The database layer on both engines: bound values, date text, exact
 // numerics, transactions, case-insensitive lookups; and the ini files.
 #include "core/session/DataModule.h"
+#include "core/db/BulkLoad.h"
 #include "core/db/Db.h"
 #include "core/ui/GuardedWrite.h"
 #include "core/db/LikeLiteral.h"
@@ -381,6 +382,84 @@ private slots:
 
     // SQLite keeps a decimal of up to 15 significant digits as the double
     // its text reads as (wider ones as text); PostgreSQL takes the text.
+    // Rows loaded in bulk are stored exactly as the same values bound one
+    // row at a time (the same values of the same types on SQLite): text with
+    // tabs, line breaks, backslashes, the null escape, a NUL and Chinese;
+    // empty text beside null; whole numbers, exact decimals, dates; every
+    // byte value. A load dropped halfway or refused by a key leaves nothing
+    // once rolled back, and the connection goes on.
+    void bulkLoadStoresWhatBoundInsertsStore_data() { AddEngineColumn(); }
+    void bulkLoadStoresWhatBoundInsertsStore()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("bulk"));
+        OpenFreshDb(db, engine, dir.path());
+        const QString blob = engine == DbEngine::PostgreSQL ? QStringLiteral("bytea") : QStringLiteral("blob");
+        for (const QString &t : {QStringLiteral("T_ONE"), QStringLiteral("T_BULK")})
+            db.exec(QStringLiteral("create table %1 (ID int not null primary key, MC varchar(60), SL numeric(18,4), "
+                                   "RQ timestamp, PIC %2)").arg(t, blob));
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i) bytes += char(i);
+        const QDateTime when(QDate(2026, 12, 13), QTime(23, 59, 58));
+        const QVector<QVariantList> rows{
+            {1, QStringLiteral("制表\t换行\n回车\r反斜杠\\ \\N \\. 结尾 "),
+             Decimal::fromString(u"12345678901234.5678").toVariant(), when, bytes},
+            {2, QStringLiteral(""), Decimal::fromString(u"-0.0001").toVariant(), QVariant(), QByteArray("")},
+            {3, QString(), QVariant(), QDateTime(), QByteArray()},
+            {4, QStringLiteral("\\N"), qlonglong(7), QStringLiteral("2026-01-02 03:04:05"), QByteArray("\\x00")},
+            {5, QStringLiteral("a") + QChar(0) + QStringLiteral("b\\"), 0.5, when.date(), QByteArray(1, '\\')},
+            {6, QStringLiteral("\\."), Decimal::fromString(u"0").toVariant(), QVariant(), QByteArray("\t\n")},
+        };
+        const QStringList columns{QStringLiteral("ID"), QStringLiteral("MC"), QStringLiteral("SL"), QStringLiteral("RQ"),
+                                  QStringLiteral("PIC")};
+        {
+            DbTransaction tx(db);
+            for (const QVariantList &r : rows) db.exec(QStringLiteral("insert into T_ONE(ID,MC,SL,RQ,PIC) values(?,?,?,?,?)"), r);
+            BulkLoad load(db, QStringLiteral("T_BULK"), columns);
+            for (const QVariantList &r : rows) load.add(r);
+            load.finish();
+            QCOMPARE(load.rowsAdded(), qint64(rows.size()));
+            tx.commit();
+        }
+        const QString types = engine == DbEngine::SQLite ? QStringLiteral(",typeof(MC),typeof(SL),typeof(RQ),typeof(PIC)")
+                                                         : QString();
+        const auto one = db.rows(QStringLiteral("select ID,MC,SL,RQ,PIC%1 from T_ONE order by ID").arg(types));
+        const auto bulk = db.rows(QStringLiteral("select ID,MC,SL,RQ,PIC%1 from T_BULK order by ID").arg(types));
+        QCOMPARE(bulk.size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            for (qsizetype c = 0; c < one[i].values().size(); ++c) {
+                const QVariant a = one[i].values()[c], b = bulk[i].values()[c];
+                QVERIFY2(a.typeId() == b.typeId() && a == b && a.isNull() == b.isNull(),
+                         qPrintable(QStringLiteral("row %1 column %2: %3 / %4").arg(i + 1).arg(c + 1)
+                                        .arg(a.toString(), b.toString())));
+            }
+        QCOMPARE(bulk[0].value(QStringLiteral("PIC")).toByteArray(), bytes);
+        QCOMPARE(bulk[0].text(QStringLiteral("MC")), rows[0][1].toString());
+        QVERIFY(bulk[2].value(QStringLiteral("MC")).isNull() && !bulk[1].value(QStringLiteral("MC")).isNull());
+
+        {
+            DbTransaction tx(db);
+            BulkLoad load(db, QStringLiteral("T_BULK"), columns);
+            load.add({100, QStringLiteral("dropped"), QVariant(), QVariant(), QVariant()});
+        }
+        try {
+            DbTransaction tx(db);
+            BulkLoad load(db, QStringLiteral("T_BULK"), columns);
+            load.add({200, QStringLiteral("a"), QVariant(), QVariant(), QVariant()});
+            load.add({200, QStringLiteral("b"), QVariant(), QVariant(), QVariant()});
+            load.finish();
+            tx.commit();
+            QFAIL("the duplicate key must fail");
+        } catch (const DbError &e) {
+            QVERIFY(!e.text().isEmpty());
+        }
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_BULK where ID>=100")).toInt(), 0);
+        db.exec(QStringLiteral("insert into T_BULK(ID,MC) values(?,?)"), {300, QStringLiteral("after")});
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_BULK")).toInt(), int(rows.size()) + 1);
+    }
+
     void decimalsAsTheEngineKeepsThem_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,7 +1,7 @@
 #include "core/accountset/TableTransfer.h"
 
 #include "core/accountset/AccountSetCreator.h"
-#include "core/db/BatchInsert.h"
+#include "core/db/BulkLoad.h"
 #include "core/db/ReadSnapshot.h"
 #include "core/db/SqlIdentifier.h"
 #include "core/excel/SheetTableWriter.h"
@@ -347,7 +347,7 @@ qint64 LoadTableFile(Db &db, const QString &table, const QVector<TableColumn> &c
             RequireColumnName(columns[to].name);
             targets << SqlColumnName(columns[to].name);
         }
-    BatchInsert insert(db, table, targets);
+    BulkLoad insert(db, table, targets);
     QVariantList cells, values;
     qint64 n = 0;
     while (rows->next(cells)) {
@@ -360,7 +360,7 @@ qint64 LoadTableFile(Db &db, const QString &table, const QVector<TableColumn> &c
         if (++n % kProgressRows == 0 && rowsDone) rowsDone(n);
     }
     try {
-        insert.flush();
+        insert.finish();
     } catch (const DbError &e) {
         throw DbError(QStringLiteral("文件[%1]的数据不能写入表[%2]：%3").arg(shownFile(file), table, e.text()));
     }

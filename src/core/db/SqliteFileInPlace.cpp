@@ -1,28 +1,12 @@
 #include "core/db/SqliteFileInPlace.h"
 
 #include "core/db/Db.h"
-
-#include <QSqlDriver>
-
-#include <sqlite3.h>
-
-namespace {
-// The engine's own handle of the connection (Qt's SQLite driver runs on the
-// system's SQLite library, the one linked here).
-sqlite3 *sqliteHandle(const Db &db)
-{
-    const QSqlDatabase h = db.handle();
-    if (!h.isOpen() || !h.driver()) return nullptr;
-    const QVariant v = h.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-} // namespace
+#include "core/db/SqliteHandle.h"
 
 QString SqliteFileMovedText(const Db &db)
 {
     if (db.isPostgres()) return {};
-    sqlite3 *handle = sqliteHandle(db);
+    sqlite3 *handle = SqliteConnectionOf(db.handle());
     if (!handle) return {};
     // SQLite compares the inode it has open with the one at the path; a
     // path that leads nowhere counts as moved.

@@ -1,0 +1,109 @@
+#include "core/db/BulkLoad.h"
+
+#include "core/db/PgCopyIn.h"
+#include "core/db/SqliteHandle.h"
+
+#include <QDateTime>
+
+namespace {
+// One insert of a row prepared on SQLite's handle and run for every row.
+class SqliteInsert : public BulkLoad::Engine {
+public:
+    SqliteInsert(const Db &db, const QString &table, const QStringList &columns) : m_db(SqliteConnectionOf(db.handle()))
+    {
+        if (!m_db) throw DbError(QStringLiteral("数据库没有连接"));
+        const QString sql = QStringLiteral("insert into %1(%2) values(%3)")
+                                .arg(table, columns.join(QLatin1Char(',')),
+                                     QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_statement, nullptr) != SQLITE_OK) {
+            const QString error = engineError();
+            sqlite3_finalize(m_statement);
+            throw DbError(error);
+        }
+        m_columns = int(columns.size());
+    }
+    ~SqliteInsert() override { sqlite3_finalize(m_statement); }
+
+    void add(const QVariantList &values) override
+    {
+        if (values.size() != m_columns) throw DbError(QStringLiteral("Parameter count mismatch"));
+        for (int i = 0; i < m_columns; ++i)
+            if (bind(i + 1, values[i]) != SQLITE_OK) throw DbError(engineError());
+        // Texts and bytes are bound without a copy, for this one step: every
+        // value is bound anew before the next.
+        const int step = sqlite3_step(m_statement);
+        if (step != SQLITE_DONE) {
+            const QString error = engineError();
+            sqlite3_reset(m_statement);
+            throw DbError(error);
+        }
+        sqlite3_reset(m_statement);
+    }
+    void finish() override {}
+
+private:
+    // As Qt's driver binds a value, so that the same row is stored.
+    int bind(int at, const QVariant &v)
+    {
+        if (BoundAsNull(v)) return sqlite3_bind_null(m_statement, at);
+        switch (v.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray *bytes = static_cast<const QByteArray *>(v.constData());
+            return sqlite3_bind_blob(m_statement, at, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool: return sqlite3_bind_int(m_statement, at, v.toInt());
+        case QMetaType::Double: return sqlite3_bind_double(m_statement, at, v.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong: return sqlite3_bind_int64(m_statement, at, v.toLongLong());
+        case QMetaType::QString: {
+            const QString *text = static_cast<const QString *>(v.constData());
+            return sqlite3_bind_text16(m_statement, at, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+        }
+        default: {
+            // Dates never come here (Db::toDb makes them text).
+            const QString text = v.toString();
+            return sqlite3_bind_text16(m_statement, at, text.utf16(), int(text.size() * sizeof(QChar)),
+                                       SQLITE_TRANSIENT);
+        }
+        }
+    }
+    QString engineError() const { return QString::fromUtf8(sqlite3_errmsg(m_db)).trimmed(); }
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+    int m_columns = 0;
+};
+} // namespace
+
+bool BoundAsNull(const QVariant &value)
+{
+    if (value.isNull()) return true;
+    switch (value.typeId()) {
+    case QMetaType::QString: return static_cast<const QString *>(value.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray *>(value.constData())->isNull();
+    case QMetaType::QDateTime: return !static_cast<const QDateTime *>(value.constData())->isValid();
+    case QMetaType::QDate: return static_cast<const QDate *>(value.constData())->isNull();
+    case QMetaType::QTime: return !static_cast<const QTime *>(value.constData())->isValid();
+    default: return false;
+    }
+}
+
+BulkLoad::BulkLoad(const Db &db, const QString &table, const QStringList &columns) : m_db(db)
+{
+    if (db.isPostgres()) m_engine = std::make_unique<PgCopyIn>(db, table, columns);
+    else m_engine = std::make_unique<SqliteInsert>(db, table, columns);
+}
+
+BulkLoad::~BulkLoad() = default;
+
+void BulkLoad::add(const QVariantList &row)
+{
+    m_values.resize(row.size());
+    for (qsizetype i = 0; i < row.size(); ++i) m_values[i] = m_db.toDb(row[i]);
+    m_engine->add(m_values);
+    ++m_added;
+}
+
+void BulkLoad::finish() { m_engine->finish(); }
