@@ -143,6 +143,13 @@ private slots:
             {"no key", goodBm, QStringLiteral("MC\n甲\n"), "缺少关键列[BM]"},
             {"key empty", goodBm, QStringLiteral("BM\tMC\n\\N\t甲\n"), "列[BM]没有值"},
             {"no column of the table", goodBm, QStringLiteral("X\tY\n1\t2\n"), "没有一列是本表的列"},
+            // The first table loads while the later files are checked: a
+            // fault of a file still comes before a refusal by the database,
+            // and the first file's before a later one's.
+            {"first table refused, later file bad", QStringLiteral("BM\tMC\n01\t甲\n01\t乙\n"),
+             QStringLiteral("BM\tMC\tCC\n01\t甲\t一\n"), "第2行列[CC]的值[一]不是整数"},
+            {"both files bad", QStringLiteral("BM\tMC\n01\t甲\n02\n"), QStringLiteral("BM\tMC\tCC\n01\t甲\t一\n"),
+             "BM_BM.dat 第3行有1列"},
         };
         for (const Case &c : cases) {
             const auto start = dump(db, catalog, tables);

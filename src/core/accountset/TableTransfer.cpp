@@ -16,7 +16,10 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <thread>
 
 namespace {
 constexpr qint64 kProgressRows = 5000;
@@ -270,6 +273,49 @@ QString sqlColumns(const QVector<TableColumn> &columns)
     return names.join(QLatin1Char(','));
 }
 
+struct PlannedTable {
+    QString table;
+    QString file;
+    QVector<TableColumn> columns;
+};
+
+// Checks files whole in a thread of its own (reading and converting, no
+// database), in their order; result() waits and throws the first fault.
+// Dropped before the end, it stops at the next few thousand rows.
+class FileCheck {
+public:
+    FileCheck(const QVector<PlannedTable> &files, TableFileType type)
+        : m_thread([this, files, type] {
+              try {
+                  for (const PlannedTable &f : files)
+                      CheckTableFile(f.columns, f.file, type, [this](qint64) {
+                          if (m_stop) throw Stopped();
+                      });
+              } catch (const Stopped &) {
+              } catch (...) {
+                  m_fault = std::current_exception();
+              }
+          })
+    {
+    }
+    ~FileCheck()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    void result()
+    {
+        if (m_thread.joinable()) m_thread.join();
+        if (m_fault) std::rethrow_exception(m_fault);
+    }
+
+private:
+    struct Stopped {};
+    std::atomic<bool> m_stop{false};
+    std::exception_ptr m_fault;
+    std::thread m_thread; // last: starts when the rest is made
+};
+
 void requireAccountSetTable(const Db &db, const AccountSetCatalog &catalog, const QString &table)
 {
     RequireTableName(table);
@@ -394,13 +440,8 @@ void ExportTables(Db &db, const AccountSetCatalog &catalog, const QString &folde
 ImportResult ImportTables(Db &db, const AccountSetCatalog &catalog, const QString &folder, const QStringList &tables,
                           TableFileType type, bool replace, const TableProgress &progress)
 {
-    struct Planned {
-        QString table;
-        QString file;
-        QVector<TableColumn> columns;
-    };
     ImportResult result;
-    QVector<Planned> plan;
+    QVector<PlannedTable> plan;
     for (const QString &t : tables) {
         requireAccountSetTable(db, catalog, t);
         const QString file = ExistingTableFile(folder, t, type);
@@ -408,26 +449,35 @@ ImportResult ImportTables(Db &db, const AccountSetCatalog &catalog, const QStrin
             result.skipped << t;
             continue;
         }
-        plan << Planned{t, file, TableColumnsOf(db, catalog, t)};
+        plan << PlannedTable{t, file, TableColumnsOf(db, catalog, t)};
         result.imported << t;
     }
     const int count = int(plan.size());
-    // Every file whole first: nothing is taken from a set with a bad one.
+    // Nothing is taken from a set with a bad file. The first table loads
+    // (checking its file as it goes) while the other files are checked
+    // beside it, and is committed only when they all have passed.
     for (int i = 0; i < count; ++i) {
-        const Planned &p = plan[i];
-        CheckTableFile(p.columns, p.file, type, [&](qint64 rows) {
-            if (progress) progress(QStringLiteral("检查 ") + p.table, i + 1, count, rows);
-        });
-    }
-    for (int i = 0; i < count; ++i) {
-        const Planned &p = plan[i];
+        const PlannedTable &p = plan[i];
+        std::unique_ptr<FileCheck> others = i == 0 && count > 1 ? std::make_unique<FileCheck>(plan.mid(1), type) : nullptr;
         if (progress) progress(QStringLiteral("导入 ") + p.table, i + 1, count, 0);
         DbTransaction tx(db);
-        if (replace) db.exec(QStringLiteral("delete from ") + p.table);
-        LoadTableFile(db, p.table, p.columns, p.file, type, [&](qint64 rows) {
-            if (progress) progress(QStringLiteral("导入 ") + p.table, i + 1, count, rows);
-        });
-        ResetIdentitySequences(db, catalog, p.table);
+        try {
+            if (replace) db.exec(QStringLiteral("delete from ") + p.table);
+            LoadTableFile(db, p.table, p.columns, p.file, type, [&](qint64 rows) {
+                if (progress) progress(QStringLiteral("导入 ") + p.table, i + 1, count, rows);
+            });
+            ResetIdentitySequences(db, catalog, p.table);
+        } catch (const DbError &) {
+            // Refused as if every file had been checked first: a fault of
+            // a file before a refusal by the database, the first file's
+            // before the others'.
+            if (i == 0) {
+                CheckTableFile(p.columns, p.file, type);
+                if (others) others->result();
+            }
+            throw;
+        }
+        if (others) others->result();
         tx.commit();
     }
     return result;

@@ -5,11 +5,10 @@
 // names) or as a dBASE file (T.dbf, GBK). Columns go by name; a file's
 // column the table lacks is dropped.
 //
-// An import takes nothing before it has read every file whole and found
-// every value fit for its column; then each table is loaded in one
-// transaction of its own (with "replace", emptied in the same one), so a
-// failing row, a refused key or a killed program leaves that table as it
-// was. No window here: failures come back as DbError.
+// An import commits nothing before it has read every file whole and found
+// every value fit for its column; each table is loaded in one transaction
+// of its own (with "replace", emptied in the same one), so a failing row,
+// a refused key or a killed program leaves that table as it was. No window here: failures come back as DbError.
 #include "core/accountset/AccountSetCatalog.h"
 #include "core/accountset/TableColumns.h"
 #include "core/db/Db.h"
@@ -41,11 +40,12 @@ struct ImportResult {
     QStringList imported; // the tables whose file was there
     QStringList skipped;  // no file
 };
-// Reads and checks every table's file, then loads each table in its own
-// transaction, emptied first with replace. Throws DbError naming the file,
-// row and column of the first fault; a fault found while checking leaves
-// every table as it was, one found while loading (a key the table holds
-// already) leaves that table and the later ones as they were.
+// Loads each table in its own transaction, emptied first with replace;
+// every file is checked whole before the first commit (the first table's
+// file as it loads, the others in a thread beside it). Throws DbError
+// naming the file, row and column of the first fault; a fault in a file
+// leaves every table as it was, a refusal by the database (a key the table
+// holds already) leaves that table and the later ones as they were.
 ImportResult ImportTables(Db &db, const AccountSetCatalog &catalog, const QString &folder, const QStringList &tables,
                           TableFileType type, bool replace, const TableProgress &progress = {});
 
