@@ -78,7 +78,11 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
     // Each kind in one grouped read, its lines summed apart on either side
     // of the first day (B 1: before it, rolling the opening forward; B 0:
     // the range's). Two sums per group instead of four split ones: the
-    // grouping is most of the database's work here.
+    // grouping is most of the database's work here. The legs of one kind
+    // whose reads come out the same (a transfer's two warehouses, where
+    // every warehouse counts) share one read.
+    QVector<SqlCondition> reads;
+    QVector<QVector<int>> legsOf; // per read, its movements
     for (int k = 0; k < st.movements.size(); ++k) {
         const StockMovement &m = st.movements[k];
         SqlCondition q{QStringLiteral("select M.SPBM,case when Z.RQ<? then 1 else 0 end as B,sum(M.SL) as SL,"
@@ -88,28 +92,45 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
         q += WarehouseFilter(db, QStringLiteral("Z.") + m.warehouseColumn, request.warehouse);
         q += goodsCondition;
         q.sql += QStringLiteral(" group by 1,2");
-        const Decimal sign(m.sign);
-        forEachRow(db, q, [&](const QSqlQuery &r) {
+        const auto same = std::find_if(reads.cbegin(), reads.cend(), [&q](const SqlCondition &r) {
+            return r.sql == q.sql && r.params == q.params;
+        });
+        if (same != reads.cend()) {
+            legsOf[same - reads.cbegin()] << k;
+        } else {
+            reads << q;
+            legsOf << QVector<int>{k};
+        }
+    }
+    const auto add = [&st](PeriodGoods &g, int k, bool before, const Decimal &quantity, const Decimal &amount) {
+        const StockMovement &m = st.movements[k];
+        if (before) {
+            const Decimal sign(m.sign);
+            g.openingQuantity += sign * quantity;
+            g.openingAmount += sign * amount;
+            return;
+        }
+        // Codes differing in letter case only come as rows of their own and
+        // meet here: a stocktake's side is that of their net.
+        MovementSide &sum = g.sides[k];
+        if (m.signedQuantity) {
+            const auto net = [&sum](const Decimal &d) { return sum.increase ? d : -d; };
+            sum = SideOf(m, net(sum.quantity) + quantity, Decimal(), net(sum.amount) + amount);
+        } else {
+            sum.increase = m.increases();
+            sum.quantity += quantity;
+            sum.amount += amount;
+        }
+    };
+    for (int i = 0; i < reads.size(); ++i) {
+        const QVector<int> &legs = legsOf[i];
+        forEachRow(db, reads[i], [&](const QSqlQuery &r) {
             PeriodGoods &g = index.at(r.value(0).toString());
             g.moved = true;
+            const bool before = r.value(1).toInt() != 0;
             const Decimal quantity = Decimal::fromVariant(r.value(2), StockScale::Quantity);
             const Decimal amount = Decimal::fromVariant(r.value(3), StockScale::Amount);
-            if (r.value(1).toInt() != 0) {
-                g.openingQuantity += sign * quantity;
-                g.openingAmount += sign * amount;
-                return;
-            }
-            // Codes differing in letter case only come as rows of their own
-            // and meet here: a stocktake's side is that of their net.
-            MovementSide &sum = g.sides[k];
-            if (m.signedQuantity) {
-                const auto net = [&sum](const Decimal &d) { return sum.increase ? d : -d; };
-                sum = SideOf(m, net(sum.quantity) + quantity, Decimal(), net(sum.amount) + amount);
-            } else {
-                sum.increase = m.increases();
-                sum.quantity += quantity;
-                sum.amount += amount;
-            }
+            for (int k : legs) add(g, k, before, quantity, amount);
         });
     }
     if (request.withStock) {
