@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 const QString kOpeningKind = QStringLiteral("QCKCD");
@@ -157,6 +158,15 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
             g->unit = r.value(4).toString();
         });
     }
-    std::sort(st.goods.begin(), st.goods.end(), [](const PeriodGoods &a, const PeriodGoods &b) { return a.code < b.code; });
+    // By code: the places are sorted, then each row moved once, instead of
+    // the rows themselves being swapped about.
+    QVector<int> order(st.goods.size());
+    std::iota(order.begin(), order.end(), 0);
+    const QVector<PeriodGoods> &goods = st.goods;
+    std::sort(order.begin(), order.end(), [&goods](int a, int b) { return goods[a].code < goods[b].code; });
+    QVector<PeriodGoods> sorted;
+    sorted.reserve(st.goods.size());
+    for (int i : order) sorted.append(std::move(st.goods[i]));
+    st.goods = std::move(sorted);
     return st;
 }
