@@ -2,6 +2,8 @@
 
 #include <QHashFunctions>
 
+#include <cstring>
+
 namespace {
 size_t hashOf(const QString &s) { return qHash(QStringView(s), 0); }
 } // namespace
@@ -12,8 +14,9 @@ int PeriodGoodsIndex::Table::lookUp(const QString &key, size_t hash) const
     const size_t mask = cells.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &s = cells[i];
-        if (s.key < 0) return -1;
-        if (s.hash == hash && keys[s.key] == key) return goods[s.key];
+        if (s.goods < 0) return -1;
+        if (s.hash == hash && s.size == key.size() && std::memcmp(s.text, key.constData(), size_t(s.size) * sizeof(QChar)) == 0)
+            return s.goods;
     }
 }
 
@@ -23,19 +26,19 @@ void PeriodGoodsIndex::Table::insert(const QString &key, size_t hash, int row)
         std::vector<Slot> grown(cells.empty() ? 1024 : cells.size() * 2);
         const size_t mask = grown.size() - 1;
         for (const Slot &s : cells) {
-            if (s.key < 0) continue;
+            if (s.goods < 0) continue;
             size_t i = s.hash & mask;
-            while (grown[i].key >= 0) i = (i + 1) & mask;
+            while (grown[i].goods >= 0) i = (i + 1) & mask;
             grown[i] = s;
         }
         cells.swap(grown);
     }
+    keys.append(key);
+    const QString &kept = keys.constLast();
     const size_t mask = cells.size() - 1;
     size_t i = hash & mask;
-    while (cells[i].key >= 0) i = (i + 1) & mask;
-    cells[i] = {hash, int(keys.size())};
-    keys.append(key);
-    goods.append(row);
+    while (cells[i].goods >= 0) i = (i + 1) & mask;
+    cells[i] = {hash, kept.constData(), kept.size(), row};
 }
 
 PeriodGoods *PeriodGoodsIndex::find(const QString &code)

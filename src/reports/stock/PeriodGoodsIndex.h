@@ -18,14 +18,17 @@ public:
     PeriodGoods *find(const QString &code);
 
 private:
+    // A slot holds what a look-up needs (the hash, the key's text, the
+    // row), so that finding a code touches the slot and the text only.
     struct Slot {
         size_t hash = 0;
-        int key = -1; // into keys; -1: empty
+        const QChar *text = nullptr; // the key's, kept alive by Table::keys
+        qsizetype size = 0;
+        int goods = -1; // -1: empty
     };
     struct Table {
         std::vector<Slot> cells; // a power of two, at most half full
         QVector<QString> keys;
-        QVector<int> goods; // per key
         int lookUp(const QString &key, size_t hash) const;
         void insert(const QString &key, size_t hash, int goods);
     };
