@@ -15,7 +15,8 @@ int PeriodGoodsIndex::Table::lookUp(const QString &key, size_t hash) const
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &s = cells[i];
         if (s.goods < 0) return -1;
-        if (s.hash == hash && s.size == key.size() && std::memcmp(s.text, key.constData(), size_t(s.size) * sizeof(QChar)) == 0)
+        if (s.hash == hash && s.size == key.size()
+            && std::memcmp(s.text, key.constData(), size_t(s.size) * sizeof(QChar)) == 0)
             return s.goods;
     }
 }
