@@ -78,9 +78,42 @@ Decimal Decimal::fromRaw(Mantissa mantissa, int scale)
     return d;
 }
 
+namespace {
+// The usual text, [sign]digits[.digits] with at most 18 significant digits
+// and a scale within bounds (every number a database hands back), read
+// straight into the mantissa; nullopt leaves any other text to the full
+// reading below. Reports read hundreds of thousands of such values.
+std::optional<Decimal> plainDecimal(QStringView t)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    bool negative = false;
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) negative = t[i++] == u'-';
+    qint64 m = 0;
+    int significant = 0, fraction = 0;
+    bool anyDigit = false, seenPoint = false;
+    for (; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            anyDigit = true;
+            if (seenPoint) ++fraction;
+            if ((m != 0 || c != u'0') && ++significant > 18) return std::nullopt;
+            m = m * 10 + (c - u'0');
+        } else if (c == u'.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!anyDigit || fraction > Decimal::kMaxScale) return std::nullopt;
+    return Decimal::fromRaw(negative ? -M(m) : M(m), fraction);
+}
+} // namespace
+
 std::optional<Decimal> Decimal::parse(QStringView text)
 {
     const QStringView t = text.trimmed();
+    if (const auto plain = plainDecimal(t)) return plain;
     qsizetype i = 0;
     const qsizetype n = t.size();
     bool negative = false;

@@ -1,12 +1,13 @@
 #include "reports/stock/PeriodStatement.h"
 
 #include "reports/frame/ReportFilters.h"
+#include "reports/stock/PeriodGoodsIndex.h"
 #include "stock/StockScales.h"
 
-#include <QHash>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 const QString kOpeningKind = QStringLiteral("QCKCD");
@@ -18,35 +19,6 @@ Decimal sumOf(const QVector<MovementSide> &sides, bool increase, bool amount)
         if (s.increase == increase) sum += amount ? s.amount : s.quantity;
     return sum;
 }
-
-// Rows are matched by code, letter case ignored, through hashes: one
-// look-up per result row whatever the number of goods, and a code's
-// case-folded form made only the first time it is met.
-class GoodsIndex {
-public:
-    GoodsIndex(PeriodStatement &st, int kinds) : m_st(st), m_kinds(kinds) {}
-    PeriodGoods &at(const QString &code)
-    {
-        if (const auto it = m_exact.constFind(code); it != m_exact.cend()) return m_st.goods[*it];
-        const QString key = code.toCaseFolded();
-        auto it = m_folded.constFind(key);
-        if (it == m_folded.cend()) {
-            PeriodGoods g;
-            g.code = code;
-            g.sides.resize(m_kinds);
-            it = m_folded.insert(key, int(m_st.goods.size()));
-            m_st.goods.append(std::move(g));
-        }
-        m_exact.insert(code, *it);
-        return m_st.goods[*it];
-    }
-
-private:
-    PeriodStatement &m_st;
-    int m_kinds;
-    QHash<QString, int> m_exact;  // codes as read
-    QHash<QString, int> m_folded; // their case-folded forms
-};
 
 // Reads the statement's rows straight from the query, the values by their
 // place: a report of every goods item reads hundreds of thousands of rows.
@@ -81,7 +53,7 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
     st.openingStart = *start;
     for (const StockMovement &m : StockMovements())
         if (m.code != kOpeningKind) st.movements.append(m);
-    GoodsIndex index(st, int(st.movements.size()));
+    PeriodGoodsIndex index(st, int(st.movements.size()));
     const SqlCondition goodsCondition = categoryCondition(db, QStringLiteral("M.SPBM"), request.category);
     const QVariant begin(start->startOfDay()), first(request.from.startOfDay()),
         end(request.to.addDays(1).startOfDay());
@@ -104,40 +76,62 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
             g.openingAmount += Decimal::fromVariant(r.value(2), StockScale::Amount);
         });
     }
-    // Each kind in one grouped read: what lies before the first day rolls
-    // the opening forward, the rest is the range's.
+    // Each kind in one grouped read, its lines summed apart on either side
+    // of the first day (B 1: before it, rolling the opening forward; B 0:
+    // the range's). Two sums per group instead of four split ones: the
+    // grouping is most of the database's work here. The legs of one kind
+    // whose reads come out the same (a transfer's two warehouses, where
+    // every warehouse counts) share one read.
+    QVector<SqlCondition> reads;
+    QVector<QVector<int>> legsOf; // per read, its movements
     for (int k = 0; k < st.movements.size(); ++k) {
         const StockMovement &m = st.movements[k];
-        SqlCondition q{QStringLiteral("select M.SPBM,"
-                                      "sum(case when Z.RQ<? then M.SL else 0 end) as BSL,"
-                                      "sum(case when Z.RQ<? then M.JE else 0 end) as BJE,"
-                                      "sum(case when Z.RQ<? then 0 else M.SL end) as SL,"
-                                      "sum(case when Z.RQ<? then 0 else M.JE end) as JE "
-                                      "from %1 M join %2 Z on Z.ID=M.ID where Z.SH=? and Z.RQ>=? and Z.RQ<?")
+        SqlCondition q{QStringLiteral("select M.SPBM,case when Z.RQ<? then 1 else 0 end as B,sum(M.SL) as SL,"
+                                      "sum(M.JE) as JE from %1 M join %2 Z on Z.ID=M.ID where Z.SH=? and Z.RQ>=? and Z.RQ<?")
                            .arg(m.lineTable(), m.headerTable()),
-                       {first, first, first, first, QStringLiteral("T"), begin, end}};
+                       {first, QStringLiteral("T"), begin, end}};
         q += WarehouseFilter(db, QStringLiteral("Z.") + m.warehouseColumn, request.warehouse);
         q += goodsCondition;
-        q.sql += QStringLiteral(" group by M.SPBM");
-        forEachRow(db, q, [&](const QSqlQuery &r) {
+        q.sql += QStringLiteral(" group by 1,2");
+        const auto same = std::find_if(reads.cbegin(), reads.cend(), [&q](const SqlCondition &r) {
+            return r.sql == q.sql && r.params == q.params;
+        });
+        if (same != reads.cend()) {
+            legsOf[same - reads.cbegin()] << k;
+        } else {
+            reads << q;
+            legsOf << QVector<int>{k};
+        }
+    }
+    const auto add = [&st](PeriodGoods &g, int k, bool before, const Decimal &quantity, const Decimal &amount) {
+        const StockMovement &m = st.movements[k];
+        if (before) {
+            const Decimal sign(m.sign);
+            g.openingQuantity += sign * quantity;
+            g.openingAmount += sign * amount;
+            return;
+        }
+        // Codes differing in letter case only come as rows of their own and
+        // meet here: a stocktake's side is that of their net.
+        MovementSide &sum = g.sides[k];
+        if (m.signedQuantity) {
+            const auto net = [&sum](const Decimal &d) { return sum.increase ? d : -d; };
+            sum = SideOf(m, net(sum.quantity) + quantity, Decimal(), net(sum.amount) + amount);
+        } else {
+            sum.increase = m.increases();
+            sum.quantity += quantity;
+            sum.amount += amount;
+        }
+    };
+    for (int i = 0; i < reads.size(); ++i) {
+        const QVector<int> &legs = legsOf[i];
+        forEachRow(db, reads[i], [&](const QSqlQuery &r) {
             PeriodGoods &g = index.at(r.value(0).toString());
             g.moved = true;
-            const Decimal sign(m.sign);
-            g.openingQuantity += sign * Decimal::fromVariant(r.value(1), StockScale::Quantity);
-            g.openingAmount += sign * Decimal::fromVariant(r.value(2), StockScale::Amount);
-            const Decimal quantity = Decimal::fromVariant(r.value(3), StockScale::Quantity);
-            const Decimal amount = Decimal::fromVariant(r.value(4), StockScale::Amount);
-            // Codes differing in letter case only come as rows of their own
-            // and meet here: a stocktake's side is that of their net.
-            MovementSide &sum = g.sides[k];
-            if (m.signedQuantity) {
-                const auto net = [&sum](const Decimal &d) { return sum.increase ? d : -d; };
-                sum = SideOf(m, net(sum.quantity) + quantity, Decimal(), net(sum.amount) + amount);
-            } else {
-                sum.increase = m.increases();
-                sum.quantity += quantity;
-                sum.amount += amount;
-            }
+            const bool before = r.value(1).toInt() != 0;
+            const Decimal quantity = Decimal::fromVariant(r.value(2), StockScale::Quantity);
+            const Decimal amount = Decimal::fromVariant(r.value(3), StockScale::Amount);
+            for (int k : legs) add(g, k, before, quantity, amount);
         });
     }
     if (request.withStock) {
@@ -149,24 +143,30 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
             index.at(r.value(0).toString()).stock = Decimal::fromVariant(r.value(1), StockScale::Quantity);
         });
     }
-    // The names from the goods list.
+    // The names from the goods list: the first goods item of a code,
+    // letter case ignored, names the row.
     {
-        QHash<QString, int> byCode;
-        for (int i = 0; i < st.goods.size(); ++i) byCode.insert(st.goods[i].code.toCaseFolded(), i);
         SqlCondition q{QStringLiteral("select BM,MC,SX01,SX02,JLDW from BM_SP where 1=1"), {}};
         q += CodePrefixFilter(db, QStringLiteral("LB"), request.category);
         forEachRow(db, q, [&](const QSqlQuery &r) {
-            const auto it = byCode.constFind(r.value(0).toString().toCaseFolded());
-            if (it == byCode.cend()) return;
-            PeriodGoods &g = st.goods[*it];
-            if (g.known) return;
-            g.known = true;
-            g.name = r.value(1).toString();
-            g.attr1 = r.value(2).toString();
-            g.attr2 = r.value(3).toString();
-            g.unit = r.value(4).toString();
+            PeriodGoods *g = index.find(r.value(0).toString());
+            if (!g || g->known) return;
+            g->known = true;
+            g->name = r.value(1).toString();
+            g->attr1 = r.value(2).toString();
+            g->attr2 = r.value(3).toString();
+            g->unit = r.value(4).toString();
         });
     }
-    std::sort(st.goods.begin(), st.goods.end(), [](const PeriodGoods &a, const PeriodGoods &b) { return a.code < b.code; });
+    // By code: the places are sorted, then each row moved once, instead of
+    // the rows themselves being swapped about.
+    QVector<int> order(st.goods.size());
+    std::iota(order.begin(), order.end(), 0);
+    const QVector<PeriodGoods> &goods = st.goods;
+    std::sort(order.begin(), order.end(), [&goods](int a, int b) { return goods[a].code < goods[b].code; });
+    QVector<PeriodGoods> sorted;
+    sorted.reserve(st.goods.size());
+    for (int i : order) sorted.append(std::move(st.goods[i]));
+    st.goods = std::move(sorted);
     return st;
 }

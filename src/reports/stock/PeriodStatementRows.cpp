@@ -23,13 +23,20 @@ int kindColumn(const QString &code, bool increase)
     return -1;
 }
 
-void appendNames(DbRow &row, const PeriodGoods &g)
+// The rows of a statement share one list of field names; each row only
+// fills its values, by place.
+QStringList goodsFields()
 {
-    row.append(QStringLiteral("SPBM"), g.code);
-    row.append(QStringLiteral("SPMC"), g.name);
-    row.append(QStringLiteral("SX01"), g.attr1);
-    row.append(QStringLiteral("SX02"), g.attr2);
-    row.append(QStringLiteral("JLDW"), g.unit);
+    return {QStringLiteral("SPBM"), QStringLiteral("SPMC"), QStringLiteral("SX01"), QStringLiteral("SX02"),
+            QStringLiteral("JLDW")};
+}
+
+QVariantList goodsValues(const PeriodGoods &g, qsizetype fields)
+{
+    QVariantList values;
+    values.reserve(fields);
+    values << g.code << g.name << g.attr1 << g.attr2 << g.unit;
+    return values;
 }
 } // namespace
 
@@ -42,36 +49,29 @@ QStringList StockAnalysisNumberFields()
 
 QVector<DbRow> StockAnalysisRows(const PeriodStatement &st, const StockAnalysisOptions &options)
 {
+    const QStringList fields = goodsFields() + StockAnalysisNumberFields() + QStringList{QStringLiteral("BZ")};
+    const QString unknown = QStringLiteral("该编码在") + options.goodsTerm + QStringLiteral("资料表中不存在！");
+    const QString unmoved = QStringLiteral("该编码在业务单据中不存在！");
     QVector<DbRow> rows;
     rows.reserve(st.goods.size());
     for (const PeriodGoods &g : st.goods) {
-        DbRow row;
-        appendNames(row, g);
+        QVariantList values = goodsValues(g, fields.size());
         const Decimal quantity = g.closingQuantity(), amount = g.closingAmount();
-        row.append(QStringLiteral("QCSL"), shown(g.openingQuantity));
-        row.append(QStringLiteral("QCJE"), shown(g.openingAmount));
-        row.append(QStringLiteral("RKSL"), shown(g.increaseQuantity()));
-        row.append(QStringLiteral("RKJE"), shown(g.increaseAmount()));
-        row.append(QStringLiteral("CKSL"), shown(g.decreaseQuantity()));
-        row.append(QStringLiteral("CKJE"), shown(g.decreaseAmount()));
-        row.append(QStringLiteral("JCSL"), shown(quantity));
+        values << shown(g.openingQuantity) << shown(g.openingAmount) << shown(g.increaseQuantity())
+               << shown(g.increaseAmount()) << shown(g.decreaseQuantity()) << shown(g.decreaseAmount())
+               << shown(quantity);
         // The average only over a stock above zero, a half rounding up.
-        row.append(QStringLiteral("CBJJ"),
-                   quantity > Decimal(0) ? amount.divided(quantity, options.priceDecimals).toVariant() : QVariant());
-        row.append(QStringLiteral("JCJE"), shown(amount));
+        values << (quantity > Decimal(0) ? amount.divided(quantity, options.priceDecimals).toVariant() : QVariant());
+        values << shown(amount);
         QVariant stock, difference;
         if (options.compareStock) {
             const Decimal current = g.stock.value_or(Decimal());
             stock = shown(current);
             difference = shown((current - quantity).round(options.qtyDecimals));
         }
-        row.append(QStringLiteral("KCSL"), stock);
-        row.append(QStringLiteral("KCCY"), difference);
-        QString memo;
-        if (!g.known) memo = QStringLiteral("该编码在") + options.goodsTerm + QStringLiteral("资料表中不存在！");
-        else if (!g.moved) memo = QStringLiteral("该编码在业务单据中不存在！");
-        row.append(QStringLiteral("BZ"), memo);
-        rows.append(row);
+        values << stock << difference;
+        values << (!g.known ? unknown : !g.moved ? unmoved : QString());
+        rows.append(DbRow(fields, values));
     }
     return rows;
 }
@@ -85,6 +85,8 @@ QStringList ChangeKindFields()
 
 QVector<DbRow> ChangeStatementRows(const PeriodStatement &st, bool amounts)
 {
+    const QStringList fields = goodsFields() + QStringList{QStringLiteral("QC")} + ChangeKindFields()
+        + QStringList{QStringLiteral("QM")};
     QVector<DbRow> rows;
     rows.reserve(st.goods.size());
     // Each movement's column on either side, found once for all goods.
@@ -95,9 +97,8 @@ QVector<DbRow> ChangeStatementRows(const PeriodStatement &st, bool amounts)
     }
     for (const PeriodGoods &g : st.goods) {
         if (!g.moved) continue;
-        DbRow row;
-        appendNames(row, g);
-        row.append(QStringLiteral("QC"), shown(amounts ? g.openingAmount : g.openingQuantity));
+        QVariantList values = goodsValues(g, fields.size());
+        values << shown(amounts ? g.openingAmount : g.openingQuantity);
         Decimal columns[std::size(kKindColumns)];
         for (int k = 0; k < st.movements.size(); ++k) {
             const MovementSide &side = g.sides[k];
@@ -106,11 +107,11 @@ QVector<DbRow> ChangeStatementRows(const PeriodStatement &st, bool amounts)
         }
         Decimal closing = amounts ? g.openingAmount : g.openingQuantity;
         for (int c = 0; c < int(std::size(kKindColumns)); ++c) {
-            row.append(QLatin1String(kKindColumns[c].field), shown(columns[c]));
+            values << shown(columns[c]);
             closing += kKindColumns[c].increase ? columns[c] : -columns[c];
         }
-        row.append(QStringLiteral("QM"), shown(closing));
-        rows.append(row);
+        values << shown(closing);
+        rows.append(DbRow(fields, values));
     }
     return rows;
 }
