@@ -94,13 +94,22 @@ QVector<GridModel::Row> GridModel::readRows(const QVector<DbRow> &rows) const
             place << at;
         }
     }
+    // Rows that hold exactly the columns in their order (a report streamed
+    // for this table) are taken as they are, their values shared.
+    bool asTheyAre = place.size() == m_columns.size() && !rows.isEmpty()
+                     && rows.first().names().size() == m_columns.size();
+    for (int c = 0; asTheyAre && c < place.size(); ++c) asTheyAre = place[c] == c;
     for (const DbRow &src : rows) {
         Row r;
-        r.values.reserve(m_columns.size());
         const bool sameNames = src.names().size() == rows.first().names().size();
-        for (int c = 0; c < m_columns.size(); ++c) {
-            if (sameNames) r.values << (place[c] >= 0 ? src.values().at(place[c]) : QVariant());
-            else r.values << src.value(m_columns[c].field);
+        if (asTheyAre && sameNames && src.values().size() == m_columns.size()) {
+            r.values = src.values();
+        } else {
+            r.values.reserve(m_columns.size());
+            for (int c = 0; c < m_columns.size(); ++c) {
+                if (sameNames) r.values << (place[c] >= 0 ? src.values().at(place[c]) : QVariant());
+                else r.values << src.value(m_columns[c].field);
+            }
         }
         r.state = RowState::Unchanged;
         out << std::move(r);

@@ -65,12 +65,13 @@ public:
     bool cancelled() const override { return m_cancel->load(); }
 
     int stream(int tag, const QString &sql, const QVariantList &params,
-               const std::function<void(DbRow &)> &each) override
+               const std::function<void(DbRow &)> &each, const QStringList &fields) override
     {
         if (m_hook) m_hook(m_statements);
         ++m_statements;
         QSqlQuery q = m_db.exec(sql, params);
         QStringList names;
+        QVector<int> source; // each kept field's place in the result
         QVector<DbRow> batch;
         QVector<SharedTexts> columns;
         int count = 0, limit = kFirstBatch, wait = kFirstWaitMs;
@@ -79,14 +80,27 @@ public:
         while (!cancelled() && q.next()) {
             if (names.isEmpty()) {
                 const QSqlRecord rec = q.record();
-                for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+                if (fields.isEmpty()) {
+                    for (int i = 0; i < rec.count(); ++i) {
+                        names << rec.fieldName(i);
+                        source << i;
+                    }
+                } else {
+                    names = fields;
+                    for (const QString &f : fields) {
+                        int at = -1;
+                        for (int i = 0; i < rec.count() && at < 0; ++i)
+                            if (rec.fieldName(i).compare(f, Qt::CaseInsensitive) == 0) at = i;
+                        source << at;
+                    }
+                }
                 columns.resize(names.size());
                 batch.reserve(limit);
             }
             QVariantList values;
             values.reserve(names.size());
             for (int i = 0; i < names.size(); ++i) {
-                QVariant v = q.value(i);
+                QVariant v = source[i] >= 0 ? q.value(source[i]) : QVariant();
                 if (v.typeId() == QMetaType::QString && !v.isNull()) columns[i].share(v, count);
                 values.append(std::move(v));
             }
