@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QSqlRecord>
 
 namespace {
@@ -22,14 +23,11 @@ constexpr int kSharingTrial = 2000;
 
 using Post = std::function<void(std::function<void(QueryStream *)>)>;
 
-// A text equal to the same column's on the row before shares its copy: a
-// document's lines repeat its header (date, number, supplier, warehouse,
-// maker), a list its group, and fewer copies make the rows lighter to keep
-// and quicker to drop. Only the row before is compared, never a look-up
-// among all texts seen: hashing every text of every row cost the reading
-// thread about as much as the driver's own conversion of the values, and
-// the reading thread is what a long list waits for. A column whose texts
-// hardly repeat that way stops comparing.
+// Equal texts of a column share one copy: a list repeats its goods, units
+// and warehouses on many rows, and fewer allocations make the rows quicker
+// to build and to drop again. A text equal to the row before's is taken
+// from it without a look-up (a document's lines repeat its header); a
+// column whose texts hardly repeat is left alone.
 class SharedTexts {
 public:
     // v holds a text that is not null; row: the row's number in the result.
@@ -40,17 +38,24 @@ public:
         if (!m_last.isNull() && text == m_last) {
             v = m_last;
             ++m_hits;
+        } else if (const auto at = m_texts.constFind(text); at != m_texts.constEnd()) {
+            v = *at;
+            m_last = *at;
+            ++m_hits;
         } else {
             m_last = text;
+            m_texts.insert(text);
         }
         if (row == kSharingTrial && m_hits < kSharingTrial / 4) {
             m_on = false;
+            m_texts.clear();
             m_last.clear();
         }
     }
 
 private:
     QString m_last;
+    QSet<QString> m_texts;
     int m_hits = 0;
     bool m_on = true;
 };
