@@ -11,6 +11,7 @@
 #include "reports/conditions/TFormCX_TJ.h"
 #include "reports/frame/ReportFilters.h"
 #include "reports/search/TFormCX_FindDJ.h"
+#include "support/CoreTestSupport.h"
 #include "support/PickerFixture.h"
 #include "support/ReportFixture.h"
 
@@ -321,6 +322,19 @@ private slots:
         QCOMPARE(f.msgs.count(), 0);
         RunReport(w);
         QCOMPARE(ids(w), QStringList{"R1"});
+        // The next searches run the same statement kept prepared: each reads
+        // anew, so a line another workstation changed since shows, and
+        // another goods item finds its own documents.
+        {
+            Db other(QStringLiteral("document_search_other"));
+            OpenSecondConnection(other, f.db());
+            other.exec(QStringLiteral("update RKD_MX set SPBM='01010003' where ID='R5'"));
+        }
+        RunReport(w);
+        QCOMPARE(ids(w), (QStringList{"R1", "R5"}));
+        w.goodsEdit()->setText(QStringLiteral("01010002"));
+        RunReport(w);
+        QCOMPARE(ids(w), QStringList{"R2"});
 
         typeAndLeave(QStringLiteral("没有这种"));
         QCOMPARE(f.msgs.lastText(), QStringLiteral("无符合条件的") + term + QStringLiteral("！"));

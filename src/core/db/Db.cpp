@@ -352,11 +352,17 @@ QVector<DbRow> Db::rows(const QString &sql, const QVariantList &params) const
 {
     QSqlQuery q = exec(sql, params);
     QVector<DbRow> out;
+    // The rows share one list of names, taken from the first row's record.
+    QStringList names;
     while (q.next()) {
-        const QSqlRecord rec = q.record();
-        DbRow row;
-        for (int i = 0; i < rec.count(); ++i) row.append(rec.fieldName(i), q.value(i));
-        out.push_back(row);
+        if (out.isEmpty()) {
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+        }
+        QVariantList values;
+        values.reserve(names.size());
+        for (int i = 0; i < names.size(); ++i) values.append(q.value(i));
+        out.push_back(DbRow(names, std::move(values)));
     }
     checkFetched(q);
     return out;

@@ -1,5 +1,6 @@
 #include "core/grid/GridHeaderView.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
 
@@ -43,16 +44,46 @@ void GridHeaderView::setModel(QAbstractItemModel *m)
 
 void GridHeaderView::titlesChanged()
 {
-    updateGeometry();
-    emit geometriesChanged(); // the table takes the new height
     viewport()->update();
+    // The table takes a new height (two levels, or one again); a reset that
+    // shows titles of the same size, as a list emptied for its next run,
+    // leaves the table's layout alone.
+    const QSize hint = sizeHint();
+    if (hint == m_notifiedHint) return;
+    m_notifiedHint = hint;
+    updateGeometry();
+    emit geometriesChanged();
 }
 
 QSize GridHeaderView::sizeHint() const
 {
+    // The header's own hint depends on the font, the sort indicator and the
+    // shown titles only; the two levels on any title, hidden or not.
+    const int sections = count();
+    QStringList shown;
+    shown.reserve(sections + 1);
+    shown << QString::number(isSortIndicatorShown() ? sortIndicatorSection() : -1) + u'/'
+                 + QString::number(int(sortIndicatorOrder()));
+    bool twoLevels = false;
+    for (int i = 0; i < sections; ++i) {
+        QString title = titleOf(i);
+        if (title.contains(u'|')) twoLevels = true;
+        if (!isSectionHidden(i)) shown << std::move(title);
+    }
+    if (m_hint.isValid() && shown == m_hintTitles && font() == m_hintFont) return m_hint;
     QSize s = QHeaderView::sizeHint();
-    if (hasTwoLevels()) s.setHeight(std::max(s.height(), fontMetrics().height() + 8) * 2);
+    if (twoLevels) s.setHeight(std::max(s.height(), fontMetrics().height() + 8) * 2);
+    m_hint = s;
+    m_hintTitles = shown;
+    m_hintFont = font();
     return s;
+}
+
+void GridHeaderView::changeEvent(QEvent *event)
+{
+    // Another style measures titles otherwise.
+    if (event->type() == QEvent::StyleChange) m_hint = QSize();
+    QHeaderView::changeEvent(event);
 }
 
 void GridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const

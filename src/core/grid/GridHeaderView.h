@@ -2,7 +2,9 @@
 // The column titles of a grid. A title holding "|" ("订货|数量") is a
 // two-level title: the part before "|" is shown once as a common title over
 // the neighbouring columns that share it, the part after it under that.
+#include <QFont>
 #include <QHeaderView>
+#include <QStringList>
 
 class GridHeaderView : public QHeaderView {
     Q_OBJECT
@@ -21,8 +23,18 @@ public:
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QString titleOf(int logicalIndex) const;
     void titlesChanged();
+
+    // The size measured last and what it was measured for (font, sort
+    // indicator, the shown titles): a model reset makes the header measure
+    // every title's text again, though a list emptied for its next run
+    // shows the same titles.
+    mutable QSize m_hint;
+    mutable QStringList m_hintTitles; // the sort indicator first
+    mutable QFont m_hintFont;
+    QSize m_notifiedHint; // the size the table was last told of
 };

@@ -4,7 +4,7 @@
 
 #include <QBrush>
 #include <QScopeGuard>
-#include <QTimer>
+#include <QThreadPool>
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
@@ -94,13 +94,22 @@ QVector<GridModel::Row> GridModel::readRows(const QVector<DbRow> &rows) const
             place << at;
         }
     }
+    // Rows that hold exactly the columns in their order (a report streamed
+    // for this table) are taken as they are, their values shared.
+    bool asTheyAre = place.size() == m_columns.size() && !rows.isEmpty()
+                     && rows.first().names().size() == m_columns.size();
+    for (int c = 0; asTheyAre && c < place.size(); ++c) asTheyAre = place[c] == c;
     for (const DbRow &src : rows) {
         Row r;
-        r.values.reserve(m_columns.size());
         const bool sameNames = src.names().size() == rows.first().names().size();
-        for (int c = 0; c < m_columns.size(); ++c) {
-            if (sameNames) r.values << (place[c] >= 0 ? src.values().at(place[c]) : QVariant());
-            else r.values << src.value(m_columns[c].field);
+        if (asTheyAre && sameNames && src.values().size() == m_columns.size()) {
+            r.values = src.values();
+        } else {
+            r.values.reserve(m_columns.size());
+            for (int c = 0; c < m_columns.size(); ++c) {
+                if (sameNames) r.values << (place[c] >= 0 ? src.values().at(place[c]) : QVariant());
+                else r.values << src.value(m_columns[c].field);
+            }
         }
         r.state = RowState::Unchanged;
         out << std::move(r);
@@ -170,26 +179,18 @@ void GridModel::clear()
 
 void GridModel::releaseRows()
 {
-    // Hundreds of thousands of rows take a noticeable while to free: they
-    // go a slice at a time between the events that follow, so the next
-    // rows of a list show at once.
-    constexpr int kSlice = 20000;
-    if (m_rows.size() <= kSlice) {
+    // Tens of thousands of rows take a noticeable while to free (a report
+    // emptied for its next run): a long list is freed on a pool thread, so
+    // the next rows show at once and the window's thread keeps up with them.
+    // The values are texts, numbers, dates and bytes, none bound to a thread.
+    constexpr int kFreedAside = 2000;
+    if (m_rows.size() <= kFreedAside) {
         m_rows.clear();
         return;
     }
     auto old = std::make_shared<QVector<Row>>(std::move(m_rows));
     m_rows = {};
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [old, step]() mutable {
-        old->resize(std::max<qsizetype>(0, old->size() - kSlice));
-        if (old->isEmpty()) {
-            *step = nullptr; // ends the cycle between the slice and its step
-            return;
-        }
-        QTimer::singleShot(0, *step);
-    };
-    QTimer::singleShot(0, *step);
+    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
 }
 
 GridModel::Row GridModel::newRow(const QVariantMap &values) const

@@ -156,7 +156,7 @@ private:
     };
     Row newRow(const QVariantMap &values) const;
     QVector<Row> readRows(const QVector<DbRow> &rows) const;
-    // Empties m_rows, freeing a long list after the current event.
+    // Empties m_rows, freeing a long list on a pool thread.
     void releaseRows();
     bool storeValue(int row, int column, QVariant value);
     QVariant userValue(const GridColumn &c, const QVariant &edited, bool *ok) const;

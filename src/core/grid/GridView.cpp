@@ -296,10 +296,14 @@ void GridView::setFooter(const QString &countField, const QString &sumFields)
 {
     m_countField = countField;
     m_sumFields = sumFields;
-    if (!m_footer) m_footer = new GridFooter(this);
-    m_footerOn = true;
-    m_footer->show();
-    updateGeometries();
+    // The footer row takes its room once; later calls only change what it
+    // counts and sums (a list that sets it after every run lays out nothing).
+    if (!m_footerOn) {
+        if (!m_footer) m_footer = new GridFooter(this);
+        m_footerOn = true;
+        m_footer->show();
+        updateGeometries();
+    }
     refreshFooter();
 }
 
@@ -322,9 +326,9 @@ void GridView::refreshFooter()
     const int rows = m_proxy->rowCount();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const GridColumn &col = m_model->column(c);
-        const QString own = m_footerOwn.value(col.field.toUpper(), QString());
-        if (m_footerOwn.contains(col.field.toUpper())) {
-            texts[c] = own;
+        if (const auto own = m_footerOwn.isEmpty() ? m_footerOwn.cend() : m_footerOwn.constFind(col.field.toUpper());
+            own != m_footerOwn.cend()) {
+            texts[c] = *own;
         } else if (!m_countField.isEmpty() && col.field.compare(m_countField, Qt::CaseInsensitive) == 0) {
             texts[c] = QStringLiteral("合计(记录:%1)").arg(rows);
         } else if (col.type == FieldType::Decimal && !m_sumFields.isEmpty()

@@ -6,8 +6,9 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QElapsedTimer>
-#include <QSet>
 #include <QSqlRecord>
+
+#include <array>
 
 namespace {
 std::atomic<quint64> connectionSerial{0};
@@ -26,8 +27,12 @@ using Post = std::function<void(std::function<void(QueryStream *)>)>;
 // Equal texts of a column share one copy: a list repeats its goods, units
 // and warehouses on many rows, and fewer allocations make the rows quicker
 // to build and to drop again. A text equal to the row before's is taken
-// from it without a look-up (a document's lines repeat its header); a
-// column whose texts hardly repeat is left alone.
+// from it (a document's lines repeat its header); else a small table of the
+// column's recent texts, placed by length and a few characters, is asked
+// at one place: a look-up among all texts seen, hashing every text of every
+// row, cost the reading thread that a long list waits for about as much as
+// the driver's own conversions. A column whose texts hardly repeat is left
+// alone.
 class SharedTexts {
 public:
     // v holds a text that is not null; row: the row's number in the result.
@@ -38,24 +43,34 @@ public:
         if (!m_last.isNull() && text == m_last) {
             v = m_last;
             ++m_hits;
-        } else if (const auto at = m_texts.constFind(text); at != m_texts.constEnd()) {
-            v = *at;
-            m_last = *at;
+        } else if (QString &recent = m_recent[placeOf(text)]; !recent.isNull() && recent == text) {
+            v = recent;
+            m_last = recent;
             ++m_hits;
         } else {
+            recent = text;
             m_last = text;
-            m_texts.insert(text);
         }
         if (row == kSharingTrial && m_hits < kSharingTrial / 4) {
             m_on = false;
-            m_texts.clear();
+            m_recent = {};
             m_last.clear();
         }
     }
 
 private:
+    static constexpr size_t kPlaces = 64;
+    static size_t placeOf(const QString &text)
+    {
+        const qsizetype n = text.size();
+        if (n == 0) return 0;
+        const size_t mix = size_t(n) * 31 + text.at(0).unicode() * 7 + text.at(n / 2).unicode() * 13
+                           + text.at(n - 1).unicode();
+        return mix % kPlaces;
+    }
+
     QString m_last;
-    QSet<QString> m_texts;
+    std::array<QString, kPlaces> m_recent;
     int m_hits = 0;
     bool m_on = true;
 };
@@ -70,12 +85,13 @@ public:
     bool cancelled() const override { return m_cancel->load(); }
 
     int stream(int tag, const QString &sql, const QVariantList &params,
-               const std::function<void(DbRow &)> &each) override
+               const std::function<void(DbRow &)> &each, const QStringList &fields) override
     {
         if (m_hook) m_hook(m_statements);
         ++m_statements;
         QSqlQuery q = m_db.exec(sql, params);
         QStringList names;
+        QVector<int> source; // each kept field's place in the result
         QVector<DbRow> batch;
         QVector<SharedTexts> columns;
         int count = 0, limit = kFirstBatch, wait = kFirstWaitMs;
@@ -84,14 +100,27 @@ public:
         while (!cancelled() && q.next()) {
             if (names.isEmpty()) {
                 const QSqlRecord rec = q.record();
-                for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+                if (fields.isEmpty()) {
+                    for (int i = 0; i < rec.count(); ++i) {
+                        names << rec.fieldName(i);
+                        source << i;
+                    }
+                } else {
+                    names = fields;
+                    for (const QString &f : fields) {
+                        int at = -1;
+                        for (int i = 0; i < rec.count() && at < 0; ++i)
+                            if (rec.fieldName(i).compare(f, Qt::CaseInsensitive) == 0) at = i;
+                        source << at;
+                    }
+                }
                 columns.resize(names.size());
                 batch.reserve(limit);
             }
             QVariantList values;
             values.reserve(names.size());
             for (int i = 0; i < names.size(); ++i) {
-                QVariant v = q.value(i);
+                QVariant v = source[i] >= 0 ? q.value(source[i]) : QVariant();
                 if (v.typeId() == QMetaType::QString && !v.isNull()) columns[i].share(v, count);
                 values.append(std::move(v));
             }

@@ -33,9 +33,13 @@ public:
     virtual bool cancelled() const = 0;
     // Runs the statement and hands its rows over in batches, each first
     // passed through `each` (in the worker). Equal texts of the rows share
-    // one copy. Returns the number of rows; stops early when cancelled.
+    // one copy. `fields`: the fields each row keeps, in this order (letter
+    // case ignored; one the result lacks is null), as the window's table
+    // lists its columns, so that the table takes each row's values as they
+    // are; empty: every field in the result's order. Returns the number of
+    // rows; stops early when cancelled.
     virtual int stream(int tag, const QString &sql, const QVariantList &params,
-                       const std::function<void(DbRow &)> &each = {}) = 0;
+                       const std::function<void(DbRow &)> &each = {}, const QStringList &fields = {}) = 0;
     // Rows the job made itself.
     virtual void send(int tag, const QVector<DbRow> &rows) = 0;
     // A line of progress for the window.

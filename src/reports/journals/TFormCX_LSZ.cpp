@@ -136,7 +136,11 @@ std::optional<QVector<StreamJob>> TFormCX_LSZ::prepareRun()
     }
     m_ran = true;
     const SqlCondition st = r.statement;
-    return QVector<StreamJob>{[st](StreamSink &sink) { sink.stream(0, st.sql, st.params); }};
+    // The rows come with the table's columns in its order, which it takes
+    // as they are; the statement's order fields (Sort, XH) stay behind.
+    QStringList fields;
+    for (const GridColumn &c : table().columns()) fields << c.field;
+    return QVector<StreamJob>{[st, fields](StreamSink &sink) { sink.stream(0, st.sql, st.params, {}, fields); }};
 }
 
 void TFormCX_LSZ::takeRows(int tag, const QVector<DbRow> &rows)

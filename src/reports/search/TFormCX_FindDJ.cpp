@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSqlRecord>
 #include <QToolButton>
 
 TFormCX_FindDJ *FormCX_FindDJ = nullptr;
@@ -171,12 +173,57 @@ std::optional<QVector<StreamJob>> TFormCX_FindDJ::prepareRun()
     if (!r.goods.isEmpty()) {
         // One goods item's documents are few and found through the lines'
         // index: read at once in the one statement, without a worker.
-        m_read = db().rows(st.sql, st.params);
+        m_read = readGoodsDocuments(st);
         return QVector<StreamJob>{};
     }
     // No sums while the rows come in: they are added once at the end.
     SetGridFooter(grid(), QString(), QString());
     return QVector<StreamJob>{[st](StreamSink &sink) { sink.stream(0, st.sql, st.params); }};
+}
+
+QVector<DbRow> TFormCX_FindDJ::readGoodsDocuments(const SqlCondition &st)
+{
+    // Searches for one goods item after another differ only in their values
+    // while the kind and the filters stay: the statement is prepared once.
+    // PostgreSQL plans the first five runs of a prepared statement for their
+    // own values and may then keep one plan for any value, which here reads
+    // the whole range by date (a goods item with one receipt took 14 ms
+    // instead of a tenth of one): there it is prepared anew after five.
+    constexpr int kPostgresRuns = 5;
+    try {
+        if (!m_goodsSearch || m_goodsSearchSql != st.sql || m_goodsSearchOpening != db().openId()
+            || (db().isPostgres() && m_goodsSearchRuns >= kPostgresRuns)) {
+            m_goodsSearch.reset();
+            m_goodsSearch = std::make_unique<DbStatement>(db(), st.sql);
+            m_goodsSearchSql = st.sql;
+            m_goodsSearchOpening = db().openId();
+            m_goodsSearchRuns = 0;
+        }
+        ++m_goodsSearchRuns;
+        QSqlQuery &q = m_goodsSearch->exec(st.params);
+        // Read or not, the result is let go and the statement stays
+        // prepared: an open result would hold SQLite's read moment.
+        const auto done = qScopeGuard([&q] { q.finish(); });
+        QVector<DbRow> rows;
+        QStringList names;
+        while (q.next()) {
+            if (rows.isEmpty()) {
+                const QSqlRecord rec = q.record();
+                for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+            }
+            QVariantList values;
+            values.reserve(names.size());
+            for (int i = 0; i < names.size(); ++i) values.append(q.value(i));
+            rows.append(DbRow(names, std::move(values)));
+        }
+        db().checkFetched(q);
+        return rows;
+    } catch (const DbError &) {
+        // A lost connection, or tables changed under the kept statement: read
+        // as any statement is (opened again, or the error shown).
+        m_goodsSearch.reset();
+    }
+    return db().rows(st.sql, st.params);
 }
 
 void TFormCX_FindDJ::completeRun()

@@ -7,6 +7,8 @@
 #include "reports/frame/ReportWindow.h"
 #include "reports/search/DocumentSearch.h"
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -45,9 +47,16 @@ protected:
 private:
     void kindChanged();
     void lookUpGoods(bool leftBox);
+    QVector<DbRow> readGoodsDocuments(const SqlCondition &statement);
 
     QVector<SearchKind> m_kinds;
     QVector<DbRow> m_read; // a goods item's documents, read at once
+    // The statement of the last goods search, kept prepared on the window's
+    // connection (that opening of it) for the next searches of the same text.
+    std::unique_ptr<DbStatement> m_goodsSearch;
+    QString m_goodsSearchSql;
+    quint64 m_goodsSearchOpening = 0;
+    int m_goodsSearchRuns = 0;
     GridModel *m_kindList = nullptr; // a child: it outlives the grids while the window goes
     GridView *m_kindGrid = nullptr;
     QComboBox *m_warehouse = nullptr;
