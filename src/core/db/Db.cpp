@@ -351,6 +351,11 @@ QVariant Db::scalar(const QString &sql, const QVariantList &params) const
 QVector<DbRow> Db::rows(const QString &sql, const QVariantList &params) const
 {
     QSqlQuery q = exec(sql, params);
+    return rowsOf(q);
+}
+
+QVector<DbRow> Db::rowsOf(QSqlQuery &q) const
+{
     QVector<DbRow> out;
     // The rows share one list of names, taken from the first row's record.
     QStringList names;

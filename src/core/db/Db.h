@@ -117,6 +117,8 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &params = {}) const;
     // All rows as column-name → value maps (names as the engine reports them).
     QVector<DbRow> rows(const QString &sql, const QVariantList &params = {}) const;
+    // The same of a query already run (a kept prepared statement), read to its end.
+    QVector<DbRow> rowsOf(QSqlQuery &query) const;
     std::optional<DbRow> firstRow(const QString &sql, const QVariantList &params = {}) const;
     // PostgreSQL hands rows over one at a time: a statement cancelled or cut
     // off while sending them makes next() end early. Called after next()

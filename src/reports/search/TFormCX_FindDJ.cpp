@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QSqlRecord>
 #include <QToolButton>
 
 TFormCX_FindDJ *FormCX_FindDJ = nullptr;
@@ -204,20 +203,7 @@ QVector<DbRow> TFormCX_FindDJ::readGoodsDocuments(const SqlCondition &st)
         // Read or not, the result is let go and the statement stays
         // prepared: an open result would hold SQLite's read moment.
         const auto done = qScopeGuard([&q] { q.finish(); });
-        QVector<DbRow> rows;
-        QStringList names;
-        while (q.next()) {
-            if (rows.isEmpty()) {
-                const QSqlRecord rec = q.record();
-                for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
-            }
-            QVariantList values;
-            values.reserve(names.size());
-            for (int i = 0; i < names.size(); ++i) values.append(q.value(i));
-            rows.append(DbRow(names, std::move(values)));
-        }
-        db().checkFetched(q);
-        return rows;
+        return db().rowsOf(q);
     } catch (const DbError &) {
         // A lost connection, or tables changed under the kept statement: read
         // as any statement is (opened again, or the error shown).
