@@ -33,6 +33,35 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
+struct PageButton {
+    const char *name;
+    QString text;
+};
+
+// A page of the tab control: its labelled boxes over its action and exit
+// buttons; returns the two buttons.
+std::pair<QPushButton *, QPushButton *> addPage(QTabWidget *pages, const char *name, const QString &title,
+                                                const QList<std::pair<QString, QLineEdit *>> &rows,
+                                                const PageButton &action, const char *exitName)
+{
+    auto *page = new QWidget(pages);
+    page->setObjectName(QLatin1String(name));
+    auto *form = new QFormLayout;
+    for (const auto &[label, box] : rows) form->addRow(label, box);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton *ok = button(page, action.name, action.text);
+    QPushButton *exit = button(page, exitName, QStringLiteral("退出[&E]"));
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    pages->addTab(page, title);
+    return {ok, exit};
+}
+
 void say(QWidget *owner, const QString &text, MsgIcon icon = MsgIcon::Warning)
 {
     MsgBox(owner, text, QStringLiteral("提示："), icon, MB_OK);
@@ -58,51 +87,27 @@ TFormUserManager::TFormUserManager(QWidget *owner, Db &connection) : QDialog(own
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(m_pages, 1);
 
-    auto *create = new QWidget(m_pages);
-    create->setObjectName(QStringLiteral("TabSheet1"));
-    auto *createForm = new QFormLayout;
     m_newName = passwordBox("LabeledEdit_N1");
     m_newName->setEchoMode(QLineEdit::Normal);
     m_newPassword = passwordBox("LabeledEdit_P1");
     m_newConfirm = passwordBox("LabeledEdit_V1");
-    createForm->addRow(QStringLiteral("用户名："), m_newName);
-    createForm->addRow(QStringLiteral("密码："), m_newPassword);
-    createForm->addRow(QStringLiteral("验证密码："), m_newConfirm);
-    auto *createButtons = new QHBoxLayout;
-    createButtons->addStretch();
-    QPushButton *createOk = button(create, "BitBtn11", QStringLiteral("新建[&N]"));
-    QPushButton *createExit = button(create, "BitBtn12", QStringLiteral("退出[&E]"));
-    createButtons->addWidget(createOk);
-    createButtons->addWidget(createExit);
-    auto *createLayout = new QVBoxLayout(create);
-    createLayout->addLayout(createForm);
-    createLayout->addStretch();
-    createLayout->addLayout(createButtons);
-    m_pages->addTab(create, QStringLiteral("新建用户"));
+    const auto [createOk, createExit] = addPage(m_pages, "TabSheet1", QStringLiteral("新建用户"),
+                                                {{QStringLiteral("用户名："), m_newName},
+                                                 {QStringLiteral("密码："), m_newPassword},
+                                                 {QStringLiteral("验证密码："), m_newConfirm}},
+                                                {"BitBtn11", QStringLiteral("新建[&N]")}, "BitBtn12");
 
-    auto *change = new QWidget(m_pages);
-    change->setObjectName(QStringLiteral("TabSheet2"));
-    auto *changeForm = new QFormLayout;
     m_name = passwordBox("LabeledEdit_N2");
     m_name->setEchoMode(QLineEdit::Normal);
     m_oldPassword = passwordBox("LabeledEdit_O");
     m_changedPassword = passwordBox("LabeledEdit_N");
     m_changedConfirm = passwordBox("LabeledEdit_V2");
-    changeForm->addRow(QStringLiteral("用户名："), m_name);
-    changeForm->addRow(QStringLiteral("原密码："), m_oldPassword);
-    changeForm->addRow(QStringLiteral("新密码："), m_changedPassword);
-    changeForm->addRow(QStringLiteral("验证密码："), m_changedConfirm);
-    auto *changeButtons = new QHBoxLayout;
-    changeButtons->addStretch();
-    QPushButton *changeOk = button(change, "BitBtn21", QStringLiteral("修改[&M]"));
-    QPushButton *changeExit = button(change, "BitBtn22", QStringLiteral("退出[&E]"));
-    changeButtons->addWidget(changeOk);
-    changeButtons->addWidget(changeExit);
-    auto *changeLayout = new QVBoxLayout(change);
-    changeLayout->addLayout(changeForm);
-    changeLayout->addStretch();
-    changeLayout->addLayout(changeButtons);
-    m_pages->addTab(change, QStringLiteral("修改密码"));
+    const auto [changeOk, changeExit] = addPage(m_pages, "TabSheet2", QStringLiteral("修改密码"),
+                                                {{QStringLiteral("用户名："), m_name},
+                                                 {QStringLiteral("原密码："), m_oldPassword},
+                                                 {QStringLiteral("新密码："), m_changedPassword},
+                                                 {QStringLiteral("验证密码："), m_changedConfirm}},
+                                                {"BitBtn21", QStringLiteral("修改[&M]")}, "BitBtn22");
 
     connect(createOk, &QPushButton::clicked, this, &TFormUserManager::BitBtn11Click);
     connect(changeOk, &QPushButton::clicked, this, &TFormUserManager::BitBtn21Click);
