@@ -10,9 +10,10 @@
 #include <functional>
 
 // Refused (DbError "数据库[...]正在被其他用户使用，请先让所有客户端退出")
-// while client sessions other than those of ownPids use the PostgreSQL
-// database of db: the clearing would delete data under their open windows.
-// Nothing to check on SQLite.
+// while sessions other than those of ownPids use the PostgreSQL database
+// of db, whatever their login: the clearing would delete data under their
+// open windows. Nothing is checked here on SQLite, where the set's own
+// connection must be closed first (AccountSetWork).
 void RefuseWhileOthersConnected(const Db &db, const QList<int> &ownPids);
 // The server process of db on PostgreSQL, 0 on SQLite.
 int OwnSessionPid(const Db &db);

@@ -1,5 +1,6 @@
 #include "maintenance/ServerLogins.h"
 
+#include "core/accountset/PgLoginRights.h"
 #include "core/accountset/PgServer.h"
 #include "core/db/PgQuoting.h"
 #include "core/session/LoginText.h"
@@ -33,23 +34,9 @@ QString CreateServerLogin(Db &db, const QString &name, const QString &password)
         // password go in quoted by libpq.
         const QString role = PgQuotedIdentifier(db, name);
         const QString secret = PgQuotedLiteral(db, ServerLoginPassword(name, password));
-        const QString database =
-            PgQuotedIdentifier(db, db.scalar(QStringLiteral("select current_database()")).toString());
-        const QString tableRights = QStringLiteral("select, insert, update, delete, truncate");
-        const QString sequenceRights = QStringLiteral("usage, select, update");
         DbTransaction t(db);
         db.exec(QStringLiteral("create role ") + role + QStringLiteral(" login password ") + secret);
-        db.exec(QStringLiteral("grant connect, temporary on database ") + database + QStringLiteral(" to ") + role);
-        db.exec(QStringLiteral("grant usage on schema public to ") + role);
-        db.exec(QStringLiteral("grant ") + tableRights + QStringLiteral(" on all tables in schema public to ") + role);
-        db.exec(QStringLiteral("grant ") + sequenceRights + QStringLiteral(" on all sequences in schema public to ")
-                + role);
-        // Tables the administrator's login adds later (an upgrade, custom
-        // fields made anew) are the new login's to use as well.
-        db.exec(QStringLiteral("alter default privileges in schema public grant ") + tableRights
-                + QStringLiteral(" on tables to ") + role);
-        db.exec(QStringLiteral("alter default privileges in schema public grant ") + sequenceRights
-                + QStringLiteral(" on sequences to ") + role);
+        GrantAccountSetRights(db, name);
         t.commit();
     } catch (const DbError &e) {
         return e.text();

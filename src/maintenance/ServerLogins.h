@@ -16,12 +16,11 @@ QString PasswordChangeRefusal(const QString &name, const QString &oldPassword, c
                               const QString &confirmation);
 
 // Creates the login and grants it the connected database in one
-// transaction, so a login whose grants fail is not left behind. The login
-// may connect to the database (CONNECT, TEMPORARY), and read and write the
-// rows of every table and sequence of its schema public, those the
-// connected login makes later too; it gets no right to change the tables
-// themselves. The connection must be to the account set's database as a
-// login that may create roles. Empty when done, else the server's reason.
+// transaction, so a login whose grants fail is not left behind. The rights
+// are GrantAccountSetRights' (core/accountset/PgLoginRights.h): the rows
+// of the account set, never its tables themselves; a restore gives them
+// again. The connection must be to the account set's database as a login
+// that may create roles. Empty when done, else the server's reason.
 QString CreateServerLogin(Db &db, const QString &name, const QString &password);
 
 // Changes the login's password. The old one is proved first by a

@@ -2,23 +2,27 @@
 // on both engines: the year is required; the carry-forward asks before it
 // makes a second set of opening stock; the year clearing needs the new
 // year's opening stock, keeps the documents of the new year and is all or
-// nothing; emptying chosen tables is all or nothing; nothing is cleared
-// while other workstations use a PostgreSQL account set; disabled goods
-// are removed only where nothing names them.
+// nothing; emptying chosen tables is all or nothing; nothing is carried
+// forward or cleared while anybody else uses the account set (another
+// login's session on PostgreSQL, another connection to the SQLite file);
+// disabled goods are removed only where nothing names them.
 #include "core/accountset/PgServer.h"
 #include "core/kinds/StockMovements.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MsgBox.h"
 #include "maintenance/AccountSetClearing.h"
 #include "maintenance/AccountSetWork.h"
+#include "maintenance/ServerLogins.h"
 #include "maintenance/TFormZT_Clear.h"
 #include "maintenance/TFormZT_JZ.h"
+#include "support/AccountSetTools.h"
 #include "support/ReportFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QUuid>
 
 namespace {
 const QDateTime kOld(QDate(2033, 5, 1), QTime(8, 0)), kNew(QDate(2034, 2, 1), QTime(8, 0));
@@ -210,37 +214,73 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from BM_SP")), goods);
     }
 
+    // Nobody else may use the set while it is carried forward or cleared:
+    // on PostgreSQL another workstation under a login the program made,
+    // seen by a login of the same kind (which the server does not tell
+    // what kind of session another login's is); on SQLite another
+    // connection to the file. Each step is refused with the message and
+    // nothing changes; the same once the work has started.
+    void otherWorkstations_data() { AddEngineColumn(); }
     void otherWorkstations()
     {
-        if (!PostgresAvailable()) QSKIP("no PostgreSQL test server");
-        ReportFixture f(DbEngine::PostgreSQL);
+        KG_ENGINE(e);
+        ReportFixture f(e);
         someYear(f);
         f.db().exec(QStringLiteral("insert into QCKCD_ZB(ID,RQ,CKBM,SH) values('Q2034',?,'02','T')"), {QDateTime(QDate(2034, 1, 1), QTime())});
         Db other(QStringLiteral("other_workstation"));
-        OpenSecondConnection(other, f.db());
-        const int otherPid = PgBackendPid(other);
+        if (e == DbEngine::PostgreSQL) {
+            // This workstation and the other one each under a login of their own.
+            const QString stem = QStringLiteral("kgw") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+            PgParams ours = ConnectionParams(f.db()), theirs = ours;
+            ours.user = stem + QStringLiteral("a");
+            theirs.user = stem + QStringLiteral("b");
+            for (const PgParams *p : {&ours, &theirs}) QCOMPARE(CreateServerLogin(f.db(), p->user, QStringLiteral("pw")), QString());
+            ours.password = theirs.password = QStringLiteral("pw");
+            f.db().openPostgres(ours);
+            QVERIFY(!PgIsSuperuser(f.db()));
+            other.openPostgres(theirs);
+        } else {
+            OpenSecondConnection(other, f.db());
+        }
+        const int stock = f.count(QStringLiteral("select count(*) from KC_KCDTB"));
         {
             TFormZT_JZ w;
             setYear(w, QStringLiteral("2033"));
             f.msgs.answer(MB_Yes);
             w.BitBtn3Click();
-            QVERIFY(f.msgs.lastText().contains(QStringLiteral("正在被其他用户使用")));
+            QVERIFY2(f.msgs.lastText().contains(QStringLiteral("正在被其他用户使用")), qPrintable(f.msgs.lastText()));
             f.msgs.answer(MB_Yes);
             w.BitBtn2Click();
-            QVERIFY(f.msgs.lastText().contains(QStringLiteral("正在被其他用户使用")));
+            QVERIFY2(f.msgs.lastText().contains(QStringLiteral("正在被其他用户使用")), qPrintable(f.msgs.lastText()));
         }
         {
             TFormZT_Clear w;
             w.findChild<QCheckBox *>(QStringLiteral("CheckBox2"))->click();
             f.msgs.answer(MB_Yes);
             w.tbStartClick();
-            QVERIFY(f.msgs.lastText().contains(QStringLiteral("正在被其他用户使用")));
+            QVERIFY2(f.msgs.lastText().contains(QStringLiteral("正在被其他用户使用")), qPrintable(f.msgs.lastText()));
         }
+        // Another user who came in after the question: the work is refused
+        // before it starts.
+        bool ran = false;
+        try {
+            RunOnAccountSet(nullptr, QStringLiteral("帐套数据清理"), [&](Db &, ProgressReporter &) { ran = true; });
+            QFAIL("the work was not refused");
+        } catch (const DbError &error) {
+            QVERIFY2(error.text().contains(QStringLiteral("正在被其他用户使用")), qPrintable(error.text()));
+        }
+        QVERIFY(!ran);
+        QVERIFY(f.db().isOpen());
         QCOMPARE(documents(f), 2);
+        QCOMPARE(lines(f), 2);
         QCOMPARE(openings(f), 1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from KC_KCDTB")), stock);
+        QCOMPARE(DocumentCount(other), 2);
+        const int otherPid = e == DbEngine::PostgreSQL ? PgBackendPid(other) : 0;
         other.close();
-        PgWaitForSessionsToEnd(f.db(), f.db().handle().databaseName(), otherPid);
+        if (otherPid) PgWaitForSessionsToEnd(f.db(), f.db().handle().databaseName(), otherPid);
         QVERIFY(AccountSetWorkRefusal(QStringLiteral("帐套数据清理")).isEmpty());
+        QVERIFY(f.db().isOpen());
     }
 
     void disabledGoods_data() { AddEngineColumn(); }

@@ -1,18 +1,22 @@
 // The backup and restore dialogs of the open account set on both engines:
 // where backups go and under which names, the backup log, the deletion of
-// chosen backups, the restore with its checks and refusals, and the backup
+// chosen backups, the restore with its checks and refusals (and of a set
+// with a server login, who works on in the restored set), and the backup
 // offered by the exit question.
 #include "app/FormMain.h"
 #include "core/accountset/PgServer.h"
 #include "core/files/IniFile.h"
 #include "core/files/Paths.h"
 #include "core/session/LoginController.h"
+#include "core/session/LoginText.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MdiChild.h"
 #include "maintenance/BackupLog.h"
 #include "maintenance/BackupRestore.h"
+#include "maintenance/ServerLogins.h"
 #include "maintenance/TFormZT_Backup.h"
 #include "maintenance/TFormZT_Restore.h"
+#include "stock/StockPosting.h"
 #include "support/AccountSetTools.h"
 #include "support/LoginFixture.h"
 
@@ -27,6 +31,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
+#include <QUuid>
 
 namespace {
 template <class T> T *child(QObject *parent, const char *name)
@@ -300,6 +305,42 @@ private slots:
         msgs.answer(MB_Yes);
         QCOMPARE(RunRestore(nullptr, file), RestoreOutcome::Restored);
         QCOMPARE(DocumentCount(f.db()), 0);
+    }
+
+    // A PostgreSQL set with a server login: the program's own backup
+    // restores (the grants it made for the login are no foreign objects
+    // and are not taken from the file), and the login then saves and
+    // audits a document in the restored set.
+    void aSetWithALoginRestores()
+    {
+        if (!PostgresAvailable()) QSKIP("no PostgreSQL test server (scripts/test.sh starts one)");
+        BackupFixture f(DbEngine::PostgreSQL);
+        MsgRecorder msgs;
+        const QString name = QStringLiteral("kgr") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        const QString password = QStringLiteral("pw'1");
+        QCOMPARE(CreateServerLogin(f.db(), name, password), QString());
+        const QString file = backupWith(QStringLiteral("带登录.bak"));
+        QCOMPARE(msgs.lastText(), QStringLiteral("数据备份成功！"));
+        WriteTestDocument(f.db(), QStringLiteral("LATER"), 1);
+        msgs.answer(MB_Yes);
+        QCOMPARE(RunRestore(nullptr, file), RestoreOutcome::Restored);
+        QCOMPARE(msgs.lastText(), QStringLiteral("数据恢复成功！"));
+        QCOMPARE(DocumentCount(f.db()), 0);
+
+        PgParams asLogin = ConnectionParams(f.db());
+        asLogin.user = name;
+        asLogin.password = ServerLoginPassword(name, password);
+        Db login(QStringLiteral("restored_login"));
+        login.openPostgres(asLogin);
+        const QString stockSql = QStringLiteral("select count(*) from KC_KCDTB where CKBM='01' and SPBM in ('01010001','01010002')");
+        QCOMPARE(login.scalar(stockSql).toInt(), 0);
+        WriteTestDocument(login, QStringLiteral("BYLOGIN"), 2, name);
+        const PostingResult posted = PostDocument(login, QStringLiteral("RKD"), QStringLiteral("BYLOGIN"), PostDirection::Audit, name);
+        QVERIFY2(posted.ok(), qPrintable(posted.message()));
+        QCOMPARE(login.scalar(QStringLiteral("select SH from RKD_ZB where ID='BYLOGIN'")).toString(), QStringLiteral("T"));
+        QCOMPARE(login.scalar(stockSql).toInt(), 2);
+        // The login still may not change the tables themselves.
+        QVERIFY_THROWS_EXCEPTION(DbError, login.exec(QStringLiteral("drop table GG_LOG")));
     }
 
     // A backup that cannot be read is told by the file the user chose,

@@ -144,7 +144,8 @@ private slots:
 
     // The dump of a database with a function that writes through COPY TO
     // PROGRAM, an expression index that calls it, and a trigger: refused by
-    // name before anything reaches the server.
+    // name before anything reaches the server; the privileges in it are not
+    // named.
     void aPgDumpWithFunctionsIsRefused()
     {
         if (!PostgresAvailable()) QSKIP("no PostgreSQL test server (scripts/test.sh starts one)");
@@ -174,6 +175,11 @@ private slots:
                                   "$$ begin update BM_YG set MM='pwned'; return new; end $$"));
             h.exec(QStringLiteral("create trigger kg_audit before update on KC_KCDTB for each row execute function "
                                   "public.kg_hook()"));
+            // Privileges on them and on the set's tables: no objects of
+            // their own, never restored, and no reason to refuse.
+            h.exec(QStringLiteral("revoke execute on function public.kg_write() from public"));
+            h.exec(QStringLiteral("grant select on KC_KCDTB to public"));
+            h.exec(QStringLiteral("alter default privileges in schema public grant select on tables to public"));
             // Making the index ran the function once, here.
             QVERIFY(QFile::remove(marker));
             BackupAccountSet(LocationOf(h), dump);
@@ -188,6 +194,7 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("函数[kg_key(text)]")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("索引[ix_kg_key]")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("触发器[kc_kcdtb kg_audit]")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("ACL")), qPrintable(text));
         QCOMPARE(TestPgDatabases(where.pg.database), dbsBefore);
     }
 
@@ -283,14 +290,32 @@ private slots:
         QCOMPARE(TestPgDatabases(where.pg.database), QStringList{where.pg.database});
     }
 
-    // Only client programs count as others connected: the server's own
-    // processes (autovacuum, replication senders) do not refuse a restore.
+    // Only client programs count as others connected, whatever their login:
+    // the server's own processes (autovacuum, replication senders) do not
+    // refuse a restore.
     void onlyClientProgramsCountAsOthers()
     {
         if (!PostgresAvailable()) QSKIP("no PostgreSQL test server (scripts/test.sh starts one)");
         const QString name = CreateTestPgDatabase();
         Db admin(QStringLiteral("admin"));
         openAdmin(admin);
+        // A login that may not read the statistics of another login's
+        // sessions (the server hides their kind from it) counts them too.
+        {
+            const QString role = QStringLiteral("kgo") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+            admin.exec(QStringLiteral("create role ") + role + QStringLiteral(" login"));
+            PgParams asRole = TestPgParams(QStringLiteral("postgres"));
+            asRole.user = role;
+            Db observer(QStringLiteral("observer"));
+            observer.openPostgres(asRole);
+            Db client(QStringLiteral("client"));
+            client.openPostgres(TestPgParams(name));
+            const int pid = PgBackendPid(client);
+            QCOMPARE(PgOtherSessions(observer, name), 1);
+            QCOMPARE(PgOtherSessions(observer, name, pid), 0);
+            client.close();
+            PgWaitForSessionsToEnd(admin, name, pid);
+        }
         {
             QSqlDatabase sender;
             QVERIFY2(openWalSender(sender, QStringLiteral("walsender"), TestPgParams(name)),

@@ -1,5 +1,6 @@
 #include "core/accountset/AccountSetBackup.h"
 
+#include "core/accountset/PgLoginRights.h"
 #include "core/accountset/PgServer.h"
 #include "core/accountset/RestoreRows.h"
 #include "core/accountset/SqliteFiles.h"
@@ -182,6 +183,13 @@ PreparedRestore PrepareRestore(const AccountSetLocation &where, const QString &b
         Db check(connectionName(QStringLiteral("restore_check")));
         check.openPostgres(WithDatabase(where.pg, r.prepared));
         r.versionMark = check.scalar(QStringLiteral("select SoftVersion from GG_XTBL")).toString();
+        // Privileges never come from a backup: the logins of the set it
+        // replaces get their rights on the new tables.
+        {
+            DbTransaction tx(check);
+            for (const QString &login : PgAccountSetLogins(admin, where.pg.database)) GrantAccountSetRights(check, login);
+            tx.commit();
+        }
         check.close();
     } catch (const DbError &e) {
         try {

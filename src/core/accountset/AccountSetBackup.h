@@ -11,7 +11,9 @@
 // the program's own catalogue and filled with only the rows of the backup
 // (RestoreRows: whatever else a backup holds is refused, never run), and
 // only then puts it in place of the account set in one step, while nobody
-// else uses it. A failure leaves the account set untouched. Temporary files
+// else uses it. Privileges are never taken from a backup: on PostgreSQL the
+// logins of the account set (PgAccountSetLogins) get their rights on the
+// new database (GrantAccountSetRights) before it takes the set's place. A failure leaves the account set untouched. Temporary files
 // and databases that an interrupted backup or restore left are removed by
 // the next one (Leftovers).
 #include "core/accountset/AccountSetCreator.h"

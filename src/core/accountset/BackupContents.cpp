@@ -161,7 +161,13 @@ BackupContents PgArchiveContents(const QVector<PgArchiveEntry> &entries, const A
             known = tag.compare(GoodsSearchTextFunction() + QStringLiteral("()"), Qt::CaseInsensitive) == 0;
         } else if (type == QLatin1String("EXTENSION")) {
             known = tag == QLatin1String("pg_trgm"); // the goods search's
-        } else if (type == QLatin1String("COMMENT") || type == QLatin1String("ACL")) {
+        } else if (type == QLatin1String("ACL") || type == QLatin1String("DEFAULT ACL")) {
+            // Privileges: the grants the login maintenance made are in every
+            // dump of a set that has logins. They are never taken from a
+            // file (the restore gives the set's logins their rights anew),
+            // so they are neither restored nor refused.
+            continue;
+        } else if (type == QLatin1String("COMMENT")) {
             known = tag == QLatin1String("EXTENSION pg_trgm") || tag == QLatin1String("SCHEMA public");
         } else if (type == QLatin1String("SCHEMA")) {
             known = tag == QLatin1String("public");

@@ -3,11 +3,12 @@
 // any of it is used. A restore takes only the rows of the catalogue's
 // tables; the tables, indexes and sequences it makes itself, and the
 // triggers of the goods' search text (core/codes/GoodsSearchText.h), which
-// are known by name and never taken from the backup. A backup that holds
-// anything else (triggers, views, functions, tables or columns the
-// catalogue does not know) is refused, naming those objects: backups
-// travel on sticks and shares, and such objects would run in the account
-// set or on the server.
+// are known by name and never taken from the backup. Privileges (a
+// dump's ACL entries) are passed over: they are never taken from a backup
+// either. A backup that holds anything else (triggers, views, functions,
+// tables or columns the catalogue does not know) is refused, naming those
+// objects: backups travel on sticks and shares, and such objects would run
+// in the account set or on the server.
 #include "core/accountset/AccountSetCatalog.h"
 #include "core/accountset/PgServer.h"
 #include "core/db/Db.h"

@@ -170,15 +170,26 @@ int PgOtherSessions(const Db &admin, const QString &database, int excludedPid)
 
 int PgOtherSessions(const Db &admin, const QString &database, const QList<int> &excludedPids)
 {
-    // Only the sessions of programs: the server's own workers (autovacuum)
-    // come and go by themselves, and a rename waits for them.
-    QString sql = QStringLiteral("select count(*) from pg_stat_activity where datname=? and backend_type='client backend'");
+    // Every session on the database, whatever its login. The server shows
+    // a login that may not read the statistics of other logins' sessions
+    // no backend_type for them (NULL), so only rows known to be the
+    // server's own are left out: those of its workers, which come and go by
+    // themselves (a rename waits for them), have no login (autovacuum: its
+    // row shows none to anybody) or a backend_type other than a client's
+    // (replication senders, parallel workers of a session already counted).
+    QString sql = QStringLiteral("select count(*) from pg_stat_activity where datname=? and usesysid is not null "
+                                 "and coalesce(backend_type, 'client backend')='client backend'");
     QVariantList params{database};
     for (int pid : excludedPids) {
         sql += QStringLiteral(" and pid<>?");
         params << pid;
     }
     return admin.scalar(sql, params).toInt();
+}
+
+QString InUseByOthersText(const QString &name)
+{
+    return QStringLiteral("数据库[") + name + QStringLiteral("]正在被其他用户使用，请先让所有客户端退出");
 }
 
 void PgRefuseWhileInUse(const Db &admin, const QString &database, int excludedPid)
@@ -189,7 +200,7 @@ void PgRefuseWhileInUse(const Db &admin, const QString &database, int excludedPi
 void PgRefuseWhileInUse(const Db &admin, const QString &database, const QList<int> &excludedPids)
 {
     if (PgOtherSessions(admin, database, excludedPids) > 0)
-        throw DbError(QStringLiteral("数据库[") + database + QStringLiteral("]正在被其他用户使用，请先让所有客户端退出"));
+        throw DbError(InUseByOthersText(database));
 }
 
 void PgWaitForSessionsToEnd(const Db &admin, const QString &database, int pid, int timeoutMs)

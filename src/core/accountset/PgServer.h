@@ -27,14 +27,18 @@ PgParams WithDatabase(PgParams params, const QString &database);
 
 // The administration connection ("postgres" database) must be open on admin.
 bool PgDatabaseExists(const Db &admin, const QString &name);
-// Sessions of client programs connected to the database (the server's own
-// workers are not counted), leaving out the one whose server process is
+// Sessions connected to the database under any login (the server's own
+// workers are not counted, even where the server hides their kind from
+// the asking login), leaving out the one whose server process is
 // excludedPid (0: none left out).
 int PgOtherSessions(const Db &admin, const QString &database, int excludedPid = 0);
 // The same leaving out several (the connections of this program).
 int PgOtherSessions(const Db &admin, const QString &database, const QList<int> &excludedPids);
-// Throws DbError "数据库[...]正在被其他用户使用，请先让所有客户端退出" when
-// such sessions are connected.
+// "数据库[name]正在被其他用户使用，请先让所有客户端退出": the refusal of
+// work on an account set that others use (an SQLite set named by its file).
+QString InUseByOthersText(const QString &name);
+// Throws DbError InUseByOthersText(database) when such sessions are
+// connected.
 void PgRefuseWhileInUse(const Db &admin, const QString &database, int excludedPid = 0);
 void PgRefuseWhileInUse(const Db &admin, const QString &database, const QList<int> &excludedPids);
 // Waits (up to timeoutMs) until the sessions of the database have ended;

@@ -133,14 +133,14 @@ SqliteExclusiveHold::SqliteExclusiveHold(const QString &path) : m_path(path)
         // Leaving WAL mode succeeds only for the one connection that has the
         // file open; any other connection, idle or not, makes it fail.
         const QString mode = m_db->scalar(QStringLiteral("pragma journal_mode=delete")).toString();
-        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) throw DbError(inUse);
+        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) throw SqliteFileInUse(inUse);
         m_db->exec(QStringLiteral("pragma locking_mode=exclusive"));
         // The exclusive lock stays after the transaction in this mode.
         m_db->exec(QStringLiteral("begin exclusive"));
         m_db->exec(QStringLiteral("rollback"));
     } catch (const DbError &e) {
         m_db->close();
-        if (e.text() == inUse || e.retryable()) throw DbError(inUse);
+        if (dynamic_cast<const SqliteFileInUse *>(&e) || e.retryable()) throw SqliteFileInUse(inUse);
         throw;
     }
 }

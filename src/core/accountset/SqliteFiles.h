@@ -35,11 +35,18 @@ void SetLiveCopyHook(std::function<void(const QString &copy)> hook);
 // and may be changed (journal mode): check a copy, not the user's file.
 QString CheckSqliteAccountSet(const QString &path);
 
+// The refusal of a hold on a file that another connection has open.
+class SqliteFileInUse : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // An exclusive hold of an account-set file: taken only when no other
 // connection has the file open; while it is held nobody else can open it.
 class SqliteExclusiveHold {
 public:
-    // Throws DbError ("...正在被使用...") when the file is in use.
+    // Throws SqliteFileInUse ("...正在被使用...") when the file is in use,
+    // DbError for other failures.
     explicit SqliteExclusiveHold(const QString &path);
     ~SqliteExclusiveHold();
     Db &db() { return *m_db; }
