@@ -236,7 +236,9 @@ private slots:
             theirs.user = stem + QStringLiteral("b");
             for (const PgParams *p : {&ours, &theirs}) QCOMPARE(CreateServerLogin(f.db(), p->user, QStringLiteral("pw")), QString());
             ours.password = theirs.password = QStringLiteral("pw");
+            const int administrator = PgBackendPid(f.db());
             f.db().openPostgres(ours);
+            PgWaitForSessionsToEnd(f.db(), ours.database, administrator);
             QVERIFY(!PgIsSuperuser(f.db()));
             other.openPostgres(theirs);
         } else {

@@ -331,10 +331,14 @@ private slots:
         asLogin.user = name;
         asLogin.password = ServerLoginPassword(name, password);
         Db login(QStringLiteral("restored_login"));
-        login.openPostgres(asLogin);
         const QString stockSql = QStringLiteral("select count(*) from KC_KCDTB where CKBM='01' and SPBM in ('01010001','01010002')");
-        QCOMPARE(login.scalar(stockSql).toInt(), 0);
-        WriteTestDocument(login, QStringLiteral("BYLOGIN"), 2, name);
+        try {
+            login.openPostgres(asLogin);
+            QCOMPARE(login.scalar(stockSql).toInt(), 0);
+            WriteTestDocument(login, QStringLiteral("BYLOGIN"), 2, name);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
         const PostingResult posted = PostDocument(login, QStringLiteral("RKD"), QStringLiteral("BYLOGIN"), PostDirection::Audit, name);
         QVERIFY2(posted.ok(), qPrintable(posted.message()));
         QCOMPARE(login.scalar(QStringLiteral("select SH from RKD_ZB where ID='BYLOGIN'")).toString(), QStringLiteral("T"));
