@@ -170,13 +170,13 @@ int PgOtherSessions(const Db &admin, const QString &database, int excludedPid)
 
 int PgOtherSessions(const Db &admin, const QString &database, const QList<int> &excludedPids)
 {
-    // Every session on the database, whatever its login. The server shows
-    // a login that may not read the statistics of other logins' sessions
-    // no backend_type for them (NULL), so only rows known to be the
-    // server's own are left out: those of its workers, which come and go by
-    // themselves (a rename waits for them), have no login (autovacuum: its
-    // row shows none to anybody) or a backend_type other than a client's
-    // (replication senders, parallel workers of a session already counted).
+    // Every session on the database, whatever its login. To a login that
+    // may not read all statistics the server shows no backend_type (NULL)
+    // for other logins' sessions, so only rows known to be the server's own
+    // are left out. Its workers come and go by themselves (a rename waits
+    // for them): they have no login (autovacuum, to anybody) or show a
+    // backend_type other than a client's (replication senders; parallel
+    // workers, whose session counts itself).
     QString sql = QStringLiteral("select count(*) from pg_stat_activity where datname=? and usesysid is not null "
                                  "and coalesce(backend_type, 'client backend')='client backend'");
     QVariantList params{database};
