@@ -54,6 +54,14 @@ QString BillNoChangedText(const SavedBillNo &saved);
 // Prior/next stepping and the reference chooser use it.
 SqlCondition VisibleDocumentsCondition(Db &db, const QString &billType);
 
+// True when a document of that number is stored and the user may look at
+// it under VisibleDocumentsCondition; false when there is none or it is
+// hidden from him. Every way a document is opened or acted on asks this.
+bool DocumentVisible(Db &db, const QString &billType, const QString &number);
+// What the user is told of a number he may not look at: the same as of a
+// number nobody has used, so that it tells nothing of other warehouses.
+QString DocumentNotFoundText(const QString &number);
+
 // The number of the neighbouring document ("prior" or any other text for
 // next) in text order, limited to the user's own documents without the
 // right SEE_ALL_DJ and to his warehouses; without one, a number computed
