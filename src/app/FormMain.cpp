@@ -190,8 +190,8 @@ void TFormMain::buildToolBar()
         // the menu item is (rights, a refused account set), so it never
         // offers what the menu withholds; the calculator and the manual run
         // without a right and stay.
-        const MainMenuItem *guarded = findItem(item);
-        if (QAction *menuItem = m_items.value(item); menuItem && guarded && guarded->testsRight) {
+        const MainMenuItem *entry = findItem(item);
+        if (QAction *menuItem = m_items.value(item); menuItem && entry && entry->testsRight) {
             action->setEnabled(menuItem->isEnabled());
             connect(menuItem, &QAction::enabledChanged, action, &QAction::setEnabled);
         }

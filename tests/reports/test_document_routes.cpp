@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 const QString kGoods = QStringLiteral("01010001");

@@ -51,7 +51,8 @@ QString BillNoChangedText(const SavedBillNo &saved);
 // header table) that limits the documents the user may look through: his
 // own without the right SEE_ALL_DJ (where the table has a maker) and those
 // of his warehouses (the header warehouse, the issuing one of a transfer).
-// Prior/next stepping and the reference chooser use it.
+// Prior/next stepping, the reference chooser, the labels and DocumentVisible
+// (every other way a document is opened, saved, deleted or posted) use it.
 SqlCondition VisibleDocumentsCondition(Db &db, const QString &billType);
 
 // True when a document of that number is stored and the user may look at
