@@ -35,8 +35,8 @@ const char *const kOther = "03";
 
 QVariantMap issueHead(const char *warehouse)
 {
-    return {{"CKBM", warehouse}, {"BMBM", "0301"}, {"BMMC", "生产一部"}, {"JSRBM", "030101"},
-            {"JSRMC", "李强"},   {"JBRBM", "0101"}, {"JBRMC", "张伟"},     {"ZDR", "管理员"}};
+    return {{"CKBM", warehouse}, {"BMBM", "03"},   {"BMMC", "仓储部"}, {"JSRBM", "0302"},
+            {"JSRMC", "陈静"},   {"JBRBM", "0301"}, {"JBRMC", "刘洋"},   {"ZDR", "管理员"}};
 }
 
 // Three issues in number order, the middle one in the warehouse given.
