@@ -186,6 +186,15 @@ void TFormMain::buildToolBar()
             });
         else if (!item.isEmpty())
             connect(action, &QAction::triggered, this, [this, item] { MenuItemClick(item); });
+        // A button whose item is guarded by its right is greyed whenever
+        // the menu item is (rights, a refused account set), so it never
+        // offers what the menu withholds; the calculator and the manual run
+        // without a right and stay.
+        const MainMenuItem *entry = findItem(item);
+        if (QAction *menuItem = m_items.value(item); menuItem && entry && entry->testsRight) {
+            action->setEnabled(menuItem->isEnabled());
+            connect(menuItem, &QAction::enabledChanged, action, &QAction::setEnabled);
+        }
         m_toolActions.insert(name, action);
     }
 }

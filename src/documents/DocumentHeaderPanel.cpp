@@ -310,8 +310,12 @@ void DocumentHeaderPanel::loadLists()
 {
     if (m_numberList)
         guarded([&] {
+            // The list offers the numbers the number box would open.
+            const SqlCondition visible = VisibleDocumentsCondition(m_db, m_kind.code);
             for (const DbRow &r : m_db.rows(QStringLiteral("select ID from ") + m_kind.headerTable()
-                                            + QStringLiteral(" order by ") + m_db.byteOrder(QStringLiteral("ID"))))
+                                                + QStringLiteral(" where 1=1") + visible.sql + QStringLiteral(" order by ")
+                                                + m_db.byteOrder(QStringLiteral("ID")),
+                                            visible.params))
                 m_numberList->addItem(r.text(QStringLiteral("ID")));
             m_numberList->setCurrentIndex(-1);
         });

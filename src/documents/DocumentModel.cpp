@@ -96,7 +96,7 @@ bool DocumentModel::load(const QString &number)
 {
     completeLineColumns();
     const auto head = findHeader(number);
-    if (!head) return false;
+    if (!head || !DocumentVisible(m_db, m_kind.code, number)) return false;
     const auto rows = m_db.rows(QStringLiteral("select * from ") + m_kind.lineTable()
                                     + QStringLiteral(" where ID=? order by XH"),
                                 {number});
@@ -416,6 +416,7 @@ DocumentModel::SaveResult DocumentModel::save(const std::function<bool(int row)>
                                                   + QStringLiteral(" where ID=?") + m_db.forUpdate(),
                                               {m_billNo});
             if (!stored) throw DbError(QStringLiteral("该单已被其他用户删除，不能保存！"));
+            requireVisible();
             if ((stored->text(kSH) == QLatin1String("T")) != audited)
                 throw DbError(QStringLiteral("该单的审核状态已被其他用户改变，请重新打开该单！"));
             // An audited movement stays in the period it was posted in.
@@ -485,6 +486,7 @@ QString DocumentModel::remove()
                                                       + QStringLiteral(" where ID=?") + m_db.forUpdate(),
                                                   {m_billNo});
                 if (!stored) throw DbError(QStringLiteral("该单已被其他用户删除！"));
+                requireVisible();
                 if (stored->text(kSH) == QLatin1String("T")) throw DbError(QStringLiteral("该单已审核通过，不能删除！"));
                 m_db.exec(QStringLiteral("delete from ") + m_kind.lineTable() + QStringLiteral(" where ID=?"),
                           {m_billNo});
@@ -500,6 +502,29 @@ QString DocumentModel::remove()
     }
     close();
     return {};
+}
+
+void DocumentModel::requireVisible() const
+{
+    if (!DocumentVisible(m_db, m_kind.code, m_billNo)) throw DbError(DocumentNotFoundText(m_billNo));
+}
+
+PostingResult DocumentModel::post(PostDirection direction, const QString &operatorName, const PostingOptions &options)
+{
+    PostingResult refused;
+    refused.operation = PostingOperationName(direction);
+    refused.status = PostingStatus::Refused;
+    if (!isOpen() || m_isNew) {
+        refused.reason = QStringLiteral("没有打开的单据");
+        return refused;
+    }
+    try {
+        requireVisible();
+    } catch (const std::exception &e) {
+        refused.reason = WriteFailureText(e);
+        return refused;
+    }
+    return PostDocument(m_db, m_kind.code, m_billNo, direction, operatorName, options);
 }
 
 void DocumentModel::reloadAuditState()

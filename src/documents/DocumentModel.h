@@ -13,6 +13,7 @@
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentKind.h"
 #include "documents/DocumentLines.h"
+#include "stock/StockPosting.h"
 
 #include <QObject>
 #include <QStringList>
@@ -38,7 +39,8 @@ public:
 
     // The stored header of a number, none when no document has it.
     std::optional<DbRow> findHeader(const QString &number) const;
-    // Reads the document (header and lines); false when there is none.
+    // Reads the document (header and lines); false when there is none or
+    // the user may not look at it (DocumentVisible, core/numbers/BillNo.h).
     bool load(const QString &number);
     // A new document of that number: the header holding the values given
     // (besides ID, ZDR, SH and BZ), and one empty line.
@@ -116,6 +118,9 @@ public:
     // One transaction: refused when the stored document is audited or gone.
     // An empty result means deleted; the model then holds no document.
     QString remove();
+    // Audits the stored document or cancels its audit through the posting
+    // service. The caller has saved it (audit) and checked the bill right.
+    PostingResult post(PostDirection direction, const QString &operatorName, const PostingOptions &options = {});
 
     // After the posting service changed the audit flag: reads SH and SHR
     // as stored, leaving other unsaved edits as they are.
@@ -155,6 +160,9 @@ private:
     void insertHeader(const QString &number);
     void updateHeader();
     void lockReferencedDocuments();
+    // Save, delete and the audit act only on a document the user may look
+    // at, whatever the window let through: refused as a number not found.
+    void requireVisible() const;
     template <class Work> void inWriteTransaction(Work work);
 
     Db &m_db;

@@ -397,6 +397,13 @@ void DocumentWindow::Edit_IDExit()
             refuse();
             return;
         }
+        // A document of a warehouse the user may not see is told as a number
+        // nobody has used, and neither opened nor made anew.
+        if (head && !DocumentVisible(m_db, m_kind.code, number)) {
+            refuse();
+            MsgBox(this, DocumentNotFoundText(number), QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+            return;
+        }
         if (!head && m_kind.numberRights && CheckBillRight(m_kind.code, QStringLiteral("Add"))) {
             refuse();
             return;

@@ -154,8 +154,7 @@ void DocumentWindow::WriteKC(int direction)
     // The audit posts the document as stored: saved first, silently.
     if (direction == 1 && !Save(1)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PostingResult result = PostDocument(m_db, m_kind.code, m_model.billNo(),
-                                              direction == 1 ? PostDirection::Audit : PostDirection::Cancel,
+    const PostingResult result = m_model.post(direction == 1 ? PostDirection::Audit : PostDirection::Cancel,
                                               Session().OperatorName, postingOptions());
     QApplication::restoreOverrideCursor();
     // The transaction has ended: whatever came of it, the window shows the

@@ -296,6 +296,46 @@ private slots:
             QVERIFY(w.menuAction(QString::fromLatin1(top))->isEnabled());
     }
 
+    // A toolbar button is greyed as its menu item is, at login and after the
+    // rights change; the calculator and the manual, which run without a
+    // right, stay usable.
+    void toolButtonsFollowTheirMenuItems_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("disabled");
+        QTest::newRow("admin") << QStringLiteral("admin") << QString()
+                               << QStringList{"TB_RKD", "TB_CKD", "TB_DB", "TB_KCCX", "TB_Backup", "TB_Calculate"}
+                               << QStringList{};
+        QTest::newRow("granted items only")
+            << QStringLiteral("zhang") << QStringLiteral("'CG_RKD','KC_KCCX'")
+            << QStringList{"TB_RKD", "TB_KCCX", "TB_Calculate", "TB_Help", "TB_PrinterSetup", "TB_Exit"}
+            << QStringList{"TB_CKD", "TB_DB", "TB_ZC", "TB_WXD", "TB_SPZL", "TB_Backup"};
+        QTest::newRow("no rights")
+            << QStringLiteral("zhang") << QString() << QStringList{"TB_Calculate", "TB_Help", "TB_Exit"}
+            << QStringList{"TB_RKD", "TB_CKD", "TB_DB", "TB_ZC", "TB_WXD", "TB_KCCX", "TB_SPZL", "TB_Backup"};
+    }
+    void toolButtonsFollowTheirMenuItems()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, rights);
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, disabled);
+        this->login(login, rights);
+        TFormMain w;
+        for (const QString &name : enabled) QVERIFY2(w.toolAction(name)->isEnabled(), qPrintable(name));
+        for (const QString &name : disabled) QVERIFY2(!w.toolAction(name)->isEnabled(), qPrintable(name));
+        // The rights change (a user switch, the rights editor): the buttons follow.
+        const bool wasAdmin = IsAdminLogin(login);
+        this->login(QStringLiteral("zhang"), wasAdmin ? QStringLiteral("'LY_CKD'") : QStringLiteral("'KC_DBD'"));
+        w.RefreshMenuRights();
+        QCOMPARE(w.toolAction(QStringLiteral("TB_RKD"))->isEnabled(), false);
+        QCOMPARE(w.toolAction(QStringLiteral("TB_CKD"))->isEnabled(), wasAdmin);
+        QCOMPARE(w.toolAction(QStringLiteral("TB_DB"))->isEnabled(), !wasAdmin);
+        QVERIFY(w.toolAction(QStringLiteral("TB_Calculate"))->isEnabled());
+    }
+
     // Menu, toolbar, shortcut and navigation link all run the one handler,
     // which refuses when the item is not granted.
     void everyRouteObeysTheRight_data()

@@ -183,6 +183,22 @@ SqlCondition VisibleDocumentsCondition(Db &db, const QString &billType)
     return restriction;
 }
 
+bool DocumentVisible(Db &db, const QString &billType, const QString &number)
+{
+    if (number.isEmpty()) return false;
+    const SqlCondition visible = VisibleDocumentsCondition(db, billType);
+    QVariantList params{number};
+    params += visible.params;
+    return db.scalar(QStringLiteral("select ID from ") + headerTable(billType) + QStringLiteral(" where ID=?") + visible.sql,
+                     params)
+        .isValid();
+}
+
+QString DocumentNotFoundText(const QString &number)
+{
+    return QStringLiteral("单据[") + number + QStringLiteral("]不存在！");
+}
+
 NearBillNo FindNearBillNo(Db &db, const QString &billType, const QString &number, const QString &direction)
 {
     if (number.isEmpty()) return {};

@@ -51,8 +51,17 @@ QString BillNoChangedText(const SavedBillNo &saved);
 // header table) that limits the documents the user may look through: his
 // own without the right SEE_ALL_DJ (where the table has a maker) and those
 // of his warehouses (the header warehouse, the issuing one of a transfer).
-// Prior/next stepping and the reference chooser use it.
+// Prior/next stepping, the reference chooser, the labels and DocumentVisible
+// (every other way a document is opened, saved, deleted or posted) use it.
 SqlCondition VisibleDocumentsCondition(Db &db, const QString &billType);
+
+// True when a document of that number is stored and the user may look at
+// it under VisibleDocumentsCondition; false when there is none or it is
+// hidden from him. Every way a document is opened or acted on asks this.
+bool DocumentVisible(Db &db, const QString &billType, const QString &number);
+// What the user is told of a number he may not look at: the same as of a
+// number nobody has used, so that it tells nothing of other warehouses.
+QString DocumentNotFoundText(const QString &number);
 
 // The number of the neighbouring document ("prior" or any other text for
 // next) in text order, limited to the user's own documents without the
