@@ -1,6 +1,7 @@
 #include "maintenance/ServerLogins.h"
 
 #include "core/accountset/PgServer.h"
+#include "core/db/PgPassword.h"
 #include "core/db/PgQuoting.h"
 #include "core/session/LoginText.h"
 
@@ -30,9 +31,10 @@ QString CreateServerLogin(Db &db, const QString &name, const QString &password)
 {
     try {
         // Utility statements take no bound values: the name and the
-        // password go in quoted by libpq.
+        // password's verifier go in quoted by libpq; the password itself
+        // never travels as statement text (the server's log keeps those).
         const QString role = PgQuotedIdentifier(db, name);
-        const QString secret = PgQuotedLiteral(db, ServerLoginPassword(name, password));
+        const QString secret = PgQuotedLiteral(db, PgPasswordVerifier(db, name, ServerLoginPassword(name, password)));
         const QString database =
             PgQuotedIdentifier(db, db.scalar(QStringLiteral("select current_database()")).toString());
         const QString tableRights = QStringLiteral("select, insert, update, delete, truncate");
@@ -70,7 +72,7 @@ QString ChangeServerLoginPassword(Db &db, const QString &name, const QString &ol
             trial.close();
         }
         db.exec(QStringLiteral("alter role ") + PgQuotedIdentifier(db, name) + QStringLiteral(" password ")
-                + PgQuotedLiteral(db, ServerLoginPassword(name, newPassword)));
+                + PgQuotedLiteral(db, PgPasswordVerifier(db, name, ServerLoginPassword(name, newPassword))));
     } catch (const DbError &e) {
         return e.text();
     }
