@@ -2,6 +2,7 @@
 
 #include "core/accountset/PgLoginRights.h"
 #include "core/accountset/PgServer.h"
+#include "core/db/PgPassword.h"
 #include "core/db/PgQuoting.h"
 #include "core/session/LoginText.h"
 
@@ -31,9 +32,10 @@ QString CreateServerLogin(Db &db, const QString &name, const QString &password)
 {
     try {
         // Utility statements take no bound values: the name and the
-        // password go in quoted by libpq.
+        // password's verifier go in quoted by libpq; the password itself
+        // never travels as statement text (the server's log keeps those).
         const QString role = PgQuotedIdentifier(db, name);
-        const QString secret = PgQuotedLiteral(db, ServerLoginPassword(name, password));
+        const QString secret = PgQuotedLiteral(db, PgPasswordVerifier(db, name, ServerLoginPassword(name, password)));
         DbTransaction t(db);
         db.exec(QStringLiteral("create role ") + role + QStringLiteral(" login password ") + secret);
         GrantAccountSetRights(db, name);
@@ -57,7 +59,7 @@ QString ChangeServerLoginPassword(Db &db, const QString &name, const QString &ol
             trial.close();
         }
         db.exec(QStringLiteral("alter role ") + PgQuotedIdentifier(db, name) + QStringLiteral(" password ")
-                + PgQuotedLiteral(db, ServerLoginPassword(name, newPassword)));
+                + PgQuotedLiteral(db, PgPasswordVerifier(db, name, ServerLoginPassword(name, newPassword))));
     } catch (const DbError &e) {
         return e.text();
     }

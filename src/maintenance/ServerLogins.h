@@ -3,7 +3,9 @@
 // logins of the login-maintenance window): a new login made a user of the
 // connected database, and the password of a login changed. A login whose
 // name holds "MD5" keeps the digest of its password (ServerLoginPassword),
-// which is what the account-set connection sends for it. No widgets: the
+// which is what the account-set connection sends for it. The server gets
+// only the SCRAM verifier of a password (core/db/PgPassword.h), never the
+// password in a statement's text. No widgets: the
 // checks return their refusal, the work the server's reason.
 #include "core/db/Db.h"
 

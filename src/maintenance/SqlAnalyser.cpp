@@ -42,12 +42,23 @@ namespace {
 
 const QString kWrongCommand = QStringLiteral("命令有误！");
 
-// Exactly one statement: a second one after a semicolon is an error, and
-// nothing of the text runs.
-QSqlQuery runOne(const Db &db, const QString &sql)
+// A text holding several statements, told as such; nothing of it runs.
+struct SeveralStatements {};
+
+// Every route runs exactly one statement: the engine would run all of
+// "update ...; delete from GG_LOG" (and whatever follows a harmless first
+// one), so the whole text is refused before anything of it runs.
+void requireOne(const Db &db, const QString &sql)
 {
     QString reason;
-    if (!IsSingleStatement(db, sql, &reason)) throw DbError(reason);
+    if (IsSingleStatement(db, sql, &reason)) return;
+    if (StatementCount(db.engine(), sql) > 1) throw SeveralStatements{};
+    throw DbError(reason);
+}
+
+QSqlQuery runOne(const Db &db, const QString &sql)
+{
+    requireOne(db, sql);
     QSqlQuery q(db.handle());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -113,7 +124,8 @@ AnalyserOutcome RunAnalyser(const Db &db, const QString &text, bool admin)
             QElapsedTimer timer;
             timer.start();
             // The administrator's own statement, DDL included (which the
-            // server does not prepare).
+            // server does not prepare as a named statement).
+            requireOne(db, text);
             db.exec(text);
             return {QStringLiteral("操作成功(耗时") + seconds(timer) + QStringLiteral("秒)！"), {}};
         }
@@ -128,6 +140,8 @@ AnalyserOutcome RunAnalyser(const Db &db, const QString &text, bool admin)
             value = *computed;
         }
         return {{}, text + QStringLiteral("=") + value};
+    } catch (const SeveralStatements &) {
+        return {SeveralStatementsText(), {}};
     } catch (const std::exception &) {
         return {kWrongCommand, {}};
     }

@@ -22,5 +22,7 @@ struct AnalyserOutcome {
 };
 
 // Runs the text as the analyser's 执行 does (the text not empty).
-// admin: the logged-in user is the administrator.
+// admin: the logged-in user is the administrator. Each route (command,
+// query, expression) runs exactly one statement: a text of several is
+// refused whole (SeveralStatementsText) and nothing of it runs.
 AnalyserOutcome RunAnalyser(const Db &db, const QString &text, bool admin);

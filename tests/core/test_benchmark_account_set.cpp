@@ -8,6 +8,7 @@
 #include "support/CoreTestSupport.h"
 
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
 #include <map>
 
@@ -140,6 +141,31 @@ private slots:
         }
         QVERIFY(kindsToday > 0);
         s = saved;
+    }
+
+    // The program folder and its data folder, made by the preparation, are
+    // their owner's only, as the demo's: they hold the account sets and the
+    // list with the server login's password.
+    void preparedFoldersAreOwnerOnly_data() { AddEngineColumn(); }
+    void preparedFoldersAreOwnerOnly()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        BenchmarkTarget target;
+        target.home = dir.path() + QStringLiteral("/bench-home");
+        target.engine = engine;
+        if (engine == DbEngine::PostgreSQL)
+            target.postgres = TestPgParams(QStringLiteral("kg_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12));
+        target.size.goods = 40;
+        target.size.warehouses = 2;
+        target.size.suppliers = 3;
+        target.size.employees = 3;
+        target.size.documentLines = 20;
+        target.size.days = 2;
+        PrepareBenchmarkAccountSet(target);
+        QCOMPARE(FileModeBits(target.home), 0700);
+        QCOMPARE(FileModeBits(target.home + QStringLiteral("/data")), 0700);
+        QCOMPARE(FileModeBits(target.home + QStringLiteral("/data/zt.db")), 0600);
     }
 };
 

@@ -4,6 +4,7 @@
 // stored value whatever characters it holds; the analyser's statements for
 // the administrator only, and expressions of other users computed without
 // the database, so that no typed text reads a password or changes a row.
+#include "core/db/SingleStatement.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MenuWindows.h"
@@ -358,7 +359,7 @@ private slots:
         QCOMPARE(RunAnalyser(f.db(), QStringLiteral("1+2"), true).output, QStringLiteral("1+2=3"));
         const int employees = f.count(QStringLiteral("BM_YG"));
         const AnalyserOutcome stacked = RunAnalyser(f.db(), QStringLiteral("1; delete from BM_YG"), true);
-        QCOMPARE(stacked.message, QStringLiteral("命令有误！"));
+        QCOMPARE(stacked.message, QStringLiteral("一次只能执行一条SQL语句！"));
         QCOMPARE(f.count(QStringLiteral("BM_YG")), employees);
 
         const AnalyserOutcome none = RunAnalyser(f.db(), QStringLiteral("select BM from BM_YG where BM='none'"), true);
@@ -380,6 +381,98 @@ private slots:
         QCOMPARE(f.text(QStringLiteral("select MC from BM_YG where BM='901'")), QStringLiteral("改名"));
         QCOMPARE(RunAnalyser(f.db(), QStringLiteral("update nosuchtable set a=1"), true).message,
                  QStringLiteral("命令有误！"));
+    }
+
+    // Every route of the administrator runs one statement on both engines:
+    // a text of several is refused whole and nothing of it runs, however
+    // its second statement hides; a single one runs though a semicolon
+    // stands in a literal, a name or a comment, or ends it.
+    void analyserRunsOneStatement_data() { AddEngineColumn(); }
+    void analyserRunsOneStatement()
+    {
+        Fixture f(CurrentEngine());
+        const bool pg = f.engine == DbEngine::PostgreSQL;
+        f.log("000", "管理员", "2024-01-05 08:00:00", "登录", "PC1", "10.0.0.1");
+        const QString several = QStringLiteral("一次只能执行一条SQL语句！");
+        const QString severalTexts[] = {
+            QStringLiteral("update BM_YG set MC='x' where BM='901'; delete from GG_LOG"),
+            QStringLiteral("update BM_YG set MC='x' where BM='901'\n;delete from GG_LOG;"),
+            QStringLiteral("select BM from BM_YG; delete from GG_LOG"),
+            QStringLiteral("1; delete from GG_LOG"),
+            QStringLiteral("update BM_YG set MC='a;b' where BM='901';delete from GG_LOG"),
+            QStringLiteral("update BM_YG set MC=\"MC\" where BM='901' -- ;\n; delete from GG_LOG"),
+            QStringLiteral("update BM_YG set MC='x' /* ; */ where BM='901'; drop table GG_LOG"),
+            QStringLiteral("select \"BM\" from BM_YG where MC='''; '''; delete from GG_LOG"),
+            QStringLiteral("select $$a;b$$; delete from GG_LOG"),
+            QStringLiteral("delete from GG_LOG where CONTENT='x'; select 1"),
+        };
+        for (const QString &text : severalTexts) {
+            const AnalyserOutcome o = RunAnalyser(f.db(), text, true);
+            QVERIFY2(o.message == several, qPrintable(text + " -> " + o.message));
+            QVERIFY2(o.output.isEmpty(), qPrintable(text));
+            QCOMPARE(f.count(QStringLiteral("GG_LOG")), 1);
+            QCOMPARE(f.text(QStringLiteral("select MC from BM_YG where BM='901'")), QStringLiteral("测试员"));
+        }
+
+        struct Single {
+            QString text;
+            QString message; // the start of the box's text, empty: none
+            QString output;  // a part of the output, empty: none
+            bool pgOnly;
+        };
+        const Single singles[] = {
+            {QStringLiteral("update BM_YG set MC='甲;乙' where BM='901';"), QStringLiteral("操作成功"), {}, false},
+            {QStringLiteral("select MC from BM_YG where MC='甲;乙';"), {}, QStringLiteral("甲;乙"), false},
+            {QStringLiteral("select BM as \";\" from BM_YG where BM='901'"), {}, QStringLiteral("901"), false},
+            {QStringLiteral("update BM_YG set MC='丙' where BM='901' -- ; delete from GG_LOG"), QStringLiteral("操作成功"),
+             {}, false},
+            {QStringLiteral("update BM_YG set MC='丁' /* ; delete from GG_LOG */ where BM='901' ;  "),
+             QStringLiteral("操作成功"), {}, false},
+            {QStringLiteral("'x;y' || 'z'"), {}, QStringLiteral("=x;yz"), false},
+            {QStringLiteral("select $q$a;b$q$ as v"), {}, QStringLiteral("a;b"), true},
+            {QStringLiteral("select E'\\';' as v"), {}, QStringLiteral("';"), true},
+            {QStringLiteral("select 1 as v /* /* ; */ ; */"), {}, QStringLiteral("1"), true},
+        };
+        for (const Single &c : singles) {
+            if (c.pgOnly && !pg) continue;
+            const AnalyserOutcome o = RunAnalyser(f.db(), c.text, true);
+            QVERIFY2(c.message.isEmpty() ? o.message.isEmpty() : o.message.startsWith(c.message),
+                     qPrintable(c.text + " -> " + o.message));
+            QVERIFY2(o.output.contains(c.output), qPrintable(c.text + " -> " + o.output));
+        }
+        QCOMPARE(f.text(QStringLiteral("select MC from BM_YG where BM='901'")), QStringLiteral("丁"));
+        QCOMPARE(f.count(QStringLiteral("GG_LOG")), 1);
+    }
+
+    // The statements of a text as each engine splits them.
+    void statementCount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("sqlite");
+        QTest::addColumn<int>("postgres");
+        QTest::newRow("one") << "select 1" << 1 << 1;
+        QTest::newRow("trailing semicolons and blanks") << "select 1 ; ;\n " << 1 << 1;
+        QTest::newRow("nothing but comments") << " -- x;\n/* ; */" << 0 << 0;
+        QTest::newRow("two") << "select 1;select 2" << 2 << 2;
+        QTest::newRow("in a literal") << "select 'a;''b;'" << 1 << 1;
+        QTest::newRow("in a quoted name") << "select 1 as \"a;\"\"b\"" << 1 << 1;
+        QTest::newRow("after a line comment") << "select 1 -- ;\n; select 2" << 2 << 2;
+        QTest::newRow("nested block comment") << "select 1 /* /* */ ; select 2 */" << 2 << 1;
+        QTest::newRow("escaped quote") << "select E'\\'; select 2 --'" << 2 << 1;
+        QTest::newRow("dollar quoted") << "select $$;$$" << 2 << 1;
+        QTest::newRow("tagged dollar quote") << "select $a$ $$; $a$; select 2" << 3 << 2;
+        QTest::newRow("parameter is no quote") << "select $1; select $2" << 2 << 2;
+        QTest::newRow("bracketed name") << "select 1 as [a;b]" << 1 << 2;
+        QTest::newRow("backquoted name") << "select 1 as `a;b`" << 1 << 2;
+        QTest::newRow("unclosed literal") << "select 'a; select 2" << 1 << 1;
+    }
+    void statementCount()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, sqlite);
+        QFETCH(int, postgres);
+        QCOMPARE(StatementCount(DbEngine::SQLite, text), sqlite);
+        QCOMPARE(StatementCount(DbEngine::PostgreSQL, text), postgres);
     }
 
     void analyserWindow_data() { AddEngineColumn(); }

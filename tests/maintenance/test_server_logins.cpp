@@ -4,6 +4,7 @@
 // "MD5" login), no login left behind when its grants fail, the password
 // change proved by the old password, and the window on an SQLite set.
 #include "core/accountset/PgServer.h"
+#include "core/db/StatementTrace.h"
 #include "core/session/LoginText.h"
 #include "maintenance/ServerLogins.h"
 #include "maintenance/TFormUserManager.h"
@@ -177,6 +178,48 @@ private slots:
         fresh.close();
         Db stale(QStringLiteral("logins_stale"));
         QVERIFY(!connectAs(set.db, name, QStringLiteral("old'1"), stale).isEmpty());
+    }
+
+    // The password never travels as statement text (the server's log keeps
+    // those): creating the login and changing its password send only its
+    // SCRAM verifier, and the login works with the password all the same.
+    void passwordsNeverInStatements_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("plain") << "";
+        QTest::newRow("md5 login") << "_MD5";
+    }
+    void passwordsNeverInStatements()
+    {
+        QFETCH(QString, suffix);
+        if (!PostgresAvailable()) QSKIP("no PostgreSQL test server");
+        PgAccountSet set;
+        const QString name = freshName(suffix);
+        // Plain characters: a quoted literal would show them as typed.
+        const QString first = QStringLiteral("Fst-9x"), second = QStringLiteral("Snd-7y");
+        QStringList texts;
+        SetStatementTrace([&texts](const QString &sql) { texts << sql; });
+        const QString created = CreateServerLogin(set.db, name, first);
+        const QString changed = ChangeServerLoginPassword(set.db, name, first, second);
+        SetStatementTrace({});
+        QCOMPARE(created, QString());
+        QCOMPARE(changed, QString());
+        int verifiers = 0;
+        for (const QString &text : std::as_const(texts)) {
+            for (const QString &secret : {first, second, ServerLoginPassword(name, first), ServerLoginPassword(name, second)})
+                QVERIFY2(!text.contains(secret, Qt::CaseInsensitive), qPrintable(text));
+            if (text.contains(QStringLiteral("'SCRAM-SHA-256$"))) ++verifiers;
+        }
+        QCOMPARE(verifiers, 2); // create role, alter role
+        QVERIFY(set.db.scalar(QStringLiteral("select rolpassword from pg_authid where rolname=?"), {name})
+                    .toString()
+                    .startsWith(QStringLiteral("SCRAM-SHA-256$")));
+        if (!checkPasswordsOf(set.db, name)) QSKIP("the test server does not check passwords (pg_test_cluster.sh)");
+        Db login(QStringLiteral("logins_verified"));
+        QCOMPARE(connectAs(set.db, name, second, login), QString());
+        login.close();
+        Db stale(QStringLiteral("logins_first"));
+        QVERIFY(!connectAs(set.db, name, first, stale).isEmpty());
     }
 
     // The window: its messages, the login made through it.

@@ -2,6 +2,8 @@
 // scrambling, bar replies, the SQLite path rules, the PostgreSQL connection
 // parameters, and the address-relay client against a loopback stand-in.
 #include "core/accountset/AccountSetConnector.h"
+#include "core/accountset/PgServer.h"
+#include "core/session/DataModule.h"
 #include "core/session/LoginText.h"
 #include "core/files/Paths.h"
 #include "core/session/RelayService.h"
@@ -146,6 +148,71 @@ private slots:
         QCOMPARE(p.host, QStringLiteral("/run/pg"));
 
         QVERIFY_THROWS_EXCEPTION(DbError, AccountSetConnector::PostgresParams(e, QStringLiteral("h,abc")));
+    }
+
+    // The workstation's TLS mode (Default.ini [PostgreSQL] SSLMode) reaches
+    // the connection's options, libpq's default when unset; a word that is
+    // none of libpq's is refused in Chinese before anything connects.
+    void sslMode_data()
+    {
+        QTest::addColumn<QString>("setting"); // null: not in the file
+        QTest::addColumn<QString>("mode");    // what the connection gets
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("unset") << QString() << "" << false;
+        QTest::newRow("disable") << "disable" << "disable" << false;
+        QTest::newRow("prefer") << "prefer" << "prefer" << false;
+        QTest::newRow("require") << "require" << "require" << false;
+        QTest::newRow("verify-full") << " verify-full " << "verify-full" << false;
+        QTest::newRow("wrong word") << "required" << "" << true;
+        QTest::newRow("letter case") << "REQUIRE" << "" << true;
+        QTest::newRow("another option behind") << "disable host=elsewhere" << "" << true;
+    }
+    void sslMode()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, mode);
+        QFETCH(bool, refused);
+        TempHome home;
+        OpenConfigFiles();
+        if (!setting.isNull()) DefaultIni().writeString(QStringLiteral("PostgreSQL"), QStringLiteral("SSLMode"), setting);
+        AccountSetEntry e;
+        e.dbType = 1;
+        e.dbName2 = QStringLiteral("kg2026");
+        e.userId = QStringLiteral("kuguan");
+        e.userPass = QStringLiteral("s3cret");
+        PgParams p;
+        QString refusal;
+        try {
+            p = AccountSetConnector::PostgresParams(e, QStringLiteral("127.0.0.1"));
+        } catch (const DbError &error) {
+            refusal = error.text();
+        }
+        QCOMPARE(!refusal.isEmpty(), refused);
+        if (refused) {
+            QVERIFY2(refusal.startsWith(QStringLiteral("SSL模式[")) && refusal.contains(QStringLiteral("无效")),
+                     qPrintable(refusal));
+            // The layer refuses it too, whoever hands it over.
+            PgParams direct = TestPgParams(QStringLiteral("postgres"));
+            direct.sslMode = setting;
+            Db db(QStringLiteral("ssl_refused"));
+            QVERIFY_THROWS_EXCEPTION(DbError, db.openPostgres(direct));
+            QVERIFY(!db.isOpen());
+            return;
+        }
+        QCOMPARE(p.sslMode, mode);
+        if (!PostgresAvailable()) return;
+        PgParams t = TestPgParams(QStringLiteral("postgres"));
+        t.sslMode = p.sslMode;
+        Db db(QStringLiteral("ssl_mode"));
+        // The test server speaks no TLS: a connection that insists fails,
+        // which only the mode reaching libpq can cause.
+        if (mode == QLatin1String("require") || mode == QLatin1String("verify-full")) {
+            QVERIFY_THROWS_EXCEPTION(DbError, db.openPostgres(t));
+            return;
+        }
+        db.openPostgres(t);
+        QCOMPARE(db.handle().connectOptions().contains(QStringLiteral("sslmode=")), !mode.isEmpty());
+        QCOMPARE(ConnectionParams(db).sslMode, mode);
     }
 
     void accountSetList()

@@ -1,6 +1,7 @@
 #include "core/accountset/AccountSetConnector.h"
 #include "core/accountset/AccountSetUpgrade.h"
 
+#include "core/db/PgSslMode.h"
 #include "core/session/DataModule.h"
 #include "core/session/LoginText.h"
 #include "core/files/Paths.h"
@@ -107,6 +108,8 @@ PgParams AccountSetConnector::PostgresParams(const AccountSetEntry &set, const Q
     }
     p.database = set.dbName2;
     p.connectTimeout = EffectiveTimeout(set.timeOut);
+    p.sslMode = SslModeSetting();
+    if (const QString refusal = PgSslModeRefusal(p.sslMode); !refusal.isEmpty()) throw DbError(refusal);
     if (set.userId.isEmpty()) {
         // The operating-system user through the local socket (peer
         // authentication); a host starting with "/" names the socket folder.
@@ -117,6 +120,11 @@ PgParams AccountSetConnector::PostgresParams(const AccountSetEntry &set, const Q
     p.user = set.userId;
     p.password = ServerLoginPassword(set.userId, set.userPass);
     return p;
+}
+
+QString AccountSetConnector::SslModeSetting()
+{
+    return DefaultIni().readString(QStringLiteral("PostgreSQL"), QStringLiteral("SSLMode")).trimmed();
 }
 
 void AccountSetConnector::notice(const QString &text) const

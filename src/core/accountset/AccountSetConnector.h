@@ -56,9 +56,15 @@ public:
     // The PostgreSQL connection for a resolved server text "host[,port]".
     // An empty UserID connects through the local socket as the
     // operating-system user; the host is then kept only when it names a
-    // socket folder. A UserID holding "MD5" sends MD5Hex(UserPass).
-    // Throws DbError on a port that is not a number.
+    // socket folder. A UserID holding "MD5" sends MD5Hex(UserPass). The
+    // TLS mode is the workstation's (SslModeSetting).
+    // Throws DbError on a port that is not a number or a TLS mode that is
+    // none of libpq's.
     static PgParams PostgresParams(const AccountSetEntry &set, const QString &server);
+    // SSLMode of section [PostgreSQL] in Default.ini: libpq's sslmode for
+    // every PostgreSQL account set of this workstation ("require" or
+    // "verify-full" to insist on TLS); empty: libpq's own default.
+    static QString SslModeSetting();
 
 private:
     void notice(const QString &text) const;

@@ -6,6 +6,7 @@
 #include "core/codes/CodeRoutines.h"
 #include "core/codes/PinyinInitials.h"
 #include "core/db/BatchInsert.h"
+#include "core/files/PrivateFiles.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -402,7 +403,9 @@ void BenchmarkAccountSet::readCodes()
 void PrepareBenchmarkAccountSet(const BenchmarkTarget &target, const ProgressFn &progress)
 {
     const QString dataDir = QDir(target.home).absoluteFilePath(QStringLiteral("data"));
-    if (!QDir().mkpath(dataDir)) throw DbError(QStringLiteral("无法创建文件夹：") + dataDir);
+    // The folders hold the account sets and the list with the server
+    // login's password: for their owner only, as the demo's.
+    if (!MakePrivateDirs(dataDir)) throw DbError(QStringLiteral("无法创建文件夹：") + dataDir);
     const QString suffix = QUuid::createUuid().toString(QUuid::Id128);
 
     AccountSetEntry e;

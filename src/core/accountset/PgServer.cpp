@@ -38,6 +38,8 @@ QProcessEnvironment toolEnvironment(const PgParams &p)
     else env.remove(QStringLiteral("PGPASSWORD"));
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(p.connectTimeout > 0 ? p.connectTimeout : 15));
     env.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
+    // The tools connect as the program does, TLS included.
+    if (!p.sslMode.isEmpty()) env.insert(QStringLiteral("PGSSLMODE"), p.sslMode);
     // The progress is read from the tools' own lines, in their one language.
     env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
     env.remove(QStringLiteral("LANGUAGE"));
@@ -149,6 +151,8 @@ PgParams ConnectionParams(const Db &db)
     static const QRegularExpression timeout(QStringLiteral("connect_timeout=(\\d+)"));
     const auto m = timeout.match(h.connectOptions());
     if (m.hasMatch()) p.connectTimeout = m.captured(1).toInt();
+    static const QRegularExpression sslMode(QStringLiteral("sslmode=([a-z-]+)"));
+    if (const auto s = sslMode.match(h.connectOptions()); s.hasMatch()) p.sslMode = s.captured(1);
     return p;
 }
 

@@ -1,6 +1,8 @@
 #include "core/db/Db.h"
 
+#include "core/db/PgSslMode.h"
 #include "core/db/SqliteFileInPlace.h"
+#include "core/db/StatementTrace.h"
 
 #include "core/files/LiveDatabaseFiles.h"
 #include "core/files/PrivateFiles.h"
@@ -237,6 +239,9 @@ bool pgCollatesByBytes(const Db &db)
 void Db::openPostgres(const PgParams &p)
 {
     close();
+    // The options go into libpq's connection text: only its own words for
+    // the TLS mode pass.
+    if (const QString refusal = PgSslModeRefusal(p.sslMode); !refusal.isEmpty()) throw DbError(refusal);
     m_engine = DbEngine::PostgreSQL;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     if (!p.host.isEmpty()) db.setHostName(p.host);
@@ -244,7 +249,9 @@ void Db::openPostgres(const PgParams &p)
     db.setDatabaseName(p.database);
     if (!p.user.isEmpty()) db.setUserName(p.user);
     if (!p.password.isEmpty()) db.setPassword(p.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(p.connectTimeout > 0 ? p.connectTimeout : 15));
+    QString options = QStringLiteral("connect_timeout=%1").arg(p.connectTimeout > 0 ? p.connectTimeout : 15);
+    if (!p.sslMode.isEmpty()) options += QStringLiteral(";sslmode=") + p.sslMode;
+    db.setConnectOptions(options);
     if (!db.open()) {
         const QString t = errorText(db.lastError());
         db = QSqlDatabase();
@@ -285,8 +292,19 @@ QVariant Db::toDb(const QVariant &v) const
     return v;
 }
 
+namespace {
+std::function<void(const QString &)> &statementTrace()
+{
+    static std::function<void(const QString &)> trace;
+    return trace;
+}
+} // namespace
+
+void SetStatementTrace(std::function<void(const QString &sql)> trace) { statementTrace() = std::move(trace); }
+
 QSqlQuery Db::run(const QString &sql, const QVariantList &params) const
 {
+    if (statementTrace()) statementTrace()(sql);
     // A kept statement means an open connection: close() drops them all.
     if (!params.isEmpty()) {
         PreparedStatement *statement = nullptr;

@@ -40,6 +40,9 @@ struct PgParams {
     QString user;      // empty: the operating-system user
     QString password;
     int connectTimeout = 15; // seconds
+    // libpq's sslmode (disable, allow, prefer, require, verify-ca,
+    // verify-full); empty: libpq's own default (PGSSLMODE, else prefer).
+    QString sslMode;
     // A statement running longer is cancelled by the server and fails
     // (statement_timeout); 0: no limit.
     int statementTimeoutMs = 0;
