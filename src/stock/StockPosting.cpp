@@ -268,6 +268,8 @@ private:
     std::optional<Stop> guardLoanReturnLines(const QString &loan)
     {
         if (!m_audit || loan.isEmpty()) return std::nullopt;
+        if (!m_db.firstRow(QStringLiteral("select ID from CKD_ZB where ID=?"), {loan}))
+            return DocumentStop(PostingStatus::Conflict, kStateChanged);
         const std::optional<LoanReturnDifference> differs = LoanReturnDiffers(m_db, m_lineTable, m_id, loan);
         if (!differs) return std::nullopt;
         return Stop{PostingStatus::Refused, LoanReturnDiffersText(loan, differs->goods, m_settings.goodsTerm), false,
