@@ -160,9 +160,8 @@ struct DocumentKind : KindFacts {
     QString referenceLinkField; // header field naming the linked source document ("ID_DHD")
     // Lines from a spreadsheet ("导入[&I]") under this import key; empty: no button.
     QString importKey;
-    // What the import takes from the goods row for what the spreadsheet
-    // left empty, besides name, attributes and unit (ImportedLines.h).
-    bool importFillsBarcode = true;
+    // An imported line's price of 0 takes the goods' price (ImportedLines.h);
+    // its goods facts always come from the goods, as a typed code's do.
     bool importFillsPrice = true;
 
     const HeaderField *headerField(const QString &field) const;

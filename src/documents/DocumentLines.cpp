@@ -1,5 +1,23 @@
 #include "documents/DocumentLines.h"
 
+namespace {
+// Goods columns copied from BM_SP into a line.
+const QList<QPair<QString, QString>> &goodsColumns()
+{
+    static const QList<QPair<QString, QString>> columns = {
+        {QStringLiteral("SPBM"), QStringLiteral("BM")},     {QStringLiteral("SPTM"), QStringLiteral("TM")},
+        {QStringLiteral("SPMC"), QStringLiteral("MC")},     {QStringLiteral("SX01"), QStringLiteral("SX01")},
+        {QStringLiteral("SX02"), QStringLiteral("SX02")},   {QStringLiteral("SX03"), QStringLiteral("SX03")},
+        {QStringLiteral("SX04"), QStringLiteral("SX04")},   {QStringLiteral("JLDW"), QStringLiteral("JLDW")}};
+    return columns;
+}
+} // namespace
+
+void DocumentLines::fillGoods(int row, const DbRow &goods)
+{
+    for (const auto &c : goodsColumns()) setValue(row, c.first, goods.value(c.second));
+}
+
 bool DocumentLines::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (index.isValid() && role == Qt::EditRole && index.column() < columnCount()

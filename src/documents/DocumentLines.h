@@ -2,6 +2,7 @@
 // The lines of a document as the grid edits them. A goods code typed into
 // its cell is not stored as typed: it is handed to the window's goods entry,
 // which fills the line from the goods record (or leaves it as it was).
+#include "core/db/Db.h"
 #include "core/grid/GridModel.h"
 
 class DocumentLines : public GridModel {
@@ -18,6 +19,11 @@ public:
     void interceptTyping(const QString &field) { m_intercepted << field.toUpper(); }
 
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    // The goods facts of a BM_SP row copied into the line: code, barcode,
+    // name, attributes and unit, as every goods entry fills them (a typed
+    // code, a scan, the picker, an imported line).
+    void fillGoods(int row, const DbRow &goods);
 
 signals:
     void textTyped(int row, const QString &field, const QString &text);

@@ -58,8 +58,10 @@ DocumentModel::DocumentModel(Db &db, const DocumentKind &kind, QObject *parent)
     connect(&m_lines, &QAbstractItemModel::rowsRemoved, this, [this] {
         if (m_calcEnabled) calculate();
     });
-    // Imported lines are numbered as lines added by hand.
+    // Imported lines are numbered as lines added by hand, at the end; a
+    // sheet with a refused line gives none (half a file is no document).
     m_lines.setImportRowMaker([this](QString &) { return appendLine(); });
+    m_lines.setImportTakesWholeSheets(true);
 }
 
 // The line table's columns that the kind does not show travel with the

@@ -13,17 +13,6 @@
 
 namespace {
 const QString kSPBM = QStringLiteral("SPBM");
-
-// Goods columns copied from BM_SP into a line.
-const QList<QPair<QString, QString>> &goodsColumns()
-{
-    static const QList<QPair<QString, QString>> columns = {
-        {QStringLiteral("SPBM"), QStringLiteral("BM")},     {QStringLiteral("SPTM"), QStringLiteral("TM")},
-        {QStringLiteral("SPMC"), QStringLiteral("MC")},     {QStringLiteral("SX01"), QStringLiteral("SX01")},
-        {QStringLiteral("SX02"), QStringLiteral("SX02")},   {QStringLiteral("SX03"), QStringLiteral("SX03")},
-        {QStringLiteral("SX04"), QStringLiteral("SX04")},   {QStringLiteral("JLDW"), QStringLiteral("JLDW")}};
-    return columns;
-}
 } // namespace
 
 QVector<DbRow> DocumentWindow::lookupGoods(const QString &text, int mode)
@@ -116,7 +105,7 @@ void DocumentWindow::fillGoodsLine(int row, const DbRow &goods, int)
 {
     // The program fills the line: no arithmetic until the price is set.
     m_model.setCalcEnabled(false);
-    for (const auto &c : goodsColumns()) m_model.lines().setValue(row, c.first, goods.value(c.second));
+    m_model.lines().fillGoods(row, goods);
     // A line that counts arrivals starts with nothing received.
     if (!m_kind.receivedColumn.isEmpty()) m_model.lines().setValue(row, m_kind.receivedColumn, QVariant());
     m_model.assignLineValue(row, QStringLiteral("SL"), Decimal(1).toVariant());

@@ -5,6 +5,7 @@
 #include "documents/DocumentWindow.h"
 
 #include "core/grid/GridView.h"
+#include "core/session/SessionState.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/NumberRefusals.h"
 #include "core/ui/SharedWindows.h"
@@ -73,7 +74,16 @@ void DocumentWindow::tbImportClick()
     }
     const int before = m_model.lineCount();
     m_model.setCalcEnabled(false);
+    // Each imported line names goods as a typed code does: found by the
+    // window's own lookup of an exact code, filled as a typed code fills.
+    DocumentLines &lines = m_model.lines();
+    lines.setImportRowCheck([this, &lines](int row) {
+        return TakeImportedGoods(
+            lines, row, [this](const QString &code) { return lookupGoods(code, 1); },
+            [&lines](int r, const DbRow &goods) { lines.fillGoods(r, goods); }, Session().GoodsTerm);
+    });
     importer(this, m_kind.importKey, m_grid);
+    lines.setImportRowCheck({});
     const bool added = m_model.lineCount() != before;
     if (added) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -3,6 +3,7 @@
 #include "core/kinds/KindRegistry.h"
 #include "core/numbers/Rounding.h"
 #include "core/session/SessionState.h"
+#include "stock/LoanReturnLines.h"
 #include "stock/StockRows.h"
 #include "stock/StockScales.h"
 
@@ -62,6 +63,9 @@ public:
         if (const std::optional<Stop> stop = guardReturnedLoan()) return stop;
 
         const DbRow head = readHeader();
+        if (m_effect.loanLink) {
+            if (const std::optional<Stop> stop = guardLoanReturnLines(head.text(QStringLiteral("ID_CKD")).trimmed())) return stop;
+        }
         const QVector<Line> lines = readLines();
 
         QStringList warehouses, goods;
@@ -256,6 +260,20 @@ private:
         if (!m_db.firstRow(QStringLiteral("select ID from CKD_ZB where ID=?"), {loan}))
             return DocumentStop(PostingStatus::Conflict, kStateChanged);
         return DocumentStop(PostingStatus::Refused, QStringLiteral("该领用出库单已归还或未审核，不能再次归还！"));
+    }
+
+    // A return that names a loan closes it on audit, so it must bring back
+    // exactly what the loan lent (LoanReturnLines.h), whichever window or
+    // route edited its lines. A cancel takes back what was posted.
+    std::optional<Stop> guardLoanReturnLines(const QString &loan)
+    {
+        if (!m_audit || loan.isEmpty()) return std::nullopt;
+        if (!m_db.firstRow(QStringLiteral("select ID from CKD_ZB where ID=?"), {loan}))
+            return DocumentStop(PostingStatus::Conflict, kStateChanged);
+        const std::optional<LoanReturnDifference> differs = LoanReturnDiffers(m_db, m_lineTable, m_id, loan);
+        if (!differs) return std::nullopt;
+        return Stop{PostingStatus::Refused, LoanReturnDiffersText(loan, differs->goods, m_settings.goodsTerm), false,
+                    differs->returnXh, differs->goods};
     }
 
     // An issue stays audited while the return of its lent goods is audited.

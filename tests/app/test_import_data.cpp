@@ -8,6 +8,7 @@
 #include "assets/TFormGDZC.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridView.h"
+#include "core/session/SessionState.h"
 #include "core/ui/CodeTreeWidget.h"
 #include "core/ui/SharedWindows.h"
 #include "documents/kinds/TFormCG_RKD.h"
@@ -22,6 +23,8 @@
 
 #include <QToolButton>
 #include <QTreeWidget>
+#include <memory>
+#include <tuple>
 #include <xlsxwriter.h>
 
 namespace {
@@ -286,6 +289,116 @@ private slots:
         QCOMPARE(am.value(assetRows, QStringLiteral("MC")).toString(), QStringLiteral("导入车床"));
         QCOMPARE(am.value(assetRows, QStringLiteral("LB")).toString(), QStringLiteral("0101"));
         QVERIFY(am.value(assetRows, QStringLiteral("BM")).toString().startsWith(QLatin1String("0101")));
+    }
+
+    // Imported lines name goods that exist, as typed ones must: a sheet with
+    // a code of no enabled goods is refused naming the code and its sheet
+    // row, and nothing of it is taken (not even the good rows before it);
+    // the lines of a good sheet take name, unit and barcode from the goods
+    // whatever the sheet says, quantity and price from the sheet. The
+    // receipt, the opening stock and the stocktake sheet alike.
+    void importedLinesNameExistingGoods_data() { AddEngineColumn(); }
+    void importedLinesNameExistingGoods()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        f.loginAs(QStringLiteral("0101"), true);
+        const QString goods = f.db().scalar(QStringLiteral("select min(BM) from BM_SP where QY_FLAG='T'")).toString();
+        const DbRow real = f.db().rows(QStringLiteral("select MC,JLDW,TM from BM_SP where BM=?"), {goods}).value(0);
+        QVERIFY(real.text(QStringLiteral("MC")) != QStringLiteral("冒名物品"));
+        const QString unknown = QStringLiteral("ZZ404");
+        QCOMPARE(f.count(QStringLiteral("select count(*) from BM_SP where BM=?"), {unknown}), 0);
+        const QString disabled = QStringLiteral("01019901");
+        f.db().exec(QStringLiteral("insert into BM_SP (BM,MC,LB,QY_FLAG) values (?,'停用物品','0101','F')"), {disabled});
+        const QVariantList titles{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("数量"),
+                                  QStringLiteral("单价")};
+        const QVector<QVariant> good{goods, QStringLiteral("冒名物品"), QStringLiteral("箱"), 3.0, 2.5};
+        const auto sheetOf = [&](const char *name, const QVector<QVector<QVariant>> &rows) {
+            Cells cells{QVector<QVariant>(titles.cbegin(), titles.cend())};
+            cells += rows;
+            return writeBoth(f.dir.filePath(QString::fromLatin1(name)), cells);
+        };
+        const QStringList badFiles =
+            sheetOf("bad", {good, {unknown, QStringLiteral("无此物"), QStringLiteral("个"), 1.0, 1.0}, good});
+        const QStringList disabledFiles = sheetOf("disabled", {good, good, {disabled, QVariant(), QVariant(), 1.0, 1.0}});
+        const QStringList goodFiles = sheetOf("good", {good});
+        const QString term = Session().GoodsTerm.isEmpty() ? QStringLiteral("物品") : Session().GoodsTerm;
+        const auto refusal = [&](const GridModel &rows, int sheetRow, const QString &code) {
+            const QString title = rows.column(rows.columnIndex(QStringLiteral("SPBM"))).title;
+            return QStringLiteral("导入失败！原因：第%1行[").arg(sheetRow) + (title.isEmpty() ? term + QStringLiteral("编码") : title)
+                + QStringLiteral("]的值[") + code + QStringLiteral("]不是可用的") + term
+                + QStringLiteral("编码\n\n该文件的数据均未导入。");
+        };
+        const auto mapped = [](const GridModel &rows, const char *field) {
+            for (const ImportColumn &c : rows.importColumns())
+                if (c.field.compare(QLatin1String(field), Qt::CaseInsensitive) == 0) return true;
+            return false;
+        };
+
+        const QMap<QString, QString> lineMapping{{QStringLiteral("SPBM"), QStringLiteral("编码")},
+                                                 {QStringLiteral("SPMC"), QStringLiteral("名称")},
+                                                 {QStringLiteral("JLDW"), QStringLiteral("单位")},
+                                                 {QStringLiteral("SL"), QStringLiteral("数量")},
+                                                 {QStringLiteral("DJ"), QStringLiteral("单价")}};
+        for (int kind = 0; kind < 2; ++kind) {
+            std::unique_ptr<DocumentWindow> w;
+            if (kind == 0) w = std::make_unique<TFormCG_RKD>(nullptr, &f.db());
+            else w = std::make_unique<TFormQC_KCD>(nullptr, &f.db());
+            w->tbADDClick();
+            const DocumentLines &lines = w->model().lines();
+            QVERIFY(mapped(lines, "SPMC"));
+            const int before = w->model().lineCount();
+            for (const auto &[files, sheetRow, code] : {std::tuple{badFiles, 3, unknown}, std::tuple{disabledFiles, 4, disabled}})
+                for (const QString &file : files) {
+                    ImportRun run = runOf(lineMapping, file);
+                    ImportHook hook(f, run);
+                    child<QToolButton>(w.get(), "tbImport")->click();
+                    QCOMPARE(run.message, refusal(lines, sheetRow, code));
+                    QCOMPARE(w->model().lineCount(), before);
+                }
+            for (const QString &file : goodFiles) {
+                ImportRun run = runOf(lineMapping, file);
+                ImportHook hook(f, run);
+                child<QToolButton>(w.get(), "tbImport")->click();
+                QCOMPARE(run.message, QStringLiteral("导入成功！"));
+                const int row = w->model().lineCount() - 1;
+                QCOMPARE(lines.value(row, QStringLiteral("SPBM")).toString(), goods);
+                QCOMPARE(lines.value(row, QStringLiteral("SPMC")).toString(), real.text(QStringLiteral("MC")));
+                QCOMPARE(lines.value(row, QStringLiteral("JLDW")).toString(), real.text(QStringLiteral("JLDW")));
+                QCOMPARE(lines.value(row, QStringLiteral("SPTM")).toString(), real.text(QStringLiteral("TM")));
+                QCOMPARE(NumberValue(lines.value(row, QStringLiteral("SL"))).value_or(Decimal()), Decimal(3));
+                QCOMPARE(NumberValue(lines.value(row, QStringLiteral("DJ"))).value_or(Decimal()), Decimal::fromString(u"2.5"));
+            }
+            QCOMPARE(w->model().lineCount(), before + 2);
+        }
+
+        const QMap<QString, QString> sheetMapping{{QStringLiteral("SPBM"), QStringLiteral("编码")},
+                                                  {QStringLiteral("SPMC"), QStringLiteral("名称")},
+                                                  {QStringLiteral("JLDW"), QStringLiteral("单位")},
+                                                  {QStringLiteral("SPSL"), QStringLiteral("数量")}};
+        TFormKC_Pdzbb sheet(nullptr, QStringLiteral("五金工具仓库"), QStringLiteral("02"), &f.db());
+        DocumentLines &rows = sheet.sheet().rows();
+        QVERIFY(mapped(rows, "SPMC"));
+        const int before = rows.rowCount();
+        for (const QString &file : badFiles) {
+            ImportRun run = runOf(sheetMapping, file);
+            ImportHook hook(f, run);
+            child<QToolButton>(&sheet, "tbImport")->click();
+            QCOMPARE(run.key, QStringLiteral("KC_Pdzbb"));
+            QCOMPARE(run.message, refusal(rows, 3, unknown));
+            QCOMPARE(rows.rowCount(), before);
+        }
+        ImportRun run = runOf(sheetMapping, goodFiles.value(1));
+        ImportHook hook(f, run);
+        child<QToolButton>(&sheet, "tbImport")->click();
+        QCOMPARE(run.message, QStringLiteral("导入成功！"));
+        QCOMPARE(rows.rowCount(), before + 1);
+        QCOMPARE(rows.value(before, QStringLiteral("SPMC")).toString(), real.text(QStringLiteral("MC")));
+        QCOMPARE(rows.value(before, QStringLiteral("JLDW")).toString(), real.text(QStringLiteral("JLDW")));
+        QCOMPARE(NumberValue(rows.value(before, QStringLiteral("SPSL"))).value_or(Decimal()), Decimal(3));
+        QCOMPARE(sheet.sheet().save(), QString());
+        QCOMPARE(f.db().scalar(QStringLiteral("select SPMC from PDD_FB where CKBM='02' and SPBM=?"), {goods}).toString(),
+                 real.text(QStringLiteral("MC")));
     }
 
     // The dialog over the goods list: the mapping seeded from the visible

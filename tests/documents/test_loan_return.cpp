@@ -251,6 +251,86 @@ private slots:
         QCOMPARE(stockOf(f, kSteel), Decimal(1200));
     }
 
+    // A return saved in the return dialog and then changed in the plain
+    // window no longer returns the loan: its save stands, its audit is
+    // refused naming the loan and the goods, and the loan stays out (no
+    // link, the goods not back); the whole return made afterwards in the
+    // dialog closes it.
+    void changedLoanReturnIsNotAudited_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("named");
+        const struct {
+            const char *edit;
+            QString named;
+        } cases[] = {
+            {"quantity cut", kSteel}, {"line removed", kWire}, {"goods added", QString()}, {"price changed", kWire}};
+        for (const DbEngine e : {DbEngine::SQLite, DbEngine::PostgreSQL})
+            for (const auto &c : cases)
+                QTest::addRow("%s %s", e == DbEngine::SQLite ? "sqlite" : "postgres", c.edit)
+                    << int(e) << QString::fromUtf8(c.edit) << c.named;
+    }
+    void changedLoanReturnIsNotAudited()
+    {
+        KG_ENGINE(engine);
+        QFETCH(QString, edit);
+        QFETCH(QString, named);
+        DocumentFixture f(engine);
+        storeIssue(f, kLoan, 1, true);
+        const Decimal wireBefore = stockOf(f, kWire);
+        const QString other = f.db()
+                                  .scalar(QStringLiteral("select min(BM) from BM_SP where BM<>? and BM<>?"), {kSteel, kWire})
+                                  .toString();
+        if (named.isEmpty()) named = other;
+        QString partialNo;
+        {
+            TFormLY_TKD_POS d(nullptr, kLoan, QString(), &f.db());
+            QVERIFY(d.Save(1));
+            partialNo = d.BillNo();
+        }
+        TFormLY_TKD plain(nullptr, &f.db());
+        plain.openNumber(partialNo);
+        DocumentModel &m = plain.model();
+        DocumentLines &lines = m.lines();
+        const auto type = [&](int row, const char *field, const QString &text) {
+            QVERIFY(lines.setData(lines.index(row, lines.columnIndex(QString::fromLatin1(field))), text, Qt::EditRole));
+        };
+        if (edit == QLatin1String("quantity cut")) type(0, "SL", QStringLiteral("5"));
+        else if (edit == QLatin1String("line removed")) QVERIFY(m.removeLine(1));
+        else if (edit == QLatin1String("goods added"))
+            m.appendLine({{QStringLiteral("SPBM"), other}, {QStringLiteral("SL"), 1}, {QStringLiteral("DJ"), 2},
+                          {QStringLiteral("JE"), 2}});
+        else type(1, "DJ", QStringLiteral("4"));
+        QVERIFY(plain.Save(1));
+
+        plain.btOKClick();
+        QVERIFY2(f.msgs.lastText().startsWith(QStringLiteral("审核通过失败！原因：该单是领用出库单(") + kLoan
+                                              + QStringLiteral(")的归还，必须如数归还出库单的全部明细；")),
+                 qPrintable(f.msgs.lastText()));
+        QVERIFY2(f.msgs.lastText().contains(QStringLiteral("[") + named + QStringLiteral("]的数量或金额与出库单不符！")),
+                 qPrintable(f.msgs.lastText()));
+        QVERIFY(!m.isAudited());
+        QCOMPARE(f.db().scalar(QStringLiteral("select SH from TKD_ZB where ID=?"), {partialNo}).toString(), QStringLiteral("F"));
+        QVERIFY(loanLink(f).isEmpty());
+        QCOMPARE(stockOf(f, kSteel), Decimal(1190));
+        QCOMPARE(stockOf(f, kWire), wireBefore);
+        // Through the service too, as any other route would audit it.
+        const PostingResult direct =
+            PostDocument(f.db(), QStringLiteral("TKD"), partialNo, PostDirection::Audit, Session().OperatorName);
+        QCOMPARE(int(direct.status), int(PostingStatus::Refused));
+        QCOMPARE(direct.goodsCode, named);
+        QVERIFY(loanLink(f).isEmpty());
+
+        // The loan is still out: the whole return through the dialog closes it.
+        TFormLY_TKD_POS whole(nullptr, kLoan, QString(), &f.db());
+        QVERIFY(whole.BillNo() != partialNo);
+        whole.btOKClick();
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("审核通过成功！"));
+        QCOMPARE(loanLink(f), whole.BillNo());
+        QCOMPARE(stockOf(f, kSteel), Decimal(1200));
+    }
+
     // The chooser lists, and finds by number, only audited documents the
     // user may look through: his own without SEE_ALL_DJ, of his warehouses.
     void chooserShowsOnlyVisibleDocuments_data()

@@ -1,6 +1,7 @@
 // The opening-stock window on both engines: its number drop-down, number
 // entry without the document rights, the date a new document keeps, the
 // shape it lacks (no print), and the spreadsheet import with its completion.
+#include "core/grid/GridModel.h"
 #include "core/grid/GridView.h"
 #include "core/session/SessionState.h"
 #include "documents/DocumentLineImport.h"
@@ -126,12 +127,13 @@ private slots:
         else QVERIFY2(f.msgs.sawText(QStringLiteral("查看所有员工单据权")), qPrintable(f.msgs.lastText()));
     }
 
-    // The import appends lines under the key QCKCD; each line with a goods
-    // code takes an empty name, attributes and unit from the goods, never
-    // its barcode or price. A line with quantity and price but no amount
-    // gets its amount (it would otherwise enter stock at no value); an
-    // amount from the spreadsheet stays, and so do the prices of the lines
-    // (the amount rule does not run on the current line). Totals follow.
+    // The import appends lines under the key QCKCD, each through the grid
+    // as the import dialog appends it; each line takes its goods' name,
+    // attributes, unit and barcode (also over a name in the spreadsheet),
+    // never its price. A line with quantity and price but no amount gets
+    // its amount (it would otherwise enter stock at no value); an amount
+    // from the spreadsheet stays, and so do the prices of the lines (the
+    // amount rule does not run on the current line). Totals follow.
     void importLines_data() { AddEngineColumn(); }
     void importLines()
     {
@@ -148,12 +150,19 @@ private slots:
         QCOMPARE(f.msgs.lastText(), DocumentImportUnavailableText());
 
         QString key;
-        DocumentLineImport() = [&](QWidget *, const QString &importKey, GridView *) {
+        DocumentLineImport() = [&](QWidget *, const QString &importKey, GridView *grid) {
             key = importKey;
-            w.model().appendLine({{QStringLiteral("SPBM"), kGoods}, {QStringLiteral("SL"), 3}, {QStringLiteral("DJ"), QStringLiteral("1.235")}});
-            w.model().appendLine({{QStringLiteral("SPBM"), QStringLiteral("01010002")}, {QStringLiteral("SPMC"), QStringLiteral("表里的名称")},
-                                  {QStringLiteral("SL"), 2}, {QStringLiteral("DJ"), QStringLiteral("1.5")}, {QStringLiteral("JE"), QStringLiteral("2.9")}});
-            w.model().appendLine({{QStringLiteral("SPBM"), QStringLiteral("01010003")}, {QStringLiteral("SL"), 4}});
+            ImportTarget &target = *grid->gridModel();
+            QCOMPARE(target.appendImportedRow({{QStringLiteral("SPBM"), kGoods}, {QStringLiteral("SL"), QStringLiteral("3.5")},
+                                               {QStringLiteral("DJ"), QStringLiteral("1.23")}}),
+                     QString());
+            QCOMPARE(target.appendImportedRow({{QStringLiteral("SPBM"), QStringLiteral("01010002")},
+                                               {QStringLiteral("SPMC"), QStringLiteral("表里的名称")},
+                                               {QStringLiteral("SL"), QStringLiteral("2")}, {QStringLiteral("DJ"), QStringLiteral("1.5")},
+                                               {QStringLiteral("JE"), QStringLiteral("2.9")}}),
+                     QString());
+            QCOMPARE(target.appendImportedRow({{QStringLiteral("SPBM"), QStringLiteral("01010003")}, {QStringLiteral("SL"), QStringLiteral("4")}}),
+                     QString());
         };
         w.grid()->setCurrentCell(0, QStringLiteral("SPBM"));
         tool->click();
@@ -164,17 +173,18 @@ private slots:
         const auto goods = f.db().firstRow(QStringLiteral("select * from BM_SP where BM=?"), {kGoods});
         QCOMPARE(lines.value(1, QStringLiteral("SPMC")).toString(), goods->text(QStringLiteral("MC")));
         QCOMPARE(lines.value(1, QStringLiteral("JLDW")).toString(), goods->text(QStringLiteral("JLDW")));
-        QVERIFY(lines.value(1, QStringLiteral("SPTM")).toString().isEmpty());
-        QCOMPARE(num(lines.value(1, QStringLiteral("DJ"))), Decimal::fromString(QStringLiteral("1.235")));
-        QCOMPARE(num(lines.value(1, QStringLiteral("JE"))), Decimal::fromString(QStringLiteral("3.71")));
-        QCOMPARE(lines.value(2, QStringLiteral("SPMC")).toString(), QStringLiteral("表里的名称"));
+        QCOMPARE(lines.value(1, QStringLiteral("SPTM")).toString(), goods->text(QStringLiteral("TM")));
+        QCOMPARE(num(lines.value(1, QStringLiteral("DJ"))), Decimal::fromString(QStringLiteral("1.23")));
+        QCOMPARE(num(lines.value(1, QStringLiteral("JE"))), Decimal::fromString(QStringLiteral("4.31")));
+        QCOMPARE(lines.value(2, QStringLiteral("SPMC")).toString(),
+                 f.db().scalar(QStringLiteral("select MC from BM_SP where BM='01010002'")).toString());
         QCOMPARE(num(lines.value(2, QStringLiteral("DJ"))), Decimal::fromString(QStringLiteral("1.5")));
         QCOMPARE(num(lines.value(2, QStringLiteral("JE"))), Decimal::fromString(QStringLiteral("2.9")));
         // No price in the spreadsheet: no price and no amount are made up.
         QCOMPARE(num(lines.value(3, QStringLiteral("DJ"))), Decimal());
         QCOMPARE(num(lines.value(3, QStringLiteral("JE"))), Decimal());
-        QCOMPARE(w.model().sumSL(), Decimal(9));
-        QCOMPARE(num(w.model().headerValue(QStringLiteral("ZJE"))), Decimal::fromString(QStringLiteral("6.61")));
+        QCOMPARE(w.model().sumSL(), Decimal::fromString(QStringLiteral("9.5")));
+        QCOMPARE(num(w.model().headerValue(QStringLiteral("ZJE"))), Decimal::fromString(QStringLiteral("7.21")));
         // The line arithmetic works again.
         w.model().lines().setValue(3, QStringLiteral("DJ"), Decimal(2).toVariant());
         QCOMPARE(num(lines.value(3, QStringLiteral("JE"))), Decimal(8));

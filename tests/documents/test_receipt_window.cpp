@@ -4,6 +4,7 @@
 // the questions before unsaved edits are dropped, the audit buttons, print,
 // export, and a stale second workstation.
 #include "core/grid/ExportToExcel.h"
+#include "core/grid/GridModel.h"
 #include "core/grid/GridView.h"
 #include "core/numbers/BillNo.h"
 #include "core/reportui/ReportPreview.h"
@@ -829,8 +830,10 @@ private slots:
     }
 
     // The import button: a clear refusal while no import is there; with one,
-    // the appended lines are completed from the goods table, values from the
-    // spreadsheet kept, and the totals computed.
+    // each line appended through the grid (as the import dialog appends it)
+    // takes its goods facts from the goods table, also over a name in the
+    // spreadsheet, a code of no goods is refused, quantities and prices from
+    // the spreadsheet are kept, a price of 0 completed, and the totals computed.
     void importLines_data() { AddEngineColumn(); }
     void importLines()
     {
@@ -850,28 +853,33 @@ private slots:
         QCOMPARE(r.m().lineCount(), 1);
 
         QString key;
-        DocumentLineImport() = [&](QWidget *, const QString &importKey, GridView *) {
+        QString refused;
+        DocumentLineImport() = [&](QWidget *, const QString &importKey, GridView *grid) {
             key = importKey;
-            r.m().appendLine({{QStringLiteral("SPBM"), QStringLiteral("01010002")}, {QStringLiteral("SL"), 3}});
-            r.m().appendLine({{QStringLiteral("SPBM"), QStringLiteral("01010001")}, {QStringLiteral("SPMC"), QStringLiteral("表里的名称")},
-                              {QStringLiteral("SL"), 2}, {QStringLiteral("DJ"), QStringLiteral("1.25")}});
-            r.m().appendLine({{QStringLiteral("SPBM"), QStringLiteral("NOSUCH")}, {QStringLiteral("SL"), 1}});
+            ImportTarget &target = *grid->gridModel();
+            QCOMPARE(target.appendImportedRow({{QStringLiteral("SPBM"), QStringLiteral("01010002")}, {QStringLiteral("SL"), QStringLiteral("3")}}),
+                     QString());
+            QCOMPARE(target.appendImportedRow({{QStringLiteral("SPBM"), QStringLiteral("01010001")},
+                                               {QStringLiteral("SPMC"), QStringLiteral("表里的名称")},
+                                               {QStringLiteral("SL"), QStringLiteral("2")}, {QStringLiteral("DJ"), QStringLiteral("1.25")}}),
+                     QString());
+            refused = target.appendImportedRow({{QStringLiteral("SPBM"), QStringLiteral("NOSUCH")}, {QStringLiteral("SL"), QStringLiteral("1")}});
         };
         tool->click();
         DocumentLineImport() = registered;
         QCOMPARE(key, QStringLiteral("RKD"));
-        QCOMPARE(r.m().lineCount(), 4);
+        QVERIFY2(refused.contains(QStringLiteral("[NOSUCH]")), qPrintable(refused));
+        QCOMPARE(r.m().lineCount(), 3);
         const Decimal goodsPrice = Decimal::fromVariant(
             f.db().scalar(QStringLiteral("select DJ from BM_SP where BM='01010002'")), 4);
         const QString goodsName = f.db().scalar(QStringLiteral("select MC from BM_SP where BM='01010002'")).toString();
         QCOMPARE(r.line(1, "SPMC"), goodsName);
         QCOMPARE(r.lineNumber(1, "DJ"), goodsPrice);
         QCOMPARE(r.lineNumber(1, "JE"), (goodsPrice * Decimal(3)).round(2));
-        QCOMPARE(r.line(2, "SPMC"), QStringLiteral("表里的名称"));
+        QCOMPARE(r.line(2, "SPMC"), f.db().scalar(QStringLiteral("select MC from BM_SP where BM='01010001'")).toString());
         QCOMPARE(r.lineNumber(2, "DJ"), Dec("1.25"));
         QCOMPARE(r.lineNumber(2, "JE"), Dec("2.5"));
-        QCOMPARE(r.lineNumber(3, "DJ"), Decimal(0));
-        QCOMPARE(r.m().sumSL(), Decimal(8));
+        QCOMPARE(r.m().sumSL(), Decimal(7));
         // The arithmetic works again after the import.
         r.m().lines().setData(r.m().lines().index(2, r.m().lines().columnIndex(QStringLiteral("SL"))), QStringLiteral("4"), Qt::EditRole);
         QCOMPARE(r.lineNumber(2, "JE"), Dec("5"));

@@ -113,8 +113,18 @@ public:
     // refusal when it makes none), else as an empty row.
     using ImportRowMaker = std::function<int(QString &refusal)>;
     void setImportRowMaker(ImportRowMaker maker) { m_importRowMaker = std::move(maker); }
+    // Runs on the row once the sheet's cells are in it: completes it (the
+    // goods facts of its code) or refuses it, and a refused row is taken
+    // out again. May throw; that refuses the row too.
+    using ImportRowCheck = std::function<QString(int row)>;
+    void setImportRowCheck(ImportRowCheck check) { m_importRowCheck = std::move(check); }
+    // Whole sheets or nothing (ImportTarget::takesWholeSheets); the row
+    // maker of such a model appends at the end.
+    void setImportTakesWholeSheets(bool on) { m_importWhole = on; }
     QVector<ImportColumn> importColumns() const override;
     QString appendImportedRow(const ImportedCells &cells) override;
+    bool takesWholeSheets() const override { return m_importWhole; }
+    void dropImportedRows(int count) override;
     // A cell's value for the column, or the refusal (without the column's
     // title) when the column cannot take it.
     static QVariant ImportedValue(const GridColumn &column, const ImportedCell &cell, QString &refusal);
@@ -166,6 +176,8 @@ private:
     QVector<Row> m_deleted; // read rows removed since the last save
     SetTextHandler m_setText;
     ImportRowMaker m_importRowMaker;
+    ImportRowCheck m_importRowCheck;
+    bool m_importWhole = false;
     MoreRows m_more;
     quint64 m_moreSet = 0; // counts the readers set, to tell one from the next
     bool m_resultSet = false;

@@ -137,10 +137,22 @@ QString GridModel::appendImportedRow(const ImportedCells &cells)
         row = m_importRowMaker ? m_importRowMaker(refusal) : appendRow();
         if (row < 0) return refusal.isEmpty() ? QStringLiteral("不能增加新行") : refusal;
         for (const auto &[c, v] : values) storeValue(row, c, v);
+        if (m_importRowCheck) {
+            const QString refused = m_importRowCheck(row);
+            if (!refused.isEmpty()) {
+                removeRowAt(row);
+                return refused;
+            }
+        }
     } catch (const std::exception &e) {
         // The half-made row goes: the rows to save keep only whole ones.
         if (int(m_rows.size()) > before) removeRowAt(row >= 0 ? row : int(m_rows.size()) - 1);
         return WriteFailureText(e);
     }
     return {};
+}
+
+void GridModel::dropImportedRows(int count)
+{
+    for (int i = 0; i < count && !m_rows.isEmpty(); ++i) removeRowAt(int(m_rows.size()) - 1);
 }

@@ -30,4 +30,10 @@ public:
     // cells' values, each converted to its column's type. Empty on success;
     // otherwise why not, naming the column, and no part of the row stays.
     virtual QString appendImportedRow(const ImportedCells &cells) = 0;
+    // A target that takes a sheet whole or not at all (document lines: a
+    // line refused means the file is wrong, and half of it must not be
+    // saved): a refused row takes back the rows the same import appended.
+    virtual bool takesWholeSheets() const { return false; }
+    // Removes the last `count` rows appended, newest first.
+    virtual void dropImportedRows(int count) { (void)count; }
 };

@@ -4,6 +4,8 @@
 #include "core/codes/SearchConditions.h"
 #include "core/codes/CodeRoutines.h"
 #include "core/excel/SpreadsheetReader.h"
+#include "core/session/SessionState.h"
+#include "documents/ImportedLines.h"
 
 #include <QHash>
 
@@ -60,6 +62,12 @@ StocktakeSheet::StocktakeSheet(Db &db, const QString &warehouse) : m_db(db), m_w
         if (field.compare(kSPSL, Qt::CaseInsensitive) == 0) countChanged(row);
     });
     m_rows.setImportRowMaker([this](QString &) { return appendRow(); });
+    m_rows.setImportTakesWholeSheets(true);
+    m_rows.setImportRowCheck([this](int row) {
+        return TakeImportedGoods(
+            m_rows, row, [this](const QString &code) { return findGoods(code, 1); },
+            [this](int r, const DbRow &goods) { fill(r, goods); }, Session().GoodsTerm);
+    });
 }
 
 // A count changed by anything but a scan was typed.
@@ -105,18 +113,6 @@ QVector<DbRow> StocktakeSheet::findGoods(const QString &text, int mode) const
 }
 
 int StocktakeSheet::appendRow() { return m_rows.appendRow({{kXH, m_rows.rowCount() + 1}}); }
-
-void StocktakeSheet::completeImportedRows(int from)
-{
-    for (int row = qMax(0, from); row < m_rows.rowCount(); ++row) {
-        const QString code = m_rows.value(row, kSPBM).toString().trimmed();
-        if (code.isEmpty()) continue;
-        const QVector<DbRow> goods = m_db.rows(QStringLiteral("select * from BM_SP where BM=?"), {code});
-        if (goods.isEmpty()) continue;
-        for (const auto &[sheet, source] : goodsColumns())
-            if (m_rows.value(row, sheet).toString().isEmpty()) m_rows.setValue(row, sheet, goods.first().value(source));
-    }
-}
 
 void StocktakeSheet::fill(int row, const DbRow &goods)
 {

@@ -21,6 +21,10 @@
 
 class StocktakeSheet {
 public:
+    // The rows take the spreadsheet import whole or not at all; each
+    // imported row names enabled goods by their exact code, and takes its
+    // goods facts (name, attributes, unit, location) from them as a typed
+    // code does, its count from the sheet (ImportedLines.h).
     StocktakeSheet(Db &db, const QString &warehouse);
 
     DocumentLines &rows() { return m_rows; }
@@ -40,10 +44,6 @@ public:
     // current row (a new one when there is none).
     int putGoods(const DbRow &goods, int mode, int currentRow);
     int appendRow();
-    // Rows from `from` on, appended by the spreadsheet import with a goods
-    // code, take what the sheet left empty (name, attributes, unit,
-    // location) from that goods item, as a typed code does. Throws DbError.
-    void completeImportedRows(int from);
     // A scan's count (or its correction by the quantity box) added to the
     // row's count; on a stored row it stays an addition when saved.
     void addToCount(int row, const Decimal &by);

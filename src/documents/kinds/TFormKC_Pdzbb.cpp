@@ -226,9 +226,7 @@ void TFormKC_Pdzbb::tbImportClick()
         warn(this, DocumentImportUnavailableText());
         return;
     }
-    const int before = m_sheet.rows().rowCount();
     importer(this, QStringLiteral("KC_Pdzbb"), m_grid);
-    if (m_sheet.rows().rowCount() != before) RunGuarded(this, [&] { m_sheet.completeImportedRows(before); });
 }
 
 void TFormKC_Pdzbb::tbDCClick()

@@ -34,10 +34,9 @@ DocumentKind makeOpeningStockKind()
     k.numberRights = false;
     k.newKeepsDate = true;
     k.hotKeysNotAnswered = {121, 161, 401, 404, 421, 701, 702};
-    // The import fills name, attributes and unit from the goods; barcode
-    // and price stay as the spreadsheet has them.
+    // Imported lines take their goods facts from the goods; the price
+    // stays as the spreadsheet has it.
     k.importKey = kCode;
-    k.importFillsBarcode = false;
     k.importFillsPrice = false;
     k.openerRank = 10;
     k.openerName = QStringLiteral("期初%1库存单");

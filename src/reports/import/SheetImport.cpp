@@ -47,6 +47,7 @@ SheetImport::Map SheetImport::buildMap(const GridModel &mapping) const
 SheetImport::Result SheetImport::run(ImportTarget &target, const Map &map)
 {
     Result result;
+    const int start = m_position;
     for (; m_position < m_rows.size(); ++m_position) {
         const QStringList &row = m_rows.at(m_position);
         bool empty = true;
@@ -58,6 +59,13 @@ SheetImport::Result SheetImport::run(ImportTarget &target, const Map &map)
         const QString refusal = target.appendImportedRow(cells);
         if (!refusal.isEmpty()) {
             result.refusal = QStringLiteral("第%1行").arg(m_position + 1) + refusal;
+            if (target.takesWholeSheets()) {
+                // Nothing of the sheet is taken; the next import reads it from the start again.
+                target.dropImportedRows(result.appended);
+                result.appended = 0;
+                result.nothingTaken = true;
+                m_position = start;
+            }
             return result;
         }
         ++result.appended;

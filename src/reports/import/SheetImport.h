@@ -4,6 +4,9 @@
 // the rows from the position on to the target and leaves the position
 // after the last row, or on the row that failed, so a further import
 // retries that row and a second import of a finished sheet adds nothing.
+// A target that takes whole sheets (document lines, the stocktake sheet)
+// gets all of the rows or none: a refused row takes back the rows before
+// it and leaves the position where the import started.
 #include "core/excel/SpreadsheetReader.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/ImportTarget.h"
@@ -34,10 +37,12 @@ public:
     struct Result {
         int appended = 0;
         QString refusal; // names the sheet row and the column; empty on success
+        bool nothingTaken = false; // refused, and the rows before the refused one taken back
     };
     // Appends the rows from the position to the end (rows without any value
-    // are passed over). The first refused row stops it: the rows before it
-    // stay appended, nothing of it does.
+    // are passed over). The first refused row stops it: nothing of it stays,
+    // and the rows before it stay appended unless the target takes whole
+    // sheets.
     Result run(ImportTarget &target, const Map &map);
 
 private:

@@ -116,7 +116,8 @@ void TFormImportData::spImportClick()
     QApplication::restoreOverrideCursor();
     m_target->setUpdatesEnabled(true);
     if (!result.refusal.isEmpty()) {
-        warn(this, QStringLiteral("导入失败！原因：") + result.refusal);
+        warn(this, QStringLiteral("导入失败！原因：") + result.refusal
+                       + (result.nothingTaken ? QStringLiteral("\n\n该文件的数据均未导入。") : QString()));
         return;
     }
     MsgBox(this, QStringLiteral("导入成功！"), kHint);
