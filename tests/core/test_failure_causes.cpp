@@ -232,7 +232,6 @@ private slots:
                 failures << failureOf([&] { ExportTables(db, catalog, folder, {QStringLiteral("BM_CK")}, type); });
             failures << failureOf([&] { BackupAccountSet(where, folder + QStringLiteral("/backup.bak")); });
         }
-
         for (const QString &text : failures)
             QVERIFY2(text.contains(QStringLiteral("没有权限（")), qPrintable(text));
         QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(), 0);
