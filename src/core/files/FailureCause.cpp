@@ -1,5 +1,6 @@
 #include "core/files/FailureCause.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -135,6 +136,15 @@ FailureCause CauseOfFileError(const QFileDevice &file)
     const QString text = file.errorString();
     for (const int code : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, EBUSY, ETXTBSY, ENOMEM, ENOENT, ENOTDIR})
         if (text == QString::fromLocal8Bit(std::strerror(code))) return CauseOfErrno(code);
+    // Qt words a few errno values itself, translated where its translations
+    // are loaded.
+    static const struct {
+        int code;
+        const char *text;
+    } qtWords[] = {{EACCES, "Permission denied"}, {ENOENT, "No such file or directory"}, {ENOSPC, "No space left on device"}};
+    for (const auto &w : qtWords)
+        if (text == QLatin1String(w.text) || text == QCoreApplication::translate("QIODevice", w.text))
+            return CauseOfErrno(w.code);
     if (file.error() == QFileDevice::PermissionsError) return FailureCause::NoPermission;
     return FailureCause::Unknown;
 }
