@@ -168,10 +168,11 @@ QString XlsxFailureReason(int lxwError, int savedErrno, const QString &createdPa
         && CauseOfErrno(savedErrno) == FailureCause::Unknown && !createdPath.isEmpty())
         savedErrno = errnoOfCreating(createdPath);
     const FailureCause cause = CauseOfXlsxError(lxwError, savedErrno);
-    QString own = QString::fromUtf8(lxw_strerror(lxw_error(lxwError)));
-    // The system's own words for a file the library could not make.
-    if (CauseOfErrno(savedErrno) == cause && cause != FailureCause::Unknown)
-        own += QLatin1Char(' ') + QString::fromLocal8Bit(std::strerror(savedErrno));
+    // A cause the system gave is followed by the system's words: the
+    // library's own ("Usually a permissions error") would only guess.
+    const QString own = CauseOfErrno(savedErrno) == cause && cause != FailureCause::Unknown
+                            ? QString::fromLocal8Bit(std::strerror(savedErrno))
+                            : QString::fromUtf8(lxw_strerror(lxw_error(lxwError)));
     if (cause == FailureCause::Unknown) return QStringLiteral("发生了未知错误（") + own + QStringLiteral("）");
     return TextWithCause(cause, own);
 }
