@@ -3,6 +3,7 @@
 #include "core/accountset/AccountSetBackup.h"
 #include "core/accountset/Leftovers.h"
 #include "core/accountset/SqliteFiles.h"
+#include "core/files/FailureCause.h"
 #include "core/files/FileCopy.h"
 #include "core/files/IniFile.h"
 #include "core/files/Paths.h"
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -47,11 +49,13 @@ void copyToLocal(const QString &file)
     // named and claimed so that the next backup removes it in its turn.
     RemoveBackupLeftovers(folder);
     const QString temp = TemporarySibling(target, QStringLiteral("part"));
-    if (!CopyNewFile(file, temp)) throw DbError(QStringLiteral("无法将备份文件复制到") + folder);
+    QString why;
+    if (!CopyNewFile(file, temp, &why)) throw DbError(QStringLiteral("无法将备份文件复制到") + folder + QStringLiteral("：") + why);
     const TemporaryClaimPtr claim = ClaimFile(temp);
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        const int savedErrno = errno;
         QFile::remove(temp);
-        throw DbError(QStringLiteral("无法将备份文件复制到") + folder);
+        throw DbError(QStringLiteral("无法将备份文件复制到") + folder + QStringLiteral("：") + ErrnoReason(savedErrno));
     }
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "maintenance/AccountSetClearing.h"
 #include "maintenance/AccountSetWork.h"
 #include "ui_TFormZT_Clear.h"
+#include "core/db/WriteFailure.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -19,11 +20,6 @@ enum Column { NameColumn, DisplayColumn, TickColumn, TypeColumn };
 
 void warn(QWidget *owner, const QString &text) { MsgBox(owner, text, QStringLiteral("提示："), MsgIcon::Warning, MB_OK); }
 
-QString failureText(const std::exception &e)
-{
-    if (const auto *d = dynamic_cast<const DbError *>(&e)) return d->text();
-    return QString::fromUtf8(e.what());
-}
 } // namespace
 
 TFormZT_Clear::TFormZT_Clear(QWidget *parent) : QDialog(parent), ui(new Ui::TFormZT_Clear)
@@ -99,7 +95,7 @@ void TFormZT_Clear::tbStartClick()
             ClearTables(db, tables, [&](int done, int total) { p.step(done, total); });
         });
     } catch (const std::exception &e) {
-        warn(this, QStringLiteral("帐套数据清理失败！原因：") + failureText(e));
+        warn(this, QStringLiteral("帐套数据清理失败！原因：") + WriteFailureText(e));
         return;
     }
     ui->ProgressBar1->setValue(ui->ProgressBar1->maximum());
@@ -120,7 +116,7 @@ void TFormZT_Clear::BitBtn1Click()
             DeleteUnusedDisabledGoods(db);
         });
     } catch (const std::exception &e) {
-        warn(this, QStringLiteral("删除失败！原因：") + failureText(e));
+        warn(this, QStringLiteral("删除失败！原因：") + WriteFailureText(e));
         return;
     }
     MsgBox(this, QStringLiteral("删除成功！"));

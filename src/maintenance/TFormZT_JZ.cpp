@@ -10,6 +10,7 @@
 #include "maintenance/TFormZT_Backup.h"
 #include "stock/YearEndCarryForward.h"
 #include "ui_TFormZT_JZ.h"
+#include "core/db/WriteFailure.h"
 
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -19,11 +20,6 @@ KG_REGISTER_MENU_DIALOG(XT_JZ, TFormZT_JZ)
 namespace {
 void warn(QWidget *owner, const QString &text) { MsgBox(owner, text, QStringLiteral("提示："), MsgIcon::Warning, MB_OK); }
 
-QString failureText(const std::exception &e)
-{
-    if (const auto *d = dynamic_cast<const DbError *>(&e)) return d->text();
-    return QString::fromUtf8(e.what());
-}
 } // namespace
 
 TFormZT_JZ::TFormZT_JZ(QWidget *parent) : QDialog(parent), ui(new Ui::TFormZT_JZ)
@@ -79,7 +75,7 @@ void TFormZT_JZ::BitBtn2Click()
             CarryForwardStock(db, y, operatorName, [&](int done, int total) { p.step(done, total); });
         });
     } catch (const std::exception &e) {
-        warn(this, QStringLiteral("帐套结转失败！原因：") + failureText(e));
+        warn(this, QStringLiteral("帐套结转失败！原因：") + WriteFailureText(e));
         return;
     }
     MsgBox(this, QStringLiteral("帐套结转成功！"));
@@ -106,7 +102,7 @@ void TFormZT_JZ::BitBtn3Click()
             ClearYear(db, y);
         });
     } catch (const std::exception &e) {
-        warn(this, QStringLiteral("帐套清理失败！原因：") + failureText(e));
+        warn(this, QStringLiteral("帐套清理失败！原因：") + WriteFailureText(e));
         return;
     }
     MsgBox(this, QStringLiteral("帐套清理成功！"));

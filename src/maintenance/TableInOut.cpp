@@ -1,6 +1,7 @@
 #include "maintenance/TableInOut.h"
 
 #include "core/accountset/AccountSetBackup.h"
+#include "core/db/WriteFailure.h"
 #include "core/session/DataModule.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/ProgressRunner.h"
@@ -72,7 +73,7 @@ bool RunTableInOut(QWidget *owner, const InOutRequest &request)
         warn(owner, name + QStringLiteral("失败！原因：") + e.text());
         return false;
     } catch (const std::exception &e) {
-        warn(owner, name + QStringLiteral("失败！原因：") + QString::fromLocal8Bit(e.what()));
+        warn(owner, name + QStringLiteral("失败！原因：") + WriteFailureText(e));
         return false;
     }
     MsgBox(owner, name + QStringLiteral("成功！"));

@@ -6,6 +6,7 @@
 #include "stock/LoanReturnLines.h"
 #include "stock/StockRows.h"
 #include "stock/StockScales.h"
+#include "core/db/WriteFailure.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -368,7 +369,7 @@ PostingResult PostDocument(Db &db, const QString &code, const QString &documentI
             return result;
         } catch (const std::exception &e) {
             result.status = PostingStatus::Failed;
-            result.reason = QString::fromLocal8Bit(e.what());
+            result.reason = WriteFailureText(e);
             return result;
         }
     }

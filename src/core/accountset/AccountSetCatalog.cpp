@@ -1,5 +1,6 @@
 #include "core/accountset/AccountSetCatalog.h"
 
+#include "core/db/DuplicateKey.h"
 #include "core/db/SqlIdentifier.h"
 #include "core/files/Resources.h"
 #include "core/files/TsvFile.h"
@@ -177,6 +178,31 @@ AccountSetCatalog AccountSetCatalog::FromTsv(const QString &tbZb, const QString 
     sortCatalog(c);
     return c;
 }
+
+namespace {
+// A column's caption as a refusal names it: the table's thing and the
+// column's own caption ("物品" and "编码" make "物品编码"); a master table's
+// display name calls its rows "资料", which the column does not belong to.
+QString standardCaption(const QString &tableName, const QString &columnName)
+{
+    try {
+        const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
+        const CatalogTable *table = catalog.table(tableName);
+        const CatalogColumn *column = catalog.column(tableName, columnName);
+        if (!table || !column || column->sm.trimmed().isEmpty()) return {};
+        QString thing = table->displayName.trimmed();
+        if (thing.endsWith(QStringLiteral("资料"))) thing.chop(2);
+        const QString own = column->sm.trimmed();
+        return own.startsWith(thing) ? own : thing + own;
+    } catch (const DbError &) {
+        return {}; // a failure's text is made without the caption then
+    }
+}
+
+// Every program that opens account sets links the catalogue: the database
+// layer names a taken key by its caption from then on.
+[[maybe_unused]] const bool captionsRegistered = (SetColumnCaptionSource(standardCaption), true);
+} // namespace
 
 const AccountSetCatalog &AccountSetCatalog::Standard()
 {

@@ -2,6 +2,7 @@
 
 #include "core/accountset/SqliteFiles.h"
 #include "core/db/Db.h"
+#include "core/files/FailureCause.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -53,7 +55,10 @@ void TemporaryClaim::release()
 TemporaryClaimPtr CreateClaimedFile(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) throw DbError(QStringLiteral("无法创建临时文件：") + path);
+    if (fd < 0) {
+        const int savedErrno = errno;
+        throw DbError(QStringLiteral("无法创建临时文件：") + path + QStringLiteral("，") + ErrnoReason(savedErrno));
+    }
     ::close(fd);
     try {
         return std::make_shared<TemporaryClaim>(path);

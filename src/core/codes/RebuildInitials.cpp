@@ -1,6 +1,7 @@
 #include "core/codes/RebuildInitials.h"
 
 #include "core/codes/PinyinInitials.h"
+#include "core/db/WriteFailure.h"
 
 #include <QAbstractItemModel>
 
@@ -22,7 +23,7 @@ std::optional<QString> RebuildInitials(Db &db, QAbstractItemModel *model, int na
     } catch (const DbError &e) {
         return e.text();
     } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
+        return WriteFailureText(e);
     }
     return std::nullopt;
 }

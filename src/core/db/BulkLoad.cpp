@@ -2,6 +2,7 @@
 
 #include "core/db/PgCopyIn.h"
 #include "core/db/SqliteHandle.h"
+#include "core/db/WriteFailure.h"
 
 #include <QDateTime>
 
@@ -12,10 +13,10 @@ public:
     SqliteInsert(const Db &db, const QString &table, const QStringList &columns) : m_db(SqliteConnectionOf(db.handle()))
     {
         if (!m_db) throw DbError(QStringLiteral("数据库没有连接"));
-        const QString sql = QStringLiteral("insert into %1(%2) values(%3)")
+        m_sql = QStringLiteral("insert into %1(%2) values(%3)")
                                 .arg(table, columns.join(QLatin1Char(',')),
                                      QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        const QByteArray utf8 = sql.toUtf8();
+        const QByteArray utf8 = m_sql.toUtf8();
         if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_statement, nullptr) != SQLITE_OK) {
             const QString error = engineError();
             sqlite3_finalize(m_statement);
@@ -34,7 +35,8 @@ public:
         // value is bound anew before the next.
         const int step = sqlite3_step(m_statement);
         if (step != SQLITE_DONE) {
-            const QString error = engineError();
+            const QString error = EngineFailureText(DbEngine::SQLite, QString::number(sqlite3_extended_errcode(m_db)),
+                                                    engineError(), m_sql, values);
             sqlite3_reset(m_statement);
             throw DbError(error);
         }
@@ -72,6 +74,7 @@ private:
     QString engineError() const { return QString::fromUtf8(sqlite3_errmsg(m_db)).trimmed(); }
 
     sqlite3 *m_db = nullptr;
+    QString m_sql;
     sqlite3_stmt *m_statement = nullptr;
     int m_columns = 0;
 };

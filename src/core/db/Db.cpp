@@ -321,7 +321,7 @@ QSqlQuery Db::run(const QString &sql, const QVariantList &params) const
             // A failed run leaves the statement usable (both engines prepare
             // it anew by themselves when its tables have changed); dropping
             // it here would try to free it inside a failed transaction.
-            if (!q.exec()) throw failure(q.lastError());
+            if (!q.exec()) throw failure(q.lastError(), sql, params);
             return sharedHandle(q);
         }
     }
@@ -332,12 +332,12 @@ QSqlQuery Db::run(const QString &sql, const QVariantList &params) const
     // Exact numerics come back as text, so decimals never pass through double.
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) {
-        if (!q.exec(sql)) throw failure(q.lastError());
+        if (!q.exec(sql)) throw failure(q.lastError(), sql);
         return q;
     }
-    if (!q.prepare(sql)) throw failure(q.lastError());
+    if (!q.prepare(sql)) throw failure(q.lastError(), sql);
     for (const QVariant &v : params) q.addBindValue(toDb(v));
-    if (!q.exec()) throw failure(q.lastError());
+    if (!q.exec()) throw failure(q.lastError(), sql, params);
     // Statements that return rows are not kept: a caller may still be
     // reading one when the same text runs again.
     if (q.isSelect()) return q;
@@ -581,7 +581,7 @@ DbStatement::DbStatement(const Db &db, const QString &sql) : m_db(db), m_query(d
 QSqlQuery &DbStatement::exec(const QVariantList &params)
 {
     for (int i = 0; i < params.size(); ++i) m_query.bindValue(i, m_db.toDb(params[i]));
-    if (!m_query.exec()) throw m_db.failure(m_query.lastError());
+    if (!m_query.exec()) throw m_db.failure(m_query.lastError(), m_query.lastQuery(), params);
     return m_query;
 }
 

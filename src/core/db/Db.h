@@ -20,7 +20,8 @@
 
 enum class DbEngine { SQLite = 0, PostgreSQL = 1 };
 
-// A failed statement or connection; text() is the engine's message.
+// A failed statement or connection; text() says why in the user's words,
+// the engine's message in brackets.
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
@@ -218,7 +219,9 @@ private:
     QSqlQuery run(const QString &sql, const QVariantList &params) const;
     // The error of a failed statement; notes a lost PostgreSQL connection
     // and names a statement time-out (core/db/DbConnectionLoss.cpp).
-    DbError failure(const QSqlError &error) const;
+    // The statement's failure in the user's words (core/db/WriteFailure.h);
+    // the statement and its values name a key already taken.
+    DbError failure(const QSqlError &error, const QString &sql = QString(), const QVariantList &params = {}) const;
     static QString engineText(const QSqlError &error);
     void applySessionSettings() const;
     void reopenLost() const;

@@ -4,6 +4,7 @@
 #include "core/db/ConnectionNotice.h"
 #include "core/db/Db.h"
 #include "core/db/PgHandle.h"
+#include "core/db/WriteFailure.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -64,10 +65,10 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &params) const
     }
 }
 
-DbError Db::failure(const QSqlError &error) const
+DbError Db::failure(const QSqlError &error, const QString &sql, const QVariantList &params) const
 {
     const QString text = engineText(error);
-    if (m_engine != DbEngine::PostgreSQL) return DbError(text);
+    if (m_engine != DbEngine::PostgreSQL) return DbError(EngineFailureText(m_engine, error.nativeErrorCode(), text, sql, params));
     if (m_openId != 0 && (endedByServer(error.nativeErrorCode()) || broken(handle()))) {
         m_lost = true;
         return DbError(lostText(text));
@@ -76,7 +77,7 @@ DbError Db::failure(const QSqlError &error) const
         return DbError(QStringLiteral("数据库服务器在%1秒内没有完成本次操作，已经取消。（")
                            .arg(QString::number(m_statementTimeoutMs / 1000.0))
                        + text + QStringLiteral("）"));
-    return DbError(text);
+    return DbError(EngineFailureText(m_engine, error.nativeErrorCode(), text, sql, params));
 }
 
 void Db::checkFetched(const QSqlQuery &query) const

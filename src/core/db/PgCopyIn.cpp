@@ -1,6 +1,7 @@
 #include "core/db/PgCopyIn.h"
 
 #include "core/db/PgHandle.h"
+#include "core/db/WriteFailure.h"
 
 #include <QLocale>
 #include <libpq-fe.h>
@@ -22,11 +23,14 @@ void appendEscaped(QByteArray &line, const QByteArray &utf8)
     }
 }
 
-QString resultError(const PGresult *res, PGconn *conn)
+// The server's refusal in the user's words; the copy's statement names the
+// table of a taken key.
+QString resultError(const PGresult *res, PGconn *conn, const QString &sql)
 {
     QString text = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
     if (text.isEmpty()) text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-    return text;
+    const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    return EngineFailureText(DbEngine::PostgreSQL, QString::fromLatin1(state ? state : ""), text, sql);
 }
 } // namespace
 
@@ -58,10 +62,10 @@ PgCopyIn::PgCopyIn(const Db &db, const QString &table, const QStringList &column
     : m_conn(db.isOpen() ? PgConnectionOf(db.handle()) : nullptr)
 {
     if (!m_conn) throw DbError(QStringLiteral("没有打开的PostgreSQL数据库连接"));
-    const QByteArray sql = QStringLiteral("copy %1(%2) from stdin").arg(table, columns.join(QLatin1Char(','))).toUtf8();
-    PGresult *res = PQexec(m_conn, sql.constData());
+    m_sql = QStringLiteral("copy %1(%2) from stdin").arg(table, columns.join(QLatin1Char(',')));
+    PGresult *res = PQexec(m_conn, m_sql.toUtf8().constData());
     const bool started = PQresultStatus(res) == PGRES_COPY_IN;
-    const QString error = started ? QString() : resultError(res, m_conn);
+    const QString error = started ? QString() : resultError(res, m_conn, m_sql);
     PQclear(res);
     if (!started) throw DbError(error);
     m_open = true;
@@ -102,7 +106,7 @@ void PgCopyIn::finish()
     m_open = false;
     QString error;
     while (PGresult *res = PQgetResult(m_conn)) {
-        if (PQresultStatus(res) != PGRES_COMMAND_OK && error.isEmpty()) error = resultError(res, m_conn);
+        if (PQresultStatus(res) != PGRES_COMMAND_OK && error.isEmpty()) error = resultError(res, m_conn, m_sql);
         PQclear(res);
     }
     if (!error.isEmpty()) throw DbError(error);
@@ -112,12 +116,12 @@ void PgCopyIn::fail()
 {
     // libpq's own complaint (a lost connection), kept before the end below
     // replaces it; the server's refusal of a row comes as a result.
-    const QString sendError = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    const QString sendError = resultError(nullptr, m_conn, m_sql);
     if (m_open) PQputCopyEnd(m_conn, "abandoned");
     m_open = false;
     QString error;
     while (PGresult *res = PQgetResult(m_conn)) {
-        if (PQresultStatus(res) != PGRES_COMMAND_OK && error.isEmpty()) error = resultError(res, m_conn);
+        if (PQresultStatus(res) != PGRES_COMMAND_OK && error.isEmpty()) error = resultError(res, m_conn, m_sql);
         PQclear(res);
     }
     throw DbError(error.isEmpty() ? sendError : error);

@@ -28,5 +28,6 @@ private:
     [[noreturn]] void fail();
     pg_conn *m_conn = nullptr;
     QByteArray m_buffer;
+    QString m_sql;
     bool m_open = false;
 };

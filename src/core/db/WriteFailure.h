@@ -5,6 +5,16 @@
 // each is caught where the write's transaction ends, rolled back, and
 // reported in words the user can read.
 #include <QString>
+#include <QVariantList>
 #include <exception>
 
+enum class DbEngine;
+
 QString WriteFailureText(const std::exception &e);
+
+// The text of a statement the engine refused: the cause in Chinese (core/
+// files/FailureCause.h) from the engine's code (SQLite's result code,
+// PostgreSQL's SQLSTATE), a taken key with its caption and value, and the
+// engine's own text in brackets.
+QString EngineFailureText(DbEngine engine, const QString &nativeCode, const QString &engineText,
+                          const QString &sql = QString(), const QVariantList &params = {});

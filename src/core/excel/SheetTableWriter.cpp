@@ -1,6 +1,7 @@
 #include "core/excel/SheetTableWriter.h"
 
 #include "core/db/Db.h"
+#include "core/files/FailureCause.h"
 #include "core/files/PrivateFiles.h"
 
 #include <QDir>
@@ -8,7 +9,9 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <xlsxwriter.h>
 
 struct SheetTableWriter::Impl {
@@ -20,10 +23,11 @@ struct SheetTableWriter::Impl {
     lxw_row_t row = 0;
     int columns = 0;
 
-    void check(lxw_error e)
+    // savedErrno: the system's errno right after the library failed.
+    void check(lxw_error e, int savedErrno = 0)
     {
         if (e != LXW_NO_ERROR)
-            throw DbError(QStringLiteral("文件[%1]无法写入：%2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(e))));
+            throw DbError(QStringLiteral("文件[%1]无法写入：%2").arg(QDir::toNativeSeparators(path), XlsxFailureReason(e, savedErrno, temp)));
     }
 };
 
@@ -97,15 +101,19 @@ void SheetTableWriter::write(const QVariantList &cells)
 
 void SheetTableWriter::finish()
 {
+    errno = 0;
     const lxw_error closed = workbook_close(d->wb);
+    const int savedErrno = errno;
     d->wb = nullptr;
     if (closed != LXW_NO_ERROR) {
         QFile::remove(d->temp);
-        d->check(closed);
+        d->check(closed, savedErrno);
     }
     if (std::rename(QFile::encodeName(d->temp).constData(), QFile::encodeName(d->path).constData()) != 0) {
+        const int savedErrno = errno;
         QFile::remove(d->temp);
-        throw DbError(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(d->path));
+        throw DbError(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(d->path)
+                      + QStringLiteral("：") + ErrnoReason(savedErrno));
     }
     MakeOwnerOnly(d->path);
 }

@@ -1,6 +1,7 @@
 #include "core/excel/TCovExcel.h"
 
 #include "core/db/Db.h"
+#include "core/files/FailureCause.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -8,7 +9,9 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace {
@@ -157,20 +160,6 @@ QList<ExcelColumn> TCovExcel::effectiveColumns() const
     return out;
 }
 
-namespace {
-// The library only says the file could not be created: the system's reason
-// comes from creating the same file once more; the library's text when
-// that works after all.
-QString unwritableText(const QString &file, const QString &temp, const QString &libraryText)
-{
-    QFile probe(temp);
-    QString reason = libraryText;
-    if (!probe.open(QIODevice::WriteOnly)) reason = probe.errorString();
-    else probe.remove();
-    return QStringLiteral("文件[") + QDir::toNativeSeparators(file) + QStringLiteral("]无法写入：") + reason;
-}
-} // namespace
-
 bool TCovExcel::Convert(QString *error)
 {
     m_openFailed = false;
@@ -255,23 +244,24 @@ bool TCovExcel::Convert(QString *error)
             worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), std::clamp(widths[i] + 2, kMinWidth, kMaxWidth), nullptr);
         worksheet_set_selection(ws, 0, 0, 0, 0);
 
+        errno = 0;
         const lxw_error closed = workbook_close(g.wb);
+        const int savedErrno = errno;
         g.wb = nullptr;
         if (err == LXW_NO_ERROR) err = closed;
-        if (err == LXW_ERROR_CREATING_XLSX_FILE || err == LXW_ERROR_CREATING_TMPFILE) {
-            QFile::remove(temp);
-            return fail(unwritableText(FileName, temp, QString::fromUtf8(lxw_strerror(err))));
-        }
         if (err != LXW_NO_ERROR) {
             QFile::remove(temp);
-            return fail(QDir::toNativeSeparators(FileName) + QStringLiteral("\n") + QString::fromUtf8(lxw_strerror(err)));
+            return fail(QStringLiteral("文件[") + QDir::toNativeSeparators(FileName) + QStringLiteral("]无法写入：")
+                        + XlsxFailureReason(err, closed == err ? savedErrno : 0, temp));
         }
     }
     // rename(2) puts the new workbook in the old one's place in one step:
     // the old file stays whole until then, and whole if the step fails.
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(FileName).constData()) != 0) {
+        const int savedErrno = errno;
         QFile::remove(temp);
-        return fail(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(FileName));
+        return fail(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(FileName) + QStringLiteral("：")
+                    + ErrnoReason(savedErrno));
     }
     return true;
 }

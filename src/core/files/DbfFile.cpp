@@ -1,6 +1,7 @@
 #include "core/files/DbfFile.h"
 
 #include "core/db/Db.h"
+#include "core/files/FailureCause.h"
 #include "core/files/PrivateFiles.h"
 #include "core/files/TextCodec.h"
 
@@ -54,7 +55,7 @@ DbfWriter::DbfWriter(const QString &path, const QVector<DbfField> &fields) : m_f
             throw DbError(fileError(path, QStringLiteral("字段[%1]的名称或长度不能用于DBF文件").arg(f.name)));
         m_recordLength += f.length;
     }
-    if (!m_file.open(QIODevice::WriteOnly)) throw DbError(fileError(path, m_file.errorString()));
+    if (!m_file.open(QIODevice::WriteOnly)) throw DbError(fileError(path, FileFailureReason(m_file)));
     // The header; its record count is written by finish().
     const int headerLength = 32 + 32 * int(fields.size()) + 1;
     QByteArray h(32, '\0');
@@ -81,7 +82,7 @@ DbfWriter::DbfWriter(const QString &path, const QVector<DbfField> &fields) : m_f
 
 void DbfWriter::flush()
 {
-    if (m_file.write(m_buffer) != m_buffer.size()) throw DbError(fileError(m_path, m_file.errorString()));
+    if (m_file.write(m_buffer) != m_buffer.size()) throw DbError(fileError(m_path, FileFailureReason(m_file)));
     m_buffer.clear();
 }
 
@@ -117,8 +118,8 @@ void DbfWriter::finish()
     flush();
     QByteArray count(4, '\0');
     qToLittleEndian<quint32>(m_records, count.data());
-    if (!m_file.seek(4) || m_file.write(count) != 4) throw DbError(fileError(m_path, m_file.errorString()));
-    if (!m_file.commit()) throw DbError(fileError(m_path, m_file.errorString()));
+    if (!m_file.seek(4) || m_file.write(count) != 4) throw DbError(fileError(m_path, FileFailureReason(m_file)));
+    if (!m_file.commit()) throw DbError(fileError(m_path, FileFailureReason(m_file)));
     MakeOwnerOnly(m_path);
 }
 

@@ -5,5 +5,6 @@
 // (left untouched), when the source cannot be read completely or the
 // target cannot be written completely; a failed copy leaves no target.
 // False too for a database file a connection of this process has open:
-// such a file is copied through SQLite (CopyLiveSqlite).
-bool CopyNewFile(const QString &source, const QString &target);
+// such a file is copied through SQLite (CopyLiveSqlite). *why says what
+// failed and its cause.
+bool CopyNewFile(const QString &source, const QString &target, QString *why = nullptr);

@@ -1,5 +1,6 @@
 #include "core/files/IniFile.h"
 
+#include "core/files/FailureCause.h"
 #include "core/files/PrivateFiles.h"
 #include "core/files/TextCodec.h"
 
@@ -232,17 +233,17 @@ bool IniFile::save()
     // Written beside the file and renamed over it: whole or not at all.
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly)) {
-        m_lastError = f.errorString();
+        m_lastError = FileFailureReason(f);
         return false;
     }
     if (isNew && !f.setPermissions(kOwnerOnly)) {
-        m_lastError = f.errorString();
+        m_lastError = FileFailureReason(f);
         f.cancelWriting();
         return false;
     }
     const QByteArray bytes = EncodeGbk(text);
     if (f.write(bytes) != bytes.size() || !f.commit()) {
-        m_lastError = f.errorString();
+        m_lastError = FileFailureReason(f);
         return false;
     }
     m_lastError.clear();

@@ -1,5 +1,7 @@
 #include "core/files/PrivateFiles.h"
 
+#include "core/files/FailureCause.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +28,7 @@ bool CreatePrivateFile(const QString &path, QString *error)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
-        if (error) *error = f.errorString();
+        if (error) *error = FileFailureReason(f);
         return false;
     }
     f.close();

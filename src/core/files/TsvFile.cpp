@@ -1,6 +1,7 @@
 #include "core/files/TsvFile.h"
 
 #include "core/db/Db.h"
+#include "core/files/FailureCause.h"
 
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -129,7 +130,7 @@ bool TsvReader::next(QVariantList &row)
         return true;
     }
     if (m_file.error() != QFileDevice::NoError)
-        throw DbError(m_name + QStringLiteral(" 读取失败：") + m_file.errorString());
+        throw DbError(m_name + QStringLiteral(" 读取失败：") + FileFailureReason(m_file));
     return false;
 }
 
@@ -157,7 +158,7 @@ struct TsvWriter::Impl {
     void flush()
     {
         if (file.write(buffer) != buffer.size())
-            throw DbError(QStringLiteral("文件[%1]无法写入：%2").arg(path, file.errorString()));
+            throw DbError(FileWriteFailureText(path, file));
         buffer.clear();
     }
 };
@@ -168,9 +169,9 @@ TsvWriter::TsvWriter(const QString &path, const QStringList &header) : d(new Imp
     d->path = path;
     d->columns = header.size();
     if (!d->file.open(QIODevice::WriteOnly)) {
-        const QString why = d->file.errorString();
+        const QString why = FileWriteFailureText(path, d->file);
         delete d;
-        throw DbError(QStringLiteral("文件[%1]无法写入：%2").arg(path, why));
+        throw DbError(why);
     }
     d->buffer = header.join(QLatin1Char('\t')).toUtf8() + '\n';
 }
@@ -196,5 +197,5 @@ void TsvWriter::write(const QVariantList &row)
 void TsvWriter::finish()
 {
     d->flush();
-    if (!d->file.commit()) throw DbError(QStringLiteral("文件[%1]无法写入：%2").arg(d->path, d->file.errorString()));
+    if (!d->file.commit()) throw DbError(FileWriteFailureText(d->path, d->file));
 }

@@ -2,6 +2,7 @@
 
 #include "core/accountset/PgServer.h"
 #include "core/db/ReadSnapshot.h"
+#include "core/db/WriteFailure.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -348,7 +349,7 @@ void QueryStream::work(Target target)
         } catch (const DbError &e) {
             error = e.text();
         } catch (const std::exception &e) {
-            error = QString::fromLocal8Bit(e.what());
+            error = WriteFailureText(e);
         }
         if (!error.isEmpty()) {
             if (job->role == SnapshotRole::Leader && !published) shared->publish({});
