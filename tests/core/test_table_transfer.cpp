@@ -1,8 +1,9 @@
 // Tables copied to files and back (data format, spreadsheet, dBASE): every
 // catalogue table of the demo set carried to a new set on the other engine
 // comes back row for row; an import takes nothing from a set of files with
-// a bad one, and a table whose rows fail to load stays as it was; dBASE
-// field names cut to ten characters find their columns again.
+// a bad one (also a custom field name the names' rule refuses), and a
+// table whose rows fail to load stays as it was; dBASE field names cut to
+// ten characters find their columns again.
 #include "core/accountset/AccountSetCatalog.h"
 #include "core/accountset/AccountSetCreator.h"
 #include "core/accountset/TableTransfer.h"

@@ -1,7 +1,9 @@
 // The account-set options on both engines: the re-creation of the custom
 // columns keeps every value (types, widths and decimals changed, keys and
 // indexes kept), refuses values that do not convert before anything
-// changes, and leaves a table whose change fails as it was; the options
+// changes, and leaves a table whose change fails as it was; a field name
+// either engine would refuse or read as its own is refused in Chinese by
+// the save and the re-creation alike; the options
 // window saves the four tables and the workstation's keys, checks the
 // decimals, follows the field type, finds the default supplier, and lets no
 // typed text read the password or change another row.
