@@ -86,6 +86,12 @@ bool AccountSetOptions::hasChanges() const
 
 void AccountSetOptions::applyChanges()
 {
+    // A field's name becomes a column of four tables: a name either engine
+    // would refuse or read as one of its own is refused before any write.
+    for (int r = 0; r < m_fields.rowCount(); ++r)
+        if (const QString refusal = CustomFieldNameRefusal(m_fields.value(r, QStringLiteral("MC")).toString().trimmed());
+            !refusal.isEmpty())
+            throw DbError(refusal);
     m_decimals.applyUpdates(m_db, QStringLiteral("GG_TB_XS"), {QStringLiteral("XM")});
     m_attributes.applyUpdates(m_db, QStringLiteral("GG_SX"), {QStringLiteral("ID")});
     m_fields.applyUpdates(m_db, QStringLiteral("GG_ZD"), {QStringLiteral("MC")});

@@ -41,8 +41,10 @@ public:
     bool hasChanges() const;
     // Writes the cached changes of GG_TB_XS, GG_SX, GG_ZD and GG_XTBL, in
     // that order, in the caller's transaction; a row changed elsewhere since
-    // it was read fails it whole. Throws (DbError and the like); the edits
-    // stay until changesSaved() after the commit.
+    // it was read fails it whole, and so does a field name that
+    // CustomFieldNameRefusal refuses, before anything is written. Throws
+    // (DbError and the like); the edits stay until changesSaved() after the
+    // commit.
     void applyChanges();
     void changesSaved();
 

@@ -4,6 +4,7 @@
 #include "core/files/SafeFileName.h"
 #include "core/numbers/NumberText.h"
 #include "core/session/SessionState.h"
+#include "masterdata/JpegCheck.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -102,7 +103,11 @@ void GoodsPictureStore::upsert(const QString &column, const QVariant &value)
     m_db.exec(QStringLiteral("insert into SP_PIC (SPBM, %1) values (?, ?)").arg(column), {m_code, value});
 }
 
-void GoodsPictureStore::storeJpeg(const QByteArray &jpeg) { upsert(QStringLiteral("PIC"), jpeg); }
+void GoodsPictureStore::storeJpeg(const QByteArray &jpeg)
+{
+    if (const QString refusal = JpegDataRefusal(jpeg); !refusal.isEmpty()) throw DbError(refusal);
+    upsert(QStringLiteral("PIC"), jpeg);
+}
 
 void GoodsPictureStore::storeFile(const QString &path)
 {
@@ -157,14 +162,20 @@ QString GoodsPictureStore::stockText(const QString &warehouseCode) const
     return FormatNum(12, Session().QtyDecimals, true, quantity);
 }
 
-QString GoodsPictureStore::checkPictureFile(const QString &path) const
+QString GoodsPictureStore::checkPictureFile(const QString &path, QByteArray *jpeg) const
 {
+    const QString failed = QStringLiteral("装入图片失败！原因：");
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("装入图片失败！原因：") + file.errorString();
-    const QByteArray data = file.readAll();
-    const bool readable =
-        m_storage == PictureStorage::Database ? !DecodeJpeg(data).isNull() : !QImage::fromData(data).isNull();
-    if (readable) return {};
-    return QStringLiteral("装入图片失败！原因：") + path
-           + (m_storage == PictureStorage::Database ? QStringLiteral("不是JPG图片。") : QStringLiteral("不是图片文件。"));
+    if (!file.open(QIODevice::ReadOnly)) return failed + file.errorString();
+    if (m_storage == PictureStorage::Database) {
+        // A larger file is refused unread; one that grows meanwhile is read
+        // no further than the bound.
+        if (const QString refusal = PictureSizeRefusal(file.size()); !refusal.isEmpty()) return failed + path + refusal;
+        const QByteArray data = file.read(kPictureMaxBytes + 1);
+        if (const QString refusal = JpegDataRefusal(data); !refusal.isEmpty()) return failed + path + refusal;
+        if (jpeg) *jpeg = data;
+        return {};
+    }
+    if (!QImage::fromData(file.readAll()).isNull()) return {};
+    return failed + path + QStringLiteral("不是图片文件。");
 }

@@ -47,7 +47,9 @@ public:
     QString shownFile() const;
 
     // Database mode: the JPEG data goes into PIC of the item's row (a new
-    // row when it has none). Inside the caller's transaction; throws DbError.
+    // row when it has none), as it is, once JpegDataRefusal has passed it.
+    // Inside the caller's transaction; throws DbError (with the refusal for
+    // data that is not passed, before anything is written).
     void storeJpeg(const QByteArray &jpeg);
     // File mode: the file's name goes into FileName of the item's row (the
     // full path on SQLite, the bare name on PostgreSQL). Inside the caller's
@@ -74,9 +76,11 @@ public:
     QString stockText(const QString &warehouseCode) const;
 
     // Refusal for a file that is not a picture the storage can keep (in
-    // database mode a JPEG; in file mode any picture the program reads);
-    // empty when it is one.
-    QString checkPictureFile(const QString &path) const;
+    // database mode a whole JPEG within the bounds of JpegDataRefusal, read
+    // no further than they allow; in file mode any picture the program
+    // reads); empty when it is one. In database mode *jpeg gets the data
+    // as checked, for storeJpeg.
+    QString checkPictureFile(const QString &path, QByteArray *jpeg = nullptr) const;
 
 private:
     struct Row {

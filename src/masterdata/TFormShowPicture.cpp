@@ -83,7 +83,8 @@ void TFormShowPicture::BitBtn2Click()
     const QString path = AskOpenFileName(this, request);
     if (path.isEmpty()) return;
     // A file that is no picture is refused before anything is written.
-    const QString refusal = m_store.checkPictureFile(path);
+    QByteArray jpeg;
+    const QString refusal = m_store.checkPictureFile(path, &jpeg);
     if (!refusal.isEmpty()) {
         MsgBox(this, refusal, QStringLiteral("提示："), MsgIcon::Warning);
         return;
@@ -91,10 +92,8 @@ void TFormShowPicture::BitBtn2Click()
     if (m_store.storage() == PictureStorage::Files) {
         KeepPictureFile(this, m_db, m_store, path);
     } else {
-        // The file's own JPEG data, as chosen: nothing is lost to a second
+        // The file's own JPEG data as checked: nothing is lost to a second
         // compression.
-        QFile file(path);
-        const QByteArray jpeg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         GuardedWrite(m_db, this, QStringLiteral("保存图片"), [&] { m_store.storeJpeg(jpeg); }, false);
     }
     ShowPicture();

@@ -1,8 +1,9 @@
 // Tables copied to files and back (data format, spreadsheet, dBASE): every
 // catalogue table of the demo set carried to a new set on the other engine
 // comes back row for row; an import takes nothing from a set of files with
-// a bad one, and a table whose rows fail to load stays as it was; dBASE
-// field names cut to ten characters find their columns again.
+// a bad one (also a custom field name the names' rule refuses), and a
+// table whose rows fail to load stays as it was; dBASE field names cut to
+// ten characters find their columns again.
 #include "core/accountset/AccountSetCatalog.h"
 #include "core/accountset/AccountSetCreator.h"
 #include "core/accountset/TableTransfer.h"
@@ -178,6 +179,59 @@ private slots:
         const ImportResult r = ImportTables(db, catalog, dir.path(), {QStringLiteral("BM_CK")}, TableFileType::Dat, true);
         QCOMPARE(r.skipped, QStringList{QStringLiteral("BM_CK")});
         QCOMPARE(SortedTableRows(db, catalog, QStringLiteral("BM_CK")), before[QStringLiteral("BM_CK")]);
+    }
+
+    // The custom field names of a GG_ZD file follow the names' rule: a file
+    // with one refused name is refused whole, naming its row, and the
+    // table stays as it was; good names come in.
+    void customFieldNamesImported_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");
+        const QVector<std::pair<QString, QString>> cases{
+            {QStringLiteral("rowid"), QStringLiteral("字段名[rowid]是数据库自用的名称，不能作为字段名！")},
+            {QStringLiteral("XMIN"), QStringLiteral("字段名[XMIN]是数据库自用的名称，不能作为字段名！")},
+            {QStringLiteral("select"), QStringLiteral("字段名[select]是数据库的保留字，不能作为字段名！")},
+            {QStringLiteral("Order"), QStringLiteral("字段名[Order]是数据库的保留字，不能作为字段名！")},
+            {QStringLiteral("DEF1;drop table GG_ZD"),
+             QStringLiteral("字段名[DEF1;drop table GG_ZD]不是合法的字段名（只能由英文字母、数字和下划线组成，并以英文字母开头）！")},
+            {QStringLiteral("SPBM"), QStringLiteral("[SPBM]是数据表自用的字段，不能作为自定义字段！")},
+            {QStringLiteral("Remark_1"), QString()},
+            {QString(QStringLiteral("D") + QString(49, u'x')), QString()},
+        };
+        for (const auto engine : {DbEngine::SQLite, DbEngine::PostgreSQL})
+            for (const auto &[name, refusal] : cases)
+                QTest::addRow("%s/%s", engine == DbEngine::SQLite ? "sqlite" : "postgres", qPrintable(name.left(24)))
+                    << int(engine) << name << refusal;
+    }
+    void customFieldNamesImported()
+    {
+        KG_ENGINE(engine);
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("zd_db"));
+        OpenFreshAccountSet(db, engine, dir.path(), false);
+        const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
+        const QStringList tables{QStringLiteral("BM_BM"), QStringLiteral("GG_ZD")};
+        const auto before = dump(db, catalog, tables);
+        writeFile(dir.path() + QStringLiteral("/BM_BM.dat"), QStringLiteral("BM\tMC\n01\t新部门\n"));
+        writeFile(dir.path() + QStringLiteral("/GG_ZD.dat"),
+                  QStringLiteral("XH\tMC\tLX\tKD\tXSW\tSM\n1\tDEF1\t字符型\t50\t\\N\t一\n2\t%1\t字符型\t20\t\\N\t二\n").arg(name));
+        QString error;
+        try {
+            ImportTables(db, catalog, dir.path(), tables, TableFileType::Dat, true);
+        } catch (const DbError &e) {
+            error = e.text();
+        }
+        if (refusal.isEmpty()) {
+            QCOMPARE(error, QString());
+            QCOMPARE(db.scalar(QStringLiteral("select MC from GG_ZD where XH=2")).toString(), name);
+            return;
+        }
+        QVERIFY2(error.endsWith(QStringLiteral("第3行列[MC]的") + refusal), qPrintable(error));
+        QCOMPARE(dump(db, catalog, tables), before);
     }
 
     // Cut names are unique and found again.

@@ -1,7 +1,9 @@
 // The account-set options on both engines: the re-creation of the custom
 // columns keeps every value (types, widths and decimals changed, keys and
 // indexes kept), refuses values that do not convert before anything
-// changes, and leaves a table whose change fails as it was; the options
+// changes, and leaves a table whose change fails as it was; a field name
+// either engine would refuse or read as its own is refused in Chinese by
+// the save and the re-creation alike; the options
 // window saves the four tables and the workstation's keys, checks the
 // decimals, follows the field type, finds the default supplier, and lets no
 // typed text read the password or change another row.
@@ -117,7 +119,12 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("decimals");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("no plain name") << "DEF1;drop table X" << kText << 10 << 0 << "字段名[DEF1;drop table X]不是合法的字段名！";
+        QTest::newRow("no plain name") << "DEF1;drop table X" << kText << 10 << 0
+                                       << "字段名[DEF1;drop table X]不是合法的字段名（只能由英文字母、数字和下划线组成，并以英文字母开头）！";
+        QTest::newRow("row id") << "rowid" << kText << 10 << 0 << "字段名[rowid]是数据库自用的名称，不能作为字段名！";
+        QTest::newRow("key word") << "Select" << kNumber << 12 << 2 << "字段名[Select]是数据库的保留字，不能作为字段名！";
+        QTest::newRow("too long") << QString(QStringLiteral("DEF") + QString(61, u'9')) << kText << 10 << 0
+                                  << QString(QStringLiteral("字段名[DEF") + QString(37, u'9') + QStringLiteral("…]太长（64个字符，最多63个）！"));
         QTest::newRow("own column") << "SL" << kNumber << 12 << 2 << "[SL]是数据表自用的字段，不能作为自定义字段！";
         QTest::newRow("key column") << "SPBM" << kText << 30 << 0 << "[SPBM]是数据表自用的字段，不能作为自定义字段！";
         QTest::newRow("other type") << "DEF1" << "日期型" << 10 << 0 << "字段[DEF1]的类型[日期型]只能是字符型或数值型！";
@@ -394,6 +401,60 @@ private slots:
         QCOMPARE(f.msgs.count(), 1);
         QCOMPARE(f.msgs.lastText(), QStringLiteral("重新生成字段失败！原因：数据表[RKD_MX]的字段[DEF4]中的值[abc]不是数值，不能改为数值型。\r帐套数据没有改动。"));
         QCOMPARE(f.def(QStringLiteral("RKD_MX"), 2, "DEF4").toString(), QStringLiteral("abc"));
+    }
+
+    // A field name either engine would refuse or read as its own: the
+    // options' save and the re-creation both refuse it in Chinese before
+    // anything changes, on both engines alike.
+    void hostileFieldNamesRefused_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");
+        const QString longName = QStringLiteral("DEF") + QString(61, u'9');
+        const QVector<std::pair<QString, QString>> cases{
+            {QStringLiteral("rowid"), QStringLiteral("字段名[rowid]是数据库自用的名称，不能作为字段名！")},
+            {QStringLiteral("oid"), QStringLiteral("字段名[oid]是数据库自用的名称，不能作为字段名！")},
+            {QStringLiteral("CTID"), QStringLiteral("字段名[CTID]是数据库自用的名称，不能作为字段名！")},
+            {QStringLiteral("xmin"), QStringLiteral("字段名[xmin]是数据库自用的名称，不能作为字段名！")},
+            {QStringLiteral("main"), QStringLiteral("字段名[main]是数据库自用的名称，不能作为字段名！")},
+            {QStringLiteral("select"), QStringLiteral("字段名[select]是数据库的保留字，不能作为字段名！")},
+            {QStringLiteral("User"), QStringLiteral("字段名[User]是数据库的保留字，不能作为字段名！")},
+            {QStringLiteral("_rowid_"),
+             QStringLiteral("字段名[_rowid_]不是合法的字段名（只能由英文字母、数字和下划线组成，并以英文字母开头）！")},
+            {longName, QStringLiteral("字段名[%1…]太长（64个字符，最多63个）！").arg(longName.left(40))},
+        };
+        for (const auto engine : {DbEngine::SQLite, DbEngine::PostgreSQL})
+            for (const auto &[name, refusal] : cases)
+                QTest::addRow("%s/%s", engine == DbEngine::SQLite ? "sqlite" : "postgres", qPrintable(name.left(12)))
+                    << int(engine) << name << refusal;
+    }
+    void hostileFieldNamesRefused()
+    {
+        KG_ENGINE(engine);
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        Fixture f(engine);
+        const QString stored = f.text("select MC from GG_ZD where XH=5");
+        const QString columns = StoredColumnType(f.db(), QStringLiteral("KC_KCDTB"), QStringLiteral("DEF5"));
+        {
+            TFormZT_Option w;
+            GridModel &zd = w.options().fields();
+            QVERIFY(zd.setValue(4, QStringLiteral("MC"), name));
+            zd.setValue(4, QStringLiteral("SM"), QStringLiteral("改过"));
+            f.msgs.clear();
+            w.findChild<QToolButton *>(QStringLiteral("tbSave"))->click();
+            QCOMPARE(f.msgs.lastText(), QStringLiteral("保存失败！原因：") + refusal);
+            QCOMPARE(f.text("select MC from GG_ZD where XH=5"), stored);
+            QCOMPARE(f.text("select SM from GG_ZD where XH=5"), QStringLiteral("自定义5"));
+        }
+        // The re-creation: refused before any table changes.
+        const CustomColumnsOutcome out = RecreateCustomColumns(f.db(), {field(QStringLiteral("DEF1"), kText, 50),
+                                                                         field(name, kNumber, 12, 2)});
+        QCOMPARE(out.refusal, refusal);
+        QVERIFY(out.tablesDone.isEmpty());
+        for (const QString &table : CustomColumnTables()) QCOMPARE(StoredColumnType(f.db(), table, name), QString());
+        QCOMPARE(StoredColumnType(f.db(), QStringLiteral("KC_KCDTB"), QStringLiteral("DEF5")), columns);
     }
 
     // The workstation's keys are written even when the database refuses the

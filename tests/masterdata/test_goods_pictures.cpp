@@ -3,10 +3,11 @@
 // shown again as the same image; a file that is no picture is refused with
 // nothing written; on the shared engine a file outside the picture folder is
 // copied in (asking before it replaces one); a deleted picture does not come
-// back from the file named by the goods code unless the user keeps it; the
-// photo is written beside the data, never into the current folder; the
-// caption's stock, the window's size, the rights, the camera window without
-// a camera, and the goods window's button.
+// back from the file named by the goods code unless the user keeps it; in
+// database mode a damaged or oversized JPEG is refused, a whole one kept as
+// it is; the photo is written beside the data, never into the current
+// folder; the caption's stock, the window's size, the rights, the camera
+// window without a camera, and the goods window's button.
 #include "core/files/IniFile.h"
 #include "core/files/Paths.h"
 #include "core/session/SessionState.h"
@@ -207,6 +208,71 @@ private slots:
         QCOMPARE(c.fx.msgs.lastText(), QStringLiteral("装入图片失败！原因：") + path + reason);
         QCOMPARE(c.rows(), 0);
         QVERIFY(!QDir(PictureFolder()).exists() || QDir(PictureFolder()).isEmpty());
+    }
+
+    // Database mode decodes before it stores: a JPEG cut off anywhere, one
+    // padded past the size bound and one too large in pixels are refused
+    // with their cause, by the window and by the store alike, and nothing
+    // is written; a whole JPEG within the bounds is stored as it is, also
+    // with a little padding after its end.
+    void damagedOrOversizedJpegRefused_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QString>("reason"); // empty: stored
+        const QString damaged = QStringLiteral("不是完整的JPG图片（文件不完整或已损坏）。");
+        for (const auto engine : {DbEngine::SQLite, DbEngine::PostgreSQL}) {
+            const char *e = engine == DbEngine::SQLite ? "sqlite" : "postgres";
+            QTest::addRow("%s/half", e) << int(engine) << QByteArray("half") << damaged;
+            QTest::addRow("%s/end marker cut", e) << int(engine) << QByteArray("cut") << damaged;
+            QTest::addRow("%s/header only", e) << int(engine) << QByteArray("header") << damaged;
+            QTest::addRow("%s/80 MB padded", e)
+                << int(engine) << QByteArray("padded")
+                << QStringLiteral("图片文件过大（83886080字节，最大16777216字节）。");
+            QTest::addRow("%s/too wide", e) << int(engine) << QByteArray("wide")
+                                            << QStringLiteral("图片尺寸过大（8001×8像素，每边最多8000像素）。");
+            QTest::addRow("%s/whole", e) << int(engine) << QByteArray("whole") << QString();
+            QTest::addRow("%s/little padding", e) << int(engine) << QByteArray("little") << QString();
+        }
+    }
+    void damagedOrOversizedJpegRefused()
+    {
+        KG_ENGINE(engine);
+        QFETCH(QByteArray, kind);
+        QFETCH(QString, reason);
+        PictureCase c(engine, PictureStorage::Database);
+        const QString path = WriteJpeg(c.outside.path(), QStringLiteral("photo.jpg"), 4);
+        const QByteArray whole = FileBytes(path);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (kind == "half") QVERIFY(f.resize(whole.size() / 2));
+            if (kind == "cut") QVERIFY(f.resize(whole.size() - 2));
+            if (kind == "header") QVERIFY(f.resize(whole.indexOf("\xFF\xDA") + 14));
+            if (kind == "padded") QVERIFY(f.resize(80 * 1024 * 1024));
+            if (kind == "little") QVERIFY(f.resize(whole.size() + 1000));
+        }
+        if (kind == "wide") QVERIFY(QImage(8001, 8, QImage::Format_RGB32).save(path, "JPG"));
+        const QByteArray bytes = FileBytes(path);
+        TFormShowPicture w(nullptr, c.db(), QString(), kGoods);
+        PictureCase::click(&w, "BitBtn2", path);
+        GoodsPictureStore store(c.db(), kGoods, PictureStorage::Database);
+        if (reason.isEmpty()) {
+            QVERIFY2(c.fx.msgs.count() == 0, qPrintable(c.fx.msgs.lastText()));
+            QCOMPARE(c.db().scalar(QStringLiteral("select PIC from SP_PIC where SPBM=?"), {kGoods}).toByteArray(), bytes);
+            QVERIFY(SameImage(c.shown(), QImage::fromData(whole, "JPG")));
+            return;
+        }
+        QCOMPARE(c.fx.msgs.lastText(), QStringLiteral("装入图片失败！原因：") + path + reason);
+        QVERIFY(w.findChild<PictureView *>(QStringLiteral("Image1"))->image().isNull());
+        QString thrown;
+        try {
+            store.storeJpeg(bytes);
+        } catch (const DbError &e) {
+            thrown = e.text();
+        }
+        QCOMPARE(thrown, reason);
+        QCOMPARE(c.rows(), 0);
     }
 
     // On the shared engine a file chosen outside the picture folder is

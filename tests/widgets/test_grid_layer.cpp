@@ -859,7 +859,8 @@ private slots:
     }
 
     // Names that become part of statements: a custom field whose name is no
-    // plain identifier is left out, and a save names a crafted table or
+    // plain identifier, or one an engine reads as its own (a row id, a key
+    // word), is left out, and a save names a crafted table or
     // column as invalid before any statement runs.
     void craftedNamesNeverReachStatements_data() { AddEngineColumn(); }
     void craftedNamesNeverReachStatements()
@@ -870,7 +871,8 @@ private slots:
         OpenFreshAccountSet(db, engine, dir.path(), false);
         db.exec(QStringLiteral("delete from GG_ZD"));
         const QStringList names = {QStringLiteral("DEF1"), QStringLiteral("DEF2=DEF2,MC"),
-                                   QStringLiteral("DEF3 from BM_SP;--"), QStringLiteral("2DEF"), QStringLiteral("\"DEF4\"")};
+                                   QStringLiteral("DEF3 from BM_SP;--"), QStringLiteral("2DEF"), QStringLiteral("\"DEF4\""),
+                                   QStringLiteral("rowid"), QStringLiteral("Select")};
         for (int i = 0; i < names.size(); ++i)
             db.exec(QStringLiteral("insert into GG_ZD(XH,MC,LX,KD,XSW,SM) values(?,?,?,?,?,?)"),
                     {i + 1, names[i], QStringLiteral("字符型"), 20, 0, QStringLiteral("自定义")});

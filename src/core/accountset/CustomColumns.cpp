@@ -1,6 +1,7 @@
 #include "core/accountset/CustomColumns.h"
 
 #include "core/accountset/AccountSetCatalog.h"
+#include "core/db/NewColumnName.h"
 #include "core/db/NoStatementLimit.h"
 #include "core/db/SqlIdentifier.h"
 #include "core/numbers/Decimal.h"
@@ -373,10 +374,16 @@ const QStringList &CustomColumnTables()
     return tables;
 }
 
+QString CustomFieldNameRefusal(const QString &name)
+{
+    if (const QString r = NewColumnNameRefusal(name); !r.isEmpty()) return r;
+    if (isOwnColumn(name)) return QStringLiteral("[%1]是数据表自用的字段，不能作为自定义字段！").arg(name);
+    return {};
+}
+
 QString CustomColumnSpecRefusal(const CustomColumnSpec &f)
 {
-    if (!IsPlainIdentifier(f.name)) return QStringLiteral("字段名[%1]不是合法的字段名！").arg(shown(f.name));
-    if (isOwnColumn(f.name)) return QStringLiteral("[%1]是数据表自用的字段，不能作为自定义字段！").arg(f.name);
+    if (const QString r = CustomFieldNameRefusal(f.name); !r.isEmpty()) return r;
     if (f.type != kText && f.type != kNumber)
         return QStringLiteral("字段[%1]的类型[%2]只能是字符型或数值型！").arg(f.name, shown(f.type));
     const int maxWidth = f.numeric() ? kMaxDigits : kMaxTextWidth;

@@ -27,9 +27,14 @@ struct CustomColumnSpec {
 // The tables with custom columns, in the order they are re-created.
 const QStringList &CustomColumnTables();
 
-// Why the field cannot be made as given (a name that is no plain column
-// name or names a column the tables have for their own use, an unknown
-// type, a width or decimals out of range); empty when it can.
+// Why the name cannot be a custom field's (refused by NewColumnNameRefusal,
+// or a column the tables have for their own use); empty when it can. The
+// options window's save, the re-creation and the table import of GG_ZD
+// all ask this.
+QString CustomFieldNameRefusal(const QString &name);
+
+// Why the field cannot be made as given (its name refused as above, an
+// unknown type, a width or decimals out of range); empty when it can.
 QString CustomColumnSpecRefusal(const CustomColumnSpec &field);
 
 struct CustomColumnsOutcome {

@@ -1,6 +1,7 @@
 #include "core/accountset/TableColumns.h"
 
 #include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/CustomColumns.h"
 #include "core/numbers/Decimal.h"
 
 #include <algorithm>
@@ -9,7 +10,12 @@
 namespace {
 TableColumn fromCatalog(const CatalogColumn &c)
 {
-    return TableColumn{c.mc, c.lx.toLower(), c.kd, c.xsw, !c.allowNull};
+    TableColumn column{c.mc, c.lx.toLower(), c.kd, c.xsw, !c.allowNull};
+    // A custom field's name comes into the set by the table import too.
+    if (c.tableName.trimmed().compare(QLatin1String("GG_ZD"), Qt::CaseInsensitive) == 0
+        && c.mc.trimmed().compare(QLatin1String("MC"), Qt::CaseInsensitive) == 0)
+        column.rule = [](const QString &text) { return CustomFieldNameRefusal(text.trimmed()); };
+    return column;
 }
 
 // 10^digits, the first value with more than `digits` digits before the point.
@@ -75,6 +81,8 @@ QVariant ColumnValueOf(const TableColumn &column, const QVariant &cell)
     if (lx == QLatin1String("varchar") || lx == QLatin1String("text")) {
         if (lx == QLatin1String("varchar") && column.kd > 0 && text.size() > column.kd)
             throw DbError(QStringLiteral("值[%1]有%2个字符，超过列的宽度%3").arg(shown(text)).arg(text.size()).arg(column.kd));
+        if (column.rule)
+            if (const QString refusal = column.rule(text); !refusal.isEmpty()) throw DbError(refusal);
         return text;
     }
     const QString t = text.trimmed();

@@ -17,6 +17,10 @@ struct TableColumn {
     int kd = 0;     // varchar width, numeric precision
     int xsw = 0;    // numeric scale
     bool key = false;
+    // A rule the text must pass besides the width (GG_ZD.MC: a custom
+    // field's name, which becomes a column of four tables); the refusal,
+    // empty when it passes.
+    QString (*rule)(const QString &text) = nullptr;
 };
 
 // Every column the table has, in its order. A column the catalogue does
@@ -30,5 +34,6 @@ QVariant ColumnCellText(const TableColumn &column, const QVariant &stored);
 // A file's cell as the value bound for the column: text for text, a
 // number, a date, bytes; empty cells of other types are null. Throws
 // DbError saying what does not fit (without the row, which the caller
-// names): no number, no date, too wide, out of the column's range.
+// names): no number, no date, too wide, out of the column's range, refused
+// by the column's rule.
 QVariant ColumnValueOf(const TableColumn &column, const QVariant &cell);

@@ -1,6 +1,6 @@
 #include "core/grid/CustomFields.h"
 
-#include "core/db/SqlIdentifier.h"
+#include "core/accountset/CustomColumns.h"
 #include "core/session/DataModule.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridView.h"
@@ -16,9 +16,10 @@ QVector<CustomField> LoadCustomFields(Db &db)
         f.width = r.value(QStringLiteral("KD")).toInt();
         f.decimals = r.value(QStringLiteral("XSW")).toInt();
         f.label = r.text(QStringLiteral("SM"));
-        // The name becomes a column of statements: a field whose name is no
-        // plain identifier is left out.
-        if (IsPlainIdentifier(f.name)) fields << f;
+        // The name becomes a column of statements: a field whose name the
+        // rule of custom field names refuses (no plain identifier, a name
+        // an engine reads as its own) is left out.
+        if (CustomFieldNameRefusal(f.name).isEmpty()) fields << f;
     }
     return fields;
 }

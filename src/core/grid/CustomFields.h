@@ -17,8 +17,8 @@ struct CustomField {
     QString label;  // SM
 };
 
-// The fields in XH order; a field without a name, or whose name is no plain
-// identifier (it would go into statements), is left out.
+// The fields in XH order; a field whose name CustomFieldNameRefusal refuses
+// (it would go into statements) is left out.
 QVector<CustomField> LoadCustomFields(Db &db);
 
 // Adds a hidden column per custom field to the grid's model; with the flag

@@ -496,28 +496,37 @@ bool ReportTemplate::check(QString *error) const
     return true;
 }
 
-bool ReportTemplate::load(const QString &fileName, QString *error)
+bool ReadReportTemplateFile(const QString &fileName, QByteArray *bytes, QString *error)
 {
     // Only a plain file is read (a pipe or device would never end), and
     // only up to the size any template needs.
+    auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
     const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile()) {
-        if (error)
-            *error = QStringLiteral("打印格式文件(%1)不是普通文件").arg(fileName);
-        return false;
-    }
-    if (info.size() > kReportMaxFileSize) {
-        if (error)
-            *error = QStringLiteral("打印格式文件(%1)过大（%2字节，最大%3字节）").arg(fileName).arg(info.size()).arg(kReportMaxFileSize);
-        return false;
-    }
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("打印格式文件(%1)不是普通文件").arg(fileName));
+    if (info.size() > kReportMaxFileSize)
+        return fail(QStringLiteral("打印格式文件(%1)过大（%2字节，最大%3字节）").arg(fileName).arg(info.size()).arg(kReportMaxFileSize));
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("打印格式文件(%1)打不开：%2").arg(fileName, f.errorString());
-        return false;
-    }
-    return fromJson(f.read(kReportMaxFileSize + 1), error);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("打印格式文件(%1)打不开：%2").arg(fileName, f.errorString()));
+    const QByteArray read = f.read(kReportMaxFileSize + 1);
+    if (read.size() > kReportMaxFileSize)
+        return fail(QStringLiteral("打印格式文件(%1)过大（最大%2字节）").arg(fileName).arg(kReportMaxFileSize));
+    if (f.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("打印格式文件(%1)读取失败：%2").arg(fileName, f.errorString()));
+    *bytes = read;
+    return true;
+}
+
+bool ReportTemplate::load(const QString &fileName, QString *error)
+{
+    QByteArray bytes;
+    if (!ReadReportTemplateFile(fileName, &bytes, error)) return false;
+    return fromJson(bytes, error);
 }
 
 bool ReportTemplate::save(const QString &fileName, QString *error) const

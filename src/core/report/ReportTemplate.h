@@ -110,6 +110,10 @@ struct ReportTemplate {
     QByteArray toJson() const;
 };
 
+// The bytes of a template file as load reads them: a plain file no larger
+// than kReportMaxFileSize, read whole. False with the reason in Chinese.
+bool ReadReportTemplateFile(const QString &fileName, QByteArray *bytes, QString *error = nullptr);
+
 QString ReportBandKindName(ReportBandKind kind);
 QString ReportBandKindCaption(ReportBandKind kind);  // Chinese caption for the designer
 QString ReportObjectKindName(ReportObjectKind kind);

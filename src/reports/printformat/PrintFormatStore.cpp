@@ -2,8 +2,9 @@
 
 #include "core/db/WriteFailure.h"
 #include "core/files/SafeFileName.h"
+#include "core/report/ReportTemplate.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -69,17 +70,44 @@ QString PrintFormatStore::templatePath(int row) const
     return FileInFolder(OwnTemplateDir(m_kind, fullName(row)), name);
 }
 
+QString PrintFormatStore::templateRefusal(int row, QByteArray *bytes) const
+{
+    *bytes = QByteArray();
+    const QString name = m_model.value(row, kFileName).toString().trimmed();
+    if (name.isEmpty()) return {};
+    const QString shown = m_model.hasColumn(QStringLiteral("DisplayName"))
+        ? m_model.value(row, QStringLiteral("DisplayName")).toString().trimmed()
+        : fullName(row);
+    const QString which = QStringLiteral("[%1]").arg(shown);
+    const QString path = templatePath(row);
+    // A path is a file the user chose (the file dialog gives full paths); a
+    // relative one would name whatever lies there from the program's
+    // current folder.
+    const bool bare = !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    if (!bare && !QDir::isAbsolutePath(path))
+        return which + QStringLiteral("打印格式文件(%1)不是完整的路径，请选择文件").arg(name);
+    if (QFileInfo(path).suffix().compare(QString::fromLatin1(kReportTemplateExt), Qt::CaseInsensitive) != 0)
+        return which + QStringLiteral("打印格式文件(%1)不是本系统的打印格式文件（*.%2）").arg(name, QString::fromLatin1(kReportTemplateExt));
+    if (!QFileInfo::exists(path)) return {};
+    QByteArray read;
+    QString error;
+    if (!ReadReportTemplateFile(path, &read, &error)) return which + error;
+    if (ReportTemplate t; !t.fromJson(read, &error))
+        return which + QStringLiteral("打印格式文件(%1)不能使用：%2").arg(path, error);
+    *bytes = read;
+    return {};
+}
+
 QString PrintFormatStore::save(const QDateTime &now)
 {
     try {
-        // Every file is read before anything is written.
+        // Every file is read and checked before anything is written.
         QVector<QPair<QString, QByteArray>> templates;
         for (int r = 0; r < m_model.rowCount(); ++r) {
-            const QString path = templatePath(r);
-            if (path.isEmpty() || !QFileInfo(path).isFile()) continue;
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly)) throw DbError(path + QStringLiteral("：") + f.errorString());
-            templates.append({m_model.value(r, QStringLiteral("ShortName")).toString(), f.readAll()});
+            QByteArray bytes;
+            if (const QString refusal = templateRefusal(r, &bytes); !refusal.isEmpty()) return refusal;
+            if (bytes.isNull()) continue;
+            templates.append({m_model.value(r, QStringLiteral("ShortName")).toString(), bytes});
         }
         DbTransaction tx(m_db);
         m_model.applyUpdates(m_db, table(), {QStringLiteral("ShortName")});

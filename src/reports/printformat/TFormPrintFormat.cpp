@@ -90,8 +90,8 @@ void TFormPrintFormat::tbDesignClick()
                MsgIcon::Warning, MB_OK);
         return;
     }
-    // Only the program's own templates have a designer; other files are
-    // stored as they are.
+    // Only the program's own templates have a designer (and only they are
+    // ever stored).
     if (QFileInfo(path).suffix().compare(QString::fromLatin1(kReportTemplateExt), Qt::CaseInsensitive) != 0) return;
     OpenReportDesigner(path, this);
 }
