@@ -35,8 +35,7 @@ void RunOnAccountSet(QWidget *owner, const QString &title,
     try {
         RunWithProgress(owner, title, [&](ProgressReporter &p) {
             Db db(QStringLiteral("account_set_work_") + QUuid::createUuid().toString(QUuid::Id128));
-            if (where.engine == DbEngine::PostgreSQL) db.openPostgres(where.pg);
-            else db.openSqlite(where.sqlitePath);
+            OpenAccountSet(db, where);
             workPid = OwnSessionPid(db);
             RefuseWhileOthersConnected(db, {livePid, workPid});
             work(db, p);
