@@ -3,6 +3,7 @@
 #include "core/accountset/AccountSetBackup.h"
 #include "core/accountset/PgServer.h"
 #include "core/accountset/SqliteFiles.h"
+#include "core/db/SqliteFileInPlace.h"
 #include "core/session/DataModule.h"
 #include "maintenance/AccountSetClearing.h"
 #include "maintenance/BackupRestore.h"
@@ -14,28 +15,38 @@
 namespace {
 // The SQLite account set's file held so that no other connection has it
 // open or can open it (the restore's hold); refused with the message
-// PostgreSQL gives for other workstations.
-std::unique_ptr<SqliteExclusiveHold> holdSqliteSet(const QString &path)
+// PostgreSQL gives for other workstations. The work is for the session's
+// own file: one that took its path meanwhile is refused.
+std::unique_ptr<SqliteExclusiveHold> holdSqliteSet(const QString &path, const FileIdentity &file)
 {
+    std::unique_ptr<SqliteExclusiveHold> hold;
     try {
-        return std::make_unique<SqliteExclusiveHold>(path);
+        hold = std::make_unique<SqliteExclusiveHold>(path);
     } catch (const SqliteFileInUse &) {
         throw DbError(InUseByOthersText(path));
     }
+    if (hold->db().fileIdentity() != file) throw DbError(SqliteFileMovedText(path));
+    return hold;
 }
 
 // Runs use() with the set's own connection closed (a connection of this
-// program counts as much as another's for the hold), and opens it again.
-void withSetClosed(Db &live, const QString &path, const std::function<void()> &use)
+// program counts as much as another's for the hold), and opens the same
+// file again.
+void withSetClosed(Db &live, const QString &path, const std::function<void(const FileIdentity &file)> &use)
 {
+    const FileIdentity file = live.fileIdentity();
     live.close();
     try {
-        use();
+        use(file);
     } catch (...) {
-        live.openSqlite(path);
+        try {
+            live.openSqliteSameFile(path, file);
+        } catch (const DbError &) {
+            // The work's own refusal says more; the next write names the moved file.
+        }
         throw;
     }
-    live.openSqlite(path);
+    live.openSqliteSameFile(path, file);
 }
 } // namespace
 
@@ -48,7 +59,7 @@ QString AccountSetWorkRefusal(const QString &operation)
             RefuseWhileOthersConnected(db, {OwnSessionPid(db)});
         } else {
             const QString path = LocationOf(db).sqlitePath;
-            withSetClosed(db, path, [&] { holdSqliteSet(path); });
+            withSetClosed(db, path, [&](const FileIdentity &file) { holdSqliteSet(path, file); });
         }
     } catch (const DbError &e) {
         return e.text();
@@ -64,9 +75,9 @@ void RunOnAccountSet(QWidget *owner, const QString &title,
     if (where.engine == DbEngine::SQLite) {
         // The work runs on the connection that holds the file: nobody else
         // has it open, and nobody can open it until the work has ended.
-        withSetClosed(live, where.sqlitePath, [&] {
+        withSetClosed(live, where.sqlitePath, [&](const FileIdentity &file) {
             RunWithProgress(owner, title, [&](ProgressReporter &p) {
-                const std::unique_ptr<SqliteExclusiveHold> hold = holdSqliteSet(where.sqlitePath);
+                const std::unique_ptr<SqliteExclusiveHold> hold = holdSqliteSet(where.sqlitePath, file);
                 work(hold->db(), p);
             });
         });

@@ -205,8 +205,7 @@ void TFormZT_Option::BitBtn51Click()
         const AccountSetLocation where = LocationOf(mainDb());
         RunWithProgress(this, QStringLiteral("重新生成字段"), [&](ProgressReporter &p) {
             Db db(QStringLiteral("CustomColumns"));
-            if (where.engine == DbEngine::PostgreSQL) db.openPostgres(where.pg);
-            else db.openSqlite(where.sqlitePath);
+            OpenAccountSet(db, where);
             outcome = RecreateCustomColumns(db, fields, [&](int done, int total) { p.step(done, total); });
         });
     } catch (const DbError &e) {

@@ -25,8 +25,7 @@ void runTransfer(QWidget *owner, const InOutRequest &request, const QString &fol
     RunWithProgress(owner, exporting ? QStringLiteral("数据导出") : QStringLiteral("数据导入"), [&](ProgressReporter &p) {
         static int serial = 0;
         Db db(QStringLiteral("TableInOut_%1").arg(++serial));
-        if (where.engine == DbEngine::PostgreSQL) db.openPostgres(where.pg);
-        else db.openSqlite(where.sqlitePath);
+        OpenAccountSet(db, where);
         const AccountSetCatalog catalog =
             AccountSetCatalog::FromDatabase(db, QStringLiteral("GG_TB_ZB"), QStringLiteral("GG_TB_MX"));
         const TableProgress progress = [&](const QString &step, int tableNo, int tableCount, qint64 rows) {

@@ -10,12 +10,14 @@
 // --hold <file>.
 #include "core/accountset/AccountSetBackup.h"
 #include "core/accountset/SqliteFiles.h"
+#include "core/db/SqliteFileInPlace.h"
 #include "core/files/FileCopy.h"
 #include "core/files/LiveDatabaseFiles.h"
 #include "core/grid/GridView.h"
 #include "documents/kinds/TFormCG_RKD.h"
 #include "maintenance/BackupLog.h"
 #include "maintenance/BackupRestore.h"
+#include "reports/frame/QueryStream.h"
 #include "stock/StockPosting.h"
 #include "support/DocumentFixture.h"
 
@@ -262,6 +264,60 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_MX where ID=?"), {id}), 1);
         QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB where ID=? and SH='T'"), {id}), 0);
         QCOMPARE(f.db().scalar(QStringLiteral("select sum(KCSL) from KC_KCDTB")), stock);
+    }
+
+    // Another file takes the path while the session's log holds work: the
+    // report worker, which opens its own connection, refuses it with the
+    // moved file's message instead of reading it through the old file's log
+    // and checkpointing that log into it; the file stays as it came.
+    void reportWorkerOpensOnlyTheSessionsFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"replaced by mv", "deleted, copy put back"}) QTest::newRow(how) << how;
+    }
+    void reportWorkerOpensOnlyTheSessionsFile()
+    {
+        QFETCH(QString, how);
+        DocumentFixture f(DbEngine::SQLite);
+        const QString path = f.db().handle().databaseName();
+        QTemporaryDir elsewhere;
+        QString replacement;
+        {
+            Db other(QStringLiteral("other_set"));
+            OpenFreshAccountSet(other, DbEngine::SQLite, elsewhere.path(), false);
+            replacement = other.handle().databaseName();
+        }
+        {
+            DbTransaction tx(f.db());
+            f.db().exec(QStringLiteral("update BM_SP set MC=MC||'*'"));
+            tx.commit();
+        }
+        QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+        if (how == QLatin1String("replaced by mv")) {
+            QVERIFY(renamePath(replacement, path));
+        } else {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::copy(replacement, path));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        QString error;
+        int rows = -1;
+        {
+            QueryStream stream;
+            connect(&stream, &QueryStream::failed, this, [&](const QString &e) { error = e; });
+            stream.start(f.db(), [&](StreamSink &sink) {
+                rows = sink.db().scalar(QStringLiteral("select count(*) from BM_SP")).toInt();
+            });
+            QVERIFY(stream.waitForFinished());
+        }
+        QCOMPARE(error, SqliteFileMovedText(path));
+        QCOMPARE(rows, -1);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     // A backup whose copy does not pass the check is no backup: refused,

@@ -82,9 +82,16 @@ AccountSetLocation LocationOf(const Db &live)
         // the set has open.
         RequireSqliteFileInPlace(live);
         w.sqlitePath = QFileInfo(live.handle().databaseName()).absoluteFilePath();
+        w.sqliteFile = live.fileIdentity();
     }
     w.tableCount = tableCountOf(live);
     return w;
+}
+
+void OpenAccountSet(Db &db, const AccountSetLocation &where)
+{
+    if (where.engine == DbEngine::PostgreSQL) db.openPostgres(where.pg);
+    else db.openSqliteSameFile(where.sqlitePath, where.sqliteFile);
 }
 
 bool LooksLikeBackupFile(const QString &file)
@@ -116,7 +123,9 @@ void BackupAccountSet(const AccountSetLocation &where, const QString &file, cons
                                if (progress) progress(done, total);
                            });
         } else {
-            CopyLiveSqlite(where.sqlitePath, temp);
+            Db db(connectionName(QStringLiteral("backup_copy")));
+            OpenAccountSet(db, where);
+            CopyOpenSqlite(db, temp);
         }
     } catch (const DbError &) {
         QFile::remove(temp);
@@ -219,11 +228,13 @@ void DiscardPreparedRestore(const AccountSetLocation &where, const PreparedResto
 void CompleteRestore(Db &live, const AccountSetLocation &where, const PreparedRestore &prepared)
 {
     if (where.engine == DbEngine::SQLite) {
+        // What is replaced is the set's own file, nothing put in its place.
+        RequireSqliteFileInPlace(live);
         live.close();
         try {
             ReplaceSqliteFile(where.sqlitePath, prepared.prepared);
         } catch (const DbError &) {
-            live.openSqlite(where.sqlitePath);
+            live.openSqliteSameFile(where.sqlitePath, where.sqliteFile);
             throw;
         }
         // Given up before the file is opened as the account set.

@@ -27,11 +27,16 @@
 struct AccountSetLocation {
     DbEngine engine = DbEngine::SQLite;
     QString sqlitePath;
+    FileIdentity sqliteFile; // the file the set's connection has open
     PgParams pg;          // its database is the account set's
     int serverMajor = 0;
     int tableCount = 0;
 };
 AccountSetLocation LocationOf(const Db &live);
+// Opens a further connection to the account set; an SQLite file only while
+// the file at its path is still the one the set's connection has open
+// (Db::openSqliteSameFile). Throws DbError.
+void OpenAccountSet(Db &db, const AccountSetLocation &where);
 
 // Writes the backup file (any old file of that name is replaced only by the
 // complete new backup). Throws DbError.

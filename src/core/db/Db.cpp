@@ -3,6 +3,8 @@
 #include "core/db/PgSslMode.h"
 #include "core/db/SqliteFileInPlace.h"
 #include "core/db/StatementTrace.h"
+#include "core/db/SqliteHandle.h"
+#include "core/db/SqliteLogOwner.h"
 
 #include "core/files/LiveDatabaseFiles.h"
 #include "core/files/PrivateFiles.h"
@@ -147,6 +149,7 @@ void Db::close()
     }
     QSqlDatabase::removeDatabase(m_name);
     ReleaseLiveDatabaseFile(m_name);
+    m_file = {};
     m_inTransaction = false;
     m_lost = false;
 }
@@ -158,16 +161,25 @@ void Db::openSqlite(const QString &path, bool createIfMissing)
 
 void Db::openSqliteReadOnly(const QString &path) { openSqliteFile(path, SqliteMode::ReadOnly); }
 
+void Db::openSqliteSameFile(const QString &path, const FileIdentity &file)
+{
+    openSqliteFile(path, SqliteMode::ReadWrite, file);
+}
+
 // SQLite makes a new database of any file it opens that is empty, and of a
 // missing one it creates; both are checked here first, so that a wrong
 // path never leaves a new file behind and a damaged one stays as it is.
-void Db::openSqliteFile(const QString &path, SqliteMode mode)
+void Db::openSqliteFile(const QString &path, SqliteMode mode, const std::optional<FileIdentity> &sameFile)
 {
     close();
+    const bool writable = mode != SqliteMode::ReadOnly;
     const QFileInfo info(path);
     bool created = false;
     if (!info.exists()) {
+        if (sameFile) throw DbError(SqliteFileMovedText(path));
         if (mode != SqliteMode::Create) throw DbError(QStringLiteral("数据库文件不存在：") + path);
+        // A log left at the path belongs to no file made now.
+        if (const QString foreign = ForeignSqliteLogText(path, std::nullopt); !foreign.isEmpty()) throw DbError(foreign);
         QString error;
         if (!CreatePrivateFile(path, &error))
             throw DbError(QStringLiteral("无法创建数据库文件：") + path + QStringLiteral("（") + error + QStringLiteral("）"));
@@ -175,9 +187,17 @@ void Db::openSqliteFile(const QString &path, SqliteMode mode)
     } else if (!info.isFile()) {
         throw DbError(QStringLiteral("不是SQLite数据库文件：") + path);
     }
+    // The file SQLite is to open, as it stands at the path now.
+    const std::optional<FileIdentity> file = FileIdentityOf(path);
+    if (!file || (sameFile && *file != *sameFile)) throw DbError(SqliteFileMovedText(path));
+    if (writable)
+        if (const QString foreign = ForeignSqliteLogText(path, file); !foreign.isEmpty()) throw DbError(foreign);
+    const bool logHeldWork = writable && SqliteLogHasContent(path);
     // The header is read only while no connection of the process has the
     // file open (a file this process has open is a database already).
+    bool firstInProcess = false;
     ClaimLiveDatabaseFile(m_name, path, [&] {
+        firstInProcess = true;
         if (!created) requireSqliteHeader(path);
     });
     m_engine = DbEngine::SQLite;
@@ -202,17 +222,55 @@ void Db::openSqliteFile(const QString &path, SqliteMode mode)
         }
     }
     opened();
-    try {
-        if (mode != SqliteMode::ReadOnly) {
-            exec(QStringLiteral("pragma journal_mode=wal"));
-            exec(QStringLiteral("pragma synchronous=normal"));
-        }
-        // A damaged file fails here, not at the first query.
-        scalar(QStringLiteral("select count(*) from sqlite_master"));
-    } catch (const DbError &e) {
+    m_file = *file;
+    // SQLite has the file open and has read nothing of it nor of its log:
+    // the file it opened must be the one checked above, else another took
+    // its place meanwhile and is left alone (not removed either).
+    if (SqliteFileHasMoved(*this) || FileIdentityOf(path) != file) {
+        close();
+        throw DbError(SqliteFileMovedText(path));
+    }
+    const auto failOpen = [&](const DbError &e) {
         close();
         fail(e.text());
+    };
+    if (writable) {
+        try {
+            exec(QStringLiteral("pragma journal_mode=wal"));
+            // A file made WAL just now has its log made at its next read.
+            scalar(QStringLiteral("select count(*) from sqlite_master"));
+        } catch (const DbError &e) {
+            failOpen(e);
+        }
+        // A file put in its place between the checks and the log's naming
+        // may share the log now: the log stays for it.
+        NameSqliteLog(path, *file);
+        if (!ForeignSqliteLogText(path, file).isEmpty() || SqliteFileHasMoved(*this)) {
+            closeLeavingLog();
+            throw DbError(SqliteFileMovedText(path));
+        }
     }
+    try {
+        if (writable) exec(QStringLiteral("pragma synchronous=normal"));
+        // A damaged file fails here, not at the first query.
+        scalar(QStringLiteral("select count(*) from sqlite_master"));
+        // A log that held work was applied just now: a file damaged by an
+        // earlier program or a failing disk is told, not taken.
+        if (logHeldWork && firstInProcess) {
+            const QString check = scalar(QStringLiteral("pragma quick_check")).toString();
+            if (check.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
+                throw DbError(QStringLiteral("数据库文件[") + path + QStringLiteral("]已损坏：") + check);
+        }
+    } catch (const DbError &e) {
+        failOpen(e);
+    }
+}
+
+void Db::closeLeavingLog()
+{
+    if (sqlite3 *handle = SqliteConnectionOf(this->handle()))
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    close();
 }
 
 namespace {

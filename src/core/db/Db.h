@@ -3,6 +3,7 @@
 // set, DBType 0) and a PostgreSQL database (the shared one, DBType 1).
 // Every value is bound as a parameter; the dialect pieces that differ between
 // the engines live here and nowhere else.
+#include "core/files/FileIdentity.h"
 #include "core/numbers/Decimal.h"
 
 #include <QSqlDatabase>
@@ -86,7 +87,22 @@ public:
     // or foreign file is refused rather than made into a new database. A
     // missing file is refused, or with createIfMissing created readable by
     // its owner only (its journal files get the same rights).
+    //
+    // The file must still be at its path right after SQLite opened it,
+    // before SQLite reads it. Its log ("-wal") is used only when it belongs
+    // to this file (core/db/SqliteLogOwner.h); a file found with a log
+    // holding work (a crash, or another process using it) is checked
+    // (quick check) at the process's first connection to it, and a damaged
+    // one refused.
     void openSqlite(const QString &path, bool createIfMissing = false);
+    // A further connection to the file another connection has open (its
+    // fileIdentity()), at path: refused with the moved file's message unless
+    // the file at path is that very file, before SQLite opens it and right
+    // after, before SQLite reads anything.
+    void openSqliteSameFile(const QString &path, const FileIdentity &file);
+    // The file this SQLite connection opened; null while closed and for
+    // PostgreSQL.
+    FileIdentity fileIdentity() const { return m_file; }
     // A look-up file: opened read-only, its journal mode left as it is.
     void openSqliteReadOnly(const QString &path);
     // A connection the server drops (a restart, a killed backend) is opened
@@ -207,7 +223,11 @@ public:
 
 private:
     enum class SqliteMode { ReadWrite, Create, ReadOnly };
-    void openSqliteFile(const QString &path, SqliteMode mode);
+    void openSqliteFile(const QString &path, SqliteMode mode, const std::optional<FileIdentity> &sameFile = {});
+    // Closes the connection without SQLite's checkpoint and removal of the
+    // log at the last close: for a connection whose file left its path,
+    // whose log now serves another file.
+    void closeLeavingLog();
     struct PreparedStatement {
         QSqlQuery query;
         qsizetype paramCount = 0;
@@ -230,6 +250,7 @@ private:
     DbEngine m_engine = DbEngine::SQLite;
     bool m_inTransaction = false;
     quint64 m_openId = 0;
+    FileIdentity m_file;
     bool m_collatesByBytes = true; // the PostgreSQL database's own collation orders by bytes
     // Row-changing statements kept prepared, by their text.
     mutable QHash<QString, std::shared_ptr<PreparedStatement>> m_prepared;

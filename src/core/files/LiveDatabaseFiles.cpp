@@ -1,30 +1,13 @@
 #include "core/files/LiveDatabaseFiles.h"
 
-#include <QFile>
+#include "core/files/FileIdentity.h"
+
 #include <QHash>
 
 #include <mutex>
 #include <optional>
 
-#include <sys/stat.h>
-
 namespace {
-struct FileIdentity {
-    quint64 device = 0;
-    quint64 inode = 0;
-    bool operator==(const FileIdentity &o) const { return device == o.device && inode == o.inode; }
-};
-
-size_t qHash(const FileIdentity &id, size_t seed = 0) { return qHashMulti(seed, id.device, id.inode); }
-
-// stat(2) reads the file's identity without opening it.
-std::optional<FileIdentity> identityOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
-}
-
 struct Registry {
     std::mutex mutex;
     QHash<QString, FileIdentity> byOwner;
@@ -47,7 +30,7 @@ void ClaimLiveDatabaseFile(const QString &owner, const QString &path, const std:
     ReleaseLiveDatabaseFile(owner);
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
-    const std::optional<FileIdentity> id = identityOf(path);
+    const std::optional<FileIdentity> id = FileIdentityOf(path);
     if (!id) {
         // A file that is not there: SQLite reports it; nothing to guard.
         if (firstUse) firstUse();
@@ -73,14 +56,14 @@ bool IsLiveDatabaseFile(const QString &path)
 {
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
-    return r.live(identityOf(path));
+    return r.live(FileIdentityOf(path));
 }
 
 bool UseUnlessLiveDatabaseFile(const QString &path, const std::function<void()> &use)
 {
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
-    if (r.live(identityOf(path))) return false;
+    if (r.live(FileIdentityOf(path))) return false;
     use();
     return true;
 }

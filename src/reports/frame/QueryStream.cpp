@@ -201,7 +201,7 @@ void SharedRunSnapshot::left()
 
 bool QueryStream::Target::operator==(const Target &o) const
 {
-    return engine == o.engine && sqlitePath == o.sqlitePath && pg.host == o.pg.host && pg.port == o.pg.port
+    return engine == o.engine && sqlitePath == o.sqlitePath && sqliteFile == o.sqliteFile && pg.host == o.pg.host && pg.port == o.pg.port
         && pg.database == o.pg.database && pg.user == o.pg.user && pg.password == o.pg.password
         && pg.statementTimeoutMs == o.pg.statementTimeoutMs;
 }
@@ -218,7 +218,10 @@ QueryStream::Target QueryStream::targetOf(const Db &like)
         t.pg = ConnectionParams(like);
         t.pg.statementTimeoutMs = like.statementTimeout(); // the window's own limit
     }
-    else t.sqlitePath = like.handle().databaseName();
+    else {
+        t.sqlitePath = like.handle().databaseName();
+        t.sqliteFile = like.fileIdentity();
+    }
     return t;
 }
 
@@ -310,7 +313,7 @@ void QueryStream::work(Target target)
         try {
             if (!db.isOpen()) {
                 if (target.engine == DbEngine::PostgreSQL) db.openPostgres(target.pg);
-                else db.openSqlite(target.sqlitePath);
+                else db.openSqliteSameFile(target.sqlitePath, target.sqliteFile);
             }
             if (job->role == SnapshotRole::Joiner) {
                 const QString id = shared->waitForId(*cancel);

@@ -111,6 +111,7 @@ private:
     struct Target {
         DbEngine engine = DbEngine::SQLite;
         QString sqlitePath;
+        FileIdentity sqliteFile; // the file the window's connection has open
         PgParams pg;
         bool operator==(const Target &o) const;
     };
