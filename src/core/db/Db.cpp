@@ -137,6 +137,7 @@ bool Db::isOpen() const
 void Db::close()
 {
     forgetPrepared(); // statements go before their connection
+    m_cancelKey.reset();
     m_openId = 0;
     if (!QSqlDatabase::contains(m_name)) return;
     {
@@ -287,6 +288,7 @@ QVariant Db::toDb(const QVariant &v) const
 
 QSqlQuery Db::run(const QString &sql, const QVariantList &params) const
 {
+    const WatchScope watch(*this);
     // A kept statement means an open connection: close() drops them all.
     if (!params.isEmpty()) {
         PreparedStatement *statement = nullptr;
@@ -342,6 +344,7 @@ void Db::forgetPrepared() const
 
 QVariant Db::scalar(const QString &sql, const QVariantList &params) const
 {
+    const WatchScope watch(*this);
     QSqlQuery q = exec(sql, params);
     if (q.next()) return q.value(0);
     checkFetched(q);
@@ -350,12 +353,14 @@ QVariant Db::scalar(const QString &sql, const QVariantList &params) const
 
 QVector<DbRow> Db::rows(const QString &sql, const QVariantList &params) const
 {
+    const WatchScope watch(*this);
     QSqlQuery q = exec(sql, params);
     return rowsOf(q);
 }
 
 QVector<DbRow> Db::rowsOf(QSqlQuery &q) const
 {
+    const WatchScope watch(*this);
     QVector<DbRow> out;
     // The rows share one list of names, taken from the first row's record.
     QStringList names;
@@ -375,6 +380,7 @@ QVector<DbRow> Db::rowsOf(QSqlQuery &q) const
 
 std::optional<DbRow> Db::firstRow(const QString &sql, const QVariantList &params) const
 {
+    const WatchScope watch(*this);
     QSqlQuery q = exec(sql, params);
     if (!q.next()) {
         checkFetched(q);
@@ -562,6 +568,7 @@ DbStatement::DbStatement(const Db &db, const QString &sql) : m_db(db), m_query(d
 
 QSqlQuery &DbStatement::exec(const QVariantList &params)
 {
+    const Db::WatchScope watch(m_db);
     for (int i = 0; i < params.size(); ++i) m_query.bindValue(i, m_db.toDb(params[i]));
     if (!m_query.exec()) throw m_db.failure(m_query.lastError());
     return m_query;
