@@ -306,6 +306,7 @@ QSqlQuery Db::run(const QString &sql, const QVariantList &params) const
             // it anew by themselves when its tables have changed); dropping
             // it here would try to free it inside a failed transaction.
             if (!q.exec()) throw failure(q.lastError());
+            throwIfCut();
             return sharedHandle(q);
         }
     }
@@ -317,11 +318,13 @@ QSqlQuery Db::run(const QString &sql, const QVariantList &params) const
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) {
         if (!q.exec(sql)) throw failure(q.lastError());
+        throwIfCut();
         return q;
     }
     if (!q.prepare(sql)) throw failure(q.lastError());
     for (const QVariant &v : params) q.addBindValue(toDb(v));
     if (!q.exec()) throw failure(q.lastError());
+    throwIfCut();
     // Statements that return rows are not kept: a caller may still be
     // reading one when the same text runs again.
     if (q.isSelect()) return q;
@@ -571,6 +574,7 @@ QSqlQuery &DbStatement::exec(const QVariantList &params)
     const Db::WatchScope watch(m_db);
     for (int i = 0; i < params.size(); ++i) m_query.bindValue(i, m_db.toDb(params[i]));
     if (!m_query.exec()) throw m_db.failure(m_query.lastError());
+    m_db.throwIfCut();
     return m_query;
 }
 

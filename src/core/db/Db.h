@@ -224,6 +224,9 @@ private:
     // and names a statement time-out (core/db/DbConnectionLoss.cpp).
     DbError failure(const QSqlError &error) const;
     static QString engineText(const QSqlError &error);
+    // Throws the time-out when the watchdog cut the connection under the
+    // statement watched now.
+    void throwIfCut() const;
     void applySessionSettings() const;
     void reopenLost() const;
     // Watches the statement run, or the rows read, while it lives; a scope

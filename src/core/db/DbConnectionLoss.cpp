@@ -105,6 +105,14 @@ Db::WatchScope::~WatchScope()
 void Db::checkFetched(const QSqlQuery &query) const
 {
     if (query.lastError().isValid()) throw failure(query.lastError());
+    throwIfCut();
+}
+
+// The driver may take the cut connection for the end of a result that has
+// no rows: what was read is not the whole answer.
+void Db::throwIfCut() const
+{
+    if (m_watch && m_watch->cut()) throw failure(QSqlError());
 }
 
 void Db::applySessionSettings() const
