@@ -12,6 +12,13 @@
 #include "support/LoginFixture.h"
 #include "support/TestSupport.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 namespace {
 // Records what the database layer announces instead of showing it.
 class NoticeRecorder {
@@ -39,6 +46,46 @@ void openTable(Db &db, const QString &dir)
     // Also keeps the insert prepared on the connection that is then lost.
     db.exec(QStringLiteral("insert into T_R(BM,SL) values(?,?)"), {QStringLiteral("1"), 1});
 }
+
+// Stops a server process (SIGSTOP) and lets it go on again when the guard
+// ends, and in any case after `releaseAfterMs` from a thread of its own:
+// a statement that waits for the stopped server without limit then ends
+// with the server's answer instead of hanging the test, and the test sees
+// that it was not cancelled. The cluster is never left stopped.
+class StoppedServerProcess {
+public:
+    StoppedServerProcess(int pid, int releaseAfterMs) : m_pid(pid)
+    {
+        m_stopped = ::kill(pid, SIGSTOP) == 0;
+        if (!m_stopped) return;
+        m_release = std::thread([this, releaseAfterMs] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait_for(lock, std::chrono::milliseconds(releaseAfterMs), [this] { return m_done; });
+            ::kill(m_pid, SIGCONT);
+        });
+    }
+    ~StoppedServerProcess() { release(); }
+    bool stopped() const { return m_stopped; }
+    void release()
+    {
+        if (!m_stopped) return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_one();
+        m_release.join();
+        m_stopped = false;
+    }
+
+private:
+    int m_pid;
+    bool m_stopped = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_release;
+};
 
 const QString kLost = QStringLiteral("与数据库服务器的连接已经中断");
 const QString kCancelled = QStringLiteral("没有完成本次操作，已经取消");
@@ -238,6 +285,85 @@ private slots:
         QVERIFY2(error.contains(kCancelled), qPrintable(error));
         QVERIFY(notices.texts.isEmpty());
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from T_R")).toInt(), 1);
+    }
+
+    // A save that waits for a row another session holds locked is
+    // cancelled after the time-out and writes nothing; the connection stays.
+    void lockWaitIsCancelled()
+    {
+        KG_NEEDS_POSTGRES();
+        QTemporaryDir dir;
+        Db db(QStringLiteral("lock_wait"));
+        openTable(db, dir.path());
+        db.setStatementTimeout(1000);
+        Db other(QStringLiteral("lock_wait_other"));
+        OpenSecondConnection(other, db);
+        other.begin();
+        other.exec(QStringLiteral("update T_R set SL=SL+100 where BM=?"), {QStringLiteral("1")});
+        MsgRecorder msgs;
+        QVERIFY(!GuardedWrite(db, nullptr, QStringLiteral("保存"), [&] {
+            db.exec(QStringLiteral("insert into T_R(BM,SL) values(?,?)"), {QStringLiteral("2"), 2});
+            db.exec(QStringLiteral("update T_R set SL=SL+10 where BM=?"), {QStringLiteral("1")});
+        }, false));
+        QVERIFY2(msgs.lastText().contains(kCancelled), qPrintable(msgs.lastText()));
+        other.rollback();
+        QCOMPARE(other.scalar(QStringLiteral("select count(*) from T_R")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("select sum(SL) from T_R")).toInt(), 1);
+    }
+
+    // A server process that stops answering (SIGSTOP) while it serves our
+    // connection: the statement waiting for it fails after the time-out,
+    // named, instead of waiting until the server goes on; a save inside
+    // which it stops writes nothing. Once the server goes on, the next
+    // action opens the connection again and works.
+    void stoppedServerDoesNotHoldTheStatement_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("read") << false;
+        QTest::newRow("inside a save") << true;
+    }
+    void stoppedServerDoesNotHoldTheStatement()
+    {
+        KG_NEEDS_POSTGRES();
+        QFETCH(bool, save);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("stopped"));
+        openTable(db, dir.path());
+        db.setStatementTimeout(1000);
+        Db other(QStringLiteral("stopped_other"));
+        OpenSecondConnection(other, db);
+        const int pid = backendPid(db);
+        MsgRecorder msgs;
+        NoticeRecorder notices;
+        QString error;
+        {
+            std::optional<StoppedServerProcess> stopped;
+            if (save) {
+                QVERIFY(!GuardedWrite(db, nullptr, QStringLiteral("保存"), [&] {
+                    db.exec(QStringLiteral("insert into T_R(BM,SL) values(?,?)"), {QStringLiteral("2"), 2});
+                    stopped.emplace(pid, 60000);
+                    db.exec(QStringLiteral("update T_R set SL=SL+10 where BM=?"), {QStringLiteral("1")});
+                }, false));
+                error = msgs.lastText();
+            } else {
+                stopped.emplace(pid, 60000);
+                try {
+                    db.scalar(QStringLiteral("select count(*) from T_R"));
+                } catch (const DbError &e) {
+                    error = e.text();
+                }
+            }
+            QVERIFY(stopped && stopped->stopped());
+        } // the server goes on
+        QVERIFY2(error.contains(kLost) && error.contains(kCancelled), qPrintable(error));
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(other.scalar(QStringLiteral("select count(*) from T_R")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("select sum(SL) from T_R")).toInt(), 1);
+        QCOMPARE(notices.texts, QStringList{ReconnectedNoticeText()});
+        QVERIFY(GuardedWrite(db, nullptr, QStringLiteral("保存"), [&] {
+            db.exec(QStringLiteral("insert into T_R(BM,SL) values(?,?)"), {QStringLiteral("3"), 3});
+        }, false));
+        QCOMPARE(other.scalar(QStringLiteral("select sum(SL) from T_R")).toInt(), 4);
     }
 
     // The report worker's connection has the window connection's time-out:

@@ -10,6 +10,7 @@
 #include "reports/ledger/TFormCX_TZ.h"
 #include "core/grid/GridView.h"
 #include "stock/CostReallocation.h"
+#include "stock/LedgerStockUpdate.h"
 #include "stock/StockPosting.h"
 #include "support/DecimalTestOutput.h"
 #include "support/ReportFixture.h"
@@ -238,7 +239,7 @@ private slots:
         f.msgs.clear();
         f.msgs.answer(MB_No);
         w.tbUpdateKCClick();
-        QCOMPARE(f.msgs.lastText(), QStringLiteral("您确信要以台帐中的结存数量.均价.金额更新库存明细(动态)表吗?"));
+        QVERIFY(f.msgs.lastText().startsWith(QStringLiteral("您确信要以台帐中的结存数量.均价.金额更新库存明细(动态)表吗?")));
         QCOMPARE(ReadStock(f.db(), "01", kGoods)->quantity, Decimal(3));
         f.msgs.answer(MB_Yes);
         w.tbUpdateKCClick();
@@ -263,6 +264,102 @@ private slots:
         w.tbUpdateKCClick();
         QCOMPARE(ReadStock(f.db(), "0101", kGoods)->quantity, Decimal(15));
         QCOMPARE(ReadStock(f.db(), "0101", kGoods)->amount, Decimal::fromString(QStringLiteral("82.50")));
+    }
+
+    // 更新库存 asks with the figures it writes: warehouse 01's own balance
+    // (13 / 71.50), beside the ledger's with 0101 under it (17 / 93.50).
+    // Yes writes exactly those and runs the ledger again. A receipt audited
+    // while the question is open changes the balance: nothing is written,
+    // the user is told, and the ledger runs again with the receipt.
+    void stockUpdateWritesWhatItAsks_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<bool>("auditedMeanwhile");
+        for (const auto &[name, engine] : {std::pair{"sqlite", DbEngine::SQLite}, std::pair{"postgres", DbEngine::PostgreSQL}}) {
+            QTest::addRow("%s confirmed", name) << int(engine) << false;
+            QTest::addRow("%s audited meanwhile", name) << int(engine) << true;
+        }
+    }
+    void stockUpdateWritesWhatItAsks()
+    {
+        KG_ENGINE(engine);
+        QFETCH(bool, auditedMeanwhile);
+        ReportFixture f(engine);
+        f.goods(kGoods, QStringLiteral("台帐测试"), QStringLiteral("01"));
+        audit(f, "RKD", "R1", day(2026, 3, 2), at("01"), {Line(kGoods, "13", "5.5")});
+        audit(f, "RKD", "R2", day(2026, 3, 3), at("0101"), {Line(kGoods, "4", "5.5")});
+        f.stock("01", kGoods, "99", "1"); // stale
+
+        TFormCX_TZ w(nullptr, f.db());
+        runFor(w, "01", QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QCOMPARE(w.closingQuantity(), Decimal(17));
+        QCOMPARE(w.closingAmount(), Decimal::fromString(QStringLiteral("93.50")));
+        int runs = 0;
+        connect(&w, &TReportWindow::runEnded, &w, [&] { ++runs; });
+        QStringList asked;
+        SetMsgHook([&](const MsgRequest &r) {
+            asked << r.text;
+            if (auditedMeanwhile && asked.size() == 1)
+                audit(f, "RKD", "R3", day(2026, 3, 20), at("01"), {Line(kGoods, "1", "3.5")});
+            return int(MB_Yes);
+        });
+        w.tbUpdateKCClick();
+        QVERIFY(w.waitForRun(60000));
+        SetMsgHook({});
+
+        QVERIFY(!asked.isEmpty());
+        QVERIFY2(asked.first().contains(QStringLiteral("仓库[01]本身的库存将写为：数量 13，均价 5.5，金额 71.50")),
+                 qPrintable(asked.first()));
+        QVERIFY2(asked.first().contains(QStringLiteral("台帐中的结存为：数量 17，金额 93.50")), qPrintable(asked.first()));
+        QCOMPARE(runs, 1);
+        const auto row = ReadStock(f.db(), "01", kGoods);
+        if (auditedMeanwhile) {
+            QCOMPARE(asked.size(), 2);
+            QCOMPARE(asked.last(), QStringLiteral("确认之后库存又有变动，没有更新库存，请重新操作！"));
+            // The posting of R3 onto the stale row, nothing of the update.
+            QCOMPARE(row->quantity, Decimal(100));
+            QCOMPARE(w.closingQuantity(), Decimal(18));
+        } else {
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(row->quantity, Decimal(13));
+            QCOMPARE(row->amount, Decimal::fromString(QStringLiteral("71.50")));
+            QCOMPARE(row->cost, Decimal::fromString(QStringLiteral("5.5")));
+            QCOMPARE(ReadStock(f.db(), "0101", kGoods)->quantity, Decimal(4));
+        }
+    }
+
+    // Below the window: the figures offered are the ones written, and a
+    // write confirmed with other figures (the ledger's, sub-warehouses
+    // included) writes nothing and names the figures the balance gives.
+    void stockFiguresOfferedAreWritten_data() { AddEngineColumn(); }
+    void stockFiguresOfferedAreWritten()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        f.goods(kGoods, QStringLiteral("台帐测试"), QStringLiteral("01"));
+        audit(f, "RKD", "R1", day(2026, 3, 2), at("01"), {Line(kGoods, "13", "5.5")});
+        audit(f, "RKD", "R2", day(2026, 3, 3), at("0101"), {Line(kGoods, "4", "5.5")});
+        f.stock("01", kGoods, "99", "1");
+        const QDate start(1899, 1, 1), end(2026, 3, 31);
+        const LedgerStockFigures offered = ReadLedgerStockFigures(f.db(), "01", kGoods, start, end, 2);
+        QCOMPARE(offered.quantity, Decimal(13));
+        QCOMPARE(offered.amount, Decimal::fromString(QStringLiteral("71.50")));
+
+        const LedgerStockFigures ledgers{Decimal(17), Decimal::fromString(QStringLiteral("5.5")),
+                                         Decimal::fromString(QStringLiteral("93.50"))};
+        LedgerStockUpdateResult r = UpdateStockFromLedger(f.db(), "01", kGoods, start, end, 2, ledgers);
+        QVERIFY(!r.ok);
+        QVERIFY(r.changed);
+        QVERIFY(r.figures == offered);
+        QCOMPARE(ReadStock(f.db(), "01", kGoods)->quantity, Decimal(99));
+
+        r = UpdateStockFromLedger(f.db(), "01", kGoods, start, end, 2, offered);
+        QVERIFY2(r.ok, qPrintable(r.reason));
+        QVERIFY(r.figures == offered);
+        const auto row = ReadStock(f.db(), "01", kGoods);
+        QCOMPARE(row->quantity, offered.quantity);
+        QCOMPARE(row->amount, offered.amount);
+        QCOMPARE(row->cost, offered.cost);
     }
 
     // 重摊成本 on a receipt of 10 at 5.00 with 4.5: the line 4.5 and 45.00,

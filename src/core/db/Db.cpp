@@ -141,6 +141,7 @@ bool Db::isOpen() const
 void Db::close()
 {
     forgetPrepared(); // statements go before their connection
+    m_cancelKey.reset();
     m_openId = 0;
     if (!QSqlDatabase::contains(m_name)) return;
     {
@@ -363,6 +364,7 @@ void SetStatementTrace(std::function<void(const QString &sql)> trace) { statemen
 QSqlQuery Db::run(const QString &sql, const QVariantList &params) const
 {
     if (statementTrace()) statementTrace()(sql);
+    const WatchScope watch(*this);
     // A kept statement means an open connection: close() drops them all.
     if (!params.isEmpty()) {
         PreparedStatement *statement = nullptr;
@@ -380,6 +382,7 @@ QSqlQuery Db::run(const QString &sql, const QVariantList &params) const
             // it anew by themselves when its tables have changed); dropping
             // it here would try to free it inside a failed transaction.
             if (!q.exec()) throw failure(q.lastError(), sql, params);
+            throwIfCut();
             return sharedHandle(q);
         }
     }
@@ -391,11 +394,13 @@ QSqlQuery Db::run(const QString &sql, const QVariantList &params) const
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) {
         if (!q.exec(sql)) throw failure(q.lastError(), sql);
+        throwIfCut();
         return q;
     }
     if (!q.prepare(sql)) throw failure(q.lastError(), sql);
     for (const QVariant &v : params) q.addBindValue(toDb(v));
     if (!q.exec()) throw failure(q.lastError(), sql, params);
+    throwIfCut();
     // Statements that return rows are not kept: a caller may still be
     // reading one when the same text runs again.
     if (q.isSelect()) return q;
@@ -418,6 +423,7 @@ void Db::forgetPrepared() const
 
 QVariant Db::scalar(const QString &sql, const QVariantList &params) const
 {
+    const WatchScope watch(*this);
     QSqlQuery q = exec(sql, params);
     if (q.next()) return q.value(0);
     checkFetched(q);
@@ -426,12 +432,14 @@ QVariant Db::scalar(const QString &sql, const QVariantList &params) const
 
 QVector<DbRow> Db::rows(const QString &sql, const QVariantList &params) const
 {
+    const WatchScope watch(*this);
     QSqlQuery q = exec(sql, params);
     return rowsOf(q);
 }
 
 QVector<DbRow> Db::rowsOf(QSqlQuery &q) const
 {
+    const WatchScope watch(*this);
     QVector<DbRow> out;
     // The rows share one list of names, taken from the first row's record.
     QStringList names;
@@ -451,6 +459,7 @@ QVector<DbRow> Db::rowsOf(QSqlQuery &q) const
 
 std::optional<DbRow> Db::firstRow(const QString &sql, const QVariantList &params) const
 {
+    const WatchScope watch(*this);
     QSqlQuery q = exec(sql, params);
     if (!q.next()) {
         checkFetched(q);
@@ -638,8 +647,10 @@ DbStatement::DbStatement(const Db &db, const QString &sql) : m_db(db), m_query(d
 
 QSqlQuery &DbStatement::exec(const QVariantList &params)
 {
+    const Db::WatchScope watch(m_db);
     for (int i = 0; i < params.size(); ++i) m_query.bindValue(i, m_db.toDb(params[i]));
     if (!m_query.exec()) throw m_db.failure(m_query.lastError(), m_query.lastQuery(), params);
+    m_db.throwIfCut();
     return m_query;
 }
 

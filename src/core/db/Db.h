@@ -21,6 +21,9 @@
 
 enum class DbEngine { SQLite = 0, PostgreSQL = 1 };
 
+class PgCancelKey;
+class StatementWatch;
+
 // A failed statement or connection; text() says why in the user's words,
 // the engine's message in brackets.
 class DbError : public std::runtime_error {
@@ -113,7 +116,11 @@ public:
     // through PostConnectionNotice (core/db/ConnectionNotice.h).
     void openPostgres(const PgParams &params);                          // throws DbError
     // PostgreSQL: the statement time-out of this connection and its later
-    // reopenings (0: none); SQLite has none.
+    // reopenings (0: none); SQLite has none. The server cancels a statement
+    // that runs longer; one the server does not answer for a little longer
+    // than that (a stopped or unreachable server) is cancelled by the
+    // program (core/db/StatementWatch.h): it fails with the time-out named,
+    // and the connection counts as lost, so the next action opens it again.
     void setStatementTimeout(int milliseconds);
     int statementTimeout() const { return m_statementTimeoutMs; }
     void close();
@@ -243,8 +250,24 @@ private:
     // the statement and its values name a key already taken.
     DbError failure(const QSqlError &error, const QString &sql = QString(), const QVariantList &params = {}) const;
     static QString engineText(const QSqlError &error);
+    // Throws the time-out when the watchdog cut the connection under the
+    // statement watched now.
+    void throwIfCut() const;
     void applySessionSettings() const;
     void reopenLost() const;
+    // Watches the statement run, or the rows read, while it lives; a scope
+    // inside another watches nothing more.
+    class WatchScope {
+    public:
+        explicit WatchScope(const Db &db);
+        ~WatchScope();
+        WatchScope(const WatchScope &) = delete;
+        WatchScope &operator=(const WatchScope &) = delete;
+
+    private:
+        const Db &m_db;
+        std::unique_ptr<StatementWatch> m_watch;
+    };
     friend class DbStatement;
     QString m_name;
     DbEngine m_engine = DbEngine::SQLite;
@@ -262,6 +285,9 @@ private:
     // The server dropped the connection; it is opened again at the next
     // statement outside a transaction.
     mutable bool m_lost = false;
+    // The connection's cancel key, asked at its first watched statement.
+    mutable std::shared_ptr<const PgCancelKey> m_cancelKey;
+    mutable const StatementWatch *m_watch = nullptr; // the statement watched now
 };
 
 // One statement prepared once and run many times with new values: a

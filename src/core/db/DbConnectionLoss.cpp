@@ -5,6 +5,7 @@
 #include "core/db/Db.h"
 #include "core/db/PgHandle.h"
 #include "core/db/WriteFailure.h"
+#include "core/db/StatementWatch.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -69,20 +70,50 @@ DbError Db::failure(const QSqlError &error, const QString &sql, const QVariantLi
 {
     const QString text = engineText(error);
     if (m_engine != DbEngine::PostgreSQL) return DbError(EngineFailureText(m_engine, error.nativeErrorCode(), text, sql, params));
+    const QString timedOut = QStringLiteral("数据库服务器在%1秒内没有完成本次操作，已经取消。")
+                                 .arg(QString::number(m_statementTimeoutMs / 1000.0));
+    // The program gave up waiting for a server that did not answer: the
+    // connection is gone, and the time-out is the reason.
+    if (m_openId != 0 && m_watch && m_watch->cut()) {
+        m_lost = true;
+        return DbError(lostText(timedOut));
+    }
     if (m_openId != 0 && (endedByServer(error.nativeErrorCode()) || broken(handle()))) {
         m_lost = true;
         return DbError(lostText(text));
     }
     if (error.nativeErrorCode() == kQueryCanceled && m_statementTimeoutMs > 0)
-        return DbError(QStringLiteral("数据库服务器在%1秒内没有完成本次操作，已经取消。（")
-                           .arg(QString::number(m_statementTimeoutMs / 1000.0))
-                       + text + QStringLiteral("）"));
+        return DbError(timedOut + QStringLiteral("（") + text + QStringLiteral("）"));
     return DbError(EngineFailureText(m_engine, error.nativeErrorCode(), text, sql, params));
+}
+
+Db::WatchScope::WatchScope(const Db &db) : m_db(db)
+{
+    if (db.m_watch || db.m_engine != DbEngine::PostgreSQL || db.m_statementTimeoutMs <= 0 || db.m_openId == 0) return;
+    PGconn *conn = PgConnectionOf(db.handle());
+    if (!conn || PQstatus(conn) != CONNECTION_OK) return;
+    if (!db.m_cancelKey || db.m_cancelKey->connection() != conn || db.m_cancelKey->backendPid() != PQbackendPID(conn))
+        db.m_cancelKey = std::make_shared<const PgCancelKey>(conn);
+    m_watch = std::make_unique<StatementWatch>(db.m_cancelKey, db.m_statementTimeoutMs);
+    db.m_watch = m_watch.get();
+}
+
+Db::WatchScope::~WatchScope()
+{
+    if (m_watch) m_db.m_watch = nullptr;
 }
 
 void Db::checkFetched(const QSqlQuery &query) const
 {
     if (query.lastError().isValid()) throw failure(query.lastError());
+    throwIfCut();
+}
+
+// The driver may take the cut connection for the end of a result that has
+// no rows: what was read is not the whole answer.
+void Db::throwIfCut() const
+{
+    if (m_watch && m_watch->cut()) throw failure(QSqlError());
 }
 
 void Db::applySessionSettings() const
@@ -104,6 +135,7 @@ void Db::setStatementTimeout(int milliseconds)
 void Db::reopenLost() const
 {
     forgetPrepared(); // they belonged to the old connection
+    m_cancelKey.reset();
     QSqlDatabase db = handle();
     db.close();
     if (!db.open())

@@ -263,10 +263,38 @@ void TFormCX_TZ::tbUpdateKCClick()
         WarnBox(QStringLiteral("请先选择具体的[仓库]作为条件汇总！"));
         return;
     }
-    if (!AskYesNo(QStringLiteral("您确信要以台帐中的结存数量.均价.金额更新库存明细(动态)表吗?"))) return;
+    const int decimals = Session().PriceDecimals;
+    LedgerStockFigures figures;
+    try {
+        figures = ReadLedgerStockFigures(db(), m_request.warehouse, m_request.goods, m_start, m_request.to, decimals);
+    } catch (const DbError &e) {
+        ErrorBox(this, QStringLiteral("读取数据失败！"), e.text());
+        return;
+    }
+    if (!AskYesNo(stockUpdateQuestion(figures))) return;
     const LedgerStockUpdateResult r =
-        UpdateStockFromLedger(db(), m_request.warehouse, m_request.goods, m_start, m_request.to, Session().PriceDecimals);
-    if (!r.ok) ErrorBox(this, QStringLiteral("更新库存失败！"), r.reason);
+        UpdateStockFromLedger(db(), m_request.warehouse, m_request.goods, m_start, m_request.to, decimals, figures);
+    if (r.changed) {
+        WarnBox(QStringLiteral("确认之后库存又有变动，没有更新库存，请重新操作！"));
+    } else if (!r.ok) {
+        ErrorBox(this, QStringLiteral("更新库存失败！"), r.reason);
+        return;
+    }
+    // The ledger again, as the documents and the stock now stand.
+    tbHZClick();
+}
+
+QString TFormCX_TZ::stockUpdateQuestion(const LedgerStockFigures &f) const
+{
+    const auto plain = [](const Decimal &d) { return d.normalized().toPlainString(); };
+    const auto money = [](const Decimal &d) { return d.toString(2); };
+    QString text = QStringLiteral("您确信要以台帐中的结存数量.均价.金额更新库存明细(动态)表吗?\n\n")
+        + QStringLiteral("仓库[%1]本身的库存将写为：数量 %2，均价 %3，金额 %4（不含下级仓库）")
+              .arg(m_request.warehouse, plain(f.quantity), plain(f.cost), money(f.amount));
+    // The ledger adds the warehouses under this one.
+    if (f.quantity != m_closingQuantity || f.amount != m_closingAmount)
+        text += QStringLiteral("\n台帐中的结存为：数量 %1，金额 %2").arg(plain(m_closingQuantity), money(m_closingAmount));
+    return text;
 }
 
 void TFormCX_TZ::tbUpdateCBClick()

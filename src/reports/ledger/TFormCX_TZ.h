@@ -8,6 +8,7 @@
 #include "core/grid/GridModel.h"
 #include "reports/frame/ReportWindow.h"
 #include "reports/ledger/GoodsLedger.h"
+#include "stock/LedgerStockUpdate.h"
 
 class QLineEdit;
 
@@ -53,6 +54,8 @@ private:
     // The goods row the ledger is run for; -1 when none.
     int currentGoodsRow() const;
     void positionOn(const QString &type, const QString &id);
+    // 更新库存's question with the figures it will write.
+    QString stockUpdateQuestion(const LedgerStockFigures &figures) const;
 
     QComboBox *m_warehouse = nullptr;
     QComboBox *m_filterItems = nullptr;
