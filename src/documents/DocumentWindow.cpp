@@ -136,9 +136,9 @@ void DocumentWindow::buildWindow()
     m_lineTools = new QToolBar(this);
     m_lineTools->setObjectName(QStringLiteral("ToolBar2"));
     m_lineTools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(addLineTool(QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]")), &QToolButton::clicked, this,
+    connect(addLineTool(QStringLiteral("tbSZBL"), QStringLiteral("表栏[&M]")), &QToolButton::clicked, this,
             &DocumentWindow::tbSZBLClick);
-    connect(addLineTool(QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]")), &QToolButton::clicked, this,
+    connect(addLineTool(QStringLiteral("tbHotKey"), QStringLiteral("热键[&R]")), &QToolButton::clicked, this,
             &DocumentWindow::tbHotKeyClick);
     if (!m_kind.importKey.isEmpty()) {
         QToolButton *import = addLineTool(QStringLiteral("tbImport"), QStringLiteral("导入[&I]"));

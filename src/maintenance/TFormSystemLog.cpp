@@ -66,7 +66,7 @@ TFormSystemLog::TFormSystemLog(QWidget *parent) : QWidget(parent)
 
     auto *bar = new QHBoxLayout;
     layout->addLayout(bar);
-    connect(AddToolButton(this, bar, QStringLiteral("tbHZ"), QStringLiteral("汇总[&H]")), &QToolButton::clicked, this,
+    connect(AddToolButton(this, bar, QStringLiteral("tbHZ"), QStringLiteral("汇总[&Z]")), &QToolButton::clicked, this,
             &TFormSystemLog::tbHZClick);
     connect(AddToolButton(this, bar, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]")), &QToolButton::clicked, this,
             &TFormSystemLog::tbPrintClick);

@@ -558,6 +558,23 @@ private slots:
         click(w, "tbADD");
         QCOMPARE(f.msgs.count(), 2);
         QCOMPARE(child<QLineEdit>(w, "Edit_ID")->text(), first);
+
+        // 新增 over entries asks to drop them (the window stays): No keeps
+        // them, Yes gives a new order without them.
+        child<QPlainTextEdit>(w, "DBMemo1")->setPlainText(QStringLiteral("主轴异响"));
+        f.msgs.answer(MB_No);
+        click(w, "tbADD");
+        QCOMPARE(f.msgs.count(), 3);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要放弃吗？"));
+        QCOMPARE(child<QPlainTextEdit>(w, "DBMemo1")->toPlainText(), QStringLiteral("主轴异响"));
+        f.msgs.answer(MB_Yes);
+        click(w, "tbADD");
+        QCOMPARE(f.msgs.count(), 4);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要放弃吗？"));
+        QCOMPARE(child<QLineEdit>(w, "Edit_ID")->text(), first);
+        QVERIFY(w->order().isNewBill());
+        QVERIFY(child<QPlainTextEdit>(w, "DBMemo1")->toPlainText().isEmpty());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from WXD_ZB")), 0);
         f.msgs.answer(MB_Yes);
         w->reject();
     }
