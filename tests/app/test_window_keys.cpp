@@ -25,6 +25,8 @@
 
 namespace {
 const QStringList kOutsidePrograms = {QStringLiteral("XT_Protect")};
+// The lock screen opens only to the password: Esc must not close it.
+const QStringList kEscKeepsOpen = {QStringLiteral("XT_LockScreen")};
 
 // The Alt letter of a caption ("表栏[&B]" → 'B'); null when it has none.
 QChar mnemonic(const QString &text)
@@ -88,6 +90,10 @@ public:
             *m_failures << collisions(name, d, {});
             QWidget *focus = d->focusWidget() ? d->focusWidget() : d;
             const QString focusName = focus->objectName();
+            if (kEscKeepsOpen.contains(item)) {
+                d->done(QDialog::Rejected);
+                return;
+            }
             QTest::keyClick(focus, Qt::Key_Escape);
             if (d->isVisible()) {
                 *m_failures << name + QStringLiteral(": Esc leaves it open (focus in ") + focusName + QLatin1Char(')');
