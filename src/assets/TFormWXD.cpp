@@ -343,6 +343,8 @@ bool TFormWXD::handleKey(QWidget *focus, QKeyEvent *e)
 void TFormWXD::done(int result)
 {
     m_binder->flush();
-    if (m_order.hasUnsavedChanges() && !AskYesNo(QStringLiteral("数据还没有保存，您确信要退出吗？"))) return;
+    // Only entries are asked about: a new order nothing was entered into
+    // closes on Esc at once, as every dialog does.
+    if (isEdited() && !AskYesNo(QStringLiteral("数据还没有保存，您确信要退出吗？"))) return;
     QDialog::done(result);
 }
