@@ -211,6 +211,13 @@ void TFormWXD::tbADDClick()
 {
     QString number;
     if (!RunGuarded(this, [&] { number = m_order.newNumber(); })) return;
+    // What was entered goes only with the user's consent to drop it; the
+    // window stays open, so closing's question would mislead.
+    if (m_order.isOpen()) {
+        m_binder->flush();
+        if (isEdited() && !AskYesNo(QStringLiteral("数据还没有保存，您确信要放弃吗？"))) return;
+        m_order.close();
+    }
     showNumber(number);
 }
 
@@ -336,6 +343,8 @@ bool TFormWXD::handleKey(QWidget *focus, QKeyEvent *e)
 void TFormWXD::done(int result)
 {
     m_binder->flush();
-    if (m_order.hasUnsavedChanges() && !AskYesNo(QStringLiteral("数据还没有保存，您确信要退出吗？"))) return;
+    // Only entries are asked about: a new order nothing was entered into
+    // closes on Esc at once, as every dialog does.
+    if (isEdited() && !AskYesNo(QStringLiteral("数据还没有保存，您确信要退出吗？"))) return;
     QDialog::done(result);
 }

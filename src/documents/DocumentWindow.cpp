@@ -52,7 +52,14 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent, Db *db
     SetBCDOnSetText(m_model.lines(), CheckNumeric());
     m_grid->setFooter(QString(), QString());
     m_grid->setFooterText(QStringLiteral("SPBM"), QStringLiteral("合  计"));
+    // Goods, quantity, Enter, price, Enter: the price (the quantity where
+    // no price is shown) ends a line's entry, and the next goods follow.
     m_grid->setEnterStep(m_kind.quantityEntryColumn, QStringLiteral("DJ"));
+    m_grid->setEnterStep(QStringLiteral("DJ"), QString());
+    connect(m_grid, &GridView::entryEnded, this, [this](int row) {
+        // The cell editor is still closing: move on once it has.
+        QMetaObject::invokeMethod(this, [this, row] { lineEntryEnded(row); }, Qt::QueuedConnection);
+    });
 
     m_header->setPickerDate(Session().WorkDate.isValid() ? Session().WorkDate : QDate::currentDate());
     AccumulateScans = DefaultIni().readBool(QStringLiteral("Public"), QStringLiteral("LJ"), true);
@@ -129,9 +136,9 @@ void DocumentWindow::buildWindow()
     m_lineTools = new QToolBar(this);
     m_lineTools->setObjectName(QStringLiteral("ToolBar2"));
     m_lineTools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(addLineTool(QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]")), &QToolButton::clicked, this,
+    connect(addLineTool(QStringLiteral("tbSZBL"), QStringLiteral("表栏[&M]")), &QToolButton::clicked, this,
             &DocumentWindow::tbSZBLClick);
-    connect(addLineTool(QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]")), &QToolButton::clicked, this,
+    connect(addLineTool(QStringLiteral("tbHotKey"), QStringLiteral("热键[&R]")), &QToolButton::clicked, this,
             &DocumentWindow::tbHotKeyClick);
     if (!m_kind.importKey.isEmpty()) {
         QToolButton *import = addLineTool(QStringLiteral("tbImport"), QStringLiteral("导入[&I]"));
@@ -453,16 +460,20 @@ void DocumentWindow::tbADDClick()
     guarded([&] {
         const QString number = GetNewBillNo(m_db, m_kind.code);
         // An unsaved new document already holds the next number: 新增 drops
-        // it, after the question closing asks, for an empty one.
+        // it for an empty one, with the user's consent to drop it (the
+        // window stays open, so closing's question would mislead).
         if (m_model.isOpen() && number == m_model.billNo()) {
-            if (!FormCloseQuery()) return;
+            m_grid->postPendingEdit();
+            if (m_model.hasUnsavedData() && !AskYesNo(QStringLiteral("数据还没有保存，您确信要放弃吗？"))) return;
             m_model.close();
         }
         openNumber(number);
         created = m_model.isNew() && m_model.billNo() == number;
     });
     // The next scan or typed code goes into the first line, not into the
-    // number box or a header list that had the focus.
+    // number box or a header list that had the focus; a kind whose new
+    // document starts without lines gets its first one here.
+    if (created && isEditable() && m_model.lineCount() == 0) m_model.appendLine();
     if (created) focusGoodsCell(0);
 }
 

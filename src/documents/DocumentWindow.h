@@ -200,6 +200,7 @@ private:
     void updateCurrentGoodsName();
     int chooseLine(const QString &code, int mode);
     void barcodeBoxEntered();
+    void lineEntryEnded(int row);
     void printDocument();
 
     Db &m_db;

@@ -146,3 +146,22 @@ void DocumentWindow::barcodeBoxEntered()
     else FillSP(text, 3);
     m_barcode->clear();
 }
+
+// Enter at the end of a line's entry: the next scan or code goes into an
+// empty line below (the last line when it has no goods yet, else a new
+// one); where lines take no typed code, into the code-or-barcode box.
+void DocumentWindow::lineEntryEnded(int row)
+{
+    if (!isEditable() || row < 0 || row >= m_model.lineCount()) return;
+    DocumentLines &lines = m_model.lines();
+    const int goodsColumn = lines.columnIndex(kSPBM);
+    if (goodsColumn < 0 || m_grid->isColumnHidden(goodsColumn)) {
+        if (m_barcode->isVisible()) m_barcode->setFocus();
+        return;
+    }
+    const int last = m_model.lineCount() - 1;
+    const bool lastIsEmpty = lines.value(last, kSPBM).toString().trimmed().isEmpty();
+    const int next = lastIsEmpty ? last : m_model.appendLine();
+    if (next < 0) return;
+    focusGoodsCell(next);
+}

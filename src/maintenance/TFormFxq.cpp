@@ -38,7 +38,7 @@ TFormFxq::TFormFxq(QWidget *parent) : QWidget(parent)
             &TFormFxq::tbSaveClick);
     connect(AddToolButton(this, bar, QStringLiteral("tbDelete"), QStringLiteral("删除[&D]")), &QToolButton::clicked, this,
             &TFormFxq::tbDeleteClick);
-    connect(AddToolButton(this, bar, QStringLiteral("tbExit"), QStringLiteral("退出[&X]")), &QToolButton::clicked, this,
+    connect(AddToolButton(this, bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
     bar->addStretch();
 

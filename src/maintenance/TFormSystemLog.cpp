@@ -66,7 +66,7 @@ TFormSystemLog::TFormSystemLog(QWidget *parent) : QWidget(parent)
 
     auto *bar = new QHBoxLayout;
     layout->addLayout(bar);
-    connect(AddToolButton(this, bar, QStringLiteral("tbHZ"), QStringLiteral("汇总[&H]")), &QToolButton::clicked, this,
+    connect(AddToolButton(this, bar, QStringLiteral("tbHZ"), QStringLiteral("汇总[&Z]")), &QToolButton::clicked, this,
             &TFormSystemLog::tbHZClick);
     connect(AddToolButton(this, bar, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]")), &QToolButton::clicked, this,
             &TFormSystemLog::tbPrintClick);
@@ -76,7 +76,7 @@ TFormSystemLog::TFormSystemLog(QWidget *parent) : QWidget(parent)
     connect(clear, &QToolButton::clicked, this, &TFormSystemLog::tbClearClick);
     // The log is the audit trail of every user: only the administrator empties it.
     clear->setEnabled(IsAdmin());
-    connect(AddToolButton(this, bar, QStringLiteral("tbExit"), QStringLiteral("退出[&X]")), &QToolButton::clicked, this,
+    connect(AddToolButton(this, bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
     bar->addStretch();
 

@@ -95,6 +95,8 @@ private:
     QVector<RequiredField> requiredFields() const override;
     bool checkTypedValue(int row, const QString &field, QVariant &value) override;
     bool checkCode(int row, QVariant &value);
+    // Why an imported row's code cannot be taken; empty when it can.
+    QString importedCodeRefusal(int row) const;
     bool checkBarcode(int row, QVariant &value);
     bool checkListValue(int row, const QString &field, QVariant &value);
     void rowsAdded(int first, int last);

@@ -178,6 +178,44 @@ private slots:
         QCOMPARE(round, 2);
     }
 
+    // A code the sheet repeats, or one the goods table holds, is refused
+    // at the import by its sheet row and its code, as a typed one is, and
+    // nothing of that row stays; the save writes the rows taken before it.
+    void goodsWithTakenCodes_data() { AddEngineColumn(); }
+    void goodsWithTakenCodes()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        f.loginAs(QStringLiteral("0101"), true);
+        const struct {
+            const char *taken;
+            const char *message;
+        } cases[] = {{"01019001", "导入失败！原因：第3行[物品编码]的值[01019001]已存在"},
+                     {"01010001", "导入失败！原因：第3行[物品编码]的值[01010001]已存在"}};
+        for (const auto &c : cases) {
+            const QString file = f.dir.filePath(QStringLiteral("taken.xlsx"));
+            QVERIFY(writeXlsx(file, {{QStringLiteral("编码"), QStringLiteral("名称")},
+                                     {QStringLiteral("01019001"), QStringLiteral("导入圆钢")},
+                                     {QString::fromLatin1(c.taken), QStringLiteral("导入角钢")}}));
+            ImportRun run = runOf({{QStringLiteral("BM"), QStringLiteral("编码")}, {QStringLiteral("MC"), QStringLiteral("名称")}},
+                                  file);
+            ImportHook hook(f, run);
+            TFormZL_SP w(nullptr, f.db());
+            selectNode(child<QTreeWidget>(&w, "tv_lb"), QStringLiteral("0101"));
+            child<QToolButton>(&w, "tbImport")->click();
+            QCOMPARE(run.message, QString::fromUtf8(c.message));
+            QCOMPARE(run.appendedAfter - run.appendedBefore, 1);
+            QCOMPARE(f.count(QStringLiteral("select count(*) from BM_SP where BM='01019001'")), 0);
+            f.msgs.clear();
+            child<QToolButton>(&w, "tbSave")->click();
+            QVERIFY2(f.msgs.count() == 0 || !f.msgs.lastText().contains(QStringLiteral("失败")), qPrintable(f.msgs.lastText()));
+            QCOMPARE(f.count(QStringLiteral("select count(*) from BM_SP where BM='01019001'")), 1);
+            QCOMPARE(f.db().scalar(QStringLiteral("select MC from BM_SP where BM='01010001'")).toString() == QStringLiteral("导入角钢"),
+                     false);
+            f.db().exec(QStringLiteral("delete from BM_SP where BM='01019001'"));
+        }
+    }
+
     // Suppliers: each row is a new supplier of the selected category, its
     // code the next one where the sheet gives none.
     void suppliers_data() { AddEngineColumn(); }

@@ -430,15 +430,32 @@ private slots:
         KG_ENGINE(engine);
         AssetFixture f(engine);
         // From the register for an asset under repair: a new order without
-        // the asset and without a message.
+        // the asset and without a message. Nothing entered: Esc closes it
+        // unasked, wherever the focus is (送修人 has it first).
         f.db().exec(QStringLiteral("update GDZC_ZB set ZX='T' where BM='01010002'"));
         {
             const auto form = TFormWXD::Create(nullptr, QStringLiteral("01010002"), f.db());
             QVERIFY(form->order().isOpen());
             QVERIFY(form->order().text(QStringLiteral("ZCBM")).isEmpty());
             QCOMPARE(f.msgs.count(), 0);
+            form->show();
+            auto *giver = child<QComboBox>(form.get(), "DBComboBox_SXR");
+            QVERIFY(form->focusWidget() == giver || giver->isAncestorOf(form->focusWidget()));
+            QTest::keyClick(form->focusWidget(), Qt::Key_Escape);
+            QVERIFY(!form->isVisible());
+            QCOMPARE(f.msgs.count(), 0);
+        }
+        // With an entry the question comes first.
+        {
+            const auto form = TFormWXD::Create(nullptr, QStringLiteral("01010002"), f.db());
+            form->show();
+            child<QPlainTextEdit>(form.get(), "DBMemo1")->setPlainText(QStringLiteral("主轴异响"));
+            f.msgs.answer(MB_No);
+            QTest::keyClick(form->focusWidget(), Qt::Key_Escape);
+            QVERIFY(form->isVisible());
             f.msgs.answer(MB_Yes);
             form->reject();
+            QVERIFY(!form->isVisible());
         }
         QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
 
@@ -558,6 +575,23 @@ private slots:
         click(w, "tbADD");
         QCOMPARE(f.msgs.count(), 2);
         QCOMPARE(child<QLineEdit>(w, "Edit_ID")->text(), first);
+
+        // 新增 over entries asks to drop them (the window stays): No keeps
+        // them, Yes gives a new order without them.
+        child<QPlainTextEdit>(w, "DBMemo1")->setPlainText(QStringLiteral("主轴异响"));
+        f.msgs.answer(MB_No);
+        click(w, "tbADD");
+        QCOMPARE(f.msgs.count(), 3);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要放弃吗？"));
+        QCOMPARE(child<QPlainTextEdit>(w, "DBMemo1")->toPlainText(), QStringLiteral("主轴异响"));
+        f.msgs.answer(MB_Yes);
+        click(w, "tbADD");
+        QCOMPARE(f.msgs.count(), 4);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要放弃吗？"));
+        QCOMPARE(child<QLineEdit>(w, "Edit_ID")->text(), first);
+        QVERIFY(w->order().isNewBill());
+        QVERIFY(child<QPlainTextEdit>(w, "DBMemo1")->toPlainText().isEmpty());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from WXD_ZB")), 0);
         f.msgs.answer(MB_Yes);
         w->reject();
     }

@@ -564,8 +564,9 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_ZB")), 0);
     }
 
-    // 新增 on an unsaved new document: the closing question; Yes drops its
-    // edits for an empty document of the same number, No keeps them.
+    // 新增 on an unsaved new document asks to drop it (the window stays
+    // open, so not the closing question); Yes drops its edits for an empty
+    // document of the same number, No keeps them.
     void addOnUnsavedNewDocumentAsksFirst()
     {
         DocumentFixture f(DbEngine::SQLite);
@@ -578,7 +579,7 @@ private slots:
         f.msgs.answer(MB_No);
         r.w->tbADDClick();
         QCOMPARE(f.msgs.count(), 1);
-        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要放弃吗？"));
         QCOMPARE(f.msgs.seen().last().defaultButton, int(MB_No));
         QCOMPARE(r.line(0, "SPBM"), QStringLiteral("01010001"));
         QCOMPARE(r.head("BZ"), QStringLiteral("草稿"));
@@ -586,7 +587,7 @@ private slots:
         f.msgs.answer(MB_Yes);
         r.w->tbADDClick();
         QCOMPARE(f.msgs.count(), 2);
-        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数据还没有保存，您确信要放弃吗？"));
         QVERIFY(r.w->IsNewBill());
         QCOMPARE(r.numberBox(), kFirst);
         QCOMPARE(r.m().lineCount(), 1);

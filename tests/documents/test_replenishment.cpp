@@ -197,7 +197,7 @@ private slots:
         issue.show();
         auto *button = issue.findChild<QToolButton *>(QStringLiteral("tbBH"));
         QVERIFY(button);
-        QCOMPARE(button->text(), QStringLiteral("补货[&H]"));
+        QCOMPARE(button->text(), QStringLiteral("补货[&U]"));
         QVERIFY(button->isEnabled());
         const auto remembered = [] { return DefaultIni().readString(QStringLiteral("CKD"), QStringLiteral("ID_BHD")); };
 

@@ -102,8 +102,12 @@ private slots:
         storeSheetRow(db, kWh, 6, QStringLiteral("030002"), "0");
         Pdd p;
         p.open();
-        QCOMPARE(p.m().lineCount(), 0); // a new stocktake has no empty line
+        // 新增 opens one empty line for goods by hand; generating replaces it unasked.
+        QCOMPARE(p.m().lineCount(), 1);
+        QVERIFY(p.text(0, "SPBM").isEmpty());
+        f.msgs.clear();
         p.w->btGenerate1Click();
+        QCOMPARE(f.msgs.count(), 0);
         QCOMPARE(p.m().lineCount(), 3);
         QCOMPARE(p.text(0, "SPBM"), QStringLiteral("02010002"));
         QCOMPARE(*p.num(0, "ZMSL"), Dec("90"));
@@ -310,9 +314,9 @@ private slots:
         p.m().setHeaderValue(QStringLiteral("CKBM"), QString());
         p.w->FillSP(QStringLiteral("02010002"), 1);
         QCOMPARE(f.msgs.lastText(), QStringLiteral("请先填写[仓库]！"));
-        QCOMPARE(p.m().lineCount(), 0);
+        QCOMPARE(p.m().lineCount(), 1);
+        QVERIFY(p.text(0, "SPBM").isEmpty());
         p.m().setHeaderValue(QStringLiteral("CKBM"), kWh);
-        p.m().appendLine();
         p.w->FillSP(QStringLiteral("02010002"), 1);
         QCOMPARE(p.text(0, "SPBM"), QStringLiteral("02010002"));
         QCOMPARE(*p.num(0, "ZMSL"), Dec("90"));

@@ -81,8 +81,8 @@ private slots:
         QCOMPARE(main.tabBar()->tabText(FormTabIndex(w)), QStringLiteral("物品资料"));
         const QList<QPair<const char *, QString>> texts{
             {"tbSave", "保存[&S]"},     {"tbImport", "导入[&I]"},  {"tbExport", "导出[&O]"},
-            {"tbPrint", "打印[&P]"},    {"tbJP", "简拼[&J]"},      {"rbJC", "检测[&C]"},
-            {"tbBL", "表栏[&B]"},       {"tbExit", "退出[&E]"},    {"sbCopy", "整行复制(&F)"},
+            {"tbPrint", "打印[&P]"},    {"tbJP", "简拼[&K]"},      {"rbJC", "检测[&C]"},
+            {"tbBL", "表栏[&M]"},       {"tbExit", "退出[&E]"},    {"sbCopy", "整行复制(&R)"},
             {"sbPaste", "整行粘贴(&N)"}, {"spPicture", "图片设置(&T)"}, {"spGHS", "供货商(&G)"},
             {"spFirst", "首页"},        {"spPrior", "上页"},       {"spNext", "下页"},
             {"spLast", "尾页"},         {"CheckBox1", "不显示停用物品"}};

@@ -388,8 +388,11 @@ bool GridView::stepOnEnter(const QModelIndex &from)
     if (!m_model || !from.isValid() || from.column() >= m_model->columnCount()) return false;
     const auto step = m_enterSteps.constFind(m_model->column(from.column()).field.toUpper());
     if (step == m_enterSteps.constEnd()) return false;
-    const int to = m_model->columnIndex(*step);
-    if (to < 0 || isColumnHidden(to)) return false;
+    const int to = step->isEmpty() ? -1 : m_model->columnIndex(*step);
+    if (to < 0 || isColumnHidden(to)) {
+        emit entryEnded(sourceRow(from.row()));
+        return true;
+    }
     setCurrentIndex(from.siblingAtColumn(to));
     return true;
 }

@@ -54,13 +54,20 @@ public:
 
     // Enter in a cell of column `fromField`, typed into or not, puts the
     // cursor on column `toField` of the same row (when that one is shown);
-    // elsewhere Enter keeps its place.
+    // elsewhere Enter keeps its place. An empty `toField`, or one not
+    // shown, makes `fromField` the end of the entry: Enter there emits
+    // entryEnded for the row instead of moving.
     void setEnterStep(const QString &fromField, const QString &toField);
 
     // The column (by field) that widens to take the room the others leave,
     // so a grid narrower than its window shows no blank band. Its stored
     // width stays the one it was given or the user dragged it to.
     void setFillColumn(const QString &field);
+
+signals:
+    // Enter in the last cell of a row's entry (see setEnterStep); the cell
+    // editor, if any, has closed.
+    void entryEnded(int sourceRow);
 
 protected:
     void updateGeometries() override;

@@ -391,7 +391,11 @@ bool TFormKC_PDD::NotOK()
 
 bool TFormKC_PDD::mayRegenerate()
 {
-    if (model().lineCount() == 0) return true;
+    // Only lines with goods are lost; the empty line 新增 opens is not asked about.
+    bool anyGoods = false;
+    for (int r = 0; r < model().lineCount() && !anyGoods; ++r)
+        anyGoods = !model().lines().value(r, kSPBM).toString().trimmed().isEmpty();
+    if (!anyGoods) return true;
     return MsgBox(this, QStringLiteral("您确信要重新生成该盘点单明细吗?"), kHint, MsgIcon::Question, MB_Yes | MB_No, MB_No)
         == MB_Yes;
 }

@@ -72,7 +72,7 @@ TFormLY_CKD::TFormLY_CKD(QWidget *parent, Db *db)
 {
     // Scans add up on the issue as on the receipt.
     AccumulateScans = DefaultIni().readBool(QStringLiteral("Public"), QStringLiteral("LJ"), true);
-    connect(addLineTool(QStringLiteral("tbBH"), QStringLiteral("补货[&H]")), &QToolButton::clicked, this,
+    connect(addLineTool(QStringLiteral("tbBH"), QStringLiteral("补货[&U]")), &QToolButton::clicked, this,
             &TFormLY_CKD::tbBHClick);
     QToolButton *reference = addLineTool(QStringLiteral("tbCK"), QStringLiteral("参考[&K]"));
     MarkDisabledWhenAudited(reference);

@@ -13,7 +13,7 @@ public:
     explicit TFormLY_CKD(QWidget *parent = nullptr, Db *db = nullptr);
 
 public slots:
-    // 补货[&H]: the replenishment request last shown from here ([CKD] ID_BHD).
+    // 补货[&U]: the replenishment request last shown from here ([CKD] ID_BHD).
     void tbBHClick();
     // 参考[&K]: lines of an earlier issue, chosen in the reference chooser.
     void tbCKClick();

@@ -44,7 +44,7 @@ namespace {
 QString buttonCaption(const QString &name)
 {
     static const QMap<QString, QString> captions{
-        {QStringLiteral("tbHZ"), QStringLiteral("汇总[&H]")},
+        {QStringLiteral("tbHZ"), QStringLiteral("汇总[&Z]")},
         {QStringLiteral("tbTJ"), QStringLiteral("条件[&T]")},
         {QStringLiteral("tbDC"), QStringLiteral("导出[&O]")},
         {QStringLiteral("tbPrint"), QStringLiteral("打印[&P]")},
@@ -52,9 +52,9 @@ QString buttonCaption(const QString &name)
         {QStringLiteral("tbExit"), QStringLiteral("退出[&E]")},
         {QStringLiteral("tbTZ"), QStringLiteral("台帐[&T]")},
         {QStringLiteral("tbDelete"), QStringLiteral("删除[&D]")},
-        {QStringLiteral("tbBH"), QStringLiteral("补货[&H]")},
-        {QStringLiteral("tbBL"), QStringLiteral("表栏[&B]")},
-        {QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]")},
+        {QStringLiteral("tbBH"), QStringLiteral("补货[&U]")},
+        {QStringLiteral("tbBL"), QStringLiteral("表栏[&M]")},
+        {QStringLiteral("tbSZBL"), QStringLiteral("表栏[&M]")},
         {QStringLiteral("tbUpdateKC"), QStringLiteral("更新库存[&U]")},
         {QStringLiteral("tbUpdateCB"), QStringLiteral("重摊成本[&C]")},
     };

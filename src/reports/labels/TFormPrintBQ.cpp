@@ -63,9 +63,9 @@ TFormPrintBQ::TFormPrintBQ(QWidget *parent, Db &db)
     tool("tbDelete", QStringLiteral("删除[&D]"), QStyle::SP_TrashIcon, &TFormPrintBQ::tbDeleteClick);
     tool("tbPrint", QStringLiteral("打印[&P]"), QStyle::SP_FileDialogDetailedView, &TFormPrintBQ::tbPrintClick);
     tool("tbPrintFormat", QStringLiteral("格式[&G]"), QStyle::SP_FileDialogListView, &TFormPrintBQ::tbPrintFormatClick);
-    tool("tbGenerate", QStringLiteral("生成[&G]"), QStyle::SP_BrowserReload, &TFormPrintBQ::tbGenerateClick);
-    tool("tbSZBL", QStringLiteral("表栏[&B]"), QStyle::SP_FileDialogInfoView, [this] { SetupGridColumns(grid(), kFormat); });
-    tool("tbHotKey", QStringLiteral("热键[&H]"), QStyle::SP_ComputerIcon,
+    tool("tbGenerate", QStringLiteral("生成[&C]"), QStyle::SP_BrowserReload, &TFormPrintBQ::tbGenerateClick);
+    tool("tbSZBL", QStringLiteral("表栏[&M]"), QStyle::SP_FileDialogInfoView, [this] { SetupGridColumns(grid(), kFormat); });
+    tool("tbHotKey", QStringLiteral("热键[&R]"), QStyle::SP_ComputerIcon,
          [this] { EditHotKeys(kFormat, &m_keys->hotKeys(), this); });
     tool("tbExit", QStringLiteral("退出[&E]"), QStyle::SP_DialogCloseButton, [this] { close(); });
     ui->Panel1->addWidget(MakeLineNavigator(this, &m_navigator));
