@@ -64,7 +64,7 @@ QVector<IndexShape> ReadIndexShapes(const Db &db, const QString &table)
     if (db.isPostgres()) {
         const QVector<DbRow> rows = db.rows(
             QStringLiteral("select c.relname as name, case when i.indisunique then 1 else 0 end as uq, "
-                           "(select string_agg(coalesce(a.attname, pg_get_indexdef(i.indexrelid, k.ord::int, true)), ',' "
+                           "(select string_agg(coalesce(a.attname::text, pg_get_indexdef(i.indexrelid, k.ord::int, true)), ',' "
                            "order by k.ord) from unnest(i.indkey::int2[]) with ordinality k(attnum, ord) "
                            "left join pg_catalog.pg_attribute a on a.attrelid = i.indrelid and a.attnum = k.attnum "
                            "and k.attnum > 0) as cols, pg_get_indexdef(i.indexrelid) as def "
