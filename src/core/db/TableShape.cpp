@@ -84,7 +84,7 @@ QVector<IndexShape> ReadIndexShapes(const Db &db, const QString &table)
     const QVector<DbRow> indexes = db.rows(
         QStringLiteral("select name, \"unique\" as uq from pragma_index_list(?) where origin='c' order by name"), {table});
     for (const DbRow &ix : indexes) {
-        IndexShape s{ix.text(QStringLiteral("name")).toLower(), {}, ix.value(QStringLiteral("uq")).toInt() != 0};
+        IndexShape s{ix.text(QStringLiteral("name")).toLower(), {}, ix.value(QStringLiteral("uq")).toInt() != 0, {}};
         for (const DbRow &c : db.rows(QStringLiteral("select name from pragma_index_info(?) order by seqno"),
                                       {ix.text(QStringLiteral("name"))}))
             s.columns << c.text(QStringLiteral("name")).toLower();
