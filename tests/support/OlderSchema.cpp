@@ -199,7 +199,10 @@ int FrozenVersion(const QString &label) { return label.mid(1).section(QLatin1Cha
 void CreateFrozenSet(Db &db, const QString &label)
 {
     const AccountSetCatalog catalog = FrozenCatalogue(label);
-    CreateAccountSet(db, catalog, StandardShareDir(), true);
+    // Without the initial rows: those of today need not fit an older
+    // catalogue (GG_TB_XS.FW was narrower), and the rows below fill every
+    // table anyway.
+    CreateAccountSet(db, catalog, frozenDir() + label + QStringLiteral("/no initial rows"), true);
     DbTransaction tx(db);
     if (db.tableExists(QStringLiteral("GG_SCHEMA")))
         db.exec(QStringLiteral("update GG_SCHEMA set VERSION=?"), {FrozenVersion(label)});

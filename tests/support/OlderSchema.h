@@ -38,9 +38,9 @@ class AccountSetCatalog;
 AccountSetCatalog FrozenCatalogue(const QString &label);
 int FrozenVersion(const QString &label);
 // On an empty database: the set a program of that version made (its
-// catalogue, the initial rows with their columns it knew, its copy of the
-// catalogue, its version), then one row in every table but the catalogue
-// copy and the version table, every column filled to its width.
+// catalogue's tables and indexes, its copy of the catalogue, its version),
+// with one row in every table but the catalogue copy and the version
+// table, every column filled to its width, in place of the initial rows.
 void CreateFrozenSet(Db &db, const QString &label);
 
 // The whole shape of the set: every table, each column with its type,
