@@ -37,17 +37,12 @@ const SchemaStep kTrialSteps[] = {
 
 // The upgrade killed as kill -9 would: in the step of that version, before
 // its work or after it (before the step's commit).
-template <int Version, bool AfterWork> void killedStep(Db &db)
+int killedVersion = 0;
+bool killedAfterWork = false;
+void killedStep(Db &db)
 {
-    if (AfterWork) SchemaSteps()[Version - 1].apply(db);
+    if (killedAfterWork) SchemaSteps()[size_t(killedVersion - 1)].apply(db);
     ::kill(::getpid(), SIGKILL);
-}
-using StepWork = void (*)(Db &);
-StepWork killedStepWork(int version, bool afterWork)
-{
-    static_assert(kAccountSetSchemaVersion == 2, "a killed step for each version");
-    if (version == 1) return afterWork ? killedStep<1, true> : killedStep<1, false>;
-    return afterWork ? killedStep<2, true> : killedStep<2, false>;
 }
 
 // Runs the upgrade in a child process that the step of that version kills;
@@ -58,7 +53,9 @@ bool upgradeKilledAt(const Db &db, int version, bool afterWork)
     if (child == 0) {
         try {
             std::vector<SchemaStep> steps(SchemaSteps().begin(), SchemaSteps().end());
-            steps[size_t(version - 1)].apply = killedStepWork(version, afterWork);
+            killedVersion = version;
+            killedAfterWork = afterWork;
+            steps[size_t(version - 1)].apply = killedStep;
             Db own(QStringLiteral("killed_upgrade"));
             OpenSecondConnection(own, db);
             UpgradeAccountSet(own, steps);
