@@ -101,6 +101,23 @@ QString catalogueDigest()
 
 class TestSchemaUpgrade : public QObject {
     Q_OBJECT
+    // The shape and the catalogue copy of a set made new today, per engine.
+    struct NewSet {
+        QStringList shape, copy;
+    };
+    QMap<DbEngine, NewSet> m_new;
+    const NewSet &newSet(DbEngine engine)
+    {
+        if (!m_new.contains(engine)) {
+            QTemporaryDir dir;
+            Db today(QStringLiteral("today"));
+            OpenFreshDb(today, engine, dir.path());
+            CreateAccountSet(today, true);
+            m_new.insert(engine, {WholeShape(today), CatalogueCopy(today)});
+        }
+        return m_new[engine];
+    }
+
 private slots:
     void initTestCase() { InitCoreResources(); }
 
@@ -226,10 +243,6 @@ private slots:
         const DbEngine engine = engineName == QLatin1String("postgres") ? DbEngine::PostgreSQL : DbEngine::SQLite;
         if (engine == DbEngine::PostgreSQL && !PostgresAvailable()) QSKIP("no PostgreSQL test server");
         QTemporaryDir dir;
-        Db today(QStringLiteral("today"));
-        OpenFreshDb(today, engine, dir.path());
-        CreateAccountSet(today, true);
-
         Db db(QStringLiteral("older"));
         OpenFreshDb(db, engine, dir.path());
         CreateFrozenSet(db, label);
@@ -242,9 +255,9 @@ private slots:
         const SchemaUpgrade r = UpgradeAccountSet(db);
         QVERIFY2(r.failure.isEmpty(), qPrintable(r.failure));
         QCOMPARE(r.reached, kAccountSetSchemaVersion);
-        const QString shape = LinesDiffering(WholeShape(today), WholeShape(db));
+        const QString shape = LinesDiffering(newSet(engine).shape, WholeShape(db));
         QVERIFY2(shape.isEmpty(), qPrintable(QStringLiteral("the upgraded set differs from a new one:\n") + shape));
-        const QString copy = LinesDiffering(CatalogueCopy(today), CatalogueCopy(db));
+        const QString copy = LinesDiffering(newSet(engine).copy, CatalogueCopy(db));
         QVERIFY2(copy.isEmpty(), qPrintable(QStringLiteral("the upgraded set's catalogue copy differs:\n") + copy));
         QCOMPARE(RowsOver(db, before.columns), before.rows);
     }
@@ -329,10 +342,7 @@ private slots:
         QVERIFY2(r.failure.isEmpty(), qPrintable(r.failure));
         QCOMPARE(r.found, version - 1);
         QCOMPARE(r.reached, kAccountSetSchemaVersion);
-        Db today(QStringLiteral("today"));
-        OpenFreshDb(today, engine, dir.path());
-        CreateAccountSet(today, true);
-        QCOMPARE(LinesDiffering(WholeShape(today), WholeShape(again)), QString());
+        QCOMPARE(LinesDiffering(newSet(engine).shape, WholeShape(again)), QString());
         SetContents kept = before;
         kept.columns.remove(QStringLiteral("gg_schema"));
         kept.rows.remove(QStringLiteral("gg_schema"));
