@@ -2,6 +2,10 @@
 
 #include "core/accountset/AccountSetCatalog.h"
 #include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/TableColumns.h"
+#include "core/db/TableShape.h"
+
+#include <QDir>
 
 #include <QFile>
 
@@ -154,4 +158,95 @@ QStringList CatalogueCopy(const Db &db)
     }
     lines.sort();
     return lines;
+}
+
+namespace {
+QString frozenDir() { return QStringLiteral(KUGUAN_SOURCE_DIR "/tests/data/schema/"); }
+
+QString fileText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("无法读取") + path);
+    return QString::fromUtf8(f.readAll());
+}
+
+// A value of the column's type that fills its width.
+QString fullValue(const TableColumn &c)
+{
+    if (c.lx == QLatin1String("varchar")) return QString(std::max(c.kd, 1), QLatin1Char('Q'));
+    if (c.lx == QLatin1String("numeric")) return c.kd - c.xsw > 1 ? QStringLiteral("7.5") : QStringLiteral("0.5");
+    if (c.lx == QLatin1String("int")) return QStringLiteral("7654");
+    if (c.lx == QLatin1String("datetime")) return QStringLiteral("2021-03-04 05:06:07");
+    if (c.lx == QLatin1String("image")) return QString::fromLatin1(QByteArray("\x01\x02row").toBase64());
+    return QStringLiteral("一行文字");
+}
+} // namespace
+
+QStringList FrozenCatalogueLabels()
+{
+    return QDir(frozenDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+AccountSetCatalog FrozenCatalogue(const QString &label)
+{
+    const QString dir = frozenDir() + label + QLatin1Char('/');
+    return AccountSetCatalog::FromTsv(fileText(dir + QStringLiteral("TB_ZB.tsv")), fileText(dir + QStringLiteral("TB_MX.tsv")),
+                                      fileText(dir + QStringLiteral("indexes.tsv")));
+}
+
+int FrozenVersion(const QString &label) { return label.mid(1).section(QLatin1Char('-'), 0, 0).toInt(); }
+
+void CreateFrozenSet(Db &db, const QString &label)
+{
+    const AccountSetCatalog catalog = FrozenCatalogue(label);
+    // Without the initial rows: those of today need not fit an older
+    // catalogue (GG_TB_XS.FW was narrower), and the rows below fill every
+    // table anyway.
+    CreateAccountSet(db, catalog, frozenDir() + label + QStringLiteral("/no initial rows"), true);
+    DbTransaction tx(db);
+    if (db.tableExists(QStringLiteral("GG_SCHEMA")))
+        db.exec(QStringLiteral("update GG_SCHEMA set VERSION=?"), {FrozenVersion(label)});
+    for (const CatalogTable &t : catalog.tablesInUse()) {
+        const QString name = t.tableName.toUpper();
+        if (name == QLatin1String("GG_TB_ZB") || name == QLatin1String("GG_TB_MX") || name == QLatin1String("GG_SCHEMA"))
+            continue;
+        QStringList names, marks;
+        QVariantList values;
+        for (const TableColumn &c : CatalogTableColumns(catalog, t.tableName)) {
+            if (c.lx == QLatin1String("identity")) continue;
+            names << SqlColumnName(c.name);
+            marks << QStringLiteral("?");
+            values << ColumnValueOf(c, fullValue(c));
+        }
+        try {
+            db.exec(QStringLiteral("insert into %1(%2) values(%3)").arg(t.tableName, names.join(u','), marks.join(u',')),
+                    values);
+        } catch (const DbError &e) {
+            throw DbError(t.tableName + QStringLiteral(": ") + e.text());
+        }
+    }
+    tx.commit();
+}
+
+QStringList WholeShape(const Db &db)
+{
+    QStringList lines;
+    for (const QString &t : tablesOf(db)) {
+        lines << QStringLiteral("table ") + t;
+        for (const ColumnShape &c : ReadColumnShapes(db, t)) lines << t + QLatin1Char('.') + ShapeText(c);
+        for (const IndexShape &ix : ReadIndexShapes(db, t)) lines << t + QStringLiteral(" index ") + ShapeText(ix);
+        for (const QString &tr : ReadTriggerNames(db, t)) lines << t + QStringLiteral(" trigger ") + tr;
+    }
+    lines.sort();
+    return lines;
+}
+
+QString LinesDiffering(const QStringList &was, const QStringList &is)
+{
+    QStringList out;
+    for (const QString &l : was)
+        if (!is.contains(l)) out << QStringLiteral("- ") + l;
+    for (const QString &l : is)
+        if (!was.contains(l)) out << QStringLiteral("+ ") + l;
+    return out.join(QLatin1Char('\n'));
 }

@@ -30,3 +30,23 @@ QStringList SchemaShape(const Db &db);
 // The set's copy of the catalogue: one line per table and per column (with
 // type, width, scale, key and default), sorted.
 QStringList CatalogueCopy(const Db &db);
+
+// The catalogue frozen for a schema version the program made sets of
+// (tests/data/schema/<label>: "v0-1" ... "v2"), and that version.
+QStringList FrozenCatalogueLabels();
+class AccountSetCatalog;
+AccountSetCatalog FrozenCatalogue(const QString &label);
+int FrozenVersion(const QString &label);
+// On an empty database: the set a program of that version made (its
+// catalogue's tables and indexes, its copy of the catalogue, its version),
+// with one row in every table but the catalogue copy and the version
+// table, every column filled to its width, in place of the initial rows.
+void CreateFrozenSet(Db &db, const QString &label);
+
+// The whole shape of the set: every table, each column with its type,
+// null, place in the key and default, each index with its columns, each
+// trigger; sorted lines.
+QStringList WholeShape(const Db &db);
+// The lines only one of two lists has ("-" the first's, "+" the second's),
+// one per line; empty when they agree.
+QString LinesDiffering(const QStringList &was, const QStringList &is);

@@ -39,6 +39,10 @@ QString copyBeforeUpgrade(const Db &db, int version)
 
 void runStep(Db &db, const SchemaStep &step)
 {
+    // SQLite remakes a table under a second name and renames it: with
+    // foreign keys enforced, the drop of the old one would reach other
+    // tables' rows. The switch is taken only outside a transaction.
+    if (!db.isPostgres()) db.exec(QStringLiteral("pragma foreign_keys=off"));
     DbTransaction tx(db);
     if (db.isPostgres()) db.exec(QStringLiteral("select pg_advisory_xact_lock(?)"), {kUpgradeLock});
     EnsureSchemaTable(db);

@@ -1,23 +1,19 @@
 #include "core/accountset/CatalogSync.h"
 
 #include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/CustomColumns.h"
 #include "core/accountset/SearchIndexes.h"
 #include "core/codes/GoodsSearchText.h"
 #include "core/db/SqlIdentifier.h"
+#include "core/db/TableShape.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
 namespace {
 const QString kZb = QStringLiteral("GG_TB_ZB");
 const QString kMx = QStringLiteral("GG_TB_MX");
-
-QSet<QString> upperNames(const QStringList &names)
-{
-    QSet<QString> out;
-    for (const QString &n : names) out.insert(n.trimmed().toUpper());
-    return out;
-}
 
 // ALTER TABLE ... ADD takes no key column; SQLite takes no default that is
 // not a constant.
@@ -27,57 +23,202 @@ bool addable(const CatalogColumn &c, DbEngine engine)
     return engine == DbEngine::PostgreSQL || c.mr.compare(QLatin1String("@@datetime"), Qt::CaseInsensitive) != 0;
 }
 
-void addMissingIndexes(Db &db, const AccountSetCatalog &catalog)
+const ColumnShape *findColumn(const QVector<ColumnShape> &columns, const QString &name)
 {
-    for (const CatalogIndex &ix : catalog.indexes) {
-        const CatalogTable *t = catalog.table(ix.tableName);
-        if (!t || t->isUse != QLatin1String("T") || !db.tableExists(t->tableName)) continue;
-        if (const QString sql = catalog.createIndexSql(ix, true); !sql.isEmpty()) db.exec(sql);
+    const QString n = name.toLower();
+    for (const ColumnShape &c : columns)
+        if (c.name == n) return &c;
+    return nullptr;
+}
+
+// The custom fields' columns the table has (the options window gives
+// their types, RecreateCustomColumns makes them), lower case.
+QSet<QString> customColumnsOf(const Db &db, const QString &table)
+{
+    QSet<QString> out;
+    if (!CustomColumnTables().contains(table.toUpper())) return out;
+    static const QRegularExpression numbered(QStringLiteral("^def\\d+$"));
+    QSet<QString> fields;
+    if (db.tableExists(QStringLiteral("GG_ZD")))
+        for (const DbRow &r : db.rows(QStringLiteral("select MC from GG_ZD")))
+            fields.insert(r.text(QStringLiteral("MC")).trimmed().toLower());
+    for (const QString &c : db.columnNames(table)) {
+        const QString n = c.toLower();
+        if (fields.contains(n) || numbered.match(n).hasMatch()) out.insert(n);
     }
-    if (db.tableExists(QStringLiteral("BM_SP"))) {
+    return out;
+}
+
+// The catalogue as it applies to the table of this set: the custom
+// columns the table has are left out (they stay as the set has them).
+AccountSetCatalog targetFor(const Db &db, const AccountSetCatalog &catalog, const QString &table)
+{
+    const QSet<QString> custom = customColumnsOf(db, table);
+    if (custom.isEmpty()) return catalog;
+    AccountSetCatalog target = catalog;
+    target.columns.erase(std::remove_if(target.columns.begin(), target.columns.end(),
+                                        [&](const CatalogColumn &c) {
+                                            return c.tableName.compare(table, Qt::CaseInsensitive) == 0
+                                                && custom.contains(c.mc.toLower());
+                                        }),
+                         target.columns.end());
+    return target;
+}
+
+// The columns a table made from the catalogue has, read from one made for
+// the purpose: the engine's own words for types and defaults.
+QVector<ColumnShape> catalogueShape(Db &db, const AccountSetCatalog &target, const QString &table)
+{
+    const QString scratch = QStringLiteral("KG_SHAPE_") + table;
+    db.exec(target.createTableSql(table, db.engine(), scratch));
+    QVector<ColumnShape> shape = ReadColumnShapes(db, scratch);
+    db.exec(QStringLiteral("drop table ") + scratch);
+    return shape;
+}
+
+// The columns of the table that are neither the catalogue's nor to be
+// dropped: size and custom columns, with their definitions as they stand.
+QVector<ColumnShape> ownColumns(const Db &db, const AccountSetCatalog &target, const QString &table,
+                                const QVector<ColumnShape> &have)
+{
+    const QSet<QString> custom = customColumnsOf(db, table);
+    QVector<ColumnShape> own;
+    for (const ColumnShape &c : have) {
+        if (target.column(table, c.name)) continue;
+        if (!custom.contains(c.name) && SizeColumnNumber(table, c.name) < 0)
+            throw DbError(QStringLiteral("数据表%1的列%2不在数据表目录中，不能按目录重建该表").arg(table, c.name.toUpper()));
+        RequireColumnName(c.name);
+        own << c;
+    }
+    return own;
+}
+
+QString ownColumnDefinition(const ColumnShape &c)
+{
+    QString def = SqlColumnName(c.name) + QLatin1Char(' ') + (c.type.isEmpty() ? QStringLiteral("blob") : c.type);
+    if (c.notNull) def += QStringLiteral(" not null");
+    if (!c.defaultValue.isEmpty()) def += QStringLiteral(" default ") + c.defaultValue;
+    return def;
+}
+
+void remakeOnSqlite(Db &db, const AccountSetCatalog &target, const QString &table, const QStringList &copied,
+                    const QVector<ColumnShape> &own)
+{
+    // The indexes and triggers go with the old table; they are made again
+    // as they were on the new one.
+    const QVector<DbRow> others = db.rows(
+        QStringLiteral("select sql from sqlite_master where type in ('index','trigger') and lower(tbl_name)=lower(?) "
+                       "and sql is not null order by type"),
+        {table});
+    const QString fresh = QStringLiteral("KG_NEW_") + table;
+    db.exec(target.createTableSql(table, db.engine(), fresh));
+    for (const ColumnShape &c : own) db.exec(QStringLiteral("alter table %1 add %2").arg(fresh, ownColumnDefinition(c)));
+    const QString list = copied.join(QLatin1Char(','));
+    const qlonglong before = db.scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
+    db.exec(QStringLiteral("insert into %1(%2) select %2 from %3").arg(fresh, list, table));
+    if (db.scalar(QStringLiteral("select count(*) from ") + fresh).toLongLong() != before)
+        throw DbError(QStringLiteral("数据表[%1]重建后的行数与原表不同。").arg(table));
+    db.exec(QStringLiteral("drop table ") + table);
+    db.exec(QStringLiteral("alter table %1 rename to %2").arg(fresh, table));
+    for (const DbRow &o : others) db.exec(o.text(QStringLiteral("sql")));
+    if (!db.rows(QStringLiteral("select * from pragma_foreign_key_check(?)"), {table}).isEmpty())
+        throw DbError(QStringLiteral("数据表[%1]重建后有行不符合外键约束。").arg(table));
+}
+
+void remakeOnPostgres(Db &db, const AccountSetCatalog &target, const QString &table, const QStringList &copied,
+                      const QVector<ColumnShape> &own)
+{
+    const QString rows = QStringLiteral("KG_ROWS_") + table;
+    db.exec(QStringLiteral("create temporary table %1 as select * from %2").arg(rows, table));
+    db.exec(QStringLiteral("drop table ") + table);
+    db.exec(target.createTableSql(table, db.engine()));
+    for (const ColumnShape &c : own) db.exec(QStringLiteral("alter table %1 add %2").arg(table, ownColumnDefinition(c)));
+    const QString list = copied.join(QLatin1Char(','));
+    db.exec(QStringLiteral("insert into %1(%2) select %2 from %3").arg(table, list, rows));
+    db.exec(QStringLiteral("drop table ") + rows);
+    ResetIdentitySequences(db, target, table);
+}
+
+void remake(Db &db, const AccountSetCatalog &target, const QString &table)
+{
+    const QVector<ColumnShape> have = ReadColumnShapes(db, table);
+    const QVector<ColumnShape> own = ownColumns(db, target, table, have);
+    QStringList copied;
+    for (const ColumnShape &c : have) copied << SqlColumnName(c.name);
+    if (db.isPostgres()) remakeOnPostgres(db, target, table, copied, own);
+    else remakeOnSqlite(db, target, table, copied, own);
+}
+
+void bringIndexes(Db &db, const AccountSetCatalog &catalog, const QString &table)
+{
+    const QVector<IndexShape> have = ReadIndexShapes(db, table);
+    QSet<QString> listed;
+    for (const CatalogIndex &ix : catalog.indexes) {
+        if (ix.tableName.compare(table, Qt::CaseInsensitive) != 0) continue;
+        const QString sql = catalog.createIndexSql(ix);
+        if (sql.isEmpty()) continue;
+        const QString name = ix.name.toLower();
+        listed.insert(name);
+        QStringList columns;
+        for (const QString &c : ix.columns) columns << c.toLower();
+        const auto found = std::find_if(have.cbegin(), have.cend(), [&](const IndexShape &s) { return s.name == name; });
+        if (found != have.cend() && found->columns == columns && !found->unique) continue;
+        if (found != have.cend()) DropIndexIfPresent(db, ix.name);
+        db.exec(sql);
+    }
+    for (const IndexShape &s : have)
+        if (!listed.contains(s.name) && !IsSearchIndexName(s.name)) DropIndexIfPresent(db, s.name);
+    if (table.compare(QLatin1String("BM_SP"), Qt::CaseInsensitive) == 0) {
         EnsureGoodsSearchText(db);
         CreateSearchIndexes(db);
     }
 }
 
-// The set's copy of the catalogue: rows for the tables and columns it lacks
-// (the remade tables' rows written anew), numbered as in the catalogue where
-// that number is free.
-void addMissingCatalogRows(Db &db, const AccountSetCatalog &catalog, const QStringList &remade)
+// The table's rows of the set's copy of the catalogue: added where
+// missing (numbered as in the catalogue where that number is free), made
+// to say what the catalogue says where they differ.
+void bringCatalogueRows(Db &db, const AccountSetCatalog &target, const QString &table)
 {
     if (!db.tableExists(kZb) || !db.tableExists(kMx)) return;
-    QSet<QString> tables, ids;
-    int lastId = 0;
-    for (const DbRow &r : db.rows(QStringLiteral("select ID,TableName from GG_TB_ZB"))) {
-        tables.insert(r.text(QStringLiteral("TableName")).trimmed().toUpper());
-        const QString id = r.text(QStringLiteral("ID")).trimmed();
-        ids.insert(id);
-        lastId = std::max(lastId, id.toInt());
-    }
-    for (CatalogTable t : catalog.tables) {
-        if (tables.contains(t.tableName.toUpper())) continue;
-        if (ids.contains(t.id)) t.id = QString::number(++lastId);
-        ids.insert(t.id);
-        lastId = std::max(lastId, t.id.toInt());
-        AccountSetCatalog::writeTableRow(db, kZb, t);
+    const CatalogTable *t = target.table(table);
+    if (!db.firstRow(QStringLiteral("select ID from GG_TB_ZB where ") + db.ciEquals(QStringLiteral("TableName")), {table})) {
+        CatalogTable row = *t;
+        const QVector<DbRow> ids = db.rows(QStringLiteral("select ID from GG_TB_ZB"));
+        int lastId = 0;
+        bool taken = false;
+        for (const DbRow &r : ids) {
+            const QString id = r.text(QStringLiteral("ID")).trimmed();
+            lastId = std::max(lastId, id.toInt());
+            taken = taken || id == row.id;
+        }
+        if (taken) row.id = QString::number(lastId + 1);
+        AccountSetCatalog::writeTableRow(db, kZb, row);
     }
 
-    for (const QString &table : remade)
-        db.exec(QStringLiteral("delete from GG_TB_MX where %1").arg(db.ciEquals(QStringLiteral("TableName"))), {table});
-    QHash<QString, QSet<QString>> names;
-    QHash<QString, QSet<int>> numbers;
-    for (const DbRow &r : db.rows(QStringLiteral("select TableName,XH,MC from GG_TB_MX"))) {
-        const QString table = r.text(QStringLiteral("TableName")).trimmed().toUpper();
-        names[table].insert(r.text(QStringLiteral("MC")).trimmed().toUpper());
-        numbers[table].insert(r.value(QStringLiteral("XH")).toInt());
+    const QString where = QStringLiteral(" where ") + db.ciEquals(QStringLiteral("TableName"));
+    QHash<QString, DbRow> rows;
+    QSet<int> numbers;
+    for (const DbRow &r : db.rows(QStringLiteral("select XH,MC,LX,KD,XSW,AllowNull,MR from GG_TB_MX") + where, {table})) {
+        rows.insert(r.text(QStringLiteral("MC")).trimmed().toUpper(), r);
+        numbers.insert(r.value(QStringLiteral("XH")).toInt());
     }
-    for (CatalogColumn c : catalog.columns) {
-        const QString table = c.tableName.toUpper();
-        if (names[table].contains(c.mc.toUpper())) continue;
-        QSet<int> &taken = numbers[table];
-        if (taken.contains(c.xh)) c.xh = *std::max_element(taken.cbegin(), taken.cend()) + 1;
-        taken.insert(c.xh);
-        AccountSetCatalog::writeColumnRow(db, kMx, c);
+    for (CatalogColumn c : target.columnsOf(table)) {
+        const QString allowNull = c.allowNull ? QStringLiteral("T") : QStringLiteral("F");
+        const auto it = rows.constFind(c.mc.toUpper());
+        if (it == rows.cend()) {
+            if (numbers.contains(c.xh)) c.xh = *std::max_element(numbers.cbegin(), numbers.cend()) + 1;
+            numbers.insert(c.xh);
+            AccountSetCatalog::writeColumnRow(db, kMx, c);
+            continue;
+        }
+        const DbRow &r = it.value();
+        if (r.text(QStringLiteral("LX")).trimmed().compare(c.lx, Qt::CaseInsensitive) == 0
+            && r.value(QStringLiteral("KD")).toInt() == c.kd && r.value(QStringLiteral("XSW")).toInt() == c.xsw
+            && r.text(QStringLiteral("AllowNull")).trimmed() == allowNull && r.text(QStringLiteral("MR")).trimmed() == c.mr)
+            continue;
+        db.exec(QStringLiteral("update GG_TB_MX set LX=?, KD=?, XSW=?, AllowNull=?, MR=?") + where + QStringLiteral(" and ")
+                    + db.ciEquals(QStringLiteral("MC")),
+                {c.lx, c.kd, c.xsw, allowNull, c.mr, table, c.mc});
     }
 }
 } // namespace
@@ -86,57 +227,49 @@ void RemakeTable(Db &db, const AccountSetCatalog &catalog, const QString &table)
 {
     const CatalogTable *t = catalog.table(table);
     if (!t) throw DbError(QStringLiteral("数据表目录中没有表[%1]").arg(table));
-    const QString name = t->tableName;
-    RequireTableName(name);
-    QStringList copied;
-    int sizes = -1;
-    for (const QString &c : db.columnNames(name)) {
-        if (const CatalogColumn *col = catalog.column(name, c)) {
-            copied << SqlColumnName(col->mc);
-        } else if (const int k = SizeColumnNumber(name, c); k >= 0) {
-            RequireColumnName(c);
-            copied << c;
-            sizes = std::max(sizes, k);
-        } else {
-            throw DbError(QStringLiteral("数据表%1的列%2不在数据表目录中，不能按目录重建该表").arg(name, c));
-        }
-    }
-    // The rows wait in a table of the session while the table is made anew,
-    // so that no name of the old table (key, indexes, sequences) stays.
-    const QString rows = QStringLiteral("KG_ROWS_") + name;
-    db.exec(QStringLiteral("create temporary table %1 as select * from %2").arg(rows, name));
-    db.exec(QStringLiteral("drop table ") + name);
-    db.exec(catalog.createTableSql(name, db.engine()));
-    if (sizes >= 0) AddSizeColumns(db, std::max(sizes, 1));
-    const QString list = copied.join(QLatin1Char(','));
-    db.exec(QStringLiteral("insert into %1(%2) select %2 from %3").arg(name, list, rows));
-    db.exec(QStringLiteral("drop table ") + rows);
-    ResetIdentitySequences(db, catalog, name);
+    RequireTableName(t->tableName);
+    remake(db, targetFor(db, catalog, t->tableName), t->tableName);
 }
 
-void AddMissingCatalogParts(Db &db, const AccountSetCatalog &catalog)
+void BringTableToCatalog(Db &db, const AccountSetCatalog &catalog, const QString &table)
 {
-    QStringList remade;
-    for (const CatalogTable &t : catalog.tablesInUse()) {
-        if (!db.tableExists(t.tableName)) {
-            db.exec(catalog.createTableSql(t.tableName, db.engine()));
-            continue;
-        }
-        const QSet<QString> have = upperNames(db.columnNames(t.tableName));
+    const CatalogTable *t = catalog.table(table);
+    if (!t) throw DbError(QStringLiteral("数据表目录中没有表[%1]").arg(table));
+    const QString name = t->tableName;
+    RequireTableName(name);
+    const AccountSetCatalog target = targetFor(db, catalog, name);
+    if (!db.tableExists(name)) {
+        db.exec(target.createTableSql(name, db.engine()));
+    } else {
+        const QVector<ColumnShape> have = ReadColumnShapes(db, name);
+        const QVector<ColumnShape> wanted = catalogueShape(db, target, name);
         QVector<CatalogColumn> missing;
-        for (const CatalogColumn &c : catalog.columnsOf(t.tableName))
-            if (!have.contains(c.mc.toUpper())) missing << c;
-        if (missing.isEmpty()) continue;
-        if (std::all_of(missing.cbegin(), missing.cend(), [&](const CatalogColumn &c) { return addable(c, db.engine()); })) {
-            // Names, types and defaults are the catalogue's own, checked when it is read.
-            catalog.validateTable(t.tableName);
-            for (const CatalogColumn &c : missing)
-                db.exec(QStringLiteral("alter table %1 add %2").arg(t.tableName, NullableColumnDefinition(c, db.engine())));
+        bool differs = false;
+        for (const CatalogColumn &c : target.columnsOf(name)) {
+            const ColumnShape *is = findColumn(have, c.mc);
+            const ColumnShape *should = findColumn(wanted, c.mc);
+            if (!is) missing << c;
+            else differs = differs || !should || !(*is == *should);
+        }
+        // A key of other columns than the catalogue's.
+        for (const ColumnShape &c : have)
+            differs = differs || (c.keyPosition > 0 && !target.column(name, c.name));
+        const bool canAdd = std::all_of(missing.cbegin(), missing.cend(),
+                                        [&](const CatalogColumn &c) { return addable(c, db.engine()); });
+        if (differs || !canAdd) {
+            remake(db, target, name);
         } else {
-            RemakeTable(db, catalog, t.tableName);
-            remade << t.tableName;
+            // Names, types and defaults are the catalogue's own, checked when it is read.
+            target.validateTable(name);
+            for (const CatalogColumn &c : missing)
+                db.exec(QStringLiteral("alter table %1 add %2").arg(name, NullableColumnDefinition(c, db.engine())));
         }
     }
-    addMissingIndexes(db, catalog);
-    addMissingCatalogRows(db, catalog, remade);
+    bringIndexes(db, target, name);
+    bringCatalogueRows(db, target, name);
+}
+
+void BringSetToCatalog(Db &db, const AccountSetCatalog &catalog)
+{
+    for (const CatalogTable &t : catalog.tablesInUse()) BringTableToCatalog(db, catalog, t.tableName);
 }

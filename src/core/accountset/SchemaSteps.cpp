@@ -3,17 +3,18 @@
 #include "core/accountset/CatalogSync.h"
 
 namespace {
-void addMissingCatalogParts(Db &db) { AddMissingCatalogParts(db, AccountSetCatalog::Standard()); }
+void bringSetToCatalog(Db &db) { BringSetToCatalog(db, AccountSetCatalog::Standard()); }
 
 constexpr SchemaStep kSteps[] = {
-    // Everything the catalogue gained before sets carried a version: the
+    // Everything the catalogue gained or changed before sets carried a
+    // version (GG_TB_XS.FW widened from 100 to 200 among them): the
     // stocktake sheet's own key PDD_FB.ID, the return's loan TKD_ZB.ID_CKD,
     // the indexes of the label and sheet tables, GG_SCHEMA itself.
-    {1, "补齐数据表目录中帐套缺少的表、列和索引", addMissingCatalogParts},
+    {1, "补齐数据表目录中帐套缺少的表、列和索引", bringSetToCatalog},
     // The goods' search text BM_SP.SSWB, the triggers that keep it in step
     // and its trigram index (core/codes/GoodsSearchText.h), filled for
     // the goods there are.
-    {2, "物品增加搜索文本列", addMissingCatalogParts},
+    {2, "物品增加搜索文本列", bringSetToCatalog},
 };
 
 constexpr bool numberedUpToCurrent()

@@ -37,6 +37,11 @@ bool CreateSearchIndexes(Db &db)
     return true;
 }
 
+bool IsSearchIndexName(const QString &index)
+{
+    return index.startsWith(QLatin1String("ix_bm_sp_trgm_"), Qt::CaseInsensitive);
+}
+
 bool HasSearchIndexes(const Db &db)
 {
     if (!db.isPostgres()) return false;

@@ -18,5 +18,7 @@ QStringList GoodsSearchIndexColumns();
 // does nothing and returns false.
 bool CreateSearchIndexes(Db &db);
 
+// True for the name of one of those indexes.
+bool IsSearchIndexName(const QString &index);
 // True when the goods table has the trigram indexes.
 bool HasSearchIndexes(const Db &db);
