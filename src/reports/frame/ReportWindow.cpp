@@ -476,9 +476,12 @@ void TReportWindow::applyRunLayout()
 
 void TReportWindow::fillWidth()
 {
-    // The last row (the totals, when the window gives them) holds the
+    // The totals row (the last row when the window gives none) holds the
     // widest numbers: their columns are widened to show them whole.
-    if (const int lastRow = m_table.rowCount() - 1; lastRow >= 0) {
+    int lastRow = m_table.rowCount() - 1;
+    for (int r = 0; r < m_table.rowCount(); ++r)
+        if (m_table.isRowKept(r)) lastRow = r;
+    if (lastRow >= 0) {
         const QFontMetrics metrics(m_grid->font());
         for (int c = 0; c < m_table.columnCount(); ++c) {
             if (!m_grid->isColumnVisible(c) || !m_table.column(c).isNumeric()) continue;
@@ -513,7 +516,7 @@ void TReportWindow::clearZeros(const QStringList &fields)
 }
 
 void TReportWindow::appendTotalsRow(const QString &label, const QString &labelField, const QStringList &numberFields,
-                                    const QString &codeField)
+                                    const QString &codeField, TotalsPlace place)
 {
     QVariantMap totals;
     for (const QString &f : numberFields) {
@@ -527,7 +530,8 @@ void TReportWindow::appendTotalsRow(const QString &label, const QString &labelFi
     const int labelColumn = m_table.columnIndex(labelField);
     const bool hidden = labelColumn < 0 || !m_table.column(labelColumn).visible;
     totals.insert(hidden ? codeField : labelField, label);
-    m_table.setRowKeptLast(m_table.appendRow(totals));
+    if (place == TotalsPlace::ByCode && !hidden) m_table.setRowKeptFirst(m_table.insertRowAt(0, totals));
+    else m_table.setRowKeptLast(m_table.appendRow(totals));
 }
 
 void TReportWindow::reorderRows(const QVector<int> &order)
@@ -539,13 +543,18 @@ void TReportWindow::reorderRows(const QVector<int> &order)
         for (int c = 0; c < m_table.columnCount(); ++c) values << m_table.value(r, c);
         return DbRow(names, values);
     };
-    QVector<DbRow> rows;
+    QVector<DbRow> first, rows, last;
+    for (int r = 0; r < m_table.rowCount(); ++r)
+        if (m_table.isRowKeptFirst(r)) first << rowOf(r);
     for (int r : order) rows << rowOf(r);
-    QVector<DbRow> last;
     for (int r = 0; r < m_table.rowCount(); ++r)
         if (m_table.isRowKeptLast(r)) last << rowOf(r);
     const int current = m_grid->currentIndex().column();
     m_table.clear();
+    for (const DbRow &row : first) {
+        m_table.appendLoadedRows({row});
+        m_table.setRowKeptFirst(m_table.rowCount() - 1);
+    }
     m_table.appendLoadedRows(rows);
     for (const DbRow &row : last) {
         m_table.appendLoadedRows({row});
