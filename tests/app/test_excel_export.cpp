@@ -147,7 +147,11 @@ private slots:
         MsgRecorder msgs;
         SaveAnswer answer(dir.path() + QStringLiteral("/物品资料.xlsx"));
         QVERIFY(ExportToExcel(&m, QStringLiteral("某某公司物品资料"), QStringLiteral("黑体"), 18, described()));
-        QCOMPARE(msgs.count(), 0);
+        // Done, and where: the file's full path.
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.seen().last().icon, MsgIcon::Information);
+        QCOMPARE(msgs.lastText(), QStringLiteral("导出成功！\n文件：")
+                                      + QDir::toNativeSeparators(dir.path() + QStringLiteral("/物品资料.xlsx")));
         QCOMPARE(answer.seen.title, QStringLiteral("另存为"));
         QCOMPARE(answer.seen.defaultSuffix, QStringLiteral("xlsx"));
         QCOMPARE(answer.seen.proposedName, QStringLiteral("某某公司物品资料"));
