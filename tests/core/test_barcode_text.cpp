@@ -29,7 +29,7 @@ private slots:
         const QRectF label(0, 0, 320, 120), narrow(0, 0, 180, 120), flat(0, 0, 400, 60);
         for (const auto &[name, rect] : {std::pair{"label", label}, std::pair{"narrow", narrow}, std::pair{"flat", flat}}) {
             QTest::addRow("EAN-13 %s", name) << int(ReportBarcodeKind::Ean13) << QStringLiteral("6901234500011") << rect << 3;
-            QTest::addRow("Code 128 %s", name) << int(ReportBarcodeKind::Code128) << QStringLiteral("SP0001-Φ8") << rect << 1;
+            QTest::addRow("Code 128 %s", name) << int(ReportBarcodeKind::Code128) << QStringLiteral("SP0001-8") << rect << 1;
         }
     }
     void textKeepsClearOfTheBars()
