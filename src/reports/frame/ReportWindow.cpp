@@ -4,6 +4,7 @@
 #include "core/ui/CodeTreeWidget.h"
 #include "core/db/ReadSnapshot.h"
 #include "core/grid/ExportToExcel.h"
+#include "core/ui/FlowLayout.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"
@@ -88,8 +89,9 @@ void TReportWindow::buildFrame()
     m_toolbar = new QHBoxLayout;
     m_toolbar->setSpacing(2);
     m_layout->addLayout(m_toolbar);
-    m_panel = new QHBoxLayout;
-    m_panel->setSpacing(6);
+    // The conditions continue on a second line where the window is narrow
+    // (a small screen), every caption whole.
+    m_panel = new FlowLayout(nullptr, 6);
     m_layout->addLayout(m_panel);
 
     m_body = new QSplitter(Qt::Horizontal, this);
@@ -211,14 +213,22 @@ bool TReportWindow::readGuarded(const std::function<void()> &work)
 
 void TReportWindow::addPanelWidget(QWidget *widget, const QString &label, const QString &labelName)
 {
-    if (!label.isEmpty()) {
-        auto *l = new QLabel(label, this);
-        if (!labelName.isEmpty()) l->setObjectName(labelName);
-        l->setBuddy(widget);
-        m_panel->addWidget(l);
-    }
     widget->setParent(this);
-    m_panel->addWidget(widget);
+    if (label.isEmpty()) {
+        m_panel->addWidget(widget);
+        return;
+    }
+    // A caption and its control stay on one line.
+    auto *pair = new QWidget(this);
+    auto *row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto *l = new QLabel(label, pair);
+    if (!labelName.isEmpty()) l->setObjectName(labelName);
+    l->setBuddy(widget);
+    row->addWidget(l);
+    row->addWidget(widget);
+    m_panel->addWidget(pair);
 }
 
 QComboBox *TReportWindow::addWarehouseBox(const QString &name, const QString &label)
@@ -334,7 +344,6 @@ void TReportWindow::finishReport()
     // layout finds each of them.
     if (!m_spec.layoutKey.isEmpty())
         readGuarded([&] { ApplyGridLayout(m_grid, m_db, Session().OperatorCode, m_spec.layoutKey); });
-    m_panel->addStretch(1);
     m_grid->syncColumns();
     fillWidth();
     if (m_groupBox) ComboBox1Change();

@@ -37,6 +37,7 @@ class GridView;
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QProgressBar;
 class QSplitter;
@@ -237,7 +238,7 @@ protected:
     void ComboBox1Change();
 
     QVBoxLayout *mainLayout() const { return m_layout; }
-    QHBoxLayout *panelLayout() const { return m_panel; }
+    QLayout *panelLayout() const { return m_panel; }
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -255,7 +256,7 @@ private:
     GridView *m_grid = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QHBoxLayout *m_toolbar = nullptr;
-    QHBoxLayout *m_panel = nullptr;
+    QLayout *m_panel = nullptr;
     QSplitter *m_body = nullptr;
     QWidget *m_statusBar = nullptr;
     QLabel *m_progressText = nullptr;
