@@ -27,6 +27,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
@@ -563,7 +564,19 @@ private slots:
         QTemporaryDir dir;
         QStandardItemModel m;
         fill(m);
+        // A home with a documents folder (one without it: the home folder).
+        QTemporaryDir userHome;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(userHome.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(userHome.path() + QStringLiteral("/.config")));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
+            else qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        QVERIFY(QDir(userHome.path()).mkdir(QStringLiteral("Documents")));
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(documents, userHome.path() + QStringLiteral("/Documents"));
         {
             SaveAnswer answer(dir.path() + QStringLiteral("/一.xlsx"));
             QVERIFY(ExportToExcel(&m, QStringLiteral("清单")));
