@@ -331,18 +331,16 @@ private slots:
         DocumentFixture f(engine);
         f.db().exec(QStringLiteral("delete from GG_SX"));
         f.db().exec(QStringLiteral("insert into GG_SX (SX01,SX02,SX03) values ('规格','型号','材质')"));
-        f.db().exec(QStringLiteral("update BM_SP set MC='高速钢麻花钻',SX01=?,SX02='直柄',SX03=? where BM=?"),
-                    {QStringLiteral("Φ8mm"), QStringLiteral("M2"), QStringLiteral("01010001")});
-        f.db().exec(QStringLiteral("update BM_SP set MC='高速钢麻花钻',SX01=?,SX02='直柄',SX03=? where BM=?"),
-                    {QStringLiteral("Φ12mm"), QStringLiteral("M35"), QStringLiteral("01010002")});
         const QString id = QStringLiteral("2603020201100002");
         f.db().exec(QStringLiteral("insert into CKD_ZB (ID,RQ,CKBM,CKMC,BMBM,BMMC,JSRBM,JSRMC,JBRBM,JBRMC,ZDR,"
                                    "ZSL,ZJE,SH) values (?,?,'0101','原料仓','01','行政部','0101','张伟','0101','张伟',?,"
                                    "2,20,'T')"),
                     {id, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), Session().OperatorName});
-        f.db().exec(QStringLiteral("insert into CKD_MX (ID,XH,SPBM,SPMC,JLDW,SL,DJ,JE) values "
-                                   "(?,1,'01010001','高速钢麻花钻','支',1,10,10),(?,2,'01010002','高速钢麻花钻','支',1,10,10)"),
-                    {id, id});
+        // The lines keep the attributes as the window wrote them.
+        f.db().exec(QStringLiteral("insert into CKD_MX (ID,XH,SPBM,SPMC,SX01,SX02,SX03,JLDW,SL,DJ,JE) values "
+                                   "(?,1,'01010001','高速钢麻花钻',?,'直柄','M2','支',1,10,10),"
+                                   "(?,2,'01010002','高速钢麻花钻',?,'直柄','M35','支',1,10,10)"),
+                    {id, QStringLiteral("Φ8mm"), id, QStringLiteral("Φ12mm")});
         Issue i;
         i.w->openNumber(id);
         QString page;
