@@ -212,6 +212,7 @@ private slots:
 
     void guessesFormatsWithoutDescriptions()
     {
+        MsgRecorder msgs; // the message that the export is done
         QTemporaryDir dir;
         QStandardItemModel m;
         fill(m);
@@ -241,6 +242,7 @@ private slots:
 
     void overlongTextIsCut()
     {
+        MsgRecorder msgs; // the message that the export is done
         QTemporaryDir dir;
         QStandardItemModel m(1, 1);
         m.setHeaderData(0, Qt::Horizontal, QStringLiteral("备注"));
@@ -255,6 +257,7 @@ private slots:
 
     void emptyListGivesTitleAndLabels()
     {
+        MsgRecorder msgs; // the message that the export is done
         QTemporaryDir dir;
         QStandardItemModel m;
         fill(m);
@@ -270,6 +273,7 @@ private slots:
 
     void gridExportsWhatTheUserSees()
     {
+        MsgRecorder msgs; // the message that the export is done
         QTemporaryDir dir;
         QStandardItemModel m;
         fill(m);
@@ -305,6 +309,7 @@ private slots:
     // number format, and the names, as the grid shows them.
     void gridsExportTheStoredValues()
     {
+        MsgRecorder msgs; // the message that the export is done
         QTemporaryDir dir;
         GridModel model;
         GridColumn key = GridColumn::integer(QStringLiteral("JS"), QStringLiteral("键"));
@@ -367,6 +372,7 @@ private slots:
     void hotKeyListExportsKeyNames_data() { AddEngineColumn(); }
     void hotKeyListExportsKeyNames()
     {
+        MsgRecorder msgs; // the message that the export is done
         KG_ENGINE(engine);
         ResetSession();
         Session().GoodsTerm = QStringLiteral("物料");
@@ -402,6 +408,7 @@ private slots:
     // picks: never a path into another folder.
     void theProposedNameIsAPlainName()
     {
+        MsgRecorder msgs; // the message that the export is done
         QTemporaryDir dir;
         QStandardItemModel m;
         fill(m);
@@ -560,6 +567,7 @@ private slots:
     // the program folder's Default.ini; a caller's folder stands.
     void dialogsStartInDocumentsAndRememberTheFolder()
     {
+        MsgRecorder msgs; // the message that the export is done
         TempHome home;
         QTemporaryDir dir;
         QStandardItemModel m;
