@@ -379,6 +379,9 @@ private slots:
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             QCoreApplication::processEvents();
+            // The window takes the width it is given: its conditions do
+            // not hold it wider than the screen.
+            QCOMPARE(w.width(), width);
             QList<QWidget *> shown;
             for (QRadioButton *b : w.findChildren<QRadioButton *>()) shown << b;
             for (QLabel *l : w.findChildren<QLabel *>())
