@@ -21,7 +21,6 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
@@ -438,7 +437,8 @@ void TFormMain::runCommand(const QString &item)
             close();
         }
     } else if (item == QLatin1String("XT_Protect")) {
-        QProcess::startDetached(QStringLiteral("xdg-screensaver"), {QStringLiteral("activate")});
+        const QString refusal = StartScreenSaver();
+        if (!refusal.isEmpty()) MsgBox(this, refusal, QStringLiteral("提示："), MsgIcon::Information, MB_OK);
     } else if (item == QLatin1String("FZ_JSQ")) {
         // A calculator placed beside the program, else the desktop's own.
         if (!ShellOpen(ProgramDir() + QStringLiteral("Calc.exe"))) {

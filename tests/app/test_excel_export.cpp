@@ -27,6 +27,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
@@ -147,7 +148,11 @@ private slots:
         MsgRecorder msgs;
         SaveAnswer answer(dir.path() + QStringLiteral("/物品资料.xlsx"));
         QVERIFY(ExportToExcel(&m, QStringLiteral("某某公司物品资料"), QStringLiteral("黑体"), 18, described()));
-        QCOMPARE(msgs.count(), 0);
+        // Done, and where: the file's full path.
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.seen().last().icon, MsgIcon::Information);
+        QCOMPARE(msgs.lastText(), QStringLiteral("导出成功！\n文件：")
+                                      + QDir::toNativeSeparators(dir.path() + QStringLiteral("/物品资料.xlsx")));
         QCOMPARE(answer.seen.title, QStringLiteral("另存为"));
         QCOMPARE(answer.seen.defaultSuffix, QStringLiteral("xlsx"));
         QCOMPARE(answer.seen.proposedName, QStringLiteral("某某公司物品资料"));
@@ -207,6 +212,7 @@ private slots:
 
     void guessesFormatsWithoutDescriptions()
     {
+        MsgRecorder msgs; // the message that the export is done
         QTemporaryDir dir;
         QStandardItemModel m;
         fill(m);
@@ -236,6 +242,7 @@ private slots:
 
     void overlongTextIsCut()
     {
+        MsgRecorder msgs; // the message that the export is done
         QTemporaryDir dir;
         QStandardItemModel m(1, 1);
         m.setHeaderData(0, Qt::Horizontal, QStringLiteral("备注"));
@@ -250,6 +257,7 @@ private slots:
 
     void emptyListGivesTitleAndLabels()
     {
+        MsgRecorder msgs; // the message that the export is done
         QTemporaryDir dir;
         QStandardItemModel m;
         fill(m);
@@ -265,6 +273,7 @@ private slots:
 
     void gridExportsWhatTheUserSees()
     {
+        MsgRecorder msgs; // the message that the export is done
         QTemporaryDir dir;
         QStandardItemModel m;
         fill(m);
@@ -300,6 +309,7 @@ private slots:
     // number format, and the names, as the grid shows them.
     void gridsExportTheStoredValues()
     {
+        MsgRecorder msgs; // the message that the export is done
         QTemporaryDir dir;
         GridModel model;
         GridColumn key = GridColumn::integer(QStringLiteral("JS"), QStringLiteral("键"));
@@ -362,6 +372,7 @@ private slots:
     void hotKeyListExportsKeyNames_data() { AddEngineColumn(); }
     void hotKeyListExportsKeyNames()
     {
+        MsgRecorder msgs; // the message that the export is done
         KG_ENGINE(engine);
         ResetSession();
         Session().GoodsTerm = QStringLiteral("物料");
@@ -397,6 +408,7 @@ private slots:
     // picks: never a path into another folder.
     void theProposedNameIsAPlainName()
     {
+        MsgRecorder msgs; // the message that the export is done
         QTemporaryDir dir;
         QStandardItemModel m;
         fill(m);
@@ -555,11 +567,24 @@ private slots:
     // the program folder's Default.ini; a caller's folder stands.
     void dialogsStartInDocumentsAndRememberTheFolder()
     {
+        MsgRecorder msgs; // the message that the export is done
         TempHome home;
         QTemporaryDir dir;
         QStandardItemModel m;
         fill(m);
+        // A home with a documents folder (one without it: the home folder).
+        QTemporaryDir userHome;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(userHome.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(userHome.path() + QStringLiteral("/.config")));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
+            else qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        QVERIFY(QDir(userHome.path()).mkdir(QStringLiteral("Documents")));
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(documents, userHome.path() + QStringLiteral("/Documents"));
         {
             SaveAnswer answer(dir.path() + QStringLiteral("/一.xlsx"));
             QVERIFY(ExportToExcel(&m, QStringLiteral("清单")));

@@ -321,6 +321,35 @@ private slots:
         const GridModel &lines = *w.findChild<GridView *>(QStringLiteral("DBGridEh2"))->gridModel();
         QCOMPARE(lines.displayText(0, lines.columnIndex(QStringLiteral("DJ"))), QStringLiteral("5.235"));
     }
+
+    // Two goods of one name print as two: the printed lines carry the
+    // attributes the window shows, titled with the set's captions.
+    void printedLinesTellGoodsApart_data() { AddEngineColumn(); }
+    void printedLinesTellGoodsApart()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        f.db().exec(QStringLiteral("delete from GG_SX"));
+        f.db().exec(QStringLiteral("insert into GG_SX (SX01,SX02,SX03) values ('规格','型号','材质')"));
+        const QString id = QStringLiteral("2603020201100002");
+        f.db().exec(QStringLiteral("insert into CKD_ZB (ID,RQ,CKBM,CKMC,BMBM,BMMC,JSRBM,JSRMC,JBRBM,JBRMC,ZDR,"
+                                   "ZSL,ZJE,SH) values (?,?,'0101','原料仓','01','行政部','0101','张伟','0101','张伟',?,"
+                                   "2,20,'T')"),
+                    {id, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), Session().OperatorName});
+        // The lines keep the attributes as the window wrote them.
+        f.db().exec(QStringLiteral("insert into CKD_MX (ID,XH,SPBM,SPMC,SX01,SX02,SX03,JLDW,SL,DJ,JE) values "
+                                   "(?,1,'01010001','高速钢麻花钻',?,'直柄','M2','支',1,10,10),"
+                                   "(?,2,'01010002','高速钢麻花钻',?,'直柄','M35','支',1,10,10)"),
+                    {id, QStringLiteral("Φ8mm"), id, QStringLiteral("Φ12mm")});
+        Issue i;
+        i.w->openNumber(id);
+        QString page;
+        SetReportPreviewHook([&](TReportPreview &p) { page = p.document().pageText(0); });
+        i.w->tbPrintClick();
+        SetReportPreviewHook({});
+        for (const char *text : {"规格", "型号", "材质", "Φ8mm", "Φ12mm", "M35"})
+            QVERIFY2(page.contains(QString::fromUtf8(text)), qPrintable(QString::fromUtf8(text) + QStringLiteral(": ") + page));
+    }
 };
 
 QTEST_MAIN(TestIssueWindow)

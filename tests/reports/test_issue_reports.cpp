@@ -95,12 +95,11 @@ private slots:
         QCOMPARE(w.groupBox()->currentText(), QStringLiteral("部门"));
         setMarch(w);
         RunReport(w);
-        QCOMPARE(rowsOf(w, {"BM", "MC", "LYJE", "TKJE", "SLJE"}), (QStringList{"04|生产部|275.00|90.00|185.00", "|合计|275.00|90.00|185.00"}));
+        QCOMPARE(rowsOf(w, {"BM", "MC", "LYJE", "TKJE", "SLJE"}), (QStringList{"|合计|275.00|90.00|185.00", "04|生产部|275.00|90.00|185.00"}));
         group(w.groupBox(), "领用人");
         RunReport(w);
         QCOMPARE(rowsOf(w, {"BM", "MC", "LYJE", "TKJE", "SLJE"}),
-                 (QStringList{"0401|赵强|140.00|40.00|100.00", "0402|孙丽|85.00||85.00", "0403|周敏|50.00|50.00|",
-                              "|合计|275.00|90.00|185.00"}));
+                 (QStringList{"|合计|275.00|90.00|185.00", "0401|赵强|140.00|40.00|100.00", "0402|孙丽|85.00||85.00", "0403|周敏|50.00|50.00|"}));
         QCOMPARE(w.listPrintSpec().title, QStringLiteral("领用开单汇总表-领用人"));
         QCOMPARE(w.frReport1GetValue("名称").toString(), QStringLiteral("领用人"));
 
@@ -110,8 +109,7 @@ private slots:
         group(w.groupBox(), "类别");
         RunReport(w);
         QCOMPARE(rowsOf(w, {"BM", "MC", "LYJE", "TKJE", "SLJE"}),
-                 (QStringList{"0101|钢材|230.00|90.00|140.00", "0201|刀具|45.00||45.00", "??|请归类|7.00||7.00",
-                              "|合计|282.00|90.00|192.00"}));
+                 (QStringList{"|合计|282.00|90.00|192.00", "0101|钢材|230.00|90.00|140.00", "0201|刀具|45.00||45.00", "??|请归类|7.00||7.00"}));
     }
 
     // A condition naming a warehouse does not open others than the user's.
@@ -130,7 +128,7 @@ private slots:
         QCOMPARE(w.table().rowCount(), 1);
         keepCondition(f, w, QStringLiteral("LY_101"), QStringLiteral("仓库"), QStringLiteral("Z.CKBM = '0101'"));
         RunReport(w);
-        QCOMPARE(rowsOf(w, {"BM", "LYJE", "TKJE"}), (QStringList{"0101|190.00|90.00", "|190.00|90.00"}));
+        QCOMPARE(rowsOf(w, {"BM", "LYJE", "TKJE"}), (QStringList{"|190.00|90.00", "0101|190.00|90.00"}));
     }
 
     // The loan period only issues have: returns are left out, no error; a
@@ -147,7 +145,7 @@ private slots:
         keepCondition(f, w, QStringLiteral("LY_102"), QStringLiteral("归还期限(天)"), QStringLiteral("Z.GHQX = 5"));
         RunReport(w);
         QVERIFY2(f.msgs.count() == 0, qPrintable(f.msgs.lastText()));
-        QCOMPARE(rowsOf(w, {"SPBM", "LYSL", "TKSL", "SLSL"}), (QStringList{"01010003|5.00||5.00", "|5.00||5.00"}));
+        QCOMPARE(rowsOf(w, {"SPBM", "LYSL", "TKSL", "SLSL"}), (QStringList{"|5.00||5.00", "01010003|5.00||5.00"}));
         keepCondition(f, w, QStringLiteral("LY_102"), QStringLiteral("名次"), QStringLiteral("IsMC = 1"));
         RunReport(w);
         QCOMPARE(f.msgs.lastText(), QStringLiteral("查询条件[名次]不能用于本报表！"));
@@ -172,27 +170,26 @@ private slots:
         RunReport(w);
         const QList<const char *> fields{"SPBM", "LYSL", "LYJE", "TKSL", "SLSL", "SLJE", "KCSL", "IsMC"};
         QCOMPARE(rowsOf(w, fields),
-                 (QStringList{"01010001|9.00|90.00||9.00|90.00|15.00|", "01010002|9.00|90.00|4.00|5.00|50.00||",
-                              "01010003|5.00|50.00|5.00||||", "02010001|9.00|45.00||9.00|45.00||",
-                              "|32.00|275.00|9.00|23.00|185.00||"}));
+                 (QStringList{"|32.00|275.00|9.00|23.00|185.00||", "01010001|9.00|90.00||9.00|90.00|15.00|", "01010002|9.00|90.00|4.00|5.00|50.00||",
+                              "01010003|5.00|50.00|5.00||||", "02010001|9.00|45.00||9.00|45.00||"}));
         QCOMPARE(w.listPrintSpec().header, QStringLiteral("开单日期:2026-03-01至2026-03-31"));
 
         // By quantity: equal nets in code order, the empty net last.
         w.rankingButton(Ranking::Quantity)->setChecked(true);
         QCOMPARE(rowsOf(w, {"SPBM", "SLSL", "IsMC"}),
-                 (QStringList{"01010001|9.00|1", "02010001|9.00|2", "01010002|5.00|3", "01010003||4", "|23.00|"}));
+                 (QStringList{"|23.00|", "01010001|9.00|1", "02010001|9.00|2", "01010002|5.00|3", "01010003||4"}));
         w.rankingButton(Ranking::Amount)->setChecked(true);
-        QCOMPARE(rowsOf(w, {"SPBM", "IsMC"}), (QStringList{"01010001|1", "01010002|2", "02010001|3", "01010003|4", "|"}));
+        QCOMPARE(rowsOf(w, {"SPBM", "IsMC"}), (QStringList{"|", "01010001|1", "01010002|2", "02010001|3", "01010003|4"}));
         // No ranking: code order, the last ranks kept.
         w.rankingButton(Ranking::None)->setChecked(true);
-        QCOMPARE(rowsOf(w, {"SPBM", "IsMC"}), (QStringList{"01010001|1", "01010002|2", "01010003|4", "02010001|3", "|"}));
+        QCOMPARE(rowsOf(w, {"SPBM", "IsMC"}), (QStringList{"|", "01010001|1", "01010002|2", "01010003|4", "02010001|3"}));
 
         // A user of one warehouse: 全部 sums only his warehouses' stock.
         f.loginAs(QStringLiteral("040101"), QStringLiteral("'0101'"));
         TFormLY102 limited(nullptr, f.db());
         setMarch(limited);
         RunReport(limited);
-        QCOMPARE(rowsOf(limited, {"SPBM", "LYSL", "KCSL"}).first(), QStringLiteral("01010001|5.00|10.00"));
+        QCOMPARE(rowsOf(limited, {"SPBM", "LYSL", "KCSL"}).at(1), QStringLiteral("01010001|5.00|10.00"));
         // A chosen department.
         limited.deptBox()->setCurrentIndex(limited.deptBox()->findData(QStringLiteral("01")));
         RunReport(limited);

@@ -5,6 +5,7 @@
 // lacks or no table has, printing through the shipped templates.
 #include "core/grid/GridView.h"
 #include "core/reportui/ReportPreview.h"
+#include "core/ui/FileDialogs.h"
 #include "core/session/SessionState.h"
 #include "reports/conditions/TFormCX_TJ.h"
 #include "reports/frame/ReportFilters.h"
@@ -13,13 +14,17 @@
 #include "reports/purchase/TFormCG101.h"
 #include "reports/purchase/TFormCG102.h"
 #include "reports/purchase/TFormCG103.h"
+#include "reports/stock/TFormKc007.h"
 #include "support/PickerFixture.h"
 #include "support/ReportFixture.h"
+#include "support/XlsxReadBack.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace {
 QDateTime at(int month, int day, int h = 9, int m = 0, int s = 0) { return QDateTime(QDate(2026, month, day), QTime(h, m, s)); }
@@ -98,8 +103,7 @@ private slots:
         setMarch(w);
         RunReport(w);
         const QList<const char *> fields{"BM", "MC", "DHSL", "DHJE", "YDSL", "WDSL"};
-        QCOMPARE(rowsOf(w, fields), (QStringList{"001|甲公司|10.00|100.00|10.00|", "002|乙公司|6.00|68.00|1.00|5.00",
-                                                "|合计|16.00|168.00|11.00|5.00"}));
+        QCOMPARE(rowsOf(w, fields), (QStringList{"|合计|16.00|168.00|11.00|5.00", "001|甲公司|10.00|100.00|10.00|", "002|乙公司|6.00|68.00|1.00|5.00"}));
         QCOMPARE(w.frReport1GetValue("名称").toString(), QStringLiteral("供货商"));
         QCOMPARE(w.listPrintSpec().header, QStringLiteral("日期范围:2026-03-01至2026-03-31"));
 
@@ -124,11 +128,10 @@ private slots:
         setMarch(d);
         RunReport(d);
         QCOMPARE(rowsOf(d, {"SPBM", "SPMC", "DHSL", "WDSL"}),
-                 (QStringList{"01010001|45#圆钢|10.00|", "01010002|45#圆钢|4.00|3.00", "02010001|高速钢麻花钻|2.00|2.00",
-                              "|合  计|16.00|5.00"}));
+                 (QStringList{"|合  计|16.00|5.00", "01010001|45#圆钢|10.00|", "01010002|45#圆钢|4.00|3.00", "02010001|高速钢麻花钻|2.00|2.00"}));
         choose(d.categoryBox(), "02");
         RunReport(d);
-        QCOMPARE(rowsOf(d, {"SPBM", "DHSL"}), (QStringList{"02010001|2.00", "|2.00"}));
+        QCOMPARE(rowsOf(d, {"SPBM", "DHSL"}), (QStringList{"|2.00", "02010001|2.00"}));
     }
 
     // Receipts less returns by supplier and per goods item; a supplier with
@@ -144,12 +147,10 @@ private slots:
         setMarch(w);
         RunReport(w);
         const QList<const char *> fields{"BM", "MC", "RKJE", "THJE", "SRJE"};
-        QCOMPARE(rowsOf(w, fields), (QStringList{"0101|钢材库|100.00|60.00|40.00", "02|五金工具仓库|74.00||74.00",
-                                                "|合计|174.00|60.00|114.00"}));
+        QCOMPARE(rowsOf(w, fields), (QStringList{"|合计|174.00|60.00|114.00", "0101|钢材库|100.00|60.00|40.00", "02|五金工具仓库|74.00||74.00"}));
         group(w.groupBox(), "供货商");
         RunReport(w);
-        QCOMPARE(rowsOf(w, fields), (QStringList{"001|甲公司|174.00|30.00|144.00", "002|乙公司||30.00|-30.00",
-                                                "|合计|174.00|60.00|114.00"}));
+        QCOMPARE(rowsOf(w, fields), (QStringList{"|合计|174.00|60.00|114.00", "001|甲公司|174.00|30.00|144.00", "002|乙公司||30.00|-30.00"}));
         QCOMPARE(w.listPrintSpec().title, QStringLiteral("采购开单汇总表-供货商"));
         QCOMPARE(w.listPrintSpec().header, QStringLiteral("开单日期:2026-03-01至2026-03-31"));
 
@@ -157,11 +158,11 @@ private slots:
         setMarch(d);
         RunReport(d);
         QCOMPARE(rowsOf(d, {"SPBM", "RKSL", "RKJE", "THSL", "THJE", "SRSL", "SRJE"}),
-                 (QStringList{"01010001|12.00|124.00|3.00|30.00|9.00|94.00", "01010002|||1.00|30.00|-1.00|-30.00",
-                              "02010001|5.00|50.00|||5.00|50.00", "|17.00|174.00|4.00|60.00|13.00|114.00"}));
+                 (QStringList{"|17.00|174.00|4.00|60.00|13.00|114.00", "01010001|12.00|124.00|3.00|30.00|9.00|94.00", "01010002|||1.00|30.00|-1.00|-30.00",
+                              "02010001|5.00|50.00|||5.00|50.00"}));
         choose(d.warehouseBox(), "02");
         RunReport(d);
-        QCOMPARE(rowsOf(d, {"SPBM", "RKSL"}), (QStringList{"01010001|2.00", "02010001|5.00", "|7.00"}));
+        QCOMPARE(rowsOf(d, {"SPBM", "RKSL"}), (QStringList{"|7.00", "01010001|2.00", "02010001|5.00"}));
     }
 
     // A condition naming a warehouse does not open warehouses outside the
@@ -182,7 +183,7 @@ private slots:
             keepCondition(f, w, QStringLiteral("CG_101"), QStringLiteral("仓库"), QStringLiteral("Z.CKBM = '02'"));
             RunReport(w);
             QCOMPARE(rowsOf(w, {"BM", "RKJE"}),
-                     limited ? QStringList{"|"} : (QStringList{"02|74.00", "|74.00"}));
+                     limited ? QStringList{"|"} : (QStringList{"|74.00", "02|74.00"}));
             TFormCG102 d(nullptr, f.db());
             setMarch(d);
             keepCondition(f, d, QStringLiteral("CG_102"), QStringLiteral("仓库"), QStringLiteral("Z.CKBM = '02'"));
@@ -209,8 +210,8 @@ private slots:
         RunReport(w);
         QCOMPARE(w.table().column(w.table().columnIndex("BM")).title, QStringLiteral("类别编码"));
         QCOMPARE(rowsOf(w, {"BM", "MC", "RKJE", "THJE", "SRJE"}),
-                 (QStringList{"0101|钢材|124.00|60.00|64.00", "0201|刀具|50.00||50.00", "98|请归类|3.00||3.00",
-                              "??|请归类|7.00||7.00", "|合计|184.00|60.00|124.00"}));
+                 (QStringList{"|合计|184.00|60.00|124.00", "0101|钢材|124.00|60.00|64.00", "0201|刀具|50.00||50.00", "98|请归类|3.00||3.00",
+                              "??|请归类|7.00||7.00"}));
     }
 
     // A condition on a column one kind lacks holds for none of its rows; one
@@ -227,7 +228,7 @@ private slots:
         keepCondition(f, w, QStringLiteral("CG_101"), QStringLiteral("订货单号"), QStringLiteral("Z.ID_DHD = 'D1'"));
         RunReport(w);
         QVERIFY2(f.msgs.count() == 0, qPrintable(f.msgs.lastText()));
-        QCOMPARE(rowsOf(w, {"BM", "RKJE", "THJE", "SRJE"}), (QStringList{"0101|100.00||100.00", "|100.00||100.00"}));
+        QCOMPARE(rowsOf(w, {"BM", "RKJE", "THJE", "SRJE"}), (QStringList{"|100.00||100.00", "0101|100.00||100.00"}));
 
         f.db().exec(QStringLiteral("delete from GG_CXTJ"));
         keepCondition(f, w, QStringLiteral("CG_101"), QStringLiteral("入库金额"), QStringLiteral("RKJE > 100"));
@@ -294,6 +295,58 @@ private slots:
         QVERIFY2(page.contains(QStringLiteral("高速钢麻花钻")), qPrintable(page));
         QVERIFY(page.contains(QStringLiteral("合  计")));
         SetReportPreviewHook({});
+    }
+
+    // The summaries ordered by their code show the totals row first, its
+    // code being empty, on screen sorted either way, in print and in
+    // export; grouped by date it carries its label in the code column and
+    // follows the dates. The period statements alike.
+    void totalsRowFirst_data() { AddEngineColumn(); }
+    void totalsRowFirst()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        addPurchases(f);
+        TFormCG101 w(nullptr, f.db());
+        setMarch(w);
+        group(w.groupBox(), "供货商");
+        RunReport(w);
+        GridView *g = w.grid();
+        const auto shownCode = [&](int viewRow) { return w.table().value(g->sourceRow(viewRow), "MC").toString(); };
+        QCOMPARE(shownCode(0), QStringLiteral("合计"));
+        for (int i = 0; i < 2; ++i) {
+            g->sortByTitle(w.table().columnIndex("SRJE"));
+            QCOMPARE(shownCode(0), QStringLiteral("合计"));
+        }
+        QCOMPARE(shownCode(1), QStringLiteral("甲公司")); // descending: 144 before -30
+
+        QString page;
+        SetReportPreviewHook([&](TReportPreview &p) { page = p.document().pageText(0); });
+        const auto unhookPreview = qScopeGuard([] { SetReportPreviewHook({}); });
+        w.tbPrintClick();
+        QVERIFY2(page.indexOf(QStringLiteral("合计")) >= 0 && page.indexOf(QStringLiteral("合计")) < page.indexOf(QStringLiteral("甲公司")),
+                 qPrintable(page));
+
+        QTemporaryDir dir;
+        const QString file = dir.path() + QStringLiteral("/汇总.xlsx");
+        SetFileDialogHook([&](const FileDialogRequest &) { return file; });
+        const auto unhookDialog = qScopeGuard([] { SetFileDialogHook({}); });
+        w.tbDCClick();
+        const XlsxSheet sheet = ReadXlsxSheet(file);
+        QVERIFY(sheet.ok);
+        QCOMPARE(sheet.cell(QStringLiteral("B3")).text, QStringLiteral("合计"));
+        QCOMPARE(sheet.cell(QStringLiteral("B4")).text, QStringLiteral("甲公司"));
+
+        group(w.groupBox(), "日期");
+        RunReport(w);
+        QCOMPARE(w.table().value(w.table().rowCount() - 1, "BM").toString(), QStringLiteral("合计"));
+
+        TFormKc007 statement(nullptr, f.db());
+        setMarch(statement);
+        RunReport(statement);
+        QVERIFY(statement.table().rowCount() > 1);
+        QCOMPARE(statement.table().value(0, "SPMC").toString(), QStringLiteral("合  计"));
+        QCOMPARE(statement.table().value(0, "SPBM").toString(), QString());
     }
 };
 

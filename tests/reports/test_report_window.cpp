@@ -21,6 +21,7 @@
 #include "reports/frame/ResultRowSource.h"
 #include "reports/stock/TFormKc001.h"
 #include "reports/stock/TFormKc003.h"
+#include "reports/stock/TFormKc005.h"
 #include "reports/stock/TFormKc009.h"
 #include "support/PickerFixture.h"
 #include "support/ReportFixture.h"
@@ -29,8 +30,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -361,6 +364,35 @@ private slots:
         QCOMPARE(sheet.cell(QStringLiteral("A3")).text, w.table().value(g->sourceRow(0), QStringLiteral("BM")).toString());
         QCOMPARE(sheet.cell(QStringLiteral("A%1").arg(BatchWindow::kRows + 3)).text, QStringLiteral("合计"));
         QVERIFY(sheet.cell(QStringLiteral("A%1").arg(BatchWindow::kRows + 4)).text.isEmpty());
+    }
+
+    // On a small screen the conditions continue on a further line: every
+    // caption and choice whole and inside the window.
+    void narrowWindowKeepsConditionsWhole_data() { AddEngineColumn(); }
+    void narrowWindowKeepsConditionsWhole()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        TFormKc005 w(nullptr, f.db());
+        for (const int width : {1000, 640}) {
+            w.resize(width, 600);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCoreApplication::processEvents();
+            // The window takes the width it is given: its conditions do
+            // not hold it wider than the screen.
+            QCOMPARE(w.width(), width);
+            QList<QWidget *> shown;
+            for (QRadioButton *b : w.findChildren<QRadioButton *>()) shown << b;
+            for (QLabel *l : w.findChildren<QLabel *>())
+                if (l->buddy()) shown << l;
+            QVERIFY(shown.size() >= 5);
+            for (QWidget *c : shown) {
+                const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
+                QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(QStringLiteral("%1 at %2").arg(c->property("text").toString()).arg(width)));
+                QVERIFY2(r.right() < w.width(), qPrintable(QStringLiteral("%1 at %2").arg(c->property("text").toString()).arg(width)));
+            }
+        }
     }
 
     // A run that fails says why; the window stays usable and the next run fills it.

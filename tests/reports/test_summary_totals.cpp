@@ -81,12 +81,21 @@ Decimal total(const QMap<QString, Decimal> &sums)
 
 Decimal cell(TReportWindow &w, int row, const QString &field) { return Decimal::fromVariant(w.table().value(row, field), 4); }
 
+// The totals row: first where the code is empty, last where the code
+// column carries the label.
+int totalsRow(TReportWindow &w)
+{
+    for (int r = 0; r < w.table().rowCount(); ++r)
+        if (w.table().isRowKept(r)) return r;
+    return -1;
+}
+
 // The window's rows (the totals row apart) as group code -> value.
 QMap<QString, Decimal> rowsByCode(TReportWindow &w, const QString &codeField, const QString &field)
 {
     QMap<QString, Decimal> out;
-    for (int r = 0; r + 1 < w.table().rowCount(); ++r)
-        if (!cell(w, r, field).isZero()) out[w.table().value(r, codeField).toString()] += cell(w, r, field);
+    for (int r = 0; r < w.table().rowCount(); ++r)
+        if (!w.table().isRowKept(r) && !cell(w, r, field).isZero()) out[w.table().value(r, codeField).toString()] += cell(w, r, field);
     return out;
 }
 
@@ -131,12 +140,12 @@ void checkSummary(ReportFixture &f, TSummaryReport &summary, TSummaryReport &det
 {
     setMarch(detail);
     RunReport(detail);
-    const int detailTotals = detail.table().rowCount() - 1;
+    const int detailTotals = totalsRow(detail);
     for (const Grouping &g : groupings) {
         summary.groupBox()->setCurrentIndex(summary.groupBox()->findText(QString::fromUtf8(g.text)));
         setMarch(summary);
         RunReport(summary);
-        const int totals = summary.table().rowCount() - 1;
+        const int totals = totalsRow(summary);
         const auto plus = sumsByGroup(f, plusKind, "JE", g.column, warehouses);
         const auto back = minusKind.isEmpty() ? QMap<QString, Decimal>() : sumsByGroup(f, minusKind, "JE", g.column, warehouses);
         QCOMPARE(text(rowsByCode(summary, "BM", plusField)), text(nonZero(plus)));
@@ -156,7 +165,8 @@ void checkSummary(ReportFixture &f, TSummaryReport &summary, TSummaryReport &det
     for (const QString &field : {detailPlus, detailMinus, detailNet}) {
         if (field.isEmpty()) continue;
         Decimal sum;
-        for (int r = 0; r < detailTotals; ++r) sum += cell(detail, r, field);
+        for (int r = 0; r < detail.table().rowCount(); ++r)
+            if (r != detailTotals) sum += cell(detail, r, field);
         QCOMPARE(sum, cell(detail, detailTotals, field));
     }
 }

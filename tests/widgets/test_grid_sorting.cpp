@@ -232,6 +232,35 @@ private slots:
             }
         }
     }
+
+    // A row kept first (the totals row of a report ordered by its code)
+    // stays above the others, and one kept last below them, sorted by any
+    // column either way.
+    void rowsKeptFirstAndLastKeepTheirPlaces_data() { longAndShortListsSortAlike_data(); }
+    void rowsKeptFirstAndLastKeepTheirPlaces()
+    {
+        QFETCH(int, count);
+        GridModel model;
+        model.setColumns({GridColumn::integer("ID"), GridColumn::text("MC"), GridColumn::decimal("SL"),
+                          GridColumn::date("RQ")});
+        model.loadRows(rows(count, 21));
+        // A label that sorts last among texts, a sum larger than any row's.
+        const int first = model.insertRowAt(0, {{"MC", QStringLiteral("龘合计")}, {"SL", QStringLiteral("99999999")}});
+        model.setRowKeptFirst(first);
+        const int last = model.appendRow({{"MC", QStringLiteral("合计")}, {"SL", QStringLiteral("-99999999")}});
+        model.setRowKeptLast(last);
+        GridView grid;
+        grid.setGridModel(&model);
+        for (const char *field : {"ID", "MC", "SL", "RQ"}) {
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                grid.sortByTitle(model.columnIndex(field));
+                QCOMPARE(grid.sortOrder(), order);
+                QCOMPARE(grid.model()->rowCount(), count + 2);
+                QCOMPARE(grid.sourceRow(0), first);
+                QCOMPARE(grid.sourceRow(count + 1), last);
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestGridSorting)

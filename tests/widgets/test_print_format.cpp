@@ -41,12 +41,14 @@ void createLookupTables(Db &db)
     db.exec(QStringLiteral("create table KC_KCDTB (CKBM varchar(20) not null, SPBM varchar(20) not null, "
                            "PC varchar(10) not null, KCSL numeric(18,4), primary key(CKBM,SPBM,PC))"));
     db.exec(QStringLiteral("create table GG_XTBL (ID int not null primary key, DWMC varchar(100))"));
+    db.exec(QStringLiteral("create table GG_SX (ID int not null primary key, SX01 varchar(20), SX02 varchar(20))"));
     db.exec(QStringLiteral("insert into BM_CK values('01','主仓库'),('0''1','引号仓'),('02','调入库')"));
     db.exec(QStringLiteral("insert into BM_GHSLB values('01','本地供应商')"));
     db.exec(QStringLiteral("insert into BM_GHS values('001','华联','01')"));
     db.exec(QStringLiteral("insert into BM_SP values('010001','螺丝',12),('010002','垫片',0),('010003','钢板',0.3)"));
     db.exec(QStringLiteral("insert into KC_KCDTB values('01','010001','a',10.5),('01','010001','b',2.25)"));
     db.exec(QStringLiteral("insert into GG_XTBL values(1,'某某公司')"));
+    db.exec(QStringLiteral("insert into GG_SX values(1,'规格','型号')"));
 }
 
 void login(const QString &name, const QString &code)
@@ -323,6 +325,8 @@ private slots:
             {"BM_SP.\"MC\"", "0", QStringLiteral("垫片"), 1},
             {"BM_SP.\"MJSL\"", "0", QStringLiteral("12"), 0},
             {"GG_XTBL.\"DWMC\"", "0", QStringLiteral("某某公司"), 0},
+            {"GG_SX.\"SX01\"", "0", QStringLiteral("规格"), 0},
+            {"GG_SX.\"SX02\"", "0", QStringLiteral("型号"), 0},
             {"OTHER.\"MC\"", "0", kPrintEmpty, 0},
             // Field text from a template never reaches a statement unless it
             // is a plain column name.

@@ -1,14 +1,22 @@
 // The one-line input dialog, the message box and the copy into a new file.
 #include "core/files/FileCopy.h"
+#include "core/ui/FileDialogs.h"
+#include "core/ui/FileListTexts.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/TFormInputQuery.h"
 #include "support/TestSupport.h"
 
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QTreeView>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -31,6 +39,79 @@ QByteArray readFile(const QString &path)
 class TestSharedDialogs : public QObject {
     Q_OBJECT
 private slots:
+    // A dialog without a folder of its caller starts in the documents
+    // folder, or in the home folder where there is none: a missing folder
+    // would be offered as the file's name.
+    void fileDialogsStartInAFolderThatExists()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
+            else qputenv("XDG_CONFIG_HOME", oldConfig);
+            SetFileDialogHook({});
+        });
+        QString seen;
+        SetFileDialogHook([&](const FileDialogRequest &r) {
+            seen = r.folder;
+            return QString();
+        });
+        FileDialogRequest request;
+        request.title = QStringLiteral("打开");
+        AskOpenFileName(nullptr, request);
+        QCOMPARE(seen, home.path());
+        request.folder = home.path() + QStringLiteral("/不存在");
+        AskOpenFileName(nullptr, request);
+        QCOMPARE(seen, home.path());
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        request.folder.clear();
+        AskOpenFileName(nullptr, request);
+        QCOMPARE(seen, home.path() + QStringLiteral("/Documents"));
+    }
+
+    // The file list of the dialogs: titles, sizes and dates in Chinese,
+    // the columns wide enough for them.
+    void fileListReadsChinese()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.path() + QStringLiteral("/清单.xlsx"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1536, 'x'));
+        file.close();
+        const QDateTime stamp(QDate(2026, 12, 13), QTime(9, 5));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+        file.close();
+
+        QFileDialog dialog(nullptr, QStringLiteral("打开"), dir.path());
+        DressFileDialog(dialog);
+        auto *list = qobject_cast<ChineseFileList *>(dialog.proxyModel());
+        QVERIFY(list);
+        QCOMPARE(list->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("名称"));
+        QCOMPARE(list->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("大小"));
+        QCOMPARE(list->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("类型"));
+        QCOMPARE(list->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("修改日期"));
+        auto *files = qobject_cast<QFileSystemModel *>(list->sourceModel());
+        QVERIFY(files);
+        const QModelIndex folder = files->index(dir.path());
+        QTRY_COMPARE(files->rowCount(folder), 1);
+        const QModelIndex name = list->mapFromSource(files->index(0, 0, folder));
+        QCOMPARE(name.data().toString(), QStringLiteral("清单.xlsx"));
+        QCOMPARE(name.siblingAtColumn(1).data().toString(), FileSizeText(1536));
+        QVERIFY2(FileSizeText(1536).startsWith(QStringLiteral("1.5")), qPrintable(FileSizeText(1536)));
+        QCOMPARE(name.siblingAtColumn(3).data().toString(), QStringLiteral("2026-12-13 09:05"));
+
+        auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(details);
+        const QFontMetrics metrics(details->font());
+        QVERIFY(details->header()->sectionSize(1) > metrics.horizontalAdvance(QStringLiteral("1023.9 MB")));
+        QVERIFY(details->header()->sectionSize(3) > metrics.horizontalAdvance(QStringLiteral("2026-12-13 09:05")));
+        QCOMPARE(dialog.labelText(QFileDialog::FileName), QStringLiteral("文件名："));
+    }
+
     void inputQueryModes()
     {
         TFormInputQuery plain(nullptr, QStringLiteral("标题"), QStringLiteral("请输入："), 0, QStringLiteral("abc"));

@@ -173,14 +173,19 @@ bool TCovExcel::Convert(QString *error)
 
     {
         WorkbookGuard g;
+        errno = 0;
         g.wb = workbook_new(utf8(temp).constData());
         lxw_worksheet *ws = g.wb ? workbook_add_worksheet(g.wb, nullptr) : nullptr;
+        const int openErrno = errno;
         if (!ws) {
             m_openFailed = true;
             if (g.wb) workbook_close(g.wb);
             g.wb = nullptr;
             QFile::remove(temp);
-            return fail(QStringLiteral("打开Excel失败！"));
+            // The library starts a workbook in temporary files: a full or
+            // unwritable temporary folder or a lack of memory is told.
+            return fail(QStringLiteral("打开Excel失败！")
+                        + (openErrno ? QStringLiteral("原因：") + ErrnoReason(openErrno) : QString()));
         }
         const QList<ExcelColumn> cols = effectiveColumns();
         const int n = int(cols.size());
@@ -281,5 +286,5 @@ QString WriteExcelList(const QString &file, const QAbstractItemModel *model, con
     QString error;
     if (excel.Convert(&error)) return {};
     // The library's own text (English) follows a sentence that says what failed.
-    return excel.openFailed() ? QStringLiteral("打开Excel失败！") : QStringLiteral("导出Excel失败！原因：") + error;
+    return excel.openFailed() ? error : QStringLiteral("导出Excel失败！原因：") + error;
 }

@@ -38,7 +38,8 @@ private:
 
 // Writes the list to file (TCovExcel; the title font by name, and by size
 // when above 0). Returns the refusal the user is shown when it fails:
-// "打开Excel失败！" when no workbook could be started, else
+// "打开Excel失败！" (and the system's reason when it gives one) when no
+// workbook could be started, else
 // "导出Excel失败！原因：" and the reason: "文件[<file>]无法写入：" and the
 // system's reason when the file cannot be created, else the library's own
 // (English) text; empty when the workbook was written.

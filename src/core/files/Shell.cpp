@@ -35,3 +35,20 @@ QString DesktopCalculator()
     }
     return {};
 }
+
+QString StartScreenSaver()
+{
+    const QString refusal = QStringLiteral("本机没有可以启动的屏幕保护程序。");
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-screensaver"));
+    if (tool.isEmpty()) return refusal;
+    QProcess process;
+    process.start(tool, {QStringLiteral("activate")});
+    // The tool asks the desktop's saver and ends at once; a start that the
+    // desktop does not answer ends with a failure code.
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return refusal;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? QString() : refusal;
+}

@@ -6,6 +6,8 @@
 #include "core/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -31,6 +33,11 @@ private:
 QString proposedName(const QString &title) { return SafeFileName(title, QString()); }
 } // namespace
 
+QString ExportDoneText(const QString &file)
+{
+    return QStringLiteral("导出成功！\n文件：") + QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+}
+
 namespace {
 bool exportList(const QAbstractItemModel *model, const QString &title, const QString &titleFontName,
                 int titleFontSize, const QList<ExcelColumn> &columns, bool allWhenEmpty, QWidget *owner)
@@ -50,8 +57,14 @@ bool exportList(const QAbstractItemModel *model, const QString &title, const QSt
         BusyCursor busy;
         refusal = WriteExcelList(file, model, title, titleFontName, titleFontSize, columns, allWhenEmpty);
     }
-    if (!refusal.isEmpty()) MsgBox(owner, refusal, QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
-    return refusal.isEmpty();
+    if (!refusal.isEmpty()) {
+        MsgBox(owner, refusal, QStringLiteral("提示："), MsgIcon::Warning, MB_OK);
+        return false;
+    }
+    // A long list takes a while and the file lands where the dialog was
+    // left: the user is told that it is done and where it is.
+    MsgBox(owner, ExportDoneText(file), QStringLiteral("提示："), MsgIcon::Information, MB_OK);
+    return true;
 }
 } // namespace
 

@@ -11,11 +11,14 @@ class QTableView;
 class QWidget;
 
 // Columns as given (empty: every model column, types guessed). Returns true
-// when a workbook was written; false when cancelled or failed (after the
-// message).
+// when a workbook was written (after saying so and where); false when
+// cancelled or failed (after the message saying why).
 bool ExportToExcel(const QAbstractItemModel *model, const QString &title,
                    const QString &titleFontName = QStringLiteral("黑体"), int titleFontSize = 18,
                    const QList<ExcelColumn> &columns = {}, QWidget *owner = nullptr);
+
+// The message of a finished export: "导出成功！" and the file written.
+QString ExportDoneText(const QString &file);
 
 // What the user sees in a grid: its visible columns in their shown order.
 // Descriptions (types, time flags) are taken from `columns` by model column

@@ -83,11 +83,14 @@ public:
     // A write by the program: no check of typed numbers.
     bool setValue(int row, const QString &field, const QVariant &value);
     RowState rowState(int row) const { return m_rows.at(row).state; }
-    // A row that stays below all others however the grid is sorted (the
-    // totals row a report puts inside its rows), on screen, in print and
-    // in export.
-    void setRowKeptLast(int row, bool on = true) { m_rows[row].keptLast = on; }
-    bool isRowKeptLast(int row) const { return m_rows.at(row).keptLast; }
+    // A row that stays below (or above) all others however the grid is
+    // sorted (the totals row a report puts inside its rows), on screen, in
+    // print and in export.
+    void setRowKeptLast(int row, bool on = true) { m_rows[row].kept = on ? RowKept::Last : RowKept::No; }
+    bool isRowKeptLast(int row) const { return m_rows.at(row).kept == RowKept::Last; }
+    void setRowKeptFirst(int row, bool on = true) { m_rows[row].kept = on ? RowKept::First : RowKept::No; }
+    bool isRowKeptFirst(int row) const { return m_rows.at(row).kept == RowKept::First; }
+    bool isRowKept(int row) const { return m_rows.at(row).kept != RowKept::No; }
     // The value as read from the database (null for a row not yet saved).
     QVariant originalValue(int row, const QString &field) const;
 
@@ -151,6 +154,7 @@ signals:
     void allRowsRead();
 
 private:
+    enum class RowKept : quint8 { No, First, Last };
     struct Row {
         QVariantList values;
         // The value as read (or last saved) of each column stored since,
@@ -158,7 +162,7 @@ private:
         // change moves the one old value here instead of copying the row.
         QVarLengthArray<std::pair<int, QVariant>, 1> before;
         RowState state = RowState::Inserted;
-        bool keptLast = false;
+        RowKept kept = RowKept::No;
         // The value as read from the database; null for a row not yet saved.
         const QVariant &original(int column) const;
         // Back to the values as read.

@@ -81,12 +81,13 @@ bool GridSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) 
 {
     if (!m_model) return QSortFilterProxyModel::lessThan(left, right);
     // A descending sort asks lessThan(right, left): a row kept last is then
-    // the lesser one.
-    const bool lastLeft = m_model->isRowKeptLast(left.row()), lastRight = m_model->isRowKeptLast(right.row());
-    if (lastLeft || lastRight) {
+    // the lesser one, a row kept first the greater one.
+    const auto place = [this](int row) { return m_model->isRowKeptFirst(row) ? 0 : m_model->isRowKeptLast(row) ? 2 : 1; };
+    const int placeLeft = place(left.row()), placeRight = place(right.row());
+    if (placeLeft != 1 || placeRight != 1) {
         const bool ascending = sortOrder() == Qt::AscendingOrder;
-        if (lastLeft == lastRight) return ascending ? left.row() < right.row() : right.row() < left.row();
-        return ascending ? lastRight : lastLeft;
+        if (placeLeft == placeRight) return ascending ? left.row() < right.row() : right.row() < left.row();
+        return ascending ? placeLeft < placeRight : placeLeft > placeRight;
     }
     // A sort of a long list compares ranks made once per sort.
     if (m_model->rowCount() > 1000) {

@@ -87,6 +87,10 @@ QString fieldReference(const PrintRecords &r, const QString &name)
         return lookup(select + QStringLiteral("BM_SP where BM=?"), {currentLineText(r, QStringLiteral("SPBM"))});
     if (prefix == QLatin1String("GG_XTBL"))
         return lookup(select + QStringLiteral("GG_XTBL") + FormDM->MainConnection.limitClause(1), {});
+    // The captions of the goods attributes (规格 ...), as the windows title
+    // the columns SX01 to SX04.
+    if (prefix == QLatin1String("GG_SX"))
+        return lookup(select + QStringLiteral("GG_SX") + FormDM->MainConnection.limitClause(1), {});
     return kPrintEmpty;
 }
 

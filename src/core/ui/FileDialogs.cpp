@@ -2,7 +2,9 @@
 
 #include "core/files/IniFile.h"
 #include "core/session/DataModule.h"
+#include "core/ui/FileListTexts.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -43,16 +45,18 @@ QString fileKind(const FileDialogRequest &request)
 
 // Where a dialog without a folder of its caller starts: the folder last
 // used for this kind of file (kept in Default.ini beside the program), else
-// the user's documents folder.
+// the user's documents folder, else (a system without one) the home folder.
+// A folder that does not exist would be offered as the file's name.
 QString startFolder(const FileDialogRequest &request)
 {
-    if (!request.folder.isEmpty()) return request.folder;
+    if (!request.folder.isEmpty() && QFileInfo(request.folder).isDir()) return request.folder;
     const QString kind = fileKind(request);
     if (!kind.isEmpty()) {
         const QString last = DefaultIni().readString(kLastFolders, kind);
         if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
     }
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void rememberFolder(const FileDialogRequest &request, const QString &chosen)
@@ -68,8 +72,11 @@ QString show(QWidget *owner, const FileDialogRequest &request, bool save)
     if (hookRef()) return hookRef()(request);
     ChineseFileTypes types; // outlives the dialog that uses it
     QFileDialog dlg(owner, request.title, request.folder, request.filter);
+    // Qt's own dialog everywhere: the Chinese file list below lives in it.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setIconProvider(&types);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    DressFileDialog(dlg);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(request.defaultSuffix);
     if (!request.proposedName.isEmpty()) dlg.selectFile(request.proposedName);

@@ -4,6 +4,7 @@
 #include "core/ui/CodeTreeWidget.h"
 #include "core/db/ReadSnapshot.h"
 #include "core/grid/ExportToExcel.h"
+#include "core/ui/FlowLayout.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridRoutines.h"
@@ -88,8 +89,9 @@ void TReportWindow::buildFrame()
     m_toolbar = new QHBoxLayout;
     m_toolbar->setSpacing(2);
     m_layout->addLayout(m_toolbar);
-    m_panel = new QHBoxLayout;
-    m_panel->setSpacing(6);
+    // The conditions continue on a second line where the window is narrow
+    // (a small screen), every caption whole.
+    m_panel = new FlowLayout(nullptr, 6);
     m_layout->addLayout(m_panel);
 
     m_body = new QSplitter(Qt::Horizontal, this);
@@ -211,14 +213,22 @@ bool TReportWindow::readGuarded(const std::function<void()> &work)
 
 void TReportWindow::addPanelWidget(QWidget *widget, const QString &label, const QString &labelName)
 {
-    if (!label.isEmpty()) {
-        auto *l = new QLabel(label, this);
-        if (!labelName.isEmpty()) l->setObjectName(labelName);
-        l->setBuddy(widget);
-        m_panel->addWidget(l);
-    }
     widget->setParent(this);
-    m_panel->addWidget(widget);
+    if (label.isEmpty()) {
+        m_panel->addWidget(widget);
+        return;
+    }
+    // A caption and its control stay on one line.
+    auto *pair = new QWidget(this);
+    auto *row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto *l = new QLabel(label, pair);
+    if (!labelName.isEmpty()) l->setObjectName(labelName);
+    l->setBuddy(widget);
+    row->addWidget(l);
+    row->addWidget(widget);
+    m_panel->addWidget(pair);
 }
 
 QComboBox *TReportWindow::addWarehouseBox(const QString &name, const QString &label)
@@ -334,7 +344,6 @@ void TReportWindow::finishReport()
     // layout finds each of them.
     if (!m_spec.layoutKey.isEmpty())
         readGuarded([&] { ApplyGridLayout(m_grid, m_db, Session().OperatorCode, m_spec.layoutKey); });
-    m_panel->addStretch(1);
     m_grid->syncColumns();
     fillWidth();
     if (m_groupBox) ComboBox1Change();
@@ -476,9 +485,12 @@ void TReportWindow::applyRunLayout()
 
 void TReportWindow::fillWidth()
 {
-    // The last row (the totals, when the window gives them) holds the
+    // The totals row (the last row when the window gives none) holds the
     // widest numbers: their columns are widened to show them whole.
-    if (const int lastRow = m_table.rowCount() - 1; lastRow >= 0) {
+    int lastRow = m_table.rowCount() - 1;
+    for (int r = 0; r < m_table.rowCount(); ++r)
+        if (m_table.isRowKept(r)) lastRow = r;
+    if (lastRow >= 0) {
         const QFontMetrics metrics(m_grid->font());
         for (int c = 0; c < m_table.columnCount(); ++c) {
             if (!m_grid->isColumnVisible(c) || !m_table.column(c).isNumeric()) continue;
@@ -513,7 +525,7 @@ void TReportWindow::clearZeros(const QStringList &fields)
 }
 
 void TReportWindow::appendTotalsRow(const QString &label, const QString &labelField, const QStringList &numberFields,
-                                    const QString &codeField)
+                                    const QString &codeField, TotalsPlace place)
 {
     QVariantMap totals;
     for (const QString &f : numberFields) {
@@ -527,7 +539,8 @@ void TReportWindow::appendTotalsRow(const QString &label, const QString &labelFi
     const int labelColumn = m_table.columnIndex(labelField);
     const bool hidden = labelColumn < 0 || !m_table.column(labelColumn).visible;
     totals.insert(hidden ? codeField : labelField, label);
-    m_table.setRowKeptLast(m_table.appendRow(totals));
+    if (place == TotalsPlace::ByCode && !hidden) m_table.setRowKeptFirst(m_table.insertRowAt(0, totals));
+    else m_table.setRowKeptLast(m_table.appendRow(totals));
 }
 
 void TReportWindow::reorderRows(const QVector<int> &order)
@@ -539,13 +552,18 @@ void TReportWindow::reorderRows(const QVector<int> &order)
         for (int c = 0; c < m_table.columnCount(); ++c) values << m_table.value(r, c);
         return DbRow(names, values);
     };
-    QVector<DbRow> rows;
+    QVector<DbRow> first, rows, last;
+    for (int r = 0; r < m_table.rowCount(); ++r)
+        if (m_table.isRowKeptFirst(r)) first << rowOf(r);
     for (int r : order) rows << rowOf(r);
-    QVector<DbRow> last;
     for (int r = 0; r < m_table.rowCount(); ++r)
         if (m_table.isRowKeptLast(r)) last << rowOf(r);
     const int current = m_grid->currentIndex().column();
     m_table.clear();
+    for (const DbRow &row : first) {
+        m_table.appendLoadedRows({row});
+        m_table.setRowKeptFirst(m_table.rowCount() - 1);
+    }
     m_table.appendLoadedRows(rows);
     for (const DbRow &row : last) {
         m_table.appendLoadedRows({row});

@@ -37,6 +37,7 @@ class GridView;
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QProgressBar;
 class QSplitter;
@@ -216,13 +217,18 @@ protected:
     // Helpers of completeRun.
     // Every zero in the number fields becomes empty.
     void clearZeros(const QStringList &fields);
+    // Where the totals row stands: below the rows, or where a table ordered
+    // by its code puts it: first, since its code is empty, and after the
+    // codes when the code column carries the label (the name column hidden,
+    // the codes being dates, which sort before it).
+    enum class TotalsPlace { Last, ByCode };
     // Appends the totals row: the label in labelField (the code field when
-    // that one is hidden), the non-zero sums of the number fields. It stays
-    // last however the grid is sorted, in print and export too.
+    // that one is hidden), the non-zero sums of the number fields. It keeps
+    // its place however the grid is sorted, in print and export too.
     void appendTotalsRow(const QString &label, const QString &labelField, const QStringList &numberFields,
-                         const QString &codeField = QStringLiteral("BM"));
+                         const QString &codeField = QStringLiteral("BM"), TotalsPlace place = TotalsPlace::Last);
 
-    // Shows the rows in this order (model rows); the totals row stays last.
+    // Shows the rows in this order (model rows); the totals row keeps its place.
     void reorderRows(const QVector<int> &order);
 
     // Group choice of the group summaries (ComboBox1): the choices, then
@@ -232,7 +238,7 @@ protected:
     void ComboBox1Change();
 
     QVBoxLayout *mainLayout() const { return m_layout; }
-    QHBoxLayout *panelLayout() const { return m_panel; }
+    QLayout *panelLayout() const { return m_panel; }
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -250,7 +256,7 @@ private:
     GridView *m_grid = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QHBoxLayout *m_toolbar = nullptr;
-    QHBoxLayout *m_panel = nullptr;
+    QLayout *m_panel = nullptr;
     QSplitter *m_body = nullptr;
     QWidget *m_statusBar = nullptr;
     QLabel *m_progressText = nullptr;

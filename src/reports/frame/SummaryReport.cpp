@@ -96,7 +96,7 @@ void TSummaryReport::completeRun()
 {
     const QString code = m_group ? QStringLiteral("BM") : QStringLiteral("SPBM");
     const QString name = m_group ? QStringLiteral("MC") : QStringLiteral("SPMC");
-    appendTotalsRow(m_summary.totalsLabel, name, numberFields(), code);
+    appendTotalsRow(m_summary.totalsLabel, name, numberFields(), code, TotalsPlace::ByCode);
 }
 
 QString TSummaryReport::exportTitle() const

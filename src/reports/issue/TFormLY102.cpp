@@ -90,7 +90,7 @@ void TFormLY102::RadioGroup1Click()
     QVector<RankedRow> rows;
     QVector<int> goodsRows;
     for (int i = 0; i < t.rowCount(); ++i) {
-        if (t.isRowKeptLast(i)) continue;
+        if (t.isRowKept(i)) continue;
         RankedRow row{t.value(i, QStringLiteral("SPBM")).toString(), std::nullopt};
         if (r != Ranking::None) row.key = NumberValue(t.value(i, key));
         rows << row;

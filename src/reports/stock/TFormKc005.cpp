@@ -75,7 +75,7 @@ void TFormKc005::completeRun()
 {
     QStringList sums = StockAnalysisNumberFields();
     sums.removeAll(QStringLiteral("CBJJ")); // no average over the whole
-    appendTotalsRow(QStringLiteral("合  计"), QStringLiteral("SPMC"), sums, QStringLiteral("SPBM"));
+    appendTotalsRow(QStringLiteral("合  计"), QStringLiteral("SPMC"), sums, QStringLiteral("SPBM"), TotalsPlace::ByCode);
     RadioGroup1Click();
 }
 

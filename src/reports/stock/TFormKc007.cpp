@@ -60,7 +60,7 @@ TPeriodStatementWindow::RowMaker TFormKc007::rowMaker(const PeriodRequest &) con
 void TFormKc007::completeRun()
 {
     m_ranAmounts = m_amounts->isChecked();
-    appendTotalsRow(QStringLiteral("合  计"), QStringLiteral("SPMC"), numberFields(), QStringLiteral("SPBM"));
+    appendTotalsRow(QStringLiteral("合  计"), QStringLiteral("SPMC"), numberFields(), QStringLiteral("SPBM"), TotalsPlace::ByCode);
 }
 
 void TFormKc007::applyRunLayout()
