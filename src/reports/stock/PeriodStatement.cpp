@@ -10,7 +10,7 @@
 #include <numeric>
 
 namespace {
-const QString kOpeningKind = QStringLiteral("QCKCD");
+const QString kOpeningKind = OpeningStockKind();
 
 Decimal sumOf(const QVector<MovementSide> &sides, bool increase, bool amount)
 {
