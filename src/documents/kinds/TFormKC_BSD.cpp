@@ -52,7 +52,7 @@ const DocumentKind &LossKind()
 {
     static const DocumentKind kind = [] {
         DocumentKind k = makeReportKind(QStringLiteral("BSD"), QStringLiteral("报损单"), QStringLiteral("摘要"));
-        k.lineColumns.append(GridColumn::text(kReason, QStringLiteral("报损原因"), 100).asEditable().withWidth(160));
+        k.lineColumns.append(GridColumn::text(kReason, QStringLiteral("报损原因")).asEditable().withWidth(160));
         k.roundedTotals = false;
         k.openerRank = 80;
         k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), -1, 9,
