@@ -10,8 +10,12 @@
 // its 表栏 button, the picture on a double click, Enter as Tab, and closing.
 //
 //     TFormKc009::TFormKc009(QWidget *parent) : TReportWindow(parent) {
-//         beginReport({"FormKc009", "调拨明细表", true, "KC009", {}, ReportDates::WorkDate,
-//                      {"tbHZ", "tbDC", "tbPrint", "tbPrintFormat", "tbExit"}});
+//         beginReport({.formName = "FormKc009",
+//                      .caption = "调拨明细表",
+//                      .goodsTerm = true,
+//                      .printName = "KC009",
+//                      .dates = ReportDates::WorkDate,
+//                      .buttons = {"tbHZ", "tbDC", "tbPrint", "tbPrintFormat", "tbExit"}});
 //         m_from = addWarehouseBox("DBLookupComboBox_DCCK", "调出仓库：");
 //         addField("SPBM", ...);   // AddDataField
 //         finishReport();
@@ -52,6 +56,8 @@ enum class ReportDates {
     YearStart,  // from 1 January of the work year
 };
 
+// Filled with designated initialisers (as in the example above): the fields
+// left out keep their defaults.
 struct ReportSpec {
     QString formName;      // "FormKc009": the window's objectName
     QString caption;       // its text ("调拨明细表")

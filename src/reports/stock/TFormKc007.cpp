@@ -21,11 +21,13 @@ QStringList numberFields()
 
 TFormKc007::TFormKc007(QWidget *parent, Db &db) : TPeriodStatementWindow(parent, db)
 {
-    beginReport({QStringLiteral("FormKc007"), QStringLiteral("增减变动情况表"), true, QStringLiteral("KC007"), QString(),
-                 ReportDates::MonthStart,
-                 {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"), QStringLiteral("tbPrintFormat"),
-                  QStringLiteral("tbExit")},
-                 QString()});
+    beginReport({.formName = QStringLiteral("FormKc007"),
+                 .caption = QStringLiteral("增减变动情况表"),
+                 .goodsTerm = true,
+                 .printName = QStringLiteral("KC007"),
+                 .dates = ReportDates::MonthStart,
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"),
+                             QStringLiteral("tbPrintFormat"), QStringLiteral("tbExit")}});
     addPeriodBoxes();
 
     auto *group = new QGroupBox(QStringLiteral("汇总方式"), this);
