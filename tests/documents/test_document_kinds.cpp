@@ -185,7 +185,7 @@ private slots:
 
         // Every movement of its audit has its column in 物品增减变动情况表, on
         // each side it can fall (the opening stock is where the statement starts).
-        if (kind.code != OpeningStockKind()) {
+        if (kind.code != OpeningStockCode()) {
             QStringList shown;
             for (const StatementColumn &c : ChangeColumns()) shown << c.field;
             for (const StockLeg &leg : kind.stockEffect->legs) {

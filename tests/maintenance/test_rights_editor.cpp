@@ -180,9 +180,9 @@ private slots:
         QStringList expected;
         for (const CatalogTable &t : AccountSetCatalog::Standard().tables) {
             const QString code = t.tableName.section(u'_', 0, 0);
-            if (!t.billName.isEmpty() && code != OpeningStockKind()) expected << code;
+            if (!t.billName.isEmpty() && code != OpeningStockCode()) expected << code;
         }
-        expected << OpeningStockKind();
+        expected << OpeningStockCode();
         QCOMPARE(codes, expected);
         for (const KindFacts *kind : RegisteredKindFacts()) QVERIFY2(codes.contains(kind->code), qPrintable(kind->code));
         QCOMPARE(names.first(), QStringLiteral("采购订货单"));

@@ -159,7 +159,7 @@ private slots:
     {
         PeriodStatement st;
         for (const StockMovement &m : StockMovements())
-            if (m.code != OpeningStockKind()) st.movements << m;
+            if (m.code != OpeningStockCode()) st.movements << m;
         const int shipped = int(ChangeColumns(st.movements).size());
         st.movements << StockMovement{11, QStringLiteral("SJD"), QStringLiteral("送检单"), QStringLiteral("CKBM"), -1, false,
                                       {{false, 11, QStringLiteral("SJ"), QStringLiteral("送检")}}};

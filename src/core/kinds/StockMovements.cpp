@@ -18,7 +18,7 @@ QVector<StockMovement> StockMovements()
     return movements;
 }
 
-QString OpeningStockKind() { return QStringLiteral("QCKCD"); }
+QString OpeningStockCode() { return QStringLiteral("QCKCD"); }
 
 QString MovementKindCode(const QString &caption)
 {

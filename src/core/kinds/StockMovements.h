@@ -27,7 +27,7 @@ struct StockMovement {
 QVector<StockMovement> StockMovements();
 // The kind whose documents start the balance: the period statements read it
 // as the opening, not as a movement of the range.
-QString OpeningStockKind();
+QString OpeningStockCode();
 // The kind code of a document type the reports show ("调拨单" gives
 // "DBD"); empty when no movement has that caption.
 QString MovementKindCode(const QString &caption);

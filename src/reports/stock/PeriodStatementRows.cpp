@@ -72,7 +72,7 @@ QVector<StatementColumn> ChangeColumns(const QVector<StockMovement> &movements)
 {
     QVector<StatementColumn> columns;
     for (const StockMovement &m : movements) {
-        if (m.code == OpeningStockKind()) continue;
+        if (m.code == OpeningStockCode()) continue;
         for (const StatementColumn &c : m.statementColumns)
             if (columnOf(columns, c.field) < 0) columns << c;
     }
