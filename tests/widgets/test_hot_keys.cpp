@@ -21,14 +21,21 @@
 namespace {
 // The kinds this program knows: one with a print row, one without (its
 // scope comes from the registry alone).
+KindFacts kindOf(const QString &code, const QString &caption)
+{
+    KindFacts k;
+    k.code = code;
+    k.caption = caption;
+    return k;
+}
 const KindFacts &receiptKind()
 {
-    static const KindFacts k{.code = QStringLiteral("RKD"), .caption = QStringLiteral("采购入库单")};
+    static const KindFacts k = kindOf(QStringLiteral("RKD"), QStringLiteral("采购入库单"));
     return k;
 }
 const KindFacts &inspectionKind()
 {
-    static const KindFacts k{.code = QStringLiteral("SJD"), .caption = QStringLiteral("送检单")};
+    static const KindFacts k = kindOf(QStringLiteral("SJD"), QStringLiteral("送检单"));
     return k;
 }
 const bool kgKinds = RegisterKindFacts(receiptKind) && RegisterKindFacts(inspectionKind);
