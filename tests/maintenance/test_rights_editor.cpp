@@ -175,14 +175,14 @@ private slots:
             codes << docs.value(r, QStringLiteral("DJLX")).toString();
             names << docs.value(r, QStringLiteral("DJMC")).toString();
         }
-        // The catalogue's document tables in its order, the opening stock last;
-        // every registered kind among them.
+        // The catalogue's document tables in its order, the one added above
+        // after them, the opening stock last; every registered kind among them.
         QStringList expected;
         for (const CatalogTable &t : AccountSetCatalog::Standard().tables) {
             const QString code = t.tableName.section(u'_', 0, 0);
             if (!t.billName.isEmpty() && code != OpeningStockCode()) expected << code;
         }
-        expected << OpeningStockCode();
+        expected << QStringLiteral("XSDD") << OpeningStockCode();
         QCOMPARE(codes, expected);
         for (const KindFacts *kind : RegisteredKindFacts()) QVERIFY2(codes.contains(kind->code), qPrintable(kind->code));
         QCOMPARE(names.first(), QStringLiteral("采购订货单"));
