@@ -227,8 +227,9 @@ private slots:
         auto *range = dlg.findChild<QComboBox *>(QStringLiteral("DBLookupComboBox_Range"));
         QVERIFY(range);
         QCOMPARE(range->currentText(), QStringLiteral("采购入库单"));
-        dlg.setScope(QStringLiteral("QCKCD"));
-        QCOMPARE(range->currentText(), QStringLiteral("期初库存单"));
+        // A kind without a print row has its scope too.
+        dlg.setScope(QStringLiteral("SJD"));
+        QCOMPARE(range->currentText(), QStringLiteral("送检单"));
         auto *grid = dlg.findChild<GridView *>(QStringLiteral("DBGridEh1"));
         QVERIFY(grid);
         dlg.show();
