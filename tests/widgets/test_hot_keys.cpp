@@ -230,6 +230,7 @@ private slots:
         // A kind without a print row has its scope too.
         dlg.setScope(QStringLiteral("SJD"));
         QCOMPARE(range->currentText(), QStringLiteral("送检单"));
+        dlg.setScope(QStringLiteral("RKD"));
         auto *grid = dlg.findChild<GridView *>(QStringLiteral("DBGridEh1"));
         QVERIFY(grid);
         dlg.show();
