@@ -39,9 +39,10 @@ GridView *addPage(QTabWidget *pages, const QString &pageName, const QString &gri
 
 TFormGDZC_101::TFormGDZC_101(QWidget *parent, Db &db) : TReportWindow(parent, db)
 {
-    beginReport({QStringLiteral("FormGDZC_101"), QStringLiteral("固定资产查询"), false, QString(), QString(),
-                 ReportDates::None,
-                 {QStringLiteral("tbHZ"), QStringLiteral("tbPrint"), QStringLiteral("tbDC"), QStringLiteral("tbExit")}, QString()});
+    beginReport({.formName = QStringLiteral("FormGDZC_101"),
+                 .caption = QStringLiteral("固定资产查询"),
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbPrint"), QStringLiteral("tbDC"),
+                             QStringLiteral("tbExit")}});
     m_conditions = new AssetConditionPanel({Session().WorkDate, true, 2, true}, this);
     readGuarded([&] { m_conditions->load(this->db()); });
     addPanelWidget(m_conditions);

@@ -14,8 +14,9 @@ KG_REGISTER_MENU_CHILD(ZC_WXJLCX, TFormGDZC_102, FormGDZC_102)
 
 TFormGDZC_102::TFormGDZC_102(QWidget *parent, Db &db) : TReportWindow(parent, db)
 {
-    beginReport({QStringLiteral("FormGDZC_102"), QStringLiteral("固定资产维修记录查询"), false, QString(), QString(),
-                 ReportDates::None, {QStringLiteral("tbPrint"), QStringLiteral("tbExit")}, QString()});
+    beginReport({.formName = QStringLiteral("FormGDZC_102"),
+                 .caption = QStringLiteral("固定资产维修记录查询"),
+                 .buttons = {QStringLiteral("tbPrint"), QStringLiteral("tbExit")}});
     m_number = new QLineEdit(this);
     m_number->setObjectName(QStringLiteral("Edit_ID"));
     m_number->setMaxLength(20);

@@ -31,8 +31,9 @@ QString dateText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd"
 
 TFormGDZC_103::TFormGDZC_103(QWidget *parent, Db &db) : TReportWindow(parent, db), m_statistics(db)
 {
-    beginReport({QStringLiteral("FormGDZC_103"), QStringLiteral("固定资产维修情况统计表"), false, QString(), QString(),
-                 ReportDates::None, {QStringLiteral("tbHZ"), QStringLiteral("tbPrint"), QStringLiteral("tbExit")}, QString()});
+    beginReport({.formName = QStringLiteral("FormGDZC_103"),
+                 .caption = QStringLiteral("固定资产维修情况统计表"),
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbPrint"), QStringLiteral("tbExit")}});
     m_category = filterBox(this, QStringLiteral("DBLookupComboBox_LB"));
     m_department = filterBox(this, QStringLiteral("DBLookupComboBox_BM"));
     readGuarded([&] {

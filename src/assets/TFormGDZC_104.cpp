@@ -10,8 +10,9 @@ KG_REGISTER_MENU_CHILD(ZC_ZXZCTJ, TFormGDZC_104, FormGDZC_104)
 
 TFormGDZC_104::TFormGDZC_104(QWidget *parent, Db &db) : TReportWindow(parent, db)
 {
-    beginReport({QStringLiteral("FormGDZC_104"), QStringLiteral("在修固定资产统计表"), false, QString(), QString(),
-                 ReportDates::None, {QStringLiteral("tbPrint"), QStringLiteral("tbDC"), QStringLiteral("tbExit")}, QString()});
+    beginReport({.formName = QStringLiteral("FormGDZC_104"),
+                 .caption = QStringLiteral("在修固定资产统计表"),
+                 .buttons = {QStringLiteral("tbPrint"), QStringLiteral("tbDC"), QStringLiteral("tbExit")}});
     const auto text = [](const QString &f, const QString &t, int w) { return GridColumn::text(f, t).withWidth(w); };
     useColumns({text(QStringLiteral("ZCBM"), QStringLiteral("固定资产编号"), 100),
                 text(QStringLiteral("ZCMC"), QStringLiteral("固定资产名称"), 130),

@@ -27,9 +27,10 @@ const QString kViewCaptions[] = {QStringLiteral("未找到资产"), QStringLiter
 
 TFormGDZC_QL::TFormGDZC_QL(QWidget *parent, Db &db) : TReportWindow(parent, db)
 {
-    beginReport({QStringLiteral("FormGDZC_QL"), QStringLiteral("固定资产清理"), false, QString(), QString(),
-                 ReportDates::None,
-                 {QStringLiteral("tbHZ"), QStringLiteral("tbPrint"), QStringLiteral("tbDC"), QStringLiteral("tbExit")}, QString()});
+    beginReport({.formName = QStringLiteral("FormGDZC_QL"),
+                 .caption = QStringLiteral("固定资产清理"),
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbPrint"), QStringLiteral("tbDC"),
+                             QStringLiteral("tbExit")}});
     m_conditions = new AssetConditionPanel({QDate::currentDate(), false, 4, false}, this);
     readGuarded([&] { m_conditions->load(this->db()); });
     addPanelWidget(m_conditions);

@@ -1,5 +1,7 @@
 #include "documents/DocumentHeaderPanel.h"
 
+#include "core/accountset/CatalogWidths.h"
+
 #include "core/codes/CodeLists.h"
 #include "core/grid/GridRoutines.h"
 #include "core/session/SessionState.h"
@@ -199,7 +201,10 @@ QWidget *DocumentHeaderPanel::buildField(const HeaderField &f)
     case HeaderField::Editor::Text: {
         auto *text = new QLineEdit(box);
         text->setObjectName(f.editorName);
-        if (f.maxLength > 0) text->setMaxLength(f.maxLength);
+        // The width is the catalogue's; a kind names one only for a column
+        // the account set's catalogue lacks.
+        const int width = CatalogColumnWidths(m_db, m_kind.headerTable()).value(f.field.toUpper(), f.maxLength);
+        if (width > 0) text->setMaxLength(width);
         text->setMinimumWidth(120);
         MarkDisabledWhenAudited(text);
         connect(text, &QLineEdit::textEdited, this, [this, f](const QString &value) {

@@ -97,6 +97,9 @@ struct DocumentKind : KindFacts {
     QString windowName;   // the window's class name and objectName ("TFormCG_RKD")
     // The main menu item that opens it ("CG_RKD"): the opener tests its right.
     QString menuItem;
+    // The item is a row of the main menu; false for a kind opened only from
+    // another window (the replenishment request, from the stock alarm).
+    bool mainMenuRow = true;
     // The kind's place in the opener's search order, its own among the
     // registered kinds: a type text that several kinds' entries
     // ("RKD_ZB,采购入库单") hold opens the kind of the lowest rank.

@@ -1,5 +1,7 @@
 #include "documents/DocumentModel.h"
 
+#include "core/grid/CatalogInputLimits.h"
+
 #include "core/db/WriteFailure.h"
 #include "core/codes/CodeRoutines.h"
 #include "core/numbers/LineAmount.h"
@@ -77,6 +79,8 @@ void DocumentModel::completeLineColumns()
         c.leftOutOfLayout = true;
         m_lines.addColumn(c);
     }
+    // A text column's width is the catalogue's, never the kind's own copy.
+    ApplyCatalogWidths(m_lines, m_db, m_kind.lineTable());
 }
 
 DocumentModel::State DocumentModel::state() const

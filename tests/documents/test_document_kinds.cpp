@@ -1,15 +1,21 @@
 // Every registered document kind is complete: its audit effect, its opener
-// entry and window, its menu window, its print template, and the rows of
-// the demo account set it relies on (catalogue, rights, hot-key scope, print
-// format, size columns). A kind added without one of them fails here.
+// entry and window, its menu window and main-menu row, the catalogue
+// columns its description uses, its columns in the period statements, its
+// print template, and the rows of the demo account set it relies on
+// (catalogue, rights, hot-key scope, print format, size columns). A kind
+// added without one of them fails here, naming the kind and the piece.
+#include "app/MainMenuTable.h"
+#include "core/accountset/AccountSetCatalog.h"
 #include "core/accountset/AccountSetCreator.h"
 #include "core/db/SqlIdentifier.h"
 #include "core/kinds/KindRegistry.h"
 #include "core/kinds/StockMovements.h"
+#include "core/ui/HotKeyDefinitions.h"
 #include "core/ui/MenuWindows.h"
 #include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentOpener.h"
 #include "maintenance/RightsStore.h"
+#include "reports/stock/PeriodStatementRows.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -38,6 +44,40 @@ QSet<int> answeredHotKeys(const DocumentKind &kind)
             if (action != 0) actions << action;
     for (int action : kind.hotKeysNotAnswered) actions.remove(action);
     return actions;
+}
+
+QString missing(const DocumentKind &kind, const QString &piece) { return kind.code + QStringLiteral(": ") + piece; }
+
+// A column the kind's description names, and the width it writes (0: the
+// window reads it from the catalogue).
+struct UsedColumn {
+    QString table, column;
+    int width = 0;
+};
+
+QVector<UsedColumn> usedColumns(const DocumentKind &kind)
+{
+    const QString head = kind.headerTable(), lines = kind.lineTable();
+    QVector<UsedColumn> used;
+    const auto add = [&used](const QString &table, const QString &column, int width = 0) {
+        if (!column.isEmpty()) used.append({table, column, width});
+    };
+    for (const HeaderField &f : kind.headerFields) {
+        add(head, f.field, f.editor == HeaderField::Editor::Text ? f.maxLength : 0);
+        add(head, f.nameField);
+    }
+    for (const SearchColumn &c : kind.searchColumns) add(head, c.field);
+    add(head, kind.warehouseRightColumn);
+    if (kind.stockEffect)
+        for (const StockLeg &leg : kind.stockEffect->legs) add(head, leg.warehouseColumn);
+    add(head, kind.referenceLinkField);
+    for (const DocumentKind::LockedReference &r : kind.lockedReferences) add(head, r.field);
+    for (const GridColumn &c : kind.lineColumns)
+        if (!c.calculated && !c.transient) add(lines, c.field, c.type == FieldType::Text ? c.size : 0);
+    add(lines, kind.selectionField);
+    add(lines, kind.receivedColumn);
+    add(lines, kind.outstandingColumn);
+    return used;
 }
 } // namespace
 
@@ -120,6 +160,49 @@ private slots:
         QVERIFY2(HasDocumentWindow(kind.code), "no RegisterDocumentWindow / RegisterDocumentDialog");
         QVERIFY2(HasMenuWindow(kind.menuItem), qPrintable(kind.menuItem));
 
+        // Its item is a row of the main menu that opens its window.
+        if (kind.mainMenuRow) {
+            const MainMenuItem *row = nullptr;
+            for (const MainMenuItem &item : MainMenuItems())
+                if (kind.menuItem == QLatin1String(item.name)) row = &item;
+            QVERIFY2(row, qPrintable(missing(kind, QStringLiteral("no main-menu row %1 (MainMenuItems)").arg(kind.menuItem))));
+            QVERIFY2(kind.windowName == QLatin1String(row->window),
+                     qPrintable(missing(kind, QStringLiteral("main-menu row %1 opens %2").arg(kind.menuItem, row->window))));
+        }
+
+        // Every column its description and window use is in the catalogue,
+        // as wide as any width the kind writes itself.
+        const AccountSetCatalog &catalogue = AccountSetCatalog::Standard();
+        for (const UsedColumn &u : usedColumns(kind)) {
+            const CatalogColumn *c = catalogue.column(u.table, u.column);
+            QVERIFY2(c, qPrintable(missing(kind, QStringLiteral("no catalogue column %1.%2 (TB_MX)").arg(u.table, u.column))));
+            if (u.width > 0)
+                QVERIFY2(u.width == c->kd, qPrintable(missing(kind, QStringLiteral("%1.%2 is %3 wide in the window, %4 in the catalogue")
+                                                                      .arg(u.table, u.column)
+                                                                      .arg(u.width)
+                                                                      .arg(c->kd))));
+        }
+
+        // Every movement of its audit has its column in 物品增减变动情况表, on
+        // each side it can fall (the opening stock is where the statement starts).
+        if (kind.code != OpeningStockCode()) {
+            QStringList shown;
+            for (const StatementColumn &c : ChangeColumns()) shown << c.field;
+            for (const StockLeg &leg : kind.stockEffect->legs) {
+                QList<bool> sides{leg.sign > 0};
+                if (kind.stockEffect->signedQuantity) sides = {true, false};
+                for (bool increase : sides) {
+                    bool found = false;
+                    for (const StatementColumn &c : leg.statementColumns)
+                        found = found || (c.increase == increase && shown.contains(c.field));
+                    QVERIFY2(found, qPrintable(missing(kind, QStringLiteral("no movement in the period statements: the %1 at %2 "
+                                                                            "has no column of 物品增减变动情况表 (StockLeg::statementColumns)")
+                                                                 .arg(increase ? QStringLiteral("increase") : QStringLiteral("decrease"),
+                                                                      leg.warehouseColumn))));
+                }
+            }
+        }
+
         // A printable kind ships its template.
         if (kind.printable)
             QVERIFY(QFile::exists(QStringLiteral(":/templates/") + kind.code + QStringLiteral(".kgr")));
@@ -172,13 +255,18 @@ private slots:
         for (const DocumentRightKind &r : DocumentRightKinds(d)) rights = rights || r.code == kind.code;
         QVERIFY2(rights, "no BillName in the catalogue's header table row");
 
-        // Every hot-key action its window answers is in the kind's scope.
+        // The hot-key editor offers the kind's scope, printable or not, and
+        // every hot-key action its window answers is in that scope.
+        bool offered = false;
+        for (const HotKeyScope &s : HotKeyScopes(d)) offered = offered || s.shortName == kind.code;
+        QVERIFY2(offered, qPrintable(missing(kind, QStringLiteral("no hot-key scope in the hot-key editor"))));
         if (kind.hotKeys) {
             for (int action : answeredHotKeys(kind)) {
                 const QStringList scope = d.scalar(QStringLiteral("select RANGE from GG_KEY_HOT where XH=?"), {action})
                                               .toString()
                                               .split(QLatin1Char(','), Qt::SkipEmptyParts);
-                QVERIFY2(scope.contains(kind.code), qPrintable(QStringLiteral("GG_KEY_HOT %1").arg(action)));
+                QVERIFY2(scope.contains(kind.code),
+                         qPrintable(missing(kind, QStringLiteral("no hot-key scope for action %1 (GG_KEY_HOT.RANGE)").arg(action))));
             }
         }
 

@@ -5,6 +5,8 @@
 #include "core/accountset/AccountSetUpgrade.h"
 #include "core/accountset/DemoData.h"
 #include "core/accountset/ListDatabase.h"
+#include "core/kinds/KindRegistry.h"
+#include "core/ui/HotKeyDefinitions.h"
 #include "core/files/Resources.h"
 #include "core/files/TsvFile.h"
 #include "support/TestSupport.h"
@@ -55,7 +57,12 @@ private slots:
     void catalogueIsConsistent()
     {
         cat().validate();
-        QCOMPARE(cat().tablesInUse().size(), 68);
+        // Both tables of every registered kind are created with a new set.
+        for (const KindFacts *kind : RegisteredKindFacts())
+            for (const QString &table : {kind->headerTable(), kind->lineTable()}) {
+                const CatalogTable *t = cat().table(table);
+                QVERIFY2(t && t->isUse == QLatin1String("T"), qPrintable(table));
+            }
         for (const CatalogColumn &c : cat().columns) {
             QVERIFY2(CatalogTypeWords().contains(c.lx), qPrintable(c.tableName + '.' + c.mc + ' ' + c.lx));
             QVERIFY2(cat().table(c.tableName), qPrintable(c.tableName));
@@ -316,9 +323,10 @@ private slots:
         for (const char *s : {"CG001", "CG002", "CG101", "CG102", "LY101", "LY102", "KC001", "KC005", "KC007", "KC009",
                               "LSZ_CG", "LSZ_LY"})
             QVERIFY2(bb.contains(QString::fromLatin1(s)), s);
-        // Hot-key scopes are the print rows below 80 (and the opening stock).
-        QStringList scopes{QStringLiteral("QCKCD")};
-        for (const DbRow &r : db.rows(QStringLiteral("select ShortName from GG_PZ where ID<80"))) scopes << r.text(QStringLiteral("ShortName"));
+        // Every hot key names only scopes the editor offers: the kinds and the
+        // windows with hot keys of their own.
+        QStringList scopes;
+        for (const HotKeyScope &s : HotKeyScopes(db)) scopes << s.shortName;
         QVERIFY(!scopes.contains(QStringLiteral("WXD")) && scopes.contains(QStringLiteral("SPBQ")));
         QSet<QString> used;
         for (const DbRow &r : db.rows(QStringLiteral("select * from GG_KEY_HOT"))) {

@@ -6,7 +6,10 @@
 // logged-in user's own rights and menu after the editor closes.
 #include "app/FormMain.h"
 #include "app/MainMenuTable.h"
+#include "core/accountset/AccountSetCatalog.h"
 #include "core/grid/GridView.h"
+#include "core/kinds/KindRegistry.h"
+#include "core/kinds/StockMovements.h"
 #include "core/session/DataModule.h"
 #include "core/session/Rights.h"
 #include "core/session/SessionState.h"
@@ -172,8 +175,16 @@ private slots:
             codes << docs.value(r, QStringLiteral("DJLX")).toString();
             names << docs.value(r, QStringLiteral("DJMC")).toString();
         }
-        QCOMPARE(codes, QStringList({"DHD", "RKD", "THD", "CKD", "TKD", "BHD", "BSD", "BYD", "DBD", "PDD", "XSDD",
-                                     "QCKCD"}));
+        // The catalogue's document tables in its order, the one added above
+        // after them, the opening stock last; every registered kind among them.
+        QStringList expected;
+        for (const CatalogTable &t : AccountSetCatalog::Standard().tables) {
+            const QString code = t.tableName.section(u'_', 0, 0);
+            if (!t.billName.isEmpty() && code != OpeningStockCode()) expected << code;
+        }
+        expected << QStringLiteral("XSDD") << OpeningStockCode();
+        QCOMPARE(codes, expected);
+        for (const KindFacts *kind : RegisteredKindFacts()) QVERIFY2(codes.contains(kind->code), qPrintable(kind->code));
         QCOMPARE(names.first(), QStringLiteral("采购订货单"));
         QCOMPARE(names.last(), QStringLiteral("期初库存单"));
         QCOMPARE(docs.headerData(docs.columnIndex(QStringLiteral("QX7")), Qt::Horizontal, Qt::DisplayRole).toString(),

@@ -4,7 +4,9 @@
 // transfer by its issuing warehouse, a purchase order by none), the
 // conditions forgotten with the kind, the document rights, the goods box
 // and the double click that opens the document in its window.
+#include "core/accountset/AccountSetCatalog.h"
 #include "core/grid/GridView.h"
+#include "core/kinds/KindRegistry.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MdiChild.h"
 #include "documents/kinds/TFormCG_RKD.h"
@@ -100,7 +102,7 @@ const QString kEveryRight = QStringLiteral("'DHD1','RKD1','RKD4','RKD5','DBD1'")
 class TestDocumentSearch : public QObject {
     Q_OBJECT
 private slots:
-    // The catalogue's ten kinds in its order; each kind its own columns;
+    // The catalogue's kinds in its order; each kind its own columns;
     // the warehouse box only for kinds with one warehouse.
     void kindsAndColumns_data() { AddEngineColumn(); }
     void kindsAndColumns()
@@ -112,8 +114,13 @@ private slots:
         QStringList kinds;
         for (int r = 0; r < w.kindGrid()->model()->rowCount(); ++r)
             kinds << ShownText(w.kindGrid(), r, QStringLiteral("BillName"));
-        QCOMPARE(kinds, (QStringList{"采购订货单", "采购入库单", "采购退货单", "领用出库单", "领用退库单", "领用补货单",
-                                     "报损单", "报溢单", "调拨单", "盘点单"}));
+        // The registered kinds whose header table the catalogue names a
+        // document type, in the catalogue's order, by that name.
+        QStringList expected;
+        for (const CatalogTable &t : AccountSetCatalog::Standard().tables)
+            if (!t.billName.isEmpty() && FindKindFacts(t.tableName.section(u'_', 0, 0))) expected << t.billName;
+        QCOMPARE(kinds, expected);
+        QVERIFY(kinds.contains(QStringLiteral("采购入库单")));
         QCOMPARE(w.currentKind()->table, QStringLiteral("DHD_ZB"));
         QCOMPARE(shownTitles(w), (QStringList{"单据日期", "单据编号", "单据状态", "总数量", "总金额", "制单人", "审核人",
                                               "备注", "整单终止", "供货商", "经办人", "到货地点", "联系人", "联系电话",

@@ -153,6 +153,29 @@ private slots:
         }
     }
 
+    // A stock-moving kind the statement has never seen gets its column in
+    // 增减变动情况表 from its movement, and the closing counts it.
+    void newKindHasItsColumn()
+    {
+        PeriodStatement st;
+        for (const StockMovement &m : StockMovements())
+            if (m.code != OpeningStockCode()) st.movements << m;
+        const int shipped = int(ChangeColumns(st.movements).size());
+        st.movements << StockMovement{11, QStringLiteral("SJD"), QStringLiteral("送检单"), QStringLiteral("CKBM"), -1, false,
+                                      {{false, 11, QStringLiteral("SJ"), QStringLiteral("送检")}}};
+        PeriodGoods g;
+        g.code = kGoods;
+        g.known = g.moved = true;
+        g.openingQuantity = Decimal::fromString(QStringLiteral("10"));
+        g.sides.resize(st.movements.size());
+        g.sides.last() = {false, Decimal::fromString(QStringLiteral("2")), Decimal(), Decimal()};
+        st.goods << g;
+        const QVector<StatementColumn> columns = ChangeColumns(st.movements);
+        QCOMPARE(columns.size(), shipped + 1);
+        QCOMPARE(columns.last().field, QStringLiteral("SJ"));
+        compare(rowOf(ChangeStatementRows(st, false), kGoods), {{"QC", "10"}, {"SJ", "2"}, {"QM", "8"}}, "new-kind");
+    }
+
     // A range across years while an opening stock document begins the end
     // year is refused.
     void acrossYearsRefused_data() { engines_data(); }

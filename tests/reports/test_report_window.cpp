@@ -49,10 +49,12 @@ public:
 
     explicit SampleGroupWindow(Db &db) : TReportWindow(nullptr, db)
     {
-        beginReport({QStringLiteral("FormSample"), QStringLiteral("调拨汇总表"), false, QString(),
-                     QStringLiteral("CG_101"), ReportDates::WorkDate,
-                     {QStringLiteral("tbHZ"), QStringLiteral("tbTJ"), QStringLiteral("tbDC"), QStringLiteral("tbExit")},
-                     QString()});
+        beginReport({.formName = QStringLiteral("FormSample"),
+                     .caption = QStringLiteral("调拨汇总表"),
+                     .conditionKey = QStringLiteral("CG_101"),
+                     .dates = ReportDates::WorkDate,
+                     .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbTJ"), QStringLiteral("tbDC"),
+                                 QStringLiteral("tbExit")}});
         m_from = addWarehouseBox(QStringLiteral("DBLookupComboBox_CK"), QStringLiteral("调出仓库："));
         addGroupChoice({{QStringLiteral("调出仓库"), QStringLiteral("Z.DCCKBM"), QStringLiteral("Z.DCCKMC")},
                         {QStringLiteral("年月"), db.yearMonth(QStringLiteral("Z.RQ")), db.yearMonth(QStringLiteral("Z.RQ"))},
@@ -105,8 +107,9 @@ public:
 
     explicit TwoJobWindow(Db &db) : TReportWindow(nullptr, db)
     {
-        beginReport({QStringLiteral("FormTwoJobs"), QStringLiteral("库存核对"), false, QString(), QString(),
-                     ReportDates::None, {QStringLiteral("tbHZ"), QStringLiteral("tbExit")}, QString()});
+        beginReport({.formName = QStringLiteral("FormTwoJobs"),
+                     .caption = QStringLiteral("库存核对"),
+                     .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbExit")}});
         addField(QStringLiteral("CKBM"), QStringLiteral("仓库"), true, 10, 10, 1);
         addField(QStringLiteral("SPBM"), QStringLiteral("编码"), true, 10, 30, 1);
         addField(QStringLiteral("KCSL"), QStringLiteral("数量"), true, 10, 0, 8);
@@ -137,9 +140,10 @@ class LayoutWindow : public TReportWindow {
 public:
     LayoutWindow(Db &db, const QString &layoutKey) : TReportWindow(nullptr, db)
     {
-        beginReport({QStringLiteral("FormLayoutSample"), QStringLiteral("库存清单"), false, QString(), QString(),
-                     ReportDates::None, {QStringLiteral("tbHZ"), QStringLiteral("tbBL"), QStringLiteral("tbExit")},
-                     layoutKey});
+        beginReport({.formName = QStringLiteral("FormLayoutSample"),
+                     .caption = QStringLiteral("库存清单"),
+                     .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbBL"), QStringLiteral("tbExit")},
+                     .layoutKey = layoutKey});
         useColumns({GridColumn::text(QStringLiteral("SPBM"), QStringLiteral("编码")).withWidth(100),
                     GridColumn::decimal(QStringLiteral("KCSL"), QStringLiteral("数量"), 4).withWidth(100),
                     GridColumn::decimal(QStringLiteral("KCJE"), QStringLiteral("金额"), 2).withWidth(100)});
@@ -165,9 +169,9 @@ public:
 
     explicit BatchWindow(Db &db) : TReportWindow(nullptr, db)
     {
-        beginReport({QStringLiteral("FormBatches"), QStringLiteral("批次清单"), false, QString(), QString(),
-                     ReportDates::None, {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbExit")},
-                     QString()});
+        beginReport({.formName = QStringLiteral("FormBatches"),
+                     .caption = QStringLiteral("批次清单"),
+                     .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbExit")}});
         addField(QStringLiteral("BM"), QStringLiteral("编码"), true, 10, 30, 1);
         addField(QStringLiteral("SL"), QStringLiteral("数量"), true, 10, 0, 8);
         finishReport();

@@ -1,5 +1,6 @@
 // Hot keys: modifier values, scopes, look-up, the editor's rules and its
 // window; Enter as Tab and synthetic key chords.
+#include "core/kinds/KindRegistry.h"
 #include "core/ui/HotKeyDefinitions.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/KeyboardRoutines.h"
@@ -18,6 +19,27 @@
 #include <QVBoxLayout>
 
 namespace {
+// The kinds this program knows: one with a print row, one without (its
+// scope comes from the registry alone).
+KindFacts kindOf(const QString &code, const QString &caption)
+{
+    KindFacts k;
+    k.code = code;
+    k.caption = caption;
+    return k;
+}
+const KindFacts &receiptKind()
+{
+    static const KindFacts k = kindOf(QStringLiteral("RKD"), QStringLiteral("采购入库单"));
+    return k;
+}
+const KindFacts &inspectionKind()
+{
+    static const KindFacts k = kindOf(QStringLiteral("SJD"), QStringLiteral("送检单"));
+    return k;
+}
+const bool kgKinds = RegisterKindFacts(receiptKind) && RegisterKindFacts(inspectionKind);
+
 void addHotKey(Db &db, int xh, int mod, const QVariant &key, const QString &range)
 {
     db.exec(QStringLiteral("insert into GG_KEY_HOT(XH,ITEM,CTRL,ALT,SHIFT,MOD_VALUE,KEY_VALUE,KEY_LIST,RANGE) "
@@ -109,8 +131,13 @@ private slots:
         defs.open();
         QStringList scopes;
         for (const HotKeyScope &s : defs.scopes()) scopes << s.shortName;
-        // The document print formats below ID 80, the two rows of our own, by ID.
-        QCOMPARE(scopes.mid(0, 5), QStringList({"%", "DHD", "QCKCD", "RKD", "THD"}));
+        // 全部, the registered kinds (a kind without a print row too) in the
+        // catalogue's order of their tables, then the other print rows below 80.
+        QStringList expected{QStringLiteral("%"), QStringLiteral("RKD"), QStringLiteral("SJD")};
+        for (const DbRow &r : db.rows(QStringLiteral("select ShortName from GG_PZ where ID<80 order by ID")))
+            if (r.text(QStringLiteral("ShortName")) != QLatin1String("RKD")) expected << r.text(QStringLiteral("ShortName"));
+        QCOMPARE(scopes, expected);
+        QCOMPARE(defs.scopes().at(2).fullName, QStringLiteral("送检单"));
         QVERIFY(scopes.contains(QStringLiteral("SPBQ")));
         QVERIFY(!scopes.contains(QStringLiteral("WXD")));
 
@@ -200,8 +227,10 @@ private slots:
         auto *range = dlg.findChild<QComboBox *>(QStringLiteral("DBLookupComboBox_Range"));
         QVERIFY(range);
         QCOMPARE(range->currentText(), QStringLiteral("采购入库单"));
-        dlg.setScope(QStringLiteral("QCKCD"));
-        QCOMPARE(range->currentText(), QStringLiteral("期初库存单"));
+        // A kind without a print row has its scope too.
+        dlg.setScope(QStringLiteral("SJD"));
+        QCOMPARE(range->currentText(), QStringLiteral("送检单"));
+        dlg.setScope(QStringLiteral("RKD"));
         auto *grid = dlg.findChild<GridView *>(QStringLiteral("DBGridEh1"));
         QVERIFY(grid);
         dlg.show();

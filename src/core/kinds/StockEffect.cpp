@@ -2,9 +2,10 @@
 
 StockEffect StockEffect::flagOnlyAudit() { return {}; }
 
-StockEffect StockEffect::atWarehouse(const QString &warehouseColumn, int sign, int movementOrder)
+StockEffect StockEffect::atWarehouse(const QString &warehouseColumn, int sign, int movementOrder,
+                                     const QVector<StatementColumn> &statementColumns)
 {
     StockEffect e;
-    e.legs = {StockLeg{warehouseColumn, sign, QStringLiteral("当前行%1"), movementOrder}};
+    e.legs = {StockLeg{warehouseColumn, sign, QStringLiteral("当前行%1"), movementOrder, statementColumns}};
     return e;
 }

@@ -5,6 +5,16 @@
 #include <QString>
 #include <QVector>
 
+// A column of 增减变动情况表 (the period statement of increases and
+// decreases by movement kind): the side it sums, its place among the
+// statement's columns, its field and its caption under 本期增加 / 本期减少.
+struct StatementColumn {
+    bool increase = true;
+    int place = 0;
+    QString field; // "RK"
+    QString label; // "入库"
+};
+
 // One stock row a line moves: the header column naming the warehouse, the
 // sign of the audit, and the words of the refusal when the row would go
 // below zero ("%1" stands for the goods term).
@@ -18,6 +28,10 @@ struct StockLeg {
     // in, overflow (1 to 5), then issue, purchase return, stocktake, loss,
     // transfer out (6 to 10). Every leg has its own.
     int movementOrder = 0;
+    // Where 增减变动情况表 shows the leg: one column on the side of its
+    // sign, or one on either side when the lines carry their own sign (a
+    // stocktake). The opening stock has none: the statement starts from it.
+    QVector<StatementColumn> statementColumns;
 };
 
 struct StockEffect {
@@ -42,6 +56,7 @@ struct StockEffect {
     static StockEffect flagOnlyAudit();
     // One row per line at the header's warehouse column: sign +1 adds the
     // line's quantity and amount, -1 takes them away; the refusal names
-    // the current line; movementOrder as in StockLeg.
-    static StockEffect atWarehouse(const QString &warehouseColumn, int sign, int movementOrder);
+    // the current line; movementOrder and statementColumns as in StockLeg.
+    static StockEffect atWarehouse(const QString &warehouseColumn, int sign, int movementOrder,
+                                   const QVector<StatementColumn> &statementColumns = {});
 };

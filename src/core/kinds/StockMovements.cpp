@@ -11,12 +11,14 @@ QVector<StockMovement> StockMovements()
         if (!kind->stockEffect) continue;
         for (const StockLeg &leg : kind->stockEffect->legs)
             movements.append({leg.movementOrder, kind->code, kind->caption, leg.warehouseColumn, leg.sign,
-                              kind->stockEffect->signedQuantity});
+                              kind->stockEffect->signedQuantity, leg.statementColumns});
     }
     std::stable_sort(movements.begin(), movements.end(),
                      [](const StockMovement &a, const StockMovement &b) { return a.order < b.order; });
     return movements;
 }
+
+QString OpeningStockCode() { return QStringLiteral("QCKCD"); }
 
 QString MovementKindCode(const QString &caption)
 {

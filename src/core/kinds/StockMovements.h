@@ -4,6 +4,8 @@
 // report and the posting can never disagree about what a kind does to
 // stock. The goods ledger, the period statements and the journals build
 // their statements from this list instead of a table of their own.
+#include "core/kinds/StockEffect.h"
+
 #include <QString>
 #include <QVector>
 
@@ -14,6 +16,7 @@ struct StockMovement {
     QString warehouseColumn; // the header column of the stock row it moves ("DRCKBM")
     int sign = 1;            // +1 the audit adds the line, -1 it takes it away
     bool signedQuantity = false; // the line carries its own sign (stocktake)
+    QVector<StatementColumn> statementColumns; // its columns in 增减变动情况表 (StockLeg)
 
     QString headerTable() const { return code + QStringLiteral("_ZB"); }
     QString lineTable() const { return code + QStringLiteral("_MX"); }
@@ -22,6 +25,9 @@ struct StockMovement {
 
 // The movements of every registered kind with stock legs, by order.
 QVector<StockMovement> StockMovements();
+// The kind whose documents start the balance: the period statements read it
+// as the opening, not as a movement of the range.
+QString OpeningStockCode();
 // The kind code of a document type the reports show ("调拨单" gives
 // "DBD"); empty when no movement has that caption.
 QString MovementKindCode(const QString &caption);

@@ -1,16 +1,42 @@
 #include "core/ui/HotKeyDefinitions.h"
 
+#include "core/kinds/KindRegistry.h"
 #include "core/ui/GuardedWrite.h"
 #include "core/ui/MsgBox.h"
 #include "core/ui/RightChecks.h"
 #include "core/session/SessionState.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <climits>
 
 
 namespace {
 bool isTrue(const QVariant &v) { return v.toString().trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0; }
 } // namespace
+
+QVector<HotKeyScope> HotKeyScopes(const Db &db)
+{
+    // Every document kind has its scope, printable or not, in the order the
+    // catalogue lists the kinds' header tables; then the other windows with
+    // hot keys of their own, which are known by their print rows below 80
+    // (the goods labels).
+    QHash<QString, int> place;
+    for (const DbRow &r : db.rows(QStringLiteral("select TableName from GG_TB_ZB order by ID")))
+        place.insert(r.text(QStringLiteral("TableName")).toUpper(), int(place.size()));
+    QVector<const KindFacts *> kinds = RegisteredKindFacts();
+    const auto placeOf = [&place](const KindFacts *k) { return place.value(k->headerTable().toUpper(), INT_MAX); };
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [&](const KindFacts *a, const KindFacts *b) { return placeOf(a) < placeOf(b); });
+    QVector<HotKeyScope> scopes{{0, QStringLiteral("%"), QStringLiteral("全部")}};
+    for (const KindFacts *k : kinds) scopes << HotKeyScope{int(scopes.size()), k->code, k->caption};
+    for (const DbRow &r : db.rows(QStringLiteral("select ID,ShortName,FullName from GG_PZ where ID<80 order by ID"))) {
+        const QString code = r.text(QStringLiteral("ShortName"));
+        if (!FindKindFacts(code)) scopes << HotKeyScope{int(scopes.size()), code, r.text(QStringLiteral("FullName"))};
+    }
+    return scopes;
+}
 
 HotKeyDefinitions::HotKeyDefinitions(Db &db) : m_db(db)
 {
@@ -28,14 +54,7 @@ void HotKeyDefinitions::open()
     for (const DbRow &r : m_db.rows(QStringLiteral("select * from GG_KEY_LIST order by XH")))
         m_keyNames << qMakePair(r.value(QStringLiteral("KEY_VALUE")).toInt(), r.text(QStringLiteral("KEY_NAME")));
 
-    m_scopes.clear();
-    for (const DbRow &r : m_db.rows(QStringLiteral("select ID,ShortName,FullName from GG_PZ where ID<80")))
-        m_scopes << HotKeyScope{r.value(QStringLiteral("ID")).toInt(), r.text(QStringLiteral("ShortName")),
-                                r.text(QStringLiteral("FullName"))};
-    m_scopes << HotKeyScope{0, QStringLiteral("%"), QStringLiteral("全部")}
-             << HotKeyScope{2, QStringLiteral("QCKCD"), QStringLiteral("期初库存单")};
-    std::stable_sort(m_scopes.begin(), m_scopes.end(),
-                     [](const HotKeyScope &a, const HotKeyScope &b) { return a.id < b.id; });
+    m_scopes = HotKeyScopes(m_db);
 
     GridColumn xh = GridColumn::integer(QStringLiteral("XH"), QStringLiteral("序号")).withWidth(45);
     GridColumn item = GridColumn::text(QStringLiteral("ITEM"), QStringLiteral("命令"), 50).withWidth(220);

@@ -10,10 +10,14 @@
 class QWidget;
 
 struct HotKeyScope {
-    int id = 0;
+    int id = 0; // its place in the list
     QString shortName; // "%" for all scopes
     QString fullName;
 };
+
+// The scopes the editor offers: "全部", every registered document kind
+// (core/kinds/KindRegistry.h) and the other windows with hot keys.
+QVector<HotKeyScope> HotKeyScopes(const Db &db);
 
 class HotKeyDefinitions {
 public:
@@ -21,8 +25,7 @@ public:
 
     explicit HotKeyDefinitions(Db &db);
 
-    // The key catalogue and the scope list (document print formats plus
-    // "全部" and the opening stock, ordered by ID).
+    // The key catalogue and the scope list (HotKeyScopes).
     void open();
     const QVector<QPair<int, QString>> &keyNames() const { return m_keyNames; }
     const QVector<HotKeyScope> &scopes() const { return m_scopes; }

@@ -51,12 +51,12 @@ DocumentKind makeOrderKind()
                                            QStringLiteral("DBEdit_GHSBM"), QStringLiteral("DBEdit_GHSMC"),
                                            QStringLiteral("btTS"), 121, 401),
                       handler,
-                      HeaderField::text(kPlace, QStringLiteral("到货地点"), 50, QStringLiteral("DBEdit_DHDD")),
+                      HeaderField::text(kPlace, QStringLiteral("到货地点"), 0, QStringLiteral("DBEdit_DHDD")),
                       HeaderField::secondDate(QStringLiteral("JHRQ"), QStringLiteral("交货日期"),
                                               QStringLiteral("DateTimePicker_JHRQ"), 30),
-                      HeaderField::text(kContact, QStringLiteral("联系人"), 10, QStringLiteral("DBEdit_LXR")),
-                      HeaderField::text(kPhone, QStringLiteral("联系电话"), 20, QStringLiteral("DBEdit_LXDH")),
-                      HeaderField::text(QStringLiteral("HTH"), QStringLiteral("合同号"), 20, QStringLiteral("DBEdit_HTH")),
+                      HeaderField::text(kContact, QStringLiteral("联系人"), 0, QStringLiteral("DBEdit_LXR")),
+                      HeaderField::text(kPhone, QStringLiteral("联系电话"), 0, QStringLiteral("DBEdit_LXDH")),
+                      HeaderField::text(QStringLiteral("HTH"), QStringLiteral("合同号"), 0, QStringLiteral("DBEdit_HTH")),
                       terminated,
                       HeaderField::memo(QStringLiteral("DBMemo_BZ"), 352)};
     k.headerChecks = {QStringLiteral("GHSBM"), QStringLiteral("JBRBM")};

@@ -48,7 +48,8 @@ DocumentKind makeReceiptKind()
     // The audit adds at the warehouse; each goods' first line price becomes
     // its reference price, the quantities arrive on the order the receipt
     // names, and the first line's custom fields go into the stock row.
-    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1, 2);
+    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1, 2,
+                                             {{true, 1, QStringLiteral("RK"), QStringLiteral("入库")}});
     k.stockEffect->goodsPrice = true;
     k.stockEffect->orderLines = true;
     k.stockEffect->customFields = true;

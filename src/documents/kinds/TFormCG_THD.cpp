@@ -44,7 +44,8 @@ DocumentKind makeReturnKind()
     k.answersDeleteLine = true;
     k.checkPrintReady = false;
     k.openerRank = 40;
-    k.stockEffect = StockEffect::atWarehouse(kWarehouse, -1, 7);
+    k.stockEffect = StockEffect::atWarehouse(kWarehouse, -1, 7,
+                                             {{false, 7, QStringLiteral("TH"), QStringLiteral("退货")}});
     k.warehouseRightColumn = kWarehouse;
     k.sizeColumns = true;
     // 参考: lines of a receipt of the header supplier, copied as they stand,

@@ -52,10 +52,11 @@ const DocumentKind &LossKind()
 {
     static const DocumentKind kind = [] {
         DocumentKind k = makeReportKind(QStringLiteral("BSD"), QStringLiteral("报损单"), QStringLiteral("摘要"));
-        k.lineColumns.append(GridColumn::text(kReason, QStringLiteral("报损原因"), 100).asEditable().withWidth(160));
+        k.lineColumns.append(GridColumn::text(kReason, QStringLiteral("报损原因")).asEditable().withWidth(160));
         k.roundedTotals = false;
         k.openerRank = 80;
-        k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), -1, 9);
+        k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), -1, 9,
+                                                 {{false, 9, QStringLiteral("BS"), QStringLiteral("报损")}});
         return k;
     }();
     return kind;
@@ -66,7 +67,8 @@ const DocumentKind &OverflowKind()
     static const DocumentKind kind = [] {
         DocumentKind k = makeReportKind(QStringLiteral("BYD"), QStringLiteral("报溢单"), QStringLiteral("备注"));
         k.openerRank = 90;
-        k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1, 5);
+        k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1, 5,
+                                                 {{true, 4, QStringLiteral("BY"), QStringLiteral("报溢")}});
         return k;
     }();
     return kind;

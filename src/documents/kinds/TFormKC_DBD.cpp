@@ -54,8 +54,10 @@ DocumentKind makeTransferKind()
     // A transfer leaves the source first, then enters the destination, per
     // line; the destination's refusal names 商品 whatever the goods term.
     k.stockEffect = StockEffect();
-    k.stockEffect->legs = {StockLeg{kSource, -1, QStringLiteral("调出仓库当前行%1"), 10},
-                           StockLeg{kDestination, +1, QStringLiteral("调入仓库当前行商品"), 4}};
+    k.stockEffect->legs = {StockLeg{kSource, -1, QStringLiteral("调出仓库当前行%1"), 10,
+                                    {{false, 8, QStringLiteral("DC"), QStringLiteral("调出")}}},
+                           StockLeg{kDestination, +1, QStringLiteral("调入仓库当前行商品"), 4,
+                                    {{true, 3, QStringLiteral("DR"), QStringLiteral("调入")}}}};
     k.warehouseRightColumn = kSource;
     k.sizeColumns = true;
 

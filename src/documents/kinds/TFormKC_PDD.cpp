@@ -95,7 +95,9 @@ DocumentKind makeStocktakeKind()
     k.openerRank = 110;
     // A line carries the signed difference counted minus book; the window
     // may ask for the book quantity to be checked first.
-    k.stockEffect = StockEffect::atWarehouse(kCK, +1, 8);
+    k.stockEffect = StockEffect::atWarehouse(kCK, +1, 8,
+                                             {{true, 5, QStringLiteral("PY"), QStringLiteral("盘盈")},
+                                              {false, 10, QStringLiteral("PK"), QStringLiteral("盘亏")}});
     k.stockEffect->bookCheck = true;
     k.stockEffect->signedQuantity = true;
     k.warehouseRightColumn = kCK;

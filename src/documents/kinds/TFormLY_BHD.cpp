@@ -24,6 +24,7 @@ DocumentKind makeReplenishmentKind()
                        {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
     k.windowName = QStringLiteral("TFormLY_BHD");
     k.menuItem = QStringLiteral("LY_BHD");
+    k.mainMenuRow = false;
     HeaderField warehouse = HeaderField::codeList(
         QStringLiteral("CKBM"), QStringLiteral("CKMC"), QStringLiteral("仓库"), HeaderField::List::Warehouses,
         QStringLiteral("DBLookupComboboxEh_CK"), QStringLiteral("DBEdit_CKMC"), 111);
@@ -37,7 +38,7 @@ DocumentKind makeReplenishmentKind()
                       HeaderField::memo(QStringLiteral("DBMemo_BZ"), 352)};
     k.headerChecks = {QStringLiteral("CKBM"), QStringLiteral("JBRBM")};
     k.lineColumns = StandardLineColumns();
-    k.lineColumns << GridColumn::text(QStringLiteral("BZ"), QStringLiteral("备注"), 100).asEditable().withWidth(160);
+    k.lineColumns << GridColumn::text(QStringLiteral("BZ"), QStringLiteral("备注")).asEditable().withWidth(160);
     k.customFields = false;
     k.checkPrintReady = false;
     k.answersDeleteLine = true;

@@ -49,7 +49,8 @@ DocumentKind makeIssueKind()
     k.openerRank = 50;
     // An issue whose lent goods have come back keeps its audit: cancelling
     // it would give the goods back a second time.
-    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), -1, 6);
+    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), -1, 6,
+                                             {{false, 6, QStringLiteral("LY"), QStringLiteral("领用")}});
     k.stockEffect->returnedLoanGuard = true;
     k.warehouseRightColumn = QStringLiteral("CKBM");
     return k;

@@ -31,7 +31,8 @@ DocumentKind makeIssueReturnKind()
     k.openerRank = 60;
     // The return of lent goods is the same document with the loan's issue
     // number in its header (ID_CKD), whichever window audits or cancels it.
-    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1, 3);
+    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1, 3,
+                                             {{true, 2, QStringLiteral("TK"), QStringLiteral("退库")}});
     k.stockEffect->loanLink = true;
     k.warehouseRightColumn = QStringLiteral("CKBM");
     return k;

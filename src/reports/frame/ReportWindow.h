@@ -10,8 +10,12 @@
 // its 表栏 button, the picture on a double click, Enter as Tab, and closing.
 //
 //     TFormKc009::TFormKc009(QWidget *parent) : TReportWindow(parent) {
-//         beginReport({"FormKc009", "调拨明细表", true, "KC009", {}, ReportDates::WorkDate,
-//                      {"tbHZ", "tbDC", "tbPrint", "tbPrintFormat", "tbExit"}});
+//         beginReport({.formName = "FormKc009",
+//                      .caption = "调拨明细表",
+//                      .goodsTerm = true,
+//                      .printName = "KC009",
+//                      .dates = ReportDates::WorkDate,
+//                      .buttons = {"tbHZ", "tbDC", "tbPrint", "tbPrintFormat", "tbExit"}});
 //         m_from = addWarehouseBox("DBLookupComboBox_DCCK", "调出仓库：");
 //         addField("SPBM", ...);   // AddDataField
 //         finishReport();
@@ -53,19 +57,21 @@ enum class ReportDates {
     YearStart,  // from 1 January of the work year
 };
 
+// Filled with designated initialisers (as in the example above); every
+// field has its default, so a field left out is no warning.
 struct ReportSpec {
-    QString formName;      // "FormKc009": the window's objectName
-    QString caption;       // its text ("调拨明细表")
+    QString formName{};    // "FormKc009": the window's objectName
+    QString caption{};     // its text ("调拨明细表")
     bool goodsTerm = false; // the goods term goes before the text
-    QString printName;     // print short name ("KC009"); empty: no template
-    QString conditionKey;  // condition key ("CG_001"); empty: none
+    QString printName{};   // print short name ("KC009"); empty: no template
+    QString conditionKey{}; // condition key ("CG_001"); empty: none
     ReportDates dates = ReportDates::None;
-    QStringList buttons;   // the toolbar in order: "tbHZ", "tbTJ", "tbDC", "tbPrint", ...
+    QStringList buttons{}; // the toolbar in order: "tbHZ", "tbTJ", "tbDC", "tbPrint", ...
     // The grid key of the operator's stored column layout ("FormKc003"):
     // applied when the window is made (finishReport), kept through the runs,
     // and edited with the 表栏 button ("tbBL" or "tbSZBL" in buttons).
     // Empty: no stored layout, the formats are set after each run.
-    QString layoutKey;
+    QString layoutKey{};
     // The condition dialog offers the result's fields (the "PUBLIC" items
     // their labels find) instead of the key's items; the key still keeps
     // the operator's conditions.

@@ -11,8 +11,12 @@ KG_REGISTER_MENU_CHILD(LY_KD_HZB, TFormLY101, FormLY101)
 TFormLY101::TFormLY101(QWidget *parent, Db &db) : TSummaryReport(parent, db)
 {
     SummaryReportSpec spec;
-    spec.report = {QStringLiteral("FormLY101"), QStringLiteral("领用开单汇总表"), false, QStringLiteral("LY101"),
-                   QStringLiteral("LY_101"), ReportDates::WorkDate, SummaryButtons(), QString()};
+    spec.report = {.formName = QStringLiteral("FormLY101"),
+                   .caption = QStringLiteral("领用开单汇总表"),
+                   .printName = QStringLiteral("LY101"),
+                   .conditionKey = QStringLiteral("LY_101"),
+                   .dates = ReportDates::WorkDate,
+                   .buttons = SummaryButtons()};
     spec.sides = {IssueSide(false), IssueReturnSide(false)};
     spec.nets = NetIssues(false);
     spec.groups = {{QStringLiteral("仓库"), QStringLiteral("Z.CKBM"), QStringLiteral("Z.CKMC")},

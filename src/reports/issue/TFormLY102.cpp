@@ -14,8 +14,12 @@ KG_REGISTER_MENU_CHILD(LY_KD_MXB, TFormLY102, FormLY102)
 TFormLY102::TFormLY102(QWidget *parent, Db &db) : TSummaryReport(parent, db)
 {
     SummaryReportSpec spec;
-    spec.report = {QStringLiteral("FormLY102"), QStringLiteral("领用开单明细表"), false, QStringLiteral("LY102"),
-                   QStringLiteral("LY_102"), ReportDates::WorkDate, SummaryButtons(), QString()};
+    spec.report = {.formName = QStringLiteral("FormLY102"),
+                   .caption = QStringLiteral("领用开单明细表"),
+                   .printName = QStringLiteral("LY102"),
+                   .conditionKey = QStringLiteral("LY_102"),
+                   .dates = ReportDates::WorkDate,
+                   .buttons = SummaryButtons()};
     spec.sides = {IssueSide(true), IssueReturnSide(true)};
     spec.nets = NetIssues(true);
     spec.totalsLabel = QStringLiteral("合  计");

@@ -16,10 +16,12 @@ KG_REGISTER_MENU_CHILD(LY_LXB, TFormLY103, FormLY103)
 
 TFormLY103::TFormLY103(QWidget *parent, Db &db) : TGoodsLinesReport(parent, db)
 {
-    beginReport({QStringLiteral("FormLY103"), QStringLiteral("领用流向表"), true, QString(), QString(),
-                 ReportDates::YearStart,
-                 {QStringLiteral("tbHZ"), QStringLiteral("tbPrint"), QStringLiteral("tbDC"), QStringLiteral("tbExit")},
-                 QString()});
+    beginReport({.formName = QStringLiteral("FormLY103"),
+                 .caption = QStringLiteral("领用流向表"),
+                 .goodsTerm = true,
+                 .dates = ReportDates::YearStart,
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbPrint"), QStringLiteral("tbDC"),
+                             QStringLiteral("tbExit")}});
     m_field = new QComboBox(this);
     m_field->setObjectName(QStringLiteral("ComboBox1"));
     m_field->addItems(IssueFlowFilterFields());

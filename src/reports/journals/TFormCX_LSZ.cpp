@@ -52,14 +52,19 @@ QVector<GridColumn> journalColumns(const JournalDescription &journal)
 TFormCX_LSZ::TFormCX_LSZ(QWidget *parent, Db &db, const JournalDescription &journal)
     : TReportWindow(parent, db), m_journal(journal)
 {
-    ReportSpec spec{journal.formName, journal.caption, true, journal.key, journal.key, ReportDates::WorkDate,
-                    {QStringLiteral("tbHZ"), QStringLiteral("tbTJ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"),
-                     QStringLiteral("tbPrintFormat"), QStringLiteral("tbBL"), QStringLiteral("tbExit")},
-                    journal.formName};
-    spec.conditionsOnResult = true;
-    spec.fromLabel = QStringLiteral("开单日期：");
-    spec.toLabel = QStringLiteral("至");
-    beginReport(spec);
+    beginReport({.formName = journal.formName,
+                 .caption = journal.caption,
+                 .goodsTerm = true,
+                 .printName = journal.key,
+                 .conditionKey = journal.key,
+                 .dates = ReportDates::WorkDate,
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbTJ"), QStringLiteral("tbDC"),
+                             QStringLiteral("tbPrint"), QStringLiteral("tbPrintFormat"),
+                             QStringLiteral("tbBL"), QStringLiteral("tbExit")},
+                 .layoutKey = journal.formName,
+                 .conditionsOnResult = true,
+                 .fromLabel = QStringLiteral("开单日期："),
+                 .toLabel = QStringLiteral("至")});
     m_warehouse = addWarehouseBox(QStringLiteral("DBLookupComboBox_CK"), QStringLiteral("仓库："));
     if (journal.supplierFilter) addSupplierBox();
 

@@ -58,11 +58,13 @@ QVector<GridColumn> goodsColumns()
 
 TFormCX_TZ::TFormCX_TZ(QWidget *parent, Db &db) : TReportWindow(parent, db)
 {
-    beginReport({QStringLiteral("FormCX_TZ"), QStringLiteral("进出流水帐"), true, QString(), QString(),
-                 ReportDates::MonthStart,
-                 {QStringLiteral("tbHZ"), QStringLiteral("tbPrint"), QStringLiteral("tbDC"), QStringLiteral("tbUpdateKC"),
-                  QStringLiteral("tbUpdateCB"), QStringLiteral("tbExit")},
-                 QString()});
+    beginReport({.formName = QStringLiteral("FormCX_TZ"),
+                 .caption = QStringLiteral("进出流水帐"),
+                 .goodsTerm = true,
+                 .dates = ReportDates::MonthStart,
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbPrint"), QStringLiteral("tbDC"),
+                             QStringLiteral("tbUpdateKC"), QStringLiteral("tbUpdateCB"),
+                             QStringLiteral("tbExit")}});
     connect(toolButton(QStringLiteral("tbUpdateKC")), &QToolButton::clicked, this, &TFormCX_TZ::tbUpdateKCClick);
     connect(toolButton(QStringLiteral("tbUpdateCB")), &QToolButton::clicked, this, &TFormCX_TZ::tbUpdateCBClick);
     m_warehouse = addWarehouseBox(QStringLiteral("DBLookupComboBox_CK"), QStringLiteral("仓库："));

@@ -10,8 +10,12 @@ KG_REGISTER_MENU_CHILD(CG_DD_HZB, TFormCG001, FormCG001)
 TFormCG001::TFormCG001(QWidget *parent, Db &db) : TSummaryReport(parent, db)
 {
     SummaryReportSpec spec;
-    spec.report = {QStringLiteral("FormCG001"), QStringLiteral("采购订单汇总表"), false, QStringLiteral("CG001"),
-                   QStringLiteral("CG_001"), ReportDates::WorkDate, SummaryButtons(), QString()};
+    spec.report = {.formName = QStringLiteral("FormCG001"),
+                   .caption = QStringLiteral("采购订单汇总表"),
+                   .printName = QStringLiteral("CG001"),
+                   .conditionKey = QStringLiteral("CG_001"),
+                   .dates = ReportDates::WorkDate,
+                   .buttons = SummaryButtons()};
     spec.sides = {PurchaseOrderSide()};
     spec.groups = {DayGroup(db), MonthGroup(db),
                    {QStringLiteral("供货商"), QStringLiteral("Z.GHSBM"), QStringLiteral("Z.GHSMC")},

@@ -11,8 +11,12 @@ KG_REGISTER_MENU_CHILD(CG_DD_MXB, TFormCG002, FormCG002)
 TFormCG002::TFormCG002(QWidget *parent, Db &db) : TSummaryReport(parent, db)
 {
     SummaryReportSpec spec;
-    spec.report = {QStringLiteral("FormCG002"), QStringLiteral("采购订单明细表"), false, QStringLiteral("CG002"),
-                   QStringLiteral("CG_002"), ReportDates::WorkDate, SummaryButtons(), QString()};
+    spec.report = {.formName = QStringLiteral("FormCG002"),
+                   .caption = QStringLiteral("采购订单明细表"),
+                   .printName = QStringLiteral("CG002"),
+                   .conditionKey = QStringLiteral("CG_002"),
+                   .dates = ReportDates::WorkDate,
+                   .buttons = SummaryButtons()};
     spec.sides = {PurchaseOrderSide()};
     spec.totalsLabel = QStringLiteral("合  计");
     spec.datesLabel = QStringLiteral("日期范围:");

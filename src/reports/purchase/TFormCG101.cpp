@@ -11,8 +11,12 @@ KG_REGISTER_MENU_CHILD(CG_KD_HZB, TFormCG101, FormCG101)
 TFormCG101::TFormCG101(QWidget *parent, Db &db) : TSummaryReport(parent, db)
 {
     SummaryReportSpec spec;
-    spec.report = {QStringLiteral("FormCG101"), QStringLiteral("采购开单汇总表"), false, QStringLiteral("CG101"),
-                   QStringLiteral("CG_101"), ReportDates::WorkDate, SummaryButtons(), QString()};
+    spec.report = {.formName = QStringLiteral("FormCG101"),
+                   .caption = QStringLiteral("采购开单汇总表"),
+                   .printName = QStringLiteral("CG101"),
+                   .conditionKey = QStringLiteral("CG_101"),
+                   .dates = ReportDates::WorkDate,
+                   .buttons = SummaryButtons()};
     spec.sides = {ReceiptSide(false), PurchaseReturnSide(false)};
     spec.nets = NetReceipts(false);
     spec.groups = {{QStringLiteral("仓库"), QStringLiteral("Z.CKBM"), QStringLiteral("Z.CKMC")},

@@ -11,8 +11,12 @@ KG_REGISTER_MENU_CHILD(CG_KD_MXB, TFormCG102, FormCG102)
 TFormCG102::TFormCG102(QWidget *parent, Db &db) : TSummaryReport(parent, db)
 {
     SummaryReportSpec spec;
-    spec.report = {QStringLiteral("FormCG102"), QStringLiteral("采购开单明细表"), false, QStringLiteral("CG102"),
-                   QStringLiteral("CG_102"), ReportDates::WorkDate, SummaryButtons(), QString()};
+    spec.report = {.formName = QStringLiteral("FormCG102"),
+                   .caption = QStringLiteral("采购开单明细表"),
+                   .printName = QStringLiteral("CG102"),
+                   .conditionKey = QStringLiteral("CG_102"),
+                   .dates = ReportDates::WorkDate,
+                   .buttons = SummaryButtons()};
     spec.sides = {ReceiptSide(true), PurchaseReturnSide(true)};
     spec.nets = NetReceipts(true);
     spec.totalsLabel = QStringLiteral("合  计");

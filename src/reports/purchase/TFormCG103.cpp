@@ -24,10 +24,12 @@ constexpr int kSearchPauseMs = 300;
 
 TFormCG103::TFormCG103(QWidget *parent, Db &db) : TGoodsLinesReport(parent, db)
 {
-    beginReport({QStringLiteral("FormCG103"), QStringLiteral("进价分析表"), true, QString(), QString(),
-                 ReportDates::YearStart,
-                 {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"), QStringLiteral("tbExit")},
-                 QString()});
+    beginReport({.formName = QStringLiteral("FormCG103"),
+                 .caption = QStringLiteral("进价分析表"),
+                 .goodsTerm = true,
+                 .dates = ReportDates::YearStart,
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"),
+                             QStringLiteral("tbExit")}});
     m_field = new QComboBox(this);
     m_field->setObjectName(QStringLiteral("ComboBox_FilterItems"));
     FillGoodsFields(m_field);

@@ -59,10 +59,11 @@ TFormRecordList::TFormRecordList(QWidget *owner, Db &db, RecordKind kind, const 
     : TReportWindow(owner, db), m_kind(kind), m_goodsCode(goodsCode), m_warehouseCode(warehouseCode)
 {
     const KindSpec k = specOf(kind);
-    beginReport({QString::fromLatin1(k.formName), QString::fromUtf16(k.caption), false, QString(), QString(),
-                 ReportDates::YearStart,
-                 {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"), QStringLiteral("tbExit")},
-                 QString()});
+    beginReport({.formName = QString::fromLatin1(k.formName),
+                 .caption = QString::fromUtf16(k.caption),
+                 .dates = ReportDates::YearStart,
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"),
+                             QStringLiteral("tbExit")}});
     setWindowTitle(windowTitle() + QStringLiteral("(仓库:") + warehouseName + QStringLiteral("  商品:") + goodsName
                    + u')');
     if (kind == RecordKind::Issues) {

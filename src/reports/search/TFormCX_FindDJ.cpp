@@ -27,14 +27,15 @@ KG_REGISTER_MENU_CHILD(CX_FindDJ, TFormCX_FindDJ, FormCX_FindDJ)
 TFormCX_FindDJ::TFormCX_FindDJ(QWidget *parent, Db &db) : TReportWindow(parent, db)
 {
     const SessionState &s = Session();
-    ReportSpec spec{QStringLiteral("FormCX_FindDJ"), QStringLiteral("业务单据查找"), false, QString(), QString(),
-                    ReportDates::WorkDate,
-                    {QStringLiteral("tbHZ"), QStringLiteral("tbTJ"), QStringLiteral("tbPrint"), QStringLiteral("tbDC"),
-                     QStringLiteral("tbExit")},
-                    QString()};
-    spec.conditionsOnResult = true; // no key of its own: the items are the result's columns
-    spec.fromLabel = QStringLiteral("开单日期：");
-    spec.toLabel = QStringLiteral("至");
+    const ReportSpec spec{.formName = QStringLiteral("FormCX_FindDJ"),
+                    .caption = QStringLiteral("业务单据查找"),
+                    .dates = ReportDates::WorkDate,
+                    .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbTJ"), QStringLiteral("tbPrint"),
+                                QStringLiteral("tbDC"), QStringLiteral("tbExit")},
+                    // no key of its own: the items are the result's columns
+                    .conditionsOnResult = true,
+                    .fromLabel = QStringLiteral("开单日期："),
+                    .toLabel = QStringLiteral("至")};
     beginReport(spec);
     m_warehouse = addWarehouseBox(QStringLiteral("DBLookupComboBox_CK"), QStringLiteral("仓    库："));
 

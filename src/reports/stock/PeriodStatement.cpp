@@ -10,7 +10,7 @@
 #include <numeric>
 
 namespace {
-const QString kOpeningKind = QStringLiteral("QCKCD");
+const QString kOpeningKind = OpeningStockCode();
 
 Decimal sumOf(const QVector<MovementSide> &sides, bool increase, bool amount)
 {

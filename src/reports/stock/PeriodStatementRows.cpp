@@ -2,24 +2,16 @@
 
 #include "stock/StockScales.h"
 
+#include <algorithm>
+
 namespace {
 QVariant shown(const Decimal &d) { return d.isZero() ? QVariant() : d.toVariant(); }
 
-// The column of each movement kind and side in 增减变动情况表.
-struct KindColumn {
-    const char *code;
-    bool increase;
-    const char *field;
-};
-constexpr KindColumn kKindColumns[] = {
-    {"RKD", true, "RK"},  {"TKD", true, "TK"},  {"DBD", true, "DR"},  {"BYD", true, "BY"},  {"PDD", true, "PY"},
-    {"CKD", false, "LY"}, {"THD", false, "TH"}, {"DBD", false, "DC"}, {"BSD", false, "BS"}, {"PDD", false, "PK"},
-};
-
-int kindColumn(const QString &code, bool increase)
+// The index of the field among the columns; -1 for none.
+int columnOf(const QVector<StatementColumn> &columns, const QString &field)
 {
-    for (int i = 0; i < int(std::size(kKindColumns)); ++i)
-        if (code == QLatin1String(kKindColumns[i].code) && increase == kKindColumns[i].increase) return i;
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].field == field) return i;
     return -1;
 }
 
@@ -76,39 +68,59 @@ QVector<DbRow> StockAnalysisRows(const PeriodStatement &st, const StockAnalysisO
     return rows;
 }
 
+QVector<StatementColumn> ChangeColumns(const QVector<StockMovement> &movements)
+{
+    QVector<StatementColumn> columns;
+    for (const StockMovement &m : movements) {
+        if (m.code == OpeningStockCode()) continue;
+        for (const StatementColumn &c : m.statementColumns)
+            if (columnOf(columns, c.field) < 0) columns << c;
+    }
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const StatementColumn &a, const StatementColumn &b) { return a.place < b.place; });
+    return columns;
+}
+
+QVector<StatementColumn> ChangeColumns() { return ChangeColumns(StockMovements()); }
+
 QStringList ChangeKindFields()
 {
     QStringList fields;
-    for (const KindColumn &c : kKindColumns) fields << QLatin1String(c.field);
+    for (const StatementColumn &c : ChangeColumns()) fields << c.field;
     return fields;
 }
 
 QVector<DbRow> ChangeStatementRows(const PeriodStatement &st, bool amounts)
 {
-    const QStringList fields = goodsFields() + QStringList{QStringLiteral("QC")} + ChangeKindFields()
+    const QVector<StatementColumn> kinds = ChangeColumns(st.movements);
+    QStringList kindFields;
+    for (const StatementColumn &c : kinds) kindFields << c.field;
+    const QStringList fields = goodsFields() + QStringList{QStringLiteral("QC")} + kindFields
         + QStringList{QStringLiteral("QM")};
     QVector<DbRow> rows;
     rows.reserve(st.goods.size());
     // Each movement's column on either side, found once for all goods.
-    QVector<int> columnOf[2];
+    QVector<int> columnOfSide[2];
     for (const StockMovement &m : st.movements) {
-        columnOf[0] << kindColumn(m.code, false);
-        columnOf[1] << kindColumn(m.code, true);
+        int side[2] = {-1, -1};
+        for (const StatementColumn &c : m.statementColumns) side[c.increase ? 1 : 0] = columnOf(kinds, c.field);
+        columnOfSide[0] << side[0];
+        columnOfSide[1] << side[1];
     }
     for (const PeriodGoods &g : st.goods) {
         if (!g.moved) continue;
         QVariantList values = goodsValues(g, fields.size());
         values << shown(amounts ? g.openingAmount : g.openingQuantity);
-        Decimal columns[std::size(kKindColumns)];
+        QVector<Decimal> columns(kinds.size());
         for (int k = 0; k < st.movements.size(); ++k) {
             const MovementSide &side = g.sides[k];
-            const int c = columnOf[side.increase ? 1 : 0][k];
+            const int c = columnOfSide[side.increase ? 1 : 0][k];
             if (c >= 0) columns[c] += amounts ? side.amount : side.quantity;
         }
         Decimal closing = amounts ? g.openingAmount : g.openingQuantity;
-        for (int c = 0; c < int(std::size(kKindColumns)); ++c) {
+        for (int c = 0; c < kinds.size(); ++c) {
             values << shown(columns[c]);
-            closing += kKindColumns[c].increase ? columns[c] : -columns[c];
+            closing += kinds[c].increase ? columns[c] : -columns[c];
         }
         values << shown(closing);
         rows.append(DbRow(fields, values));

@@ -17,7 +17,12 @@ struct StockAnalysisOptions {
 QVector<DbRow> StockAnalysisRows(const PeriodStatement &st, const StockAnalysisOptions &options);
 QStringList StockAnalysisNumberFields(); // QCSL .. KCCY
 
-// The kind columns in order: RK, TK, DR, BY, PY, LY, TH, DC, BS, PK.
+// The kind columns of 增减变动情况表, by place: the statement columns of the
+// movements (core/kinds/StockMovements.h) of every stock-moving kind but
+// the opening stock (RK, TK, DR, BY, PY, LY, TH, DC, BS, PK for the
+// shipped kinds).
+QVector<StatementColumn> ChangeColumns(const QVector<StockMovement> &movements);
+QVector<StatementColumn> ChangeColumns(); // of StockMovements()
 QStringList ChangeKindFields();
 // Fields SPBM, SPMC, SX01, SX02, JLDW, QC, the kind columns, QM.
 QVector<DbRow> ChangeStatementRows(const PeriodStatement &st, bool amounts);

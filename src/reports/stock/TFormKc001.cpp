@@ -63,11 +63,15 @@ constexpr int kFilterPauseMs = 300;
 
 TFormKc001::TFormKc001(QWidget *parent, Db &db) : TReportWindow(parent, db)
 {
-    beginReport({kGridKey, QStringLiteral("库存明细表"), true, QStringLiteral("KC001"), QString(), ReportDates::None,
-                 {QStringLiteral("tbHZ"), QStringLiteral("tbTZ"), QStringLiteral("tbDelete"), QStringLiteral("tbBH"),
-                  QStringLiteral("tbDC"), QStringLiteral("tbPrint"), QStringLiteral("tbPrintFormat"),
-                  QStringLiteral("tbBL"), QStringLiteral("tbExit")},
-                 kGridKey});
+    beginReport({.formName = kGridKey,
+                 .caption = QStringLiteral("库存明细表"),
+                 .goodsTerm = true,
+                 .printName = QStringLiteral("KC001"),
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbTZ"), QStringLiteral("tbDelete"),
+                             QStringLiteral("tbBH"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"),
+                             QStringLiteral("tbPrintFormat"), QStringLiteral("tbBL"),
+                             QStringLiteral("tbExit")},
+                 .layoutKey = kGridKey});
     connect(toolButton(QStringLiteral("tbTZ")), &QToolButton::clicked, this, &TFormKc001::tbTZClick);
     connect(toolButton(QStringLiteral("tbDelete")), &QToolButton::clicked, this, &TFormKc001::tbDeleteClick);
     connect(toolButton(QStringLiteral("tbBH")), &QToolButton::clicked, this, &TFormKc001::tbBHClick);

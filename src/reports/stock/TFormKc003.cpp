@@ -19,10 +19,12 @@ const QString kGridKey = QStringLiteral("FormKc003");
 
 TFormKc003::TFormKc003(QWidget *parent, Db &db) : TReportWindow(parent, db)
 {
-    beginReport({kGridKey, QStringLiteral("库存报警表"), true, QString(), QString(), ReportDates::None,
-                 {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"), QStringLiteral("tbSZBL"),
-                  QStringLiteral("tbExit")},
-                 kGridKey});
+    beginReport({.formName = kGridKey,
+                 .caption = QStringLiteral("库存报警表"),
+                 .goodsTerm = true,
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"),
+                             QStringLiteral("tbSZBL"), QStringLiteral("tbExit")},
+                 .layoutKey = kGridKey});
     m_warehouse = addWarehouseBox(QStringLiteral("DBLookupComboBox_ck"), QStringLiteral("仓库："));
     m_lower = new QRadioButton(QStringLiteral("下限报警"), this);
     m_lower->setObjectName(QStringLiteral("RB1"));

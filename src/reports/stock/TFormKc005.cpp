@@ -21,11 +21,14 @@ KG_REGISTER_MENU_CHILD(KC_KCFX, TFormKc005, FormKc005)
 
 TFormKc005::TFormKc005(QWidget *parent, Db &db) : TPeriodStatementWindow(parent, db)
 {
-    beginReport({QStringLiteral("FormKc005"), QStringLiteral("库存分析表"), true, QStringLiteral("KC005"), QString(),
-                 ReportDates::MonthStart,
-                 {QStringLiteral("tbHZ"), QStringLiteral("tbTZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"),
-                  QStringLiteral("tbPrintFormat"), QStringLiteral("tbExit")},
-                 QString()});
+    beginReport({.formName = QStringLiteral("FormKc005"),
+                 .caption = QStringLiteral("库存分析表"),
+                 .goodsTerm = true,
+                 .printName = QStringLiteral("KC005"),
+                 .dates = ReportDates::MonthStart,
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbTZ"), QStringLiteral("tbDC"),
+                             QStringLiteral("tbPrint"), QStringLiteral("tbPrintFormat"),
+                             QStringLiteral("tbExit")}});
     connect(toolButton(QStringLiteral("tbTZ")), &QToolButton::clicked, this, &TFormKc005::tbTZClick);
     addPeriodBoxes();
 

@@ -21,11 +21,13 @@ QStringList numberFields()
 
 TFormKc007::TFormKc007(QWidget *parent, Db &db) : TPeriodStatementWindow(parent, db)
 {
-    beginReport({QStringLiteral("FormKc007"), QStringLiteral("增减变动情况表"), true, QStringLiteral("KC007"), QString(),
-                 ReportDates::MonthStart,
-                 {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"), QStringLiteral("tbPrintFormat"),
-                  QStringLiteral("tbExit")},
-                 QString()});
+    beginReport({.formName = QStringLiteral("FormKc007"),
+                 .caption = QStringLiteral("增减变动情况表"),
+                 .goodsTerm = true,
+                 .printName = QStringLiteral("KC007"),
+                 .dates = ReportDates::MonthStart,
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"),
+                             QStringLiteral("tbPrintFormat"), QStringLiteral("tbExit")}});
     addPeriodBoxes();
 
     auto *group = new QGroupBox(QStringLiteral("汇总方式"), this);
@@ -40,12 +42,10 @@ TFormKc007::TFormKc007(QWidget *parent, Db &db) : TPeriodStatementWindow(parent,
     addPanelWidget(group);
 
     addGoodsFields(50);
-    const QStringList labels{QStringLiteral("期初"),          QStringLiteral("本期增加|入库"), QStringLiteral("本期增加|退库"),
-                             QStringLiteral("本期增加|调入"), QStringLiteral("本期增加|报溢"), QStringLiteral("本期增加|盘盈"),
-                             QStringLiteral("本期减少|领用"), QStringLiteral("本期减少|退货"), QStringLiteral("本期减少|调出"),
-                             QStringLiteral("本期减少|报损"), QStringLiteral("本期减少|盘亏"), QStringLiteral("期末")};
-    const QStringList fields = numberFields();
-    for (int i = 0; i < fields.size(); ++i) addField(fields[i], labels[i], true, 10, 0, 8);
+    addField(QStringLiteral("QC"), QStringLiteral("期初"), true, 10, 0, 8);
+    for (const StatementColumn &c : ChangeColumns())
+        addField(c.field, (c.increase ? QStringLiteral("本期增加|") : QStringLiteral("本期减少|")) + c.label, true, 10, 0, 8);
+    addField(QStringLiteral("QM"), QStringLiteral("期末"), true, 10, 0, 8);
     finishReport();
 }
 

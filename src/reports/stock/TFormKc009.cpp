@@ -17,11 +17,13 @@ KG_REGISTER_MENU_CHILD(KC_DBMXB, TFormKc009, FormKc009)
 TFormKc009::TFormKc009(QWidget *parent, Db &db) : TReportWindow(parent, db)
 {
     const SessionState &s = Session();
-    beginReport({QStringLiteral("FormKc009"), QStringLiteral("调拨明细表"), true, QStringLiteral("KC009"), QString(),
-                 ReportDates::WorkDate,
-                 {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"),
-                  QStringLiteral("tbPrintFormat"), QStringLiteral("tbExit")},
-                 QString()});
+    beginReport({.formName = QStringLiteral("FormKc009"),
+                 .caption = QStringLiteral("调拨明细表"),
+                 .goodsTerm = true,
+                 .printName = QStringLiteral("KC009"),
+                 .dates = ReportDates::WorkDate,
+                 .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbDC"), QStringLiteral("tbPrint"),
+                             QStringLiteral("tbPrintFormat"), QStringLiteral("tbExit")}});
     m_from = addWarehouseBox(QStringLiteral("DBLookupComboBox_DCCK"), QStringLiteral("调出仓库："));
     m_to = addWarehouseBox(QStringLiteral("DBLookupComboBox_DRCK"), QStringLiteral("调入仓库："));
     m_category = addCategoryBox(QStringLiteral("DBLookupComboBox_LB"), s.GoodsTerm + QStringLiteral("类别："),
