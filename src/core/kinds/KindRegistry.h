@@ -2,7 +2,7 @@
 // The registered document kinds as the layers below the windows see them.
 // Each kind's unit registers it once, before main() runs
 // (RegisterDocumentKind, documents/DocumentKindRegistry.h); a program that
-// reads the kinds links the window library whole (src/CMakeLists.txt), and
+// reads the kinds links the window library (src/CMakeLists.txt), and
 // one that reads them with none registered stops at the first read.
 #include "core/kinds/KindFacts.h"
 

@@ -20,8 +20,8 @@
 //     RegisterMenuWindow("XT_ReLogin", [](QWidget *main) { TFormReLogin d(main); return d.exec(); });
 //
 // The registering source file must live in one of the window folders
-// (src/app, src/masterdata, ...): those are linked whole into the program
-// and the tests, so its static registration runs.
+// (src/app, src/masterdata, ...): those make the window library, whose
+// statics run when the program or a test loads it.
 #include "core/ui/MdiChild.h"
 
 #include <QString>
