@@ -24,7 +24,9 @@
 #include <QTimer>
 
 namespace {
-const QStringList kOutsidePrograms = {QStringLiteral("XT_Protect")};
+// They hand over to programs outside (the screen saver; the updater, which
+// closes this program first).
+const QStringList kOutsidePrograms = {QStringLiteral("XT_Protect"), QStringLiteral("XT_UpdateSoft")};
 // The lock screen opens only to the password: Esc must not close it.
 const QStringList kEscKeepsOpen = {QStringLiteral("XT_LockScreen")};
 

@@ -307,14 +307,15 @@ private slots:
         QVERIFY2(!pageText.isEmpty(), qPrintable(f.msgs.lastText()));
         const QStringList printed = pageText.join(QLatin1Char('\n')).split(QLatin1Char('\n'));
         QVERIFY(printed.contains(QStringLiteral("库存数量")));
-        // Each line prints name, unit, then the source's stock.
+        // Each line prints name, the three attributes, unit, then the
+        // source's stock.
         const int first = printed.indexOf(t.line(0, "SPMC"));
         QVERIFY2(first >= 0, qPrintable(printed.join(u'|')));
-        QCOMPARE(printed.value(first + 2), QStringLiteral("12.5"));
+        QCOMPARE(printed.value(first + 5), QStringLiteral("12.5"));
         const int second = printed.indexOf(QStringLiteral("无库存物品"));
         QVERIFY(second >= 0);
-        QCOMPARE(printed.value(second + 1), QStringLiteral("件"));
-        QCOMPARE(printed.value(second + 2), QString());
+        QCOMPARE(printed.value(second + 4), QStringLiteral("件"));
+        QCOMPARE(printed.value(second + 5), QString());
         QVERIFY(!printed.contains(QStringLiteral("7.25"))); // the destination's stock is not printed
 
         QStringList shown;

@@ -112,7 +112,9 @@ private slots:
         QVERIFY(child<QLineEdit>(dlg, "EditCopies")->isHidden());
         QCOMPARE(child<QPushButton>(dlg, "btBrowse")->text(), QStringLiteral("浏览[&B]"));
 
-        // Browsing starts in the format's folder and puts the full path in.
+        // Browsing starts in the format's folder (when it exists) and puts
+        // the full path in.
+        QVERIFY(QDir().mkpath(home.path() + QStringLiteral("PrintFormatDJ/自定义打印格式/RKD单/")));
         FileDialogRequest asked;
         SetFileDialogHook([&](const FileDialogRequest &r) { asked = r; return QStringLiteral("/x/y/chosen.kgr"); });
         child<QPushButton>(dlg, "btBrowse")->click();
