@@ -1,7 +1,7 @@
 #include "stock/YearEndCarryForward.h"
 
 #include "core/kinds/StockMovements.h"
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 #include "stock/StockRows.h"
 #include "stock/StockScales.h"
 
