@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
@@ -127,7 +128,13 @@ private slots:
                                   .arg(path).arg(lineNo).arg(name);
                     continue;
                 }
-                if (!name.contains(QLatin1Char('/')) || !src.exists(name)) continue; // its own folder, a generated file
+                // A bare name would be found beside the file, past the include
+                // roots; every header of src is named from src.
+                if (!name.contains(QLatin1Char('/')) && QFileInfo::exists(QFileInfo(src.filePath(path)).dir().filePath(name))) {
+                    faults << QStringLiteral("%1:%2 includes \"%3\" by its bare name").arg(path).arg(lineNo).arg(name);
+                    continue;
+                }
+                if (!src.exists(name)) continue; // a generated file
                 bool ok = false;
                 for (const QString &folder : row->folders + row->allowed)
                     ok = ok || under(name, folder) || name == folder;

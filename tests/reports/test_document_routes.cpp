@@ -15,7 +15,7 @@
 #include "reports/journals/TFormCX_LSZ.h"
 #include "reports/ledger/TFormCX_TZ.h"
 #include "reports/search/TFormCX_FindDJ.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 
 #include <QApplication>
 #include <QDateEdit>
