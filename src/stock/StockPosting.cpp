@@ -207,11 +207,24 @@ private:
             + QStringLiteral(" where ID=? and XH in (select min(XH) from ") + m_lineTable + QStringLiteral(" where ID=? group by SPBM)) L");
         const QString changed = m_db.isPostgres() ? QStringLiteral(" where BM_SP.BM=L.SPBM and BM_SP.DJ is distinct from L.DJ")
                                                   : QStringLiteral(" where BM_SP.BM=L.SPBM and BM_SP.DJ is not L.DJ");
-        if (m_db.isPostgres())
-            m_db.exec(QStringLiteral("select BM from BM_SP, ") + firstLines + changed + QStringLiteral(" order by ")
-                          + m_db.byteOrder(QStringLiteral("BM")) + m_db.forUpdate() + QStringLiteral(" of BM_SP"),
-                      {m_id, m_id});
+        if (!m_db.isPostgres()) {
+            m_db.exec(QStringLiteral("update BM_SP set DJ=L.DJ from ") + firstLines + changed, {m_id, m_id});
+            return;
+        }
+        // The goods are found by their key. The trigram index of the code
+        // (SearchIndexes.h) answers "=" as well, and once the server's
+        // statistics know a document of many lines it reckons that index
+        // the cheaper one; yet it reads, for every code, the entries of all
+        // codes that share a trigram with it: a posting of 1,000 lines
+        // took seconds instead of milliseconds. Such an index is read only
+        // by a bitmap scan, so these statements go without bitmap scans.
+        const QString bitmapScans = m_db.scalar(QStringLiteral("select current_setting('enable_bitmapscan')")).toString();
+        m_db.exec(QStringLiteral("select set_config('enable_bitmapscan','off',true)"));
+        m_db.exec(QStringLiteral("select BM from BM_SP, ") + firstLines + changed + QStringLiteral(" order by ")
+                      + m_db.byteOrder(QStringLiteral("BM")) + m_db.forUpdate() + QStringLiteral(" of BM_SP"),
+                  {m_id, m_id});
         m_db.exec(QStringLiteral("update BM_SP set DJ=L.DJ from ") + firstLines + changed, {m_id, m_id});
+        m_db.exec(QStringLiteral("select set_config('enable_bitmapscan',?,true)"), {bitmapScans});
     }
 
     // The order named by the receipt: each goods moves its quantity into the
