@@ -9,9 +9,11 @@
 // average cost in SQL) and the goods' reference prices (one prepared update
 // per goods).
 //
-// Every receipt carries a price no goods has yet, and the bare SQL writes
-// yet another, so both sides write all 1,000 prices without an untimed
-// price change between them. On PostgreSQL a note says how many of each
+// Each receipt is saved and then known to the statistics (analysed), as a
+// document saved some time before its audit is. Every receipt carries a
+// price no goods has yet, and the bare SQL writes yet another, so both
+// sides write all 1,000 prices without an untimed price change between
+// them. On PostgreSQL a note says how many of each
 // side's goods and stock row updates stayed on their page (HOT: no index
 // entry written).
 #include "BenchHarness.h"
