@@ -6,7 +6,6 @@
 // PostgreSQL the goods prices of a large receipt are written where the
 // goods rows stand, found by their key.
 #include "core/accountset/SearchIndexes.h"
-#include "core/db/BatchInsert.h"
 #include "core/kinds/KindRegistry.h"
 #include "stock/StockPosting.h"
 #include "support/DecimalTestOutput.h"
