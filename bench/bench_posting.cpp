@@ -11,9 +11,20 @@
 // prices. A note line beside each figure gives the bare SQL of the stock
 // rows alone and the ratio to it.
 //
-//     bench_posting [posting-audit-1000 | posting-audit-1000-stock10k]
+// posting-audit-1000-searchindexed audits the same kind of receipt on the
+// account set kuguan-prepare --bench makes (PostingOnGeneratedSet.h): its
+// goods carry every searched field and, on PostgreSQL, their trigram
+// search indexes.
+//
+//     bench_posting [--sqlite FILE] [--postgres DATABASE]
+//                   [posting-audit-1000 | posting-audit-1000-stock10k | posting-audit-1000-searchindexed]
+//
+// --sqlite / --postgres: the generated set is copied from that set (made
+// before by kuguan-prepare --bench; on the test server) instead of being
+// generated; the set itself is left as it is.
 #include "BenchHarness.h"
 #include "BenchSql.h"
+#include "PostingOnGeneratedSet.h"
 
 #include "core/accountset/AccountSetCreator.h"
 #include "stock/StockPosting.h"
@@ -100,46 +111,11 @@ Receipt writeReceipt(Db &db, int serial, int stockRows)
     return r;
 }
 
-// SQLite moves its journal into the file at the first commit that finds
-// it over 1,000 pages: whichever side happens to cross that line would pay
-// for both. The bench moves it itself between the timings instead.
-void checkpoint(Db &db)
-{
-    if (db.isPostgres()) return;
-    db.exec(QStringLiteral("pragma wal_autocheckpoint=0"));
-    db.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
-}
-
-// The same stock rows written by hand: per line one prepared update that
-// adds the quantity and amount and recomputes the average cost, in SQL.
-// With `allWrites` also the header's audit mark and, per goods, one
-// prepared update of its reference price (the receipt's lines all carry
-// 1.25).
+// The same writes by hand (PostingOnGeneratedSet.h): the receipt's lines
+// all carry quantity 2, amount 2.5 and price 1.25.
 void bareWrite(Db &db, const Receipt &r, bool allWrites)
 {
-    db.beginWrite();
-    if (allWrites) db.exec(QStringLiteral("update RKD_ZB set SH='T', SHR=? where ID=?"), {QStringLiteral("乙"), r.id});
-    QSqlQuery q(db.handle());
-    q.prepare(QStringLiteral("update KC_KCDTB set KCSL=KCSL+?, KCJE=KCJE+?, "
-                             "CBJJ=case when KCSL+?>0 then round((KCJE+?)/(KCSL+?),2) else CBJJ end "
-                             "where CKBM=? and SPBM=?"));
-    for (const QString &code : r.goods) {
-        for (const QVariant &v : {QVariant(2), QVariant(2.5), QVariant(2), QVariant(2.5), QVariant(2)})
-            q.addBindValue(db.toDb(v));
-        q.addBindValue(QStringLiteral("01"));
-        q.addBindValue(code);
-        if (!q.exec()) qFatal("bare update failed");
-    }
-    if (allWrites) {
-        QSqlQuery p(db.handle());
-        p.prepare(QStringLiteral("update BM_SP set DJ=? where BM=?"));
-        for (const QString &code : r.goods) {
-            p.addBindValue(db.toDb(QVariant(1.25)));
-            p.addBindValue(code);
-            if (!p.exec()) qFatal("bare price update failed");
-        }
-    }
-    db.commit();
+    bench::bareReceiptWrite(db, r.id, QStringLiteral("01"), r.goods, 2, 2.5, 1.25, allWrites);
 }
 
 // Every goods of the receipt priced otherwise than its line, the journal
@@ -147,13 +123,7 @@ void bareWrite(Db &db, const Receipt &r, bool allWrites)
 void prepareWrite(Db &db, const Receipt &r)
 {
     db.exec(QStringLiteral("update BM_SP set DJ=2.5 where BM in (select SPBM from RKD_MX where ID=?)"), {r.id});
-    checkpoint(db);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    bench::checkpoint(db);
 }
 
 void measure(Db &db, const QString &engine, const QString &name, int stockRows, int &serial)
@@ -175,12 +145,12 @@ void measure(Db &db, const QString &engine, const QString &name, int stockRows, 
         t.restart();
         bareWrite(db, r, true);
         bare.push_back(t.nsecsElapsed() / 1e9);
-        checkpoint(db);
+        bench::checkpoint(db);
         t.restart();
         bareWrite(db, r, false);
         bareStock.push_back(t.nsecsElapsed() / 1e9);
     }
-    const double o = median(ours), b = median(bare), bs = median(bareStock);
+    const double o = bench::median(ours), b = bench::median(bare), bs = bench::median(bareStock);
     bench::figure(name, engine, {o, b});
     bench::note(QStringLiteral("%1 %2: bare SQL of the stock rows alone %3 s, ratio %4")
                     .arg(name, engine).arg(bs, 0, 'f', 6).arg(o / bs, 0, 'f', 2));
@@ -205,7 +175,18 @@ void runEngine(Db &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (!bench::start(argc, argv, {kSmallStock, kName})) return 0;
-    bench::forEachEngine(runEngine);
+    bench::GeneratedSetSource source;
+    std::vector<char *> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--sqlite") && i + 1 < argc) source.sqliteFile = QString::fromLocal8Bit(argv[++i]);
+        else if (a == QLatin1String("--postgres") && i + 1 < argc) source.pgDatabase = QString::fromLocal8Bit(argv[++i]);
+        else rest.push_back(argv[i]);
+    }
+    const QString searchIndexed = kName + QStringLiteral("-searchindexed");
+    if (!bench::start(int(rest.size()), rest.data(), {kSmallStock, kName, searchIndexed})) return 0;
+    if (bench::anySelected({kSmallStock, kName})) bench::forEachEngine(runEngine);
+    if (bench::selected(searchIndexed))
+        bench::onGeneratedSets(source, [&](Db &db) { bench::measurePostingOnGeneratedSet(db, searchIndexed, kLines, kRuns); });
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "stock/StockPosting.h"
 
+#include "core/db/KeyLookupsOnly.h"
 #include "core/kinds/KindRegistry.h"
 #include "core/numbers/Rounding.h"
 #include "core/session/SessionState.h"
@@ -207,6 +208,8 @@ private:
             + QStringLiteral(" where ID=? and XH in (select min(XH) from ") + m_lineTable + QStringLiteral(" where ID=? group by SPBM)) L");
         const QString changed =
             QStringLiteral(" where BM_SP.BM=L.SPBM and ") + m_db.differs(QStringLiteral("BM_SP.DJ"), QStringLiteral("L.DJ"));
+        // The goods are found by their key (KeyLookupsOnly.h).
+        const KeyLookupsOnly byKey(m_db);
         m_db.lockRows(QStringLiteral("select BM from BM_SP, ") + firstLines + changed + QStringLiteral(" order by ")
                           + m_db.byteOrder(QStringLiteral("BM")),
                       {m_id, m_id}, QStringLiteral("BM_SP"));

@@ -125,7 +125,7 @@ private slots:
     // changes the catalogue adds one and raises the version.
     void catalogueChangeComesWithAStep()
     {
-        QCOMPARE(kAccountSetSchemaVersion, 2);
+        QCOMPARE(kAccountSetSchemaVersion, 3);
         QVERIFY2(catalogueDigest() == QStringLiteral("a73b2bcf2c1f8318acea6f0d3f45ed901a5104c3"),
                  qPrintable(QStringLiteral("the catalogue changed (digest %1): add an upgrade step in SchemaSteps.cpp, "
                                            "raise kAccountSetSchemaVersion and record the digest and version here")
@@ -260,6 +260,28 @@ private slots:
         const QString copy = LinesDiffering(newSet(engine).copy, CatalogueCopy(db));
         QVERIFY2(copy.isEmpty(), qPrintable(QStringLiteral("the upgraded set's catalogue copy differs:\n") + copy));
         QCOMPARE(RowsOver(db, before.columns), before.rows);
+    }
+
+    // PostgreSQL: the goods rows a set held before its upgrade get room on
+    // their pages too, not only those written afterwards: a new price of
+    // any of them is written on its own page.
+    void upgradedGoodsRowsHaveRoom()
+    {
+        if (!PostgresAvailable()) QSKIP("no PostgreSQL test server (scripts/test.sh starts one)");
+        QTemporaryDir dir;
+        Db db(QStringLiteral("room"));
+        OpenFreshDb(db, DbEngine::PostgreSQL, dir.path());
+        CreateFrozenSet(db, QStringLiteral("v2"));
+        db.exec(QStringLiteral("insert into BM_SP(BM,MC,JP,SX01,DJ,QY_FLAG) select 'RM'||lpad(cast(n as text),5,'0'), "
+                               "'不锈钢六角螺栓'||n, 'BXGLJLS'||n, 'M8×'||n, 2.5, 'T' from generate_series(1,3000) as g(n)"));
+        const SchemaUpgrade r = UpgradeAccountSet(db);
+        QVERIFY2(r.failure.isEmpty(), qPrintable(r.failure));
+        const QString pages = QStringLiteral("select string_agg(BM||' '||(ctid::text::point)[0], ',' order by BM) from BM_SP "
+                                             "where BM like 'RM%' and mod(cast(substr(BM,3) as integer),4)=0");
+        const QString before = db.scalar(pages).toString();
+        QVERIFY(!before.isEmpty());
+        db.exec(QStringLiteral("update BM_SP set DJ=3.25 where BM like 'RM%' and mod(cast(substr(BM,3) as integer),4)=0"));
+        QCOMPARE(db.scalar(pages).toString(), before);
     }
 
     // A step that changes one column is one line, and brings both the

@@ -2,7 +2,10 @@
 // cost as each audit and cancel leaves them, the backward line order with its
 // all-or-nothing refusal, the receipt's extras (goods price, order lines,
 // custom fields), the flag that lets a document be posted only once, and the
-// kinds' own rows (transfer, stocktake, lent goods, flag-only kinds).
+// kinds' own rows (transfer, stocktake, lent goods, flag-only kinds). On
+// PostgreSQL the goods prices of a large receipt are written where the
+// goods rows stand, found by their key.
+#include "core/accountset/SearchIndexes.h"
 #include "core/kinds/KindRegistry.h"
 #include "stock/StockPosting.h"
 #include "support/DecimalTestOutput.h"
@@ -28,6 +31,29 @@ PostingSettings settings(int priceDecimals = 2, bool allowNegative = false, cons
 QString headerWarehouseColumn(const QString &code)
 {
     return code == QLatin1String("DBD") ? QStringLiteral("DCCKBM") : QStringLiteral("CKBM");
+}
+
+// PostgreSQL: the page of every goods row whose code starts with `prefix`,
+// "code page" lines in code order.
+QStringList goodsPages(Db &db, const QString &prefix)
+{
+    QStringList out;
+    for (const DbRow &r : db.rows(QStringLiteral("select BM, (ctid::text::point)[0] as page from BM_SP where BM like ? order by BM"),
+                                  {prefix + QLatin1Char('%')}))
+        out << r.text(QStringLiteral("BM")) + QLatin1Char(' ') + r.text(QStringLiteral("page"));
+    return out;
+}
+
+// PostgreSQL 15 and later: how often the trigram index of the goods code
+// has been read, this connection's reads included; -1 where the server
+// cannot hand its statistics over at once.
+qlonglong codeTrigramIndexReads(Db &db)
+{
+    if (!db.scalar(QStringLiteral("select to_regproc('pg_stat_force_next_flush') is not null")).toBool()) return -1;
+    // The counts reach the shared statistics when the connection next waits.
+    db.exec(QStringLiteral("select pg_stat_force_next_flush()"));
+    return db.scalar(QStringLiteral("select idx_scan from pg_catalog.pg_stat_user_indexes where indexrelname='ix_bm_sp_trgm_bm'"))
+        .toLongLong();
 }
 } // namespace
 
@@ -307,6 +333,58 @@ private slots:
         d.exec(QStringLiteral("update RKD_ZB set ID_DHD=null where ID=?"), {receipt});
         QVERIFY(PostDocument(d, QStringLiteral("DHD"), order, PostDirection::Cancel, QStringLiteral("张三"), {}, settings()).ok());
         QCOMPARE(AuditFlag(d, QStringLiteral("DHD"), order), QStringLiteral("F"));
+    }
+
+    // A receipt of 1,000 goods spread over a goods table of 100,000, saved
+    // and known to the server's statistics before its audit, on a set as
+    // the server's background vacuum leaves it. Every goods takes its
+    // line's price. On PostgreSQL each new version of a goods row stays on
+    // the row's page (the table keeps room there, so the update writes
+    // none of its fourteen index entries), and the goods are found by their
+    // key: the planner reckons the trigram index of the code cheaper for so
+    // many lines, yet it reads the entries of every code sharing a trigram.
+    void pricesOfManyGoods_data() { AddEngineColumn(); }
+    void pricesOfManyGoods()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db d(QStringLiteral("many_goods"));
+        OpenFreshAccountSet(d, engine, dir.path(), false);
+        constexpr int kGoods = 100000, kEvery = 100;
+        const bool postgres = engine == DbEngine::PostgreSQL;
+        {
+            DbTransaction tx(d);
+            // Indexes built once over the rows, not row by row.
+            if (postgres)
+                for (const QString &c : GoodsSearchIndexColumns())
+                    d.exec(QStringLiteral("drop index if exists ix_bm_sp_trgm_") + c.toLower());
+            const QString n = postgres ? QStringLiteral("lpad(cast(g.n as text),6,'0')") : QStringLiteral("substr('00000'||g.n,-6,6)");
+            const QString series = postgres ? QStringLiteral("generate_series(0,%1) as g(n)").arg(kGoods - 1)
+                                            : QStringLiteral("(with recursive c(n) as (select 0 union all select n+1 from c where n<%1) "
+                                                             "select n from c) as g")
+                                                  .arg(kGoods - 1);
+            d.exec(QStringLiteral("insert into BM_SP(BM,TM,MC,JP,SX01,SX02,SX03,HWBH,DJ,QY_FLAG) select "
+                                  "'HP'||%1, '69000'||%1, '不锈钢六角螺栓'||%1, 'BXGLJLS'||%1, 'M8×'||%1, '加强型', '上工', "
+                                  "'A-'||%1, 2.5, 'T' from %2")
+                       .arg(n, series));
+            CreateSearchIndexes(d);
+            tx.commit();
+        }
+        QVector<DocLine> lines;
+        for (int i = 0; i < kGoods; i += kEvery)
+            lines << Line(QStringLiteral("HP%1").arg(i, 6, 10, QLatin1Char('0')), "1", "3.25");
+        const QString receipt = nextId(QStringLiteral("RKD"));
+        InsertDocument(d, QStringLiteral("RKD"), receipt, {{QStringLiteral("CKBM"), kWh}}, lines);
+        d.exec(postgres ? QStringLiteral("vacuum (analyze)") : QStringLiteral("analyze"));
+        const QStringList pages = postgres ? goodsPages(d, QStringLiteral("HP")) : QStringList();
+        const qlonglong trigramReads = postgres && HasSearchIndexes(d) ? codeTrigramIndexReads(d) : -1;
+
+        QVERIFY(PostDocument(d, QStringLiteral("RKD"), receipt, PostDirection::Audit, QStringLiteral("张三"), {}, settings()).ok());
+        QCOMPARE(CountRows(d, QStringLiteral("select count(*) from BM_SP where DJ=3.25")), int(lines.size()));
+        QCOMPARE(CountRows(d, QStringLiteral("select count(*) from BM_SP where DJ=2.5")), kGoods - int(lines.size()));
+        if (!postgres) return;
+        QCOMPARE(goodsPages(d, QStringLiteral("HP")), pages);
+        if (trigramReads >= 0) QCOMPARE(codeTrigramIndexReads(d), trigramReads);
     }
 
     // The flag moves only from the state the window showed: a second audit,

@@ -3,6 +3,7 @@
 #include "core/accountset/AccountSetCatalog.h"
 #include "core/accountset/AccountSetCreator.h"
 #include "core/accountset/TableColumns.h"
+#include "core/accountset/TableStorage.h"
 #include "core/db/TableShape.h"
 
 #include <QDir>
@@ -59,6 +60,17 @@ QStringList tablesOf(const Db &db)
     tables.sort();
     return tables;
 }
+
+// The schema version whose step gave tables their fill factors
+// (TableStorage.h): sets made before had PostgreSQL's default everywhere.
+constexpr int kFillFactorVersion = 3;
+
+void resetFillFactors(Db &db)
+{
+    for (const QString &t : tablesOf(db))
+        if (const int fillFactor = ReadFillFactor(db, t); fillFactor > 0 && fillFactor != 100)
+            db.exec(QStringLiteral("alter table %1 reset (fillfactor)").arg(t));
+}
 } // namespace
 
 void MakeVersionZeroSet(Db &db)
@@ -76,6 +88,7 @@ void MakeVersionZeroSet(Db &db)
     for (const char *index : {"IX_RKD_ZB_ID_DHD", "IX_KC_KCDTB_SPBM"})
         db.exec(QStringLiteral("drop index ") + QString::fromLatin1(index));
     if (db.isPostgres()) db.exec(QStringLiteral("drop index if exists ix_bm_sp_trgm_mc"));
+    resetFillFactors(db);
 
     // The sheet in its old shape, with its rows (and its size columns).
     const AccountSetCatalog old = oldSheetCatalog();
@@ -206,6 +219,7 @@ void CreateFrozenSet(Db &db, const QString &label)
     DbTransaction tx(db);
     if (db.tableExists(QStringLiteral("GG_SCHEMA")))
         db.exec(QStringLiteral("update GG_SCHEMA set VERSION=?"), {FrozenVersion(label)});
+    if (FrozenVersion(label) < kFillFactorVersion) resetFillFactors(db);
     for (const CatalogTable &t : catalog.tablesInUse()) {
         const QString name = t.tableName.toUpper();
         if (name == QLatin1String("GG_TB_ZB") || name == QLatin1String("GG_TB_MX") || name == QLatin1String("GG_SCHEMA"))
@@ -236,6 +250,8 @@ QStringList WholeShape(const Db &db)
         for (const ColumnShape &c : ReadColumnShapes(db, t)) lines << t + QLatin1Char('.') + ShapeText(c);
         for (const IndexShape &ix : ReadIndexShapes(db, t)) lines << t + QStringLiteral(" index ") + ShapeText(ix);
         for (const QString &tr : ReadTriggerNames(db, t)) lines << t + QStringLiteral(" trigger ") + tr;
+        if (const int fillFactor = ReadFillFactor(db, t); fillFactor > 0)
+            lines << t + QStringLiteral(" fill factor %1").arg(fillFactor);
     }
     lines.sort();
     return lines;

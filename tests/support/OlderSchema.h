@@ -9,9 +9,9 @@
 // Takes from a set of today's schema what the upgrade steps add, keeping its
 // rows: the version marker GG_SCHEMA, the columns TKD_ZB.ID_CKD and
 // GG_LOG_BF.BF_TIME, the label table SP_BQDY, and indexes of the catalogue
-// (on PostgreSQL a goods search index too); the stocktake sheet PDD_FB goes
-// back to its old key (CKBM, XH) without ID. The set's copy of the catalogue
-// loses the rows of all that.
+// (on PostgreSQL a goods search index too, and the tables' fill factors);
+// the stocktake sheet PDD_FB goes back to its old key (CKBM, XH) without
+// ID. The set's copy of the catalogue loses the rows of all that.
 void MakeVersionZeroSet(Db &db);
 
 // Every table's rows as sorted texts, over the columns each table has; the
@@ -40,12 +40,13 @@ int FrozenVersion(const QString &label);
 // On an empty database: the set a program of that version made (its
 // catalogue's tables and indexes, its copy of the catalogue, its version),
 // with one row in every table but the catalogue copy and the version
-// table, every column filled to its width, in place of the initial rows.
+// table, every column filled to its width, in place of the initial rows;
+// on PostgreSQL with the fill factors of that version.
 void CreateFrozenSet(Db &db, const QString &label);
 
 // The whole shape of the set: every table, each column with its type,
 // null, place in the key and default, each index with its columns, each
-// trigger; sorted lines.
+// trigger, on PostgreSQL its fill factor; sorted lines.
 QStringList WholeShape(const Db &db);
 // The lines only one of two lists has ("-" the first's, "+" the second's),
 // one per line; empty when they agree.

@@ -2,6 +2,7 @@
 
 #include "core/accountset/SchemaVersion.h"
 #include "core/accountset/SearchIndexes.h"
+#include "core/accountset/TableStorage.h"
 #include "core/accountset/TableTransfer.h"
 #include "core/codes/GoodsSearchText.h"
 #include "core/db/ColumnTypes.h"
@@ -52,6 +53,7 @@ void CreateAccountSetTables(Db &db, const AccountSetCatalog &catalog, const QStr
         } catch (const DbError &e) {
             throw DbError(QStringLiteral("创建系统表") + t.tableName + QStringLiteral("失败！原因：") + e.text());
         }
+        ApplyTableStorage(db, t.tableName);
         if (tableMade) tableMade();
     }
 

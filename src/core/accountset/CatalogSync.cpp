@@ -3,6 +3,7 @@
 #include "core/accountset/AccountSetCreator.h"
 #include "core/accountset/CustomColumns.h"
 #include "core/accountset/SearchIndexes.h"
+#include "core/accountset/TableStorage.h"
 #include "core/codes/GoodsSearchText.h"
 #include "core/db/ColumnTypes.h"
 #include "core/db/SqlIdentifier.h"
@@ -231,6 +232,8 @@ void BringTableToCatalog(Db &db, const AccountSetCatalog &catalog, const QString
                 db.exec(QStringLiteral("alter table %1 add %2").arg(name, NullableColumnDefinition(c, db.engine())));
         }
     }
+    // A remade table starts without it.
+    ApplyTableStorage(db, name);
     bringIndexes(db, target, name);
     bringCatalogueRows(db, target, name);
 }

@@ -1,9 +1,12 @@
 #include "core/accountset/SchemaSteps.h"
 
 #include "core/accountset/CatalogSync.h"
+#include "core/accountset/TableStorage.h"
 
 namespace {
 void bringSetToCatalog(Db &db) { BringSetToCatalog(db, AccountSetCatalog::Standard()); }
+
+void roomOnGoodsPages(Db &db) { RewriteWithTableStorage(db, QStringLiteral("BM_SP")); }
 
 constexpr SchemaStep kSteps[] = {
     // Everything the catalogue gained or changed before sets carried a
@@ -15,6 +18,10 @@ constexpr SchemaStep kSteps[] = {
     // and its trigram index (core/codes/GoodsSearchText.h), filled for
     // the goods there are.
     {2, "物品增加搜索文本列", bringSetToCatalog},
+    // PostgreSQL: the goods table's fill factor (TableStorage.h), its rows
+    // written anew under it, so that a posting's new reference prices stay
+    // on their pages and write none of the goods' index entries.
+    {3, "物品表每页留出改价的空间", roomOnGoodsPages},
 };
 
 constexpr bool numberedUpToCurrent()
