@@ -11,9 +11,18 @@
 // prices. A note line beside each figure gives the bare SQL of the stock
 // rows alone and the ratio to it.
 //
-//     bench_posting [posting-audit-1000 | posting-audit-1000-stock10k]
+// posting-audit-1000-searchindexed: the same audit on the generated set of
+// kuguan-prepare --bench (1,000,000 lines; on PostgreSQL with the goods'
+// trigram search indexes), a copy of the set shared by the programs of a
+// run (BenchAccountSetMain.h), vacuumed and analysed as a user's would be;
+// the receipt's goods are 1,000 of those the first warehouse holds.
+//
+//     bench_posting [posting-audit-1000 | posting-audit-1000-stock10k | posting-audit-1000-searchindexed]
+#include "BenchAccountSetMain.h"
 #include "BenchHarness.h"
 #include "BenchSql.h"
+
+#include "core/accountset/SearchIndexes.h"
 
 #include "core/accountset/AccountSetCreator.h"
 #include "stock/StockPosting.h"
@@ -31,6 +40,7 @@ constexpr int kLines = 1000;
 constexpr int kRuns = 9;
 const QString kName = QStringLiteral("posting-audit-1000");
 const QString kSmallStock = kName + QStringLiteral("-stock10k");
+const QString kSearchIndexed = kName + QStringLiteral("-searchindexed");
 
 QString goods(int n) { return QStringLiteral("SP%1").arg(n, 6, 10, QLatin1Char('0')); }
 
@@ -72,22 +82,19 @@ struct Receipt {
     QStringList goods;
 };
 
-// A fresh receipt of distinct goods held by a stock table of `stockRows` rows.
-Receipt writeReceipt(Db &db, int serial, int stockRows)
+// An unaudited receipt of those goods into the warehouse, dated `when`.
+Receipt insertReceipt(Db &db, int serial, const QStringList &codes, const QString &warehouse, const QVariant &when)
 {
     Receipt r{QStringLiteral("B%1").arg(serial, 6, 10, QLatin1Char('0')), {}};
-    QRandomGenerator rng(serial);
-    QSet<int> used;
-    while (used.size() < kLines) used.insert(stockedGoods(int(rng.bounded(stockRows / kWarehouses)), stockRows));
     DbTransaction tx(db);
-    db.exec(QStringLiteral("insert into RKD_ZB(ID,RQ,CKBM,ZDR,SH) values (?,'2026-12-12 09:00:00','01','乙','F')"), {r.id});
+    db.exec(QStringLiteral("insert into RKD_ZB(ID,RQ,CKBM,ZDR,SH) values (?,?,?,'乙','F')"), {r.id, when, warehouse});
     QStringList marks;
     QVariantList params;
     int xh = 0;
-    for (int g : std::as_const(used)) {
-        r.goods << goods(g);
+    for (const QString &code : codes) {
+        r.goods << code;
         marks << QStringLiteral("(?,?,?,2,1.25,2.5)");
-        params << r.id << ++xh << goods(g);
+        params << r.id << ++xh << code;
         if (marks.size() == 200) {
             db.exec(QStringLiteral("insert into RKD_MX(ID,XH,SPBM,SL,DJ,JE) values ") + marks.join(QLatin1Char(',')), params);
             marks.clear();
@@ -98,6 +105,17 @@ Receipt writeReceipt(Db &db, int serial, int stockRows)
         db.exec(QStringLiteral("insert into RKD_MX(ID,XH,SPBM,SL,DJ,JE) values ") + marks.join(QLatin1Char(',')), params);
     tx.commit();
     return r;
+}
+
+// A fresh receipt of distinct goods held by a stock table of `stockRows` rows.
+Receipt writeReceipt(Db &db, int serial, int stockRows)
+{
+    QRandomGenerator rng(serial);
+    QSet<int> used;
+    while (used.size() < kLines) used.insert(stockedGoods(int(rng.bounded(stockRows / kWarehouses)), stockRows));
+    QStringList codes;
+    for (int g : std::as_const(used)) codes << goods(g);
+    return insertReceipt(db, serial, codes, QStringLiteral("01"), QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
 }
 
 // SQLite moves its journal into the file at the first commit that finds
@@ -115,7 +133,7 @@ void checkpoint(Db &db)
 // With `allWrites` also the header's audit mark and, per goods, one
 // prepared update of its reference price (the receipt's lines all carry
 // 1.25).
-void bareWrite(Db &db, const Receipt &r, bool allWrites)
+void bareWrite(Db &db, const Receipt &r, bool allWrites, const QString &warehouse = QStringLiteral("01"))
 {
     db.beginWrite();
     if (allWrites) db.exec(QStringLiteral("update RKD_ZB set SH='T', SHR=? where ID=?"), {QStringLiteral("乙"), r.id});
@@ -126,7 +144,7 @@ void bareWrite(Db &db, const Receipt &r, bool allWrites)
     for (const QString &code : r.goods) {
         for (const QVariant &v : {QVariant(2), QVariant(2.5), QVariant(2), QVariant(2.5), QVariant(2)})
             q.addBindValue(db.toDb(v));
-        q.addBindValue(QStringLiteral("01"));
+        q.addBindValue(warehouse);
         q.addBindValue(code);
         if (!q.exec()) qFatal("bare update failed");
     }
@@ -156,13 +174,14 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void measure(Db &db, const QString &engine, const QString &name, int stockRows, int &serial)
+void measure(Db &db, const QString &engine, const QString &name, const std::function<Receipt(int serial)> &write,
+             int &serial, const QString &warehouse = QStringLiteral("01"))
 {
     PostingSettings settings;
     settings.priceDecimals = 2;
     std::vector<double> ours, bare, bareStock;
     for (int run = 0; run < kRuns; ++run) {
-        const Receipt r = writeReceipt(db, ++serial, stockRows);
+        const Receipt r = write(++serial);
         prepareWrite(db, r);
         QElapsedTimer t;
         t.start();
@@ -173,11 +192,11 @@ void measure(Db &db, const QString &engine, const QString &name, int stockRows, 
             bench::fail(QStringLiteral("the audit left goods prices unwritten"));
         prepareWrite(db, r);
         t.restart();
-        bareWrite(db, r, true);
+        bareWrite(db, r, true, warehouse);
         bare.push_back(t.nsecsElapsed() / 1e9);
         checkpoint(db);
         t.restart();
-        bareWrite(db, r, false);
+        bareWrite(db, r, false, warehouse);
         bareStock.push_back(t.nsecsElapsed() / 1e9);
     }
     const double o = median(ours), b = median(bare), bs = median(bareStock);
@@ -195,17 +214,81 @@ void runEngine(Db &db)
     int serial = 0;
     growStock(db, 10000);
     bench::note(QStringLiteral("%1: account set generated in %2 s").arg(engine).arg(t.elapsed() / 1000.0, 0, 'f', 1));
-    if (bench::selected(kSmallStock)) measure(db, engine, kSmallStock, 10000, serial);
+    if (bench::selected(kSmallStock))
+        measure(db, engine, kSmallStock, [&](int n) { return writeReceipt(db, n, 10000); }, serial);
     if (!bench::selected(kName)) return;
     growStock(db, kGoods * kWarehouses);
-    measure(db, engine, kName, kGoods * kWarehouses, serial);
+    measure(db, engine, kName, [&](int n) { return writeReceipt(db, n, kGoods * kWarehouses); }, serial);
+}
+
+// The audit on the generated set: receipts of 1,000 goods the first
+// warehouse holds, dated on the set's last day, after every document there.
+void runOnGeneratedSet(Db &db)
+{
+    const QString engine = bench::engineName(db);
+    QElapsedTimer t;
+    t.start();
+    if (db.isPostgres()) {
+        if (!HasSearchIndexes(db)) bench::fail(QStringLiteral("the generated set lacks the goods' search indexes"));
+        db.exec(QStringLiteral("vacuum analyze"));
+    } else {
+        db.exec(QStringLiteral("vacuum"));
+        db.exec(QStringLiteral("analyze"));
+    }
+    bench::note(QStringLiteral("%1: the set vacuumed and analysed in %2 s").arg(engine).arg(t.elapsed() / 1000.0, 0, 'f', 1));
+    const QString warehouse = db.scalar(QStringLiteral("select min(CKBM) from KC_KCDTB")).toString();
+    QStringList held;
+    for (const DbRow &r : db.rows(QStringLiteral("select SPBM from KC_KCDTB where CKBM=? order by SPBM"), {warehouse}))
+        held << r.text(QStringLiteral("SPBM"));
+    if (held.size() < kLines) bench::fail(QStringLiteral("warehouse %1 holds only %2 goods").arg(warehouse).arg(held.size()));
+    const QDateTime when(ParseDbDateTime(db.scalar(QStringLiteral("select max(RQ) from RKD_ZB"))).date(), QTime(23, 0));
+    int serial = 0;
+    measure(
+        db, engine, kSearchIndexed,
+        [&](int n) {
+            QRandomGenerator rng(n);
+            QSet<int> used;
+            while (used.size() < kLines) used.insert(int(rng.bounded(int(held.size()))));
+            QStringList codes;
+            for (int i : std::as_const(used)) codes << held[i];
+            return insertReceipt(db, n, codes, warehouse, when);
+        },
+        serial, warehouse);
+}
+
+// A copy of the shared 1m set (or the set generated anew) on each engine.
+void runSearchIndexed()
+{
+    if (bench::engineWanted(QStringLiteral("sqlite"))) {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/bench.db"), shared = bench::SharedSqliteFile(QStringLiteral("1m"));
+        if (!shared.isEmpty() && !QFile::copy(shared, path)) bench::fail(QStringLiteral("cannot copy ") + shared);
+        Db db(QStringLiteral("bench_sqlite"));
+        db.openSqlite(path, true);
+        if (shared.isEmpty()) bench::GenerateBenchmarkAccountSet(db);
+        runOnGeneratedSet(db);
+    }
+    if (!bench::engineWanted(QStringLiteral("postgres")) || !bench::postgresAvailable()) return;
+    const QString shared = bench::SharedPgDatabase(QStringLiteral("1m"));
+    const QString name = shared.isEmpty() ? bench::createPgDatabase() : bench::CopyPgDatabase(shared);
+    {
+        Db db(QStringLiteral("bench_pg"));
+        db.openPostgres(bench::pgParams(name));
+        if (shared.isEmpty()) bench::GenerateBenchmarkAccountSet(db);
+        runOnGeneratedSet(db);
+    }
+    bench::dropPgDatabase(name);
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (!bench::start(argc, argv, {kSmallStock, kName})) return 0;
-    bench::forEachEngine(runEngine);
+    if (!bench::start(argc, argv, {kSmallStock, kName, kSearchIndexed}, [](const QString &figure) {
+            return figure == kSearchIndexed ? QStringLiteral("1m") : QString();
+        }))
+        return 0;
+    if (bench::anySelected({kSmallStock, kName})) bench::forEachEngine(runEngine);
+    if (bench::selected(kSearchIndexed)) runSearchIndexed();
     return 0;
 }
