@@ -151,6 +151,7 @@ void runSized(Db &db, const QString &set)
         // with the grid holding a whole run before it.
         TFormKc001 again(nullptr, db);
         again.resize(1200, 800);
+        again.show();
         SetFilterCodeOf(again.warehouseBox(), QStringLiteral("%"));
         const double first = seconds([&] { untilSignal(again, &TReportWindow::firstRowsShown); });
         again.waitForRun();
