@@ -90,13 +90,14 @@ kuguan_bench_lines() {
 # kuguan_bench_make_sets DIR SIZE...: the missing sets of those sizes on
 # both engines (the cluster running), made side by side, each timed.
 kuguan_bench_make_sets() {
-  local dir=$1 size lines prepare pids=() failed=0
+  local dir=$1 size lines prepare pids=() made=() failed=0
   shift
   prepare=${BUILD:-${KUGUAN_BUILD_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}}/kuguan-prepare
   [ -x "$prepare" ] || { echo "bench_sets.sh: $prepare was not built" >&2; return 1; }
   for size in "$@"; do
     lines=$(kuguan_bench_lines "$size") || return 1
     if [ ! -f "$dir/sqlite-$size.done" ]; then
+      made+=("sqlite-$size")
       rm -rf "$dir/sqlite-$size"
       (
         start=$SECONDS
@@ -107,6 +108,7 @@ kuguan_bench_make_sets() {
       pids+=($!)
     fi
     if [ ! -f "$dir/pg-$size.done" ]; then
+      made+=("pg-$size")
       rm -rf "$dir/pg-$size"
       PGOPTIONS="-c client_min_messages=warning" psql -h 127.0.0.1 -p "$KUGUAN_TEST_PGPORT" -U postgres -d postgres \
           -qc "drop database if exists kg_bench_$size" >/dev/null
@@ -124,11 +126,13 @@ kuguan_bench_make_sets() {
     fi
   done
   for p in "${pids[@]}"; do wait "$p" || failed=1; done
-  for size in "$@"; do
-    for e in sqlite pg; do
-      [ -f "$dir/$e-$size.done" ] || { echo "bench_sets.sh: the $e $size set failed:" >&2; tail -5 "$dir/$e-$size.log" >&2; }
-      [ -f "$dir/$e-$size.log" ] && echo "# $e-$size: $(tail -1 "$dir/$e-$size.log")"
-    done
+  for set in "${made[@]}"; do
+    if [ -f "$dir/$set.done" ]; then
+      echo "# $set: $(tail -1 "$dir/$set.log")"
+    else
+      echo "bench_sets.sh: making the set $set failed:" >&2
+      tail -5 "$dir/$set.log" >&2
+    fi
   done
   return $failed
 }

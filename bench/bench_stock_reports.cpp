@@ -15,10 +15,10 @@
 //                                 the set of 1,000,000 and of 10,000,000
 //                                 lines
 //   report-rerun-first-rows-1m / -10m
-//                                 all warehouses, a second 汇总 while the
-//                                 grid holds the whole first run, until its
-//                                 first rows show, beside the first row of
-//                                 the bare statement
+//                                 all warehouses, the window shown: a second
+//                                 汇总 while the grid holds the whole run
+//                                 before it, until its first rows show,
+//                                 beside the first row of the bare statement
 //
 // The -10m figures run with --10m or by their names. The sets are shared
 // between the programs of a run (BenchAccountSetMain.h); option: --sqlite
@@ -147,16 +147,18 @@ void runSized(Db &db, const QString &set)
     const BareList b = bareList(false);
     if (bench::selected(footers)) footersFigure(footers, list, db, b, runs);
     if (bench::selected(rerun)) {
-        // A window of its own: its first 汇总, then every timed run starts
-        // with the grid holding a whole run before it.
+        // A window of its own, shown (emptying a grid on screen is what a
+        // rerun pays for): its first 汇总, then every timed run starts with
+        // the grid holding a whole run before it.
         TFormKc001 again(nullptr, db);
         again.resize(1200, 800);
         again.show();
         SetFilterCodeOf(again.warehouseBox(), QStringLiteral("%"));
         const double first = seconds([&] { untilSignal(again, &TReportWindow::firstRowsShown); });
         again.waitForRun();
+        // The emptying of a grid moves with the machine's load: five runs.
         const bench::Timing t = bench::compare(
-            runs, [&] { untilSignal(again, &TReportWindow::firstRowsShown); },
+            5, [&] { untilSignal(again, &TReportWindow::firstRowsShown); },
             [&] { bareFirstRow(db, b.rows + QStringLiteral(" order by K.CKBM,S.LB,S.BM"), b.params); },
             [&again] { again.waitForRun(); });
         again.waitForRun();
