@@ -117,10 +117,14 @@ fi
 export KUGUAN_BENCH_SETS=$data
 if [ ${#sets[@]} -gt 0 ]; then
   echo "# == the sets ${sets[*]} in $data"
+  started=$SECONDS
   kuguan_bench_make_sets "$data" "${sets[@]}"
+  echo "# == the sets took $((SECONDS - started)) s"
 fi
 
 for b in "${run[@]}"; do
   echo "# == $(basename "$b")"
+  started=$SECONDS
   "$b" "${args[@]}"
+  echo "# == $(basename "$b") took $((SECONDS - started)) s (load average $(cut -d' ' -f1-3 /proc/loadavg))"
 done
