@@ -1,11 +1,24 @@
 #pragma once
 // The main program of a benchmark that runs report windows on the generated
-// account set: on an SQLite file (made anew, or reused with --sqlite FILE
-// when it exists) and, when the test server is given, on a fresh PostgreSQL
-// database (or, with --postgres DATABASE, on that database of the test
-// server, made before by kuguan-prepare --bench and kept). `generate` fills
-// a new set; `runFigures` times the selected figures on the connected data
-// module.
+// account sets of kuguan-prepare --bench, of 1,000,000 document lines ("1m")
+// and of 10,000,000 ("10m", the figures whose names end in -10m): on SQLite
+// and, when the test server is given (KUGUAN_TEST_PG*), on PostgreSQL.
+//
+// Each set is generated once per run and shared (bench/bench_sets.sh): with
+// KUGUAN_BENCH_SETS naming the folder of the sets, a program reads the
+// SQLite file kept there and the database kg_bench_<size> of the test
+// server. A program that writes to its set works on a copy (the file
+// copied, the database made from the shared one as its template). Without
+// the folder, or where it lacks a set, the set is generated anew for the
+// program, as by hand:
+//
+//   --sqlite FILE        the 1m set's SQLite file: reused when it exists,
+//                        else written there
+//   --postgres DATABASE  the 1m set on that database of the test server,
+//                        made before by kuguan-prepare --bench and kept
+//
+// `generate` fills a new set of the size given; `runFigures` times the
+// selected figures of one set on the connected data module.
 #include "BenchHarness.h"
 
 #include "core/accountset/BenchmarkAccountSet.h"
@@ -21,26 +34,89 @@
 
 namespace bench {
 
-// Fills a new set with the generated account set of its usual size and says
-// what it made and how long it took.
-inline void GenerateBenchmarkAccountSet(Db &db)
+// The number of document lines of a set.
+inline int SetLines(const QString &set) { return set == QLatin1String("10m") ? 10000000 : 1000000; }
+
+// The set a report figure reads: the 10m set for a name ending -10m, else
+// the 1m set.
+inline QString SetOfReportFigure(const QString &figure) { return isTenMillion(figure) ? QStringLiteral("10m") : QStringLiteral("1m"); }
+
+// The folder of the shared sets (bench/bench_sets.sh), empty when none.
+inline QString SharedSetsFolder() { return qEnvironmentVariable("KUGUAN_BENCH_SETS"); }
+
+// The shared SQLite file of a set, empty when the folder holds none that
+// was finished.
+inline QString SharedSqliteFile(const QString &set)
+{
+    const QString dir = SharedSetsFolder();
+    if (dir.isEmpty() || !QFile::exists(dir + QStringLiteral("/sqlite-%1.done").arg(set))) return {};
+    const QString file = dir + QStringLiteral("/sqlite-%1/data/bench.db").arg(set);
+    return QFile::exists(file) ? file : QString();
+}
+
+// The shared PostgreSQL database of a set on the test server, empty when
+// there is none that was finished.
+inline QString SharedPgDatabase(const QString &set)
+{
+    const QString dir = SharedSetsFolder();
+    if (dir.isEmpty() || !postgresAvailable() || !QFile::exists(dir + QStringLiteral("/pg-%1.done").arg(set))) return {};
+    const QString name = QStringLiteral("kg_bench_") + set;
+    Db admin(QStringLiteral("bench_pg_admin"));
+    admin.openPostgres(pgParams(QStringLiteral("postgres")));
+    return admin.scalar(QStringLiteral("select 1 from pg_database where datname=?"), {name}).isValid() ? name : QString();
+}
+
+// A new database of the test server made from another as its template (a
+// copy of its files); returns its name.
+inline QString CopyPgDatabase(const QString &from)
+{
+    const QString name = QStringLiteral("kg_bench_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    Db admin(QStringLiteral("bench_pg_admin"));
+    admin.openPostgres(pgParams(QStringLiteral("postgres")));
+    try {
+        admin.exec(QStringLiteral("create database %1 template %2").arg(name, from));
+    } catch (const DbError &e) {
+        fail(QStringLiteral("cannot copy %1 (a template must have no other connection): %2").arg(from, e.text()));
+    }
+    return name;
+}
+
+// Fills a new set of `lines` document lines (100,000 goods, 10 warehouses)
+// and says what it made and how long it took.
+inline void GenerateBenchmarkSet(Db &db, int lines)
 {
     QElapsedTimer t;
     t.start();
-    BenchmarkAccountSet set(db);
+    BenchmarkSize size;
+    size.documentLines = lines;
+    BenchmarkAccountSet set(db, size);
     set.create();
     note(QStringLiteral("generated %1 goods, %2 document lines in %3 s")
              .arg(set.goodsCodes().size())
              .arg(set.size().documentLines)
              .arg(t.nsecsElapsed() / 1e9, 0, 'f', 1));
 }
+inline void GenerateBenchmarkAccountSet(Db &db) { GenerateBenchmarkSet(db, SetLines(QStringLiteral("1m"))); }
 
-inline int RunOnGeneratedAccountSets(int argc, char **argv, const QStringList &figures,
-                                     const std::function<void(Db &)> &generate,
-                                     const std::function<void(TFormDM &)> &runFigures)
+struct BenchmarkSetsProgram {
+    QStringList figures;
+    // The set each figure reads ("1m", "10m"; empty: an empty account set
+    // of its own). Unset: SetOfReportFigure.
+    SetOfFigure setOf;
+    // Fills a new set of that many lines. Unset: GenerateBenchmarkSet.
+    std::function<void(Db &, int lines)> generate;
+    // Times the selected figures of one set.
+    std::function<void(TFormDM &, const QString &set)> run;
+    // The figures write to the set: a shared set is copied first.
+    bool writes = false;
+};
+
+inline int RunOnBenchmarkSets(int argc, char **argv, BenchmarkSetsProgram p)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (!p.setOf) p.setOf = SetOfReportFigure;
+    if (!p.generate) p.generate = GenerateBenchmarkSet;
     // Options of this program; the other arguments select figures.
     QString sqliteFile, pgDatabase;
     std::vector<char *> rest{argv[0]};
@@ -50,31 +126,83 @@ inline int RunOnGeneratedAccountSets(int argc, char **argv, const QStringList &f
         else if (a == QLatin1String("--postgres") && i + 1 < argc) pgDatabase = QString::fromLocal8Bit(argv[++i]);
         else rest.push_back(argv[i]);
     }
-    if (!start(int(rest.size()), rest.data(), figures)) return 0;
+    if (!start(int(rest.size()), rest.data(), p.figures, p.setOf)) return 0;
+    // The sets the selected figures read, in the order 1m, 10m, none.
+    QStringList sets;
+    for (const QString &set : {QStringLiteral("1m"), QStringLiteral("10m"), QString()})
+        for (const QString &f : std::as_const(p.figures))
+            if (selected(f) && p.setOf(f) == set && !sets.contains(set)) sets << set;
+
     QTemporaryDir home;
     qputenv("KUGUAN_HOME", home.path().toLocal8Bit());
     OpenConfigFiles();
-    {
+    for (const QString &set : std::as_const(sets)) {
+        if (!engineWanted(QStringLiteral("sqlite"))) break;
         TFormDM dm;
-        const bool reuse = !sqliteFile.isEmpty() && QFile::exists(sqliteFile);
-        const QString path = sqliteFile.isEmpty() ? home.path() + QStringLiteral("/bench.db") : sqliteFile;
+        QString path = set == QLatin1String("1m") ? sqliteFile : QString();
+        bool generate = set.isEmpty() || path.isEmpty() || !QFile::exists(path);
+        if (path.isEmpty() && !set.isEmpty()) {
+            const QString shared = SharedSqliteFile(set);
+            if (!shared.isEmpty()) {
+                generate = false;
+                path = shared;
+                if (p.writes) {
+                    path = home.path() + QStringLiteral("/bench-%1.db").arg(set);
+                    if (!QFile::copy(shared, path)) fail(QStringLiteral("cannot copy ") + shared);
+                }
+            }
+        }
+        if (path.isEmpty()) path = home.path() + QStringLiteral("/bench-%1-new.db").arg(set.isEmpty() ? QStringLiteral("empty") : set);
         dm.MainConnection.openSqlite(path, true);
-        if (!reuse) generate(dm.MainConnection);
-        runFigures(dm);
+        if (generate) {
+            if (set.isEmpty()) CreateAccountSet(dm.MainConnection, false);
+            else p.generate(dm.MainConnection, SetLines(set));
+        }
+        p.run(dm, set);
     }
+    if (!engineWanted(QStringLiteral("postgres"))) return 0;
     if (!postgresAvailable()) {
         note(QStringLiteral("postgres skipped (no KUGUAN_TEST_PGPORT; bench/run_bench.sh starts a server)"));
         return 0;
     }
-    const QString name = pgDatabase.isEmpty() ? createPgDatabase() : pgDatabase;
-    {
-        TFormDM dm;
-        dm.MainConnection.openPostgres(pgParams(name));
-        if (pgDatabase.isEmpty()) generate(dm.MainConnection);
-        runFigures(dm);
+    for (const QString &set : std::as_const(sets)) {
+        QString name = set == QLatin1String("1m") ? pgDatabase : QString();
+        bool generate = name.isEmpty(), drop = name.isEmpty();
+        if (name.isEmpty() && !set.isEmpty()) {
+            const QString shared = SharedPgDatabase(set);
+            if (!shared.isEmpty()) {
+                generate = false;
+                drop = p.writes;
+                name = p.writes ? CopyPgDatabase(shared) : shared;
+            }
+        }
+        if (name.isEmpty()) name = createPgDatabase();
+        {
+            TFormDM dm;
+            dm.MainConnection.openPostgres(pgParams(name));
+            if (generate) {
+                if (set.isEmpty()) CreateAccountSet(dm.MainConnection, false);
+                else p.generate(dm.MainConnection, SetLines(set));
+            }
+            p.run(dm, set);
+        }
+        if (drop) dropPgDatabase(name);
     }
-    if (pgDatabase.isEmpty()) dropPgDatabase(name);
     return 0;
+}
+
+// A program whose figures all read the 1m set.
+inline int RunOnGeneratedAccountSets(int argc, char **argv, const QStringList &figures,
+                                     const std::function<void(Db &)> &generate,
+                                     const std::function<void(TFormDM &)> &runFigures, bool writes = false)
+{
+    BenchmarkSetsProgram p;
+    p.figures = figures;
+    p.setOf = [](const QString &) { return QStringLiteral("1m"); };
+    p.generate = [generate](Db &db, int) { generate(db); };
+    p.run = [runFigures](TFormDM &dm, const QString &) { runFigures(dm); };
+    p.writes = writes;
+    return RunOnBenchmarkSets(argc, argv, p);
 }
 
 } // namespace bench

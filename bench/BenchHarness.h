@@ -44,6 +44,11 @@ inline QStringList &figures()
     static QStringList names;
     return names;
 }
+inline bool &with10m()
+{
+    static bool on = false;
+    return on;
+}
 } // namespace detail
 
 inline QTextStream &out()
@@ -67,9 +72,14 @@ inline bool matches(const QString &argument, const QString &figure)
     return figure == argument || figure.startsWith(argument + QLatin1Char('-'));
 }
 
+// A figure on the set of 10,000,000 lines (its name ends in "-10m") takes
+// minutes: it runs when named whole, or when "--10m" is given besides.
+inline bool isTenMillion(const QString &figure) { return figure.endsWith(QLatin1String("-10m")); }
+
 inline bool selected(const QString &figure)
 {
     const QStringList &wanted = detail::selection();
+    if (isTenMillion(figure) && !detail::with10m()) return wanted.contains(figure);
     if (wanted.isEmpty()) return true;
     return std::any_of(wanted.begin(), wanted.end(), [&](const QString &a) { return matches(a, figure); });
 }
@@ -79,21 +89,42 @@ inline bool anySelected(const QStringList &figures)
     return std::any_of(figures.begin(), figures.end(), [](const QString &f) { return selected(f); });
 }
 
+// The generated set a figure reads, shared between the programs of a run
+// (bench/bench_sets.sh): "1m" or "10m", empty for a figure that makes its
+// own data. A program that reads them says so in start().
+using SetOfFigure = std::function<QString(const QString &figure)>;
+
 // Call first in main with the names of every figure the program can print.
-// "--list" prints those names, one a line. Returns false when there is
-// nothing to run: the list was asked for, or no figure is selected.
-inline bool start(int argc, char **argv, const QStringList &figures)
+// "--list" prints those names, one a line; "--sets" the shared sets the
+// selected figures read (one a line, bench/run_bench.sh makes them before
+// the programs run). "--10m" lets the other arguments select the figures
+// of the 10,000,000-line set too. Returns false when there is nothing to
+// run: the list or the sets were asked for, or no figure is selected.
+inline bool start(int argc, char **argv, const QStringList &figures, const SetOfFigure &setOf = {})
 {
     detail::figures() = figures;
     detail::selection().clear();
-    bool list = false;
+    detail::with10m() = false;
+    bool list = false, sets = false;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--list")) list = true;
+        else if (a == QLatin1String("--sets")) sets = true;
+        else if (a == QLatin1String("--10m")) detail::with10m() = true;
         else detail::selection() << a;
     }
     if (list) {
         for (const QString &f : figures) out() << f << "\n";
+        out().flush();
+        return false;
+    }
+    if (sets) {
+        QStringList needed;
+        for (const QString &f : figures) {
+            const QString set = setOf && selected(f) ? setOf(f) : QString();
+            if (!set.isEmpty() && !needed.contains(set)) needed << set;
+        }
+        for (const QString &set : std::as_const(needed)) out() << set << "\n";
         out().flush();
         return false;
     }
@@ -173,6 +204,14 @@ inline void figure(const QString &name, const Db &db, double ours) { figure(name
     std::exit(1);
 }
 
+// KUGUAN_BENCH_ENGINE=sqlite or postgres runs the figures on that engine
+// alone; unset, on both.
+inline bool engineWanted(const QString &engine)
+{
+    const QString only = qEnvironmentVariable("KUGUAN_BENCH_ENGINE");
+    return only.isEmpty() || only == engine;
+}
+
 inline bool postgresAvailable() { return !qEnvironmentVariable("KUGUAN_TEST_PGPORT").isEmpty(); }
 
 inline PgParams pgParams(const QString &database)
@@ -206,12 +245,13 @@ inline void dropPgDatabase(const QString &name)
 // the test server's KUGUAN_TEST_PG* name one (bench/run_bench.sh starts it).
 inline void forEachEngine(const std::function<void(Db &db)> &work)
 {
-    {
+    if (engineWanted(QStringLiteral("sqlite"))) {
         QTemporaryDir dir;
         Db db(QStringLiteral("bench_sqlite"));
         db.openSqlite(dir.path() + QStringLiteral("/bench.db"), true);
         work(db);
     }
+    if (!engineWanted(QStringLiteral("postgres"))) return;
     if (!postgresAvailable()) {
         note(QStringLiteral("postgres skipped (no KUGUAN_TEST_PGPORT; bench/run_bench.sh starts a server)"));
         return;

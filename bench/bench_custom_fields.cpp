@@ -148,5 +148,6 @@ void runFigures(TFormDM &dm)
 
 int main(int argc, char **argv)
 {
-    return bench::RunOnGeneratedAccountSets(argc, argv, {kFigure}, bench::GenerateBenchmarkAccountSet, runFigures);
+    return bench::RunOnGeneratedAccountSets(argc, argv, {kFigure}, bench::GenerateBenchmarkAccountSet, runFigures,
+                                            true);
 }

@@ -8,10 +8,16 @@
 //                           year, from 汇总 until the first rows are in the
 //                           grid, beside the bare statement read to its end
 //
-// A note gives the same for a goods item with few lines and, for scale, the
-// whole year's receipts without a goods item until the first rows show.
+//   document-search-first-rows-1m   the year's receipts, no goods item:
+//                           from 汇总 until the first rows are in the grid,
+//                           beside the bare statement until its first row
+//   document-search-first-rows-10m  the same on the set of 10,000,000
+//                           lines (run with --10m or by its name)
 //
-// Option: --sqlite FILE reuses the SQLite file of an account set made by
+// A note gives the same for a goods item with few lines.
+//
+// The sets are shared between the programs of a run (BenchAccountSetMain.h);
+// option: --sqlite FILE reuses the SQLite file of an account set made by
 // kuguan-prepare --bench (or first writes it there).
 #include "BenchAccountSetMain.h"
 #include "BenchHarness.h"
@@ -29,7 +35,8 @@
 #include <QSqlRecord>
 
 namespace {
-const QStringList kFigures{QStringLiteral("document-search-goods")};
+const QStringList kFigures{QStringLiteral("document-search-goods"), QStringLiteral("document-search-first-rows-1m"),
+                           QStringLiteral("document-search-first-rows-10m")};
 const QString kReceipts = QStringLiteral("RKD_ZB");
 
 void bareAll(const Db &db, const SqlCondition &st)
@@ -78,7 +85,14 @@ bench::Timing timeSearch(TFormCX_FindDJ &w, const Db &db, const QString &goods)
         7, [&] { untilFirstRows(w); }, [&] { bareAll(db, bare); }, [&] { w.waitForRun(); });
 }
 
-void runFigures(TFormDM &dm)
+// The bare statement until its first row.
+void bareFirstRow(const Db &db, const SqlCondition &st)
+{
+    QSqlQuery q = db.exec(st.sql, st.params);
+    if (!q.next()) bench::fail(QStringLiteral("the bare statement found no row"));
+}
+
+void runFigures(TFormDM &dm, const QString &set)
 {
     Db &db = dm.MainConnection;
     SessionState &s = Session();
@@ -86,33 +100,49 @@ void runFigures(TFormDM &dm)
     s.OperatorCode = QStringLiteral("000");
     s.GoodsTerm = QStringLiteral("物品");
     s.WorkDate = ParseDbDateTime(db.scalar(QStringLiteral("select max(RQ) from RKD_ZB"))).date();
-    if (!bench::selected(kFigures[0])) return;
+    const QString firstRows = QStringLiteral("document-search-first-rows-") + set;
+    const bool goodsFigure = set == QLatin1String("1m") && bench::selected(kFigures[0]);
+    if (!goodsFigure && !bench::selected(firstRows)) return;
     TFormCX_FindDJ w(nullptr, db);
     w.resize(1200, 800);
     if (!w.chooseKind(kReceipts)) bench::fail(QStringLiteral("no receipts in the kind list"));
     w.dateFrom()->setDate(s.WorkDate.addDays(-365));
     w.dateTo()->setDate(s.WorkDate);
-    const QString busy = goodsByLines(db, true), quiet = goodsByLines(db, false);
-    const bench::Timing t = timeSearch(w, db, busy);
-    bench::figure(kFigures[0], db, t);
-    bench::note(QStringLiteral("goods %1: %2 receipts").arg(busy).arg(w.table().rowCount()));
-    const bench::Timing few = timeSearch(w, db, quiet);
-    bench::note(QStringLiteral("goods %1 (%2 receipts): ours=%3 bare=%4")
-                    .arg(quiet)
-                    .arg(w.table().rowCount())
-                    .arg(few.ours, 0, 'f', 4)
-                    .arg(few.bare, 0, 'f', 4));
+    if (goodsFigure) {
+        const QString busy = goodsByLines(db, true), quiet = goodsByLines(db, false);
+        const bench::Timing t = timeSearch(w, db, busy);
+        bench::figure(kFigures[0], db, t);
+        bench::note(QStringLiteral("goods %1: %2 receipts").arg(busy).arg(w.table().rowCount()));
+        const bench::Timing few = timeSearch(w, db, quiet);
+        bench::note(QStringLiteral("goods %1 (%2 receipts): ours=%3 bare=%4")
+                        .arg(quiet)
+                        .arg(w.table().rowCount())
+                        .arg(few.ours, 0, 'f', 4)
+                        .arg(few.bare, 0, 'f', 4));
+    }
+    if (!bench::selected(firstRows)) return;
+    // The year's receipts without a goods item.
     w.goodsEdit()->clear();
-    const double whole = bench::medianSeconds(3, [&] { untilFirstRows(w); }, [&] { w.waitForRun(); });
+    DocumentSearchRequest r;
+    r.kind = w.currentKind()->facts;
+    r.from = w.dateFrom()->date();
+    r.to = w.dateTo()->date();
+    const SqlCondition bare = DocumentSearchStatement(db, r);
+    w.tbHZClick(); // the worker's connection opened before the timing
     w.waitForRun();
-    bench::note(QStringLiteral("the year's %1 receipts, no goods item: first rows after %2 s")
-                    .arg(w.table().rowCount())
-                    .arg(whole, 0, 'f', 4));
+    const bench::Timing t = bench::compare(
+        5, [&] { untilFirstRows(w); }, [&] { bareFirstRow(db, bare); }, [&] { w.waitForRun(); });
+    w.waitForRun();
+    bench::figure(firstRows, db, t);
+    bench::note(QStringLiteral("%1: the year's %2 receipts").arg(firstRows).arg(w.table().rowCount()));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return bench::RunOnGeneratedAccountSets(argc, argv, kFigures, bench::GenerateBenchmarkAccountSet, runFigures);
+    bench::BenchmarkSetsProgram p;
+    p.figures = kFigures;
+    p.run = runFigures;
+    return bench::RunOnBenchmarkSets(argc, argv, p);
 }

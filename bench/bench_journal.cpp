@@ -9,8 +9,15 @@
 //                         returns joined to goods and category, ordered)
 //                         read to its end
 //   journal-month-issue   领用流水帐 the same way
+//   journal-first-rows-1m 采购流水帐 for the same month: 汇总 until the first
+//                         rows are in the grid, beside the bare statement
+//                         until its first row
+//   journal-first-rows-10m  the same on the set of 10,000,000 lines (run
+//                         with --10m or by its name)
 //
-// Option: --sqlite FILE reuses the SQLite file of an account set made by
+// The month is the last whole one before the set's last receipt. The sets
+// are shared between the programs of a run (BenchAccountSetMain.h);
+// option: --sqlite FILE reuses the SQLite file of an account set made by
 // kuguan-prepare --bench (or first writes it there).
 #include "BenchAccountSetMain.h"
 #include "BenchHarness.h"
@@ -22,12 +29,14 @@
 #include "reports/journals/TFormCX_LSZ.h"
 
 #include <QDateEdit>
+#include <QEventLoop>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
 
-const QStringList kFigures{QStringLiteral("journal-month"), QStringLiteral("journal-month-issue")};
+const QStringList kFigures{QStringLiteral("journal-month"), QStringLiteral("journal-month-issue"),
+                           QStringLiteral("journal-first-rows-1m"), QStringLiteral("journal-first-rows-10m")};
 
 // The journal's statement as it was written before: both kinds' audited
 // lines joined to their goods and category, the returns negated, ordered.
@@ -57,16 +66,55 @@ qint64 bareRows(const Db &db, const QString &sql, const QVariantList &params)
     return values > 0 ? rows : 0;
 }
 
-void journalFigure(const QString &name, Db &db, TFormCX_LSZ &w, const QString &bare, const QStringList &captions)
+// The journal's window set to the last whole month before the work date;
+// the bare statement's parameters for it.
+QVariantList setMonth(TFormCX_LSZ &w, const QStringList &captions, QDate *from = nullptr, QDate *to = nullptr)
 {
-    if (!bench::selected(name)) return;
-    // The last whole month before the work date.
     const QDate first = QDate(Session().WorkDate.year(), Session().WorkDate.month(), 1).addMonths(-1);
     const QDate last = first.addMonths(1).addDays(-1);
     w.dateFrom()->setDate(first);
     w.dateTo()->setDate(last);
+    if (from) *from = first;
+    if (to) *to = last;
     const QVariant start(first.startOfDay()), end(last.addDays(1).startOfDay());
-    const QVariantList params{captions[0], QStringLiteral("T"), start, end, captions[1], QStringLiteral("T"), start, end};
+    return {captions[0], QStringLiteral("T"), start, end, captions[1], QStringLiteral("T"), start, end};
+}
+
+// 汇总 until the first rows are in the grid, beside the bare statement
+// until its first row; the rest of each run ends untimed.
+void firstRowsFigure(const QString &name, Db &db, TFormCX_LSZ &w, const QString &bare, const QStringList &captions)
+{
+    if (!bench::selected(name)) return;
+    const QVariantList params = setMonth(w, captions);
+    w.tbHZClick(); // the worker's connection opened before the timing
+    w.waitForRun();
+    const bench::Timing t = bench::compare(
+        5,
+        [&] {
+            QEventLoop loop;
+            const auto c = QObject::connect(&w, &TReportWindow::firstRowsShown, &loop, &QEventLoop::quit);
+            const auto e = QObject::connect(&w, &TReportWindow::runEnded, &loop, &QEventLoop::quit);
+            w.tbHZClick();
+            if (w.table().rowCount() == 0 && w.isRunning()) loop.exec();
+            QObject::disconnect(c);
+            QObject::disconnect(e);
+            if (w.table().rowCount() == 0) bench::fail(name + QStringLiteral(": the journal showed no row"));
+        },
+        [&] {
+            QSqlQuery q = db.exec(bare, params);
+            if (!q.next()) bench::fail(name + QStringLiteral(": the bare statement found no row"));
+        },
+        [&] { w.waitForRun(); });
+    w.waitForRun();
+    bench::figure(name, db, t);
+    bench::note(QStringLiteral("%1: %2 rows in the month").arg(name).arg(w.table().rowCount()));
+}
+
+void journalFigure(const QString &name, Db &db, TFormCX_LSZ &w, const QString &bare, const QStringList &captions)
+{
+    if (!bench::selected(name)) return;
+    QDate first, last;
+    const QVariantList params = setMonth(w, captions, &first, &last);
     // Both sides list the same lines (every generated goods item has its category).
     w.tbHZClick();
     w.waitForRun();
@@ -84,23 +132,26 @@ void journalFigure(const QString &name, Db &db, TFormCX_LSZ &w, const QString &b
                     .arg(w.grid()->footerText(QStringLiteral("DJID"))));
 }
 
-void runFigures(TFormDM &dm)
+void runFigures(TFormDM &dm, const QString &set)
 {
     Db &db = dm.MainConnection;
     SessionState &s = Session();
     s.LoginName = QStringLiteral("admin");
     s.OperatorCode = QStringLiteral("000");
     s.GoodsTerm = QStringLiteral("物品");
-    s.WorkDate = QDate::currentDate();
+    // The day of the last receipt: the set was made up to it.
+    s.WorkDate = ParseDbDateTime(db.scalar(QStringLiteral("select max(RQ) from RKD_ZB"))).date();
     s.QtyDecimals = 2;
+    const QString purchase = bareStatement(QStringLiteral("RKD"), QStringLiteral("THD"),
+                                           QStringLiteral("Z.GHSMC,Z.CKMC,Z.JBRMC,Z.ZDR,Z.SHR"));
+    const QStringList purchaseCaptions{QStringLiteral("采购入库单"), QStringLiteral("采购退货单")};
     {
         TFormCX_LSZ_CG w(nullptr, db);
         w.resize(1200, 800);
-        journalFigure(QStringLiteral("journal-month"), db, w,
-                      bareStatement(QStringLiteral("RKD"), QStringLiteral("THD"),
-                                    QStringLiteral("Z.GHSMC,Z.CKMC,Z.JBRMC,Z.ZDR,Z.SHR")),
-                      {QStringLiteral("采购入库单"), QStringLiteral("采购退货单")});
+        if (set == QLatin1String("1m")) journalFigure(QStringLiteral("journal-month"), db, w, purchase, purchaseCaptions);
+        firstRowsFigure(QStringLiteral("journal-first-rows-") + set, db, w, purchase, purchaseCaptions);
     }
+    if (set != QLatin1String("1m")) return;
     {
         TFormCX_LSZ_LY w(nullptr, db);
         w.resize(1200, 800);
@@ -111,10 +162,12 @@ void runFigures(TFormDM &dm)
     }
 }
 
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return bench::RunOnGeneratedAccountSets(argc, argv, kFigures, bench::GenerateBenchmarkAccountSet, runFigures);
+    bench::BenchmarkSetsProgram p;
+    p.figures = kFigures;
+    p.run = runFigures;
+    return bench::RunOnBenchmarkSets(argc, argv, p);
 }

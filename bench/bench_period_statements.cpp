@@ -14,11 +14,18 @@
 //   period-statement-kc005-25k  the same on a set of a quarter of the size
 //   period-statement-kc007-25k  (25,000 goods, 250,000 lines): the time
 //                               follows the number of goods and lines
+//   period-statement-kc005-1m   each statement over one month (the last
+//   period-statement-kc007-1m   whole month before the work date), every
+//                               row, beside the same bare statement: the
+//                               opening sums the history before the month
+//   period-statement-kc005-10m  the same on the set of 10,000,000 lines
+//   period-statement-kc007-10m  (run with --10m or by their names)
 //
 // Before the figures, each window's run is checked against the bare sums:
 // the same goods, the same total closing quantity.
 //
-// Option: --sqlite FILE reuses the SQLite file of an account set made by
+// The sets are shared between the programs of a run (BenchAccountSetMain.h);
+// option: --sqlite FILE reuses the SQLite file of an account set made by
 // kuguan-prepare --bench (or first writes it there); the small set is
 // always made anew.
 #include "BenchAccountSetMain.h"
@@ -43,8 +50,14 @@
 #include <QTemporaryDir>
 
 namespace {
-const QStringList kFigures{QStringLiteral("period-statement-kc005"), QStringLiteral("period-statement-kc007"),
-                           QStringLiteral("period-statement-kc005-25k"), QStringLiteral("period-statement-kc007-25k")};
+const QStringList kFigures{QStringLiteral("period-statement-kc005"),     QStringLiteral("period-statement-kc007"),
+                           QStringLiteral("period-statement-kc005-25k"), QStringLiteral("period-statement-kc007-25k"),
+                           QStringLiteral("period-statement-kc005-1m"),  QStringLiteral("period-statement-kc007-1m"),
+                           QStringLiteral("period-statement-kc005-10m"), QStringLiteral("period-statement-kc007-10m")};
+
+// The range of a figure: the year up to the work date, or one month.
+enum class Range { Year, Month };
+
 
 double seconds(const std::function<void()> &work)
 {
@@ -127,8 +140,12 @@ void run(TReportWindow &w)
     QObject::disconnect(c);
 }
 
-// The run's goods rows (the totals row left out) against the bare sums.
-void check(const QString &name, const TReportWindow &w, const BareResult &bare, const QString &closingField)
+// The run's goods rows (the totals row left out) against the bare sums: the
+// same total closing quantity, and over the year the same goods. Over a
+// month the bare sums also name goods whose every movement lies before it
+// and nets to nothing, which the statement leaves out: there its goods
+// must be among the bare sums'.
+void check(const QString &name, const TReportWindow &w, const BareResult &bare, const QString &closingField, Range range)
 {
     const GridModel &t = w.table();
     QSet<QString> goods;
@@ -139,45 +156,53 @@ void check(const QString &name, const TReportWindow &w, const BareResult &bare, 
         goods.insert(code.toCaseFolded());
         closing += Decimal::fromVariant(t.value(r, closingField), 4);
     }
-    if (goods != bare.goods || closing != bare.closing)
+    const bool sameGoods = range == Range::Year ? goods == bare.goods : bare.goods.contains(goods);
+    if (!sameGoods || closing != bare.closing)
         bench::fail(QStringLiteral("%1: %2 goods, closing %3; the bare sums: %4 goods, closing %5")
                         .arg(name)
                         .arg(goods.size())
                         .arg(closing.toString())
                         .arg(bare.goods.size())
                         .arg(bare.closing.toString()));
-    bench::note(QStringLiteral("%1: %2 goods rows equal the bare sums (closing quantity %3)")
+    bench::note(QStringLiteral("%1: %2 goods rows equal the bare sums (%3 goods; closing quantity %4)")
                     .arg(name)
                     .arg(goods.size())
+                    .arg(bare.goods.size())
                     .arg(closing.toString()));
 }
 
-void statementFigure(const QString &name, Db &db, TReportWindow &w, bool withStock, const QString &closingField)
+void statementFigure(const QString &name, Db &db, TReportWindow &w, bool withStock, const QString &closingField,
+                     Range range, int runs)
 {
     if (!bench::selected(name)) return;
-    const QDate to = Session().WorkDate, from = to.addDays(-364);
+    // The year that ends on the work date, or the last whole month before it.
+    const QDate work = Session().WorkDate, month = QDate(work.year(), work.month(), 1).addMonths(-1);
+    const QDate from = range == Range::Year ? work.addDays(-364) : month;
+    const QDate to = range == Range::Year ? work : month.addMonths(1).addDays(-1);
     w.dateFrom()->setDate(from);
     w.dateTo()->setDate(to);
     const BareSum bare = bareStatement(from, to, withStock);
     run(w);
-    check(name, w, bareRead(db, bare, true), closingField);
-    const bench::Timing t = bench::compare(5, [&] { run(w); }, [&] { bareRead(db, bare, false); });
+    check(name, w, bareRead(db, bare, true), closingField, range);
+    const bench::Timing t = bench::compare(runs, [&] { run(w); }, [&] { bareRead(db, bare, false); });
     bench::figure(name, db, t);
     // Where the time goes: the calculation alone, and its rows for the grid.
     const PeriodRequest request{from, to, QStringLiteral("%"), QStringLiteral("%"), withStock};
     std::optional<PeriodStatement> st;
-    const double read = bench::medianSeconds(3, [&] { st = ReadPeriodStatement(db, request); });
-    const double shape = bench::medianSeconds(3, [&] {
+    const int noteRuns = runs < 5 ? 1 : 3;
+    const double read = bench::medianSeconds(noteRuns, [&] { st = ReadPeriodStatement(db, request); });
+    const double shape = bench::medianSeconds(noteRuns, [&] {
         if (withStock) StockAnalysisRows(*st, StockAnalysisOptions{true, 2, 2, QStringLiteral("物品")});
         else ChangeStatementRows(*st, false);
     });
-    bench::note(QStringLiteral("%1: the calculation alone %2 s, its rows for the grid %3 s")
-                    .arg(name)
+    bench::note(QStringLiteral("%1: %2 to %3; the calculation alone %4 s, its rows for the grid %5 s")
+                    .arg(name, from.toString(Qt::ISODate), to.toString(Qt::ISODate))
                     .arg(read, 0, 'f', 3)
                     .arg(shape, 0, 'f', 3));
 }
 
-void runStatements(Db &db, const QString &suffix)
+// The two statements of a range on the open set; figures named with the suffix.
+void runStatements(Db &db, const QString &suffix, Range range = Range::Year, int runs = 5)
 {
     SessionState &s = Session();
     s.LoginName = QStringLiteral("admin");
@@ -190,12 +215,12 @@ void runStatements(Db &db, const QString &suffix)
         TFormKc005 w(nullptr, db);
         w.resize(1200, 800);
         w.shownButton(TFormKc005::Shown::All)->setChecked(true);
-        statementFigure(QStringLiteral("period-statement-kc005") + suffix, db, w, true, QStringLiteral("JCSL"));
+        statementFigure(QStringLiteral("period-statement-kc005") + suffix, db, w, true, QStringLiteral("JCSL"), range, runs);
     }
     {
         TFormKc007 w(nullptr, db);
         w.resize(1200, 800);
-        statementFigure(QStringLiteral("period-statement-kc007") + suffix, db, w, false, QStringLiteral("QM"));
+        statementFigure(QStringLiteral("period-statement-kc007") + suffix, db, w, false, QStringLiteral("QM"), range, runs);
     }
 }
 
@@ -239,20 +264,29 @@ void runQuarter(const Db &like)
     runStatements(dm.MainConnection, QStringLiteral("-25k"));
 }
 
-void runFigures(TFormDM &dm)
+void runFigures(TFormDM &dm, const QString &set)
 {
-    if (bench::anySelected({kFigures[0], kFigures[1]})) runStatements(dm.MainConnection, QString());
-    runQuarter(dm.MainConnection);
+    Db &db = dm.MainConnection;
+    if (set.isEmpty()) {
+        runQuarter(db);
+    } else if (set == QLatin1String("1m")) {
+        runStatements(db, QString());
+        runStatements(db, QStringLiteral("-1m"), Range::Month);
+    } else {
+        // A run of a statement takes seconds here: three of each side.
+        runStatements(db, QStringLiteral("-10m"), Range::Month, 3);
+    }
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return bench::RunOnGeneratedAccountSets(
-        argc, argv, kFigures,
-        [](Db &db) {
-            // Only the small set's figures chosen: no large set is needed.
-            if (bench::anySelected({kFigures[0], kFigures[1]})) generate(db, BenchmarkSize{});
-        },
-        runFigures);
+    bench::BenchmarkSetsProgram p;
+    p.figures = kFigures;
+    // The quarter-sized set is made for its figures alone.
+    p.setOf = [](const QString &figure) {
+        return figure.endsWith(QLatin1String("-25k")) ? QString() : bench::SetOfReportFigure(figure);
+    };
+    p.run = runFigures;
+    return bench::RunOnBenchmarkSets(argc, argv, p);
 }

@@ -11,20 +11,18 @@
 // prices. A note line beside each figure gives the bare SQL of the stock
 // rows alone and the ratio to it.
 //
-// posting-audit-1000-searchindexed audits the same kind of receipt on the
-// account set kuguan-prepare --bench makes (PostingOnGeneratedSet.h): its
-// goods carry every searched field and, on PostgreSQL, their trigram
-// search indexes.
+// posting-audit-1000-searchindexed: the same audit on the generated set of
+// kuguan-prepare --bench (1,000,000 lines; on PostgreSQL with the goods'
+// trigram search indexes), a copy of the set shared by the programs of a
+// run (BenchAccountSetMain.h), vacuumed and analysed as a user's would be;
+// the receipt's goods are 1,000 of those the first warehouse holds.
 //
-//     bench_posting [--sqlite FILE] [--postgres DATABASE]
-//                   [posting-audit-1000 | posting-audit-1000-stock10k | posting-audit-1000-searchindexed]
-//
-// --sqlite / --postgres: the generated set is copied from that set (made
-// before by kuguan-prepare --bench; on the test server) instead of being
-// generated; the set itself is left as it is.
+//     bench_posting [posting-audit-1000 | posting-audit-1000-stock10k | posting-audit-1000-searchindexed]
+#include "BenchAccountSetMain.h"
 #include "BenchHarness.h"
 #include "BenchSql.h"
-#include "PostingOnGeneratedSet.h"
+
+#include "core/accountset/SearchIndexes.h"
 
 #include "core/accountset/AccountSetCreator.h"
 #include "stock/StockPosting.h"
@@ -42,6 +40,7 @@ constexpr int kLines = 1000;
 constexpr int kRuns = 9;
 const QString kName = QStringLiteral("posting-audit-1000");
 const QString kSmallStock = kName + QStringLiteral("-stock10k");
+const QString kSearchIndexed = kName + QStringLiteral("-searchindexed");
 
 QString goods(int n) { return QStringLiteral("SP%1").arg(n, 6, 10, QLatin1Char('0')); }
 
@@ -83,22 +82,19 @@ struct Receipt {
     QStringList goods;
 };
 
-// A fresh receipt of distinct goods held by a stock table of `stockRows` rows.
-Receipt writeReceipt(Db &db, int serial, int stockRows)
+// An unaudited receipt of those goods into the warehouse, dated `when`.
+Receipt insertReceipt(Db &db, int serial, const QStringList &codes, const QString &warehouse, const QVariant &when)
 {
     Receipt r{QStringLiteral("B%1").arg(serial, 6, 10, QLatin1Char('0')), {}};
-    QRandomGenerator rng(serial);
-    QSet<int> used;
-    while (used.size() < kLines) used.insert(stockedGoods(int(rng.bounded(stockRows / kWarehouses)), stockRows));
     DbTransaction tx(db);
-    db.exec(QStringLiteral("insert into RKD_ZB(ID,RQ,CKBM,ZDR,SH) values (?,'2026-12-12 09:00:00','01','乙','F')"), {r.id});
+    db.exec(QStringLiteral("insert into RKD_ZB(ID,RQ,CKBM,ZDR,SH) values (?,?,?,'乙','F')"), {r.id, when, warehouse});
     QStringList marks;
     QVariantList params;
     int xh = 0;
-    for (int g : std::as_const(used)) {
-        r.goods << goods(g);
+    for (const QString &code : codes) {
+        r.goods << code;
         marks << QStringLiteral("(?,?,?,2,1.25,2.5)");
-        params << r.id << ++xh << goods(g);
+        params << r.id << ++xh << code;
         if (marks.size() == 200) {
             db.exec(QStringLiteral("insert into RKD_MX(ID,XH,SPBM,SL,DJ,JE) values ") + marks.join(QLatin1Char(',')), params);
             marks.clear();
@@ -111,11 +107,57 @@ Receipt writeReceipt(Db &db, int serial, int stockRows)
     return r;
 }
 
-// The same writes by hand (PostingOnGeneratedSet.h): the receipt's lines
-// all carry quantity 2, amount 2.5 and price 1.25.
-void bareWrite(Db &db, const Receipt &r, bool allWrites)
+// A fresh receipt of distinct goods held by a stock table of `stockRows` rows.
+Receipt writeReceipt(Db &db, int serial, int stockRows)
 {
-    bench::bareReceiptWrite(db, r.id, QStringLiteral("01"), r.goods, 2, 2.5, 1.25, allWrites);
+    QRandomGenerator rng(serial);
+    QSet<int> used;
+    while (used.size() < kLines) used.insert(stockedGoods(int(rng.bounded(stockRows / kWarehouses)), stockRows));
+    QStringList codes;
+    for (int g : std::as_const(used)) codes << goods(g);
+    return insertReceipt(db, serial, codes, QStringLiteral("01"), QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+}
+
+// SQLite moves its journal into the file at the first commit that finds
+// it over 1,000 pages: whichever side happens to cross that line would pay
+// for both. The bench moves it itself between the timings instead.
+void checkpoint(Db &db)
+{
+    if (db.isPostgres()) return;
+    db.exec(QStringLiteral("pragma wal_autocheckpoint=0"));
+    db.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+}
+
+// The same stock rows written by hand: per line one prepared update that
+// adds the quantity and amount and recomputes the average cost, in SQL.
+// With `allWrites` also the header's audit mark and, per goods, one
+// prepared update of its reference price (the receipt's lines all carry
+// 1.25).
+void bareWrite(Db &db, const Receipt &r, bool allWrites, const QString &warehouse = QStringLiteral("01"))
+{
+    db.beginWrite();
+    if (allWrites) db.exec(QStringLiteral("update RKD_ZB set SH='T', SHR=? where ID=?"), {QStringLiteral("乙"), r.id});
+    QSqlQuery q(db.handle());
+    q.prepare(QStringLiteral("update KC_KCDTB set KCSL=KCSL+?, KCJE=KCJE+?, "
+                             "CBJJ=case when KCSL+?>0 then round((KCJE+?)/(KCSL+?),2) else CBJJ end "
+                             "where CKBM=? and SPBM=?"));
+    for (const QString &code : r.goods) {
+        for (const QVariant &v : {QVariant(2), QVariant(2.5), QVariant(2), QVariant(2.5), QVariant(2)})
+            q.addBindValue(db.toDb(v));
+        q.addBindValue(warehouse);
+        q.addBindValue(code);
+        if (!q.exec()) qFatal("bare update failed");
+    }
+    if (allWrites) {
+        QSqlQuery p(db.handle());
+        p.prepare(QStringLiteral("update BM_SP set DJ=? where BM=?"));
+        for (const QString &code : r.goods) {
+            p.addBindValue(db.toDb(QVariant(1.25)));
+            p.addBindValue(code);
+            if (!p.exec()) qFatal("bare price update failed");
+        }
+    }
+    db.commit();
 }
 
 // Every goods of the receipt priced otherwise than its line, the journal
@@ -123,16 +165,23 @@ void bareWrite(Db &db, const Receipt &r, bool allWrites)
 void prepareWrite(Db &db, const Receipt &r)
 {
     db.exec(QStringLiteral("update BM_SP set DJ=2.5 where BM in (select SPBM from RKD_MX where ID=?)"), {r.id});
-    bench::checkpoint(db);
+    checkpoint(db);
 }
 
-void measure(Db &db, const QString &engine, const QString &name, int stockRows, int &serial)
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void measure(Db &db, const QString &engine, const QString &name, const std::function<Receipt(int serial)> &write,
+             int &serial, const QString &warehouse = QStringLiteral("01"))
 {
     PostingSettings settings;
     settings.priceDecimals = 2;
     std::vector<double> ours, bare, bareStock;
     for (int run = 0; run < kRuns; ++run) {
-        const Receipt r = writeReceipt(db, ++serial, stockRows);
+        const Receipt r = write(++serial);
         prepareWrite(db, r);
         QElapsedTimer t;
         t.start();
@@ -143,14 +192,14 @@ void measure(Db &db, const QString &engine, const QString &name, int stockRows, 
             bench::fail(QStringLiteral("the audit left goods prices unwritten"));
         prepareWrite(db, r);
         t.restart();
-        bareWrite(db, r, true);
+        bareWrite(db, r, true, warehouse);
         bare.push_back(t.nsecsElapsed() / 1e9);
-        bench::checkpoint(db);
+        checkpoint(db);
         t.restart();
-        bareWrite(db, r, false);
+        bareWrite(db, r, false, warehouse);
         bareStock.push_back(t.nsecsElapsed() / 1e9);
     }
-    const double o = bench::median(ours), b = bench::median(bare), bs = bench::median(bareStock);
+    const double o = median(ours), b = median(bare), bs = median(bareStock);
     bench::figure(name, engine, {o, b});
     bench::note(QStringLiteral("%1 %2: bare SQL of the stock rows alone %3 s, ratio %4")
                     .arg(name, engine).arg(bs, 0, 'f', 6).arg(o / bs, 0, 'f', 2));
@@ -165,28 +214,81 @@ void runEngine(Db &db)
     int serial = 0;
     growStock(db, 10000);
     bench::note(QStringLiteral("%1: account set generated in %2 s").arg(engine).arg(t.elapsed() / 1000.0, 0, 'f', 1));
-    if (bench::selected(kSmallStock)) measure(db, engine, kSmallStock, 10000, serial);
+    if (bench::selected(kSmallStock))
+        measure(db, engine, kSmallStock, [&](int n) { return writeReceipt(db, n, 10000); }, serial);
     if (!bench::selected(kName)) return;
     growStock(db, kGoods * kWarehouses);
-    measure(db, engine, kName, kGoods * kWarehouses, serial);
+    measure(db, engine, kName, [&](int n) { return writeReceipt(db, n, kGoods * kWarehouses); }, serial);
+}
+
+// The audit on the generated set: receipts of 1,000 goods the first
+// warehouse holds, dated on the set's last day, after every document there.
+void runOnGeneratedSet(Db &db)
+{
+    const QString engine = bench::engineName(db);
+    QElapsedTimer t;
+    t.start();
+    if (db.isPostgres()) {
+        if (!HasSearchIndexes(db)) bench::fail(QStringLiteral("the generated set lacks the goods' search indexes"));
+        db.exec(QStringLiteral("vacuum analyze"));
+    } else {
+        db.exec(QStringLiteral("vacuum"));
+        db.exec(QStringLiteral("analyze"));
+    }
+    bench::note(QStringLiteral("%1: the set vacuumed and analysed in %2 s").arg(engine).arg(t.elapsed() / 1000.0, 0, 'f', 1));
+    const QString warehouse = db.scalar(QStringLiteral("select min(CKBM) from KC_KCDTB")).toString();
+    QStringList held;
+    for (const DbRow &r : db.rows(QStringLiteral("select SPBM from KC_KCDTB where CKBM=? order by SPBM"), {warehouse}))
+        held << r.text(QStringLiteral("SPBM"));
+    if (held.size() < kLines) bench::fail(QStringLiteral("warehouse %1 holds only %2 goods").arg(warehouse).arg(held.size()));
+    const QDateTime when(ParseDbDateTime(db.scalar(QStringLiteral("select max(RQ) from RKD_ZB"))).date(), QTime(23, 0));
+    int serial = 0;
+    measure(
+        db, engine, kSearchIndexed,
+        [&](int n) {
+            QRandomGenerator rng(n);
+            QSet<int> used;
+            while (used.size() < kLines) used.insert(int(rng.bounded(int(held.size()))));
+            QStringList codes;
+            for (int i : std::as_const(used)) codes << held[i];
+            return insertReceipt(db, n, codes, warehouse, when);
+        },
+        serial, warehouse);
+}
+
+// A copy of the shared 1m set (or the set generated anew) on each engine.
+void runSearchIndexed()
+{
+    if (bench::engineWanted(QStringLiteral("sqlite"))) {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/bench.db"), shared = bench::SharedSqliteFile(QStringLiteral("1m"));
+        if (!shared.isEmpty() && !QFile::copy(shared, path)) bench::fail(QStringLiteral("cannot copy ") + shared);
+        Db db(QStringLiteral("bench_sqlite"));
+        db.openSqlite(path, true);
+        if (shared.isEmpty()) bench::GenerateBenchmarkAccountSet(db);
+        runOnGeneratedSet(db);
+    }
+    if (!bench::engineWanted(QStringLiteral("postgres")) || !bench::postgresAvailable()) return;
+    const QString shared = bench::SharedPgDatabase(QStringLiteral("1m"));
+    const QString name = shared.isEmpty() ? bench::createPgDatabase() : bench::CopyPgDatabase(shared);
+    {
+        Db db(QStringLiteral("bench_pg"));
+        db.openPostgres(bench::pgParams(name));
+        if (shared.isEmpty()) bench::GenerateBenchmarkAccountSet(db);
+        runOnGeneratedSet(db);
+    }
+    bench::dropPgDatabase(name);
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    bench::GeneratedSetSource source;
-    std::vector<char *> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--sqlite") && i + 1 < argc) source.sqliteFile = QString::fromLocal8Bit(argv[++i]);
-        else if (a == QLatin1String("--postgres") && i + 1 < argc) source.pgDatabase = QString::fromLocal8Bit(argv[++i]);
-        else rest.push_back(argv[i]);
-    }
-    const QString searchIndexed = kName + QStringLiteral("-searchindexed");
-    if (!bench::start(int(rest.size()), rest.data(), {kSmallStock, kName, searchIndexed})) return 0;
+    if (!bench::start(argc, argv, {kSmallStock, kName, kSearchIndexed}, [](const QString &figure) {
+            return figure == kSearchIndexed ? QStringLiteral("1m") : QString();
+        }))
+        return 0;
     if (bench::anySelected({kSmallStock, kName})) bench::forEachEngine(runEngine);
-    if (bench::selected(searchIndexed))
-        bench::onGeneratedSets(source, [&](Db &db) { bench::measurePostingOnGeneratedSet(db, searchIndexed, kLines, kRuns); });
+    if (bench::selected(kSearchIndexed)) runSearchIndexed();
     return 0;
 }

@@ -10,9 +10,20 @@
 //                                 bare sum and count statements
 //   stock-alarm-lower / -upper    the whole alarm in the grid, beside the
 //                                 bare statement read row by row
+//   stock-list-footers-1m / -10m  all warehouses until the footers show,
+//                                 beside the bare sums and goods count, on
+//                                 the set of 1,000,000 and of 10,000,000
+//                                 lines
+//   report-rerun-first-rows-1m / -10m
+//                                 all warehouses, the window shown: a second
+//                                 汇总 while the grid holds the whole run
+//                                 before it, until its first rows show,
+//                                 beside the first row of the bare statement
 //
-// Option: --sqlite FILE reuses the SQLite file of an account set made by
-// kuguan-prepare --bench (or first writes it there).
+// The -10m figures run with --10m or by their names. The sets are shared
+// between the programs of a run (BenchAccountSetMain.h); option: --sqlite
+// FILE reuses the SQLite file of an account set made by kuguan-prepare
+// --bench (or first writes it there).
 #include "BenchAccountSetMain.h"
 #include "BenchHarness.h"
 
@@ -37,9 +48,11 @@ namespace {
 // The filter box of a window set to a code, as the user would choose it.
 void SetFilterCodeOf(QComboBox *box, const QString &code) { box->setCurrentIndex(box->findData(code)); }
 
-const QStringList kFigures{QStringLiteral("stock-list-first-one"),  QStringLiteral("stock-list-first-all"),
-                           QStringLiteral("stock-list-totals-one"), QStringLiteral("stock-list-totals-all"),
-                           QStringLiteral("stock-alarm-lower"),     QStringLiteral("stock-alarm-upper")};
+const QStringList kFigures{QStringLiteral("stock-list-first-one"),       QStringLiteral("stock-list-first-all"),
+                           QStringLiteral("stock-list-totals-one"),      QStringLiteral("stock-list-totals-all"),
+                           QStringLiteral("stock-alarm-lower"),          QStringLiteral("stock-alarm-upper"),
+                           QStringLiteral("stock-list-footers-1m"),      QStringLiteral("stock-list-footers-10m"),
+                           QStringLiteral("report-rerun-first-rows-1m"), QStringLiteral("report-rerun-first-rows-10m")};
 
 double seconds(const std::function<void()> &work)
 {
@@ -78,52 +91,116 @@ void bareAll(const Db &db, const QString &sql, const QVariantList &params)
     if (n < 0) bench::fail(QStringLiteral("impossible"));
 }
 
-void runFigures(TFormDM &dm)
+// The bare statements of the stock list over all warehouses or warehouse 01
+// (the list restricts it by its code range).
+struct BareList {
+    QString rows, sums, count;
+    QVariantList params;
+};
+
+BareList bareList(bool one)
 {
-    Db &db = dm.MainConnection;
+    BareList b;
+    const QString where = one ? QStringLiteral(" and K.CKBM>=? and K.CKBM<?") : QString();
+    b.params = one ? QVariantList{QStringLiteral("01"), QStringLiteral("02")} : QVariantList{};
+    b.rows = QStringLiteral("select * from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and K.KCSL<>0") + where;
+    b.count = QStringLiteral("select count(*) from (select K.SPBM from KC_KCDTB K,BM_SP S where K.SPBM=S.BM") + where
+              + QStringLiteral(" and K.KCSL>0 group by K.SPBM) G");
+    b.sums = QString(b.rows).replace(QStringLiteral("select *"), QStringLiteral("select sum(K.KCSL),sum(K.KCJE)"));
+    return b;
+}
+
+// 汇总 until the footers (sums and goods count) show, beside the bare sums
+// and count.
+void footersFigure(const QString &name, TFormKc001 &list, Db &db, const BareList &b, int runs)
+{
+    const bench::Timing t = bench::compare(
+        runs, [&] { untilSignal(list, &TFormKc001::footersShown); },
+        [&] {
+            bareAll(db, b.sums, b.params);
+            bareAll(db, b.count, b.params);
+        },
+        [&list] { list.waitForRun(); });
+    bench::figure(name, db, t);
+}
+
+void setSession()
+{
     SessionState &s = Session();
     s.LoginName = QStringLiteral("admin");
     s.OperatorCode = QStringLiteral("000");
     s.GoodsTerm = QStringLiteral("物品");
     s.WorkDate = QDate(2026, 12, 31);
     s.QtyDecimals = 2;
-    const QString first = QStringLiteral("01");
+}
 
+// The figures of one set size on the stock list over all warehouses.
+void runSized(Db &db, const QString &set)
+{
+    const QString footers = QStringLiteral("stock-list-footers-") + set, rerun = QStringLiteral("report-rerun-first-rows-") + set;
+    if (!bench::anySelected({footers, rerun})) return;
+    setSession();
+    const int runs = set == QLatin1String("10m") ? 3 : 5;
+    TFormKc001 list(nullptr, db);
+    list.resize(1200, 800);
+    SetFilterCodeOf(list.warehouseBox(), QStringLiteral("%"));
+    const BareList b = bareList(false);
+    if (bench::selected(footers)) footersFigure(footers, list, db, b, runs);
+    if (bench::selected(rerun)) {
+        // A window of its own, shown (emptying a grid on screen is what a
+        // rerun pays for): its first 汇总, then every timed run starts with
+        // the grid holding a whole run before it.
+        TFormKc001 again(nullptr, db);
+        again.resize(1200, 800);
+        again.show();
+        SetFilterCodeOf(again.warehouseBox(), QStringLiteral("%"));
+        const double first = seconds([&] { untilSignal(again, &TReportWindow::firstRowsShown); });
+        again.waitForRun();
+        // The emptying of a grid moves with the machine's load: five runs.
+        const bench::Timing t = bench::compare(
+            5, [&] { untilSignal(again, &TReportWindow::firstRowsShown); },
+            [&] { bareFirstRow(db, b.rows + QStringLiteral(" order by K.CKBM,S.LB,S.BM"), b.params); },
+            [&again] { again.waitForRun(); });
+        again.waitForRun();
+        bench::figure(rerun, db, t);
+        bench::note(QStringLiteral("%1: each 汇总 after a whole run of %2 rows; the window's first 汇总 showed its first rows after %3 s")
+                        .arg(rerun)
+                        .arg(again.table().rowCount())
+                        .arg(first, 0, 'f', 4));
+    }
+    list.waitForRun();
+}
+
+void runOneMillion(TFormDM &dm);
+
+void runFigures(TFormDM &dm, const QString &set)
+{
+    if (set == QLatin1String("1m")) runOneMillion(dm);
+    runSized(dm.MainConnection, set);
+}
+
+void runOneMillion(TFormDM &dm)
+{
+    Db &db = dm.MainConnection;
+    setSession();
+    const QString first = QStringLiteral("01");
     TFormKc001 list(nullptr, db);
     list.resize(1200, 800);
     for (const bool one : {true, false}) {
-        const QString code = one ? first : QStringLiteral("%");
-        SetFilterCodeOf(list.warehouseBox(), code);
+        SetFilterCodeOf(list.warehouseBox(), one ? first : QStringLiteral("%"));
         const QString suffix = one ? QStringLiteral("one") : QStringLiteral("all");
-        // The statements as written out, with the warehouse as the list
-        // restricts it (its code range).
-        const QString where = one ? QStringLiteral(" and K.CKBM>=? and K.CKBM<?") : QString();
-        const QVariantList params = one ? QVariantList{code, QStringLiteral("02")} : QVariantList{};
-        const QString bare = QStringLiteral("select * from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and K.KCSL<>0") + where;
-        const auto finish = [&list] { list.waitForRun(); };
+        const BareList b = bareList(one);
         if (bench::selected(QStringLiteral("stock-list-first-") + suffix)) {
             const bench::Timing t = bench::compare(
                 5, [&] { untilSignal(list, &TReportWindow::firstRowsShown); },
-                [&] { bareFirstRow(db, bare + QStringLiteral(" order by K.CKBM,S.LB,S.BM"), params); }, finish);
+                [&] { bareFirstRow(db, b.rows + QStringLiteral(" order by K.CKBM,S.LB,S.BM"), b.params); },
+                [&list] { list.waitForRun(); });
             bench::figure(QStringLiteral("stock-list-first-") + suffix, db, t);
             list.waitForRun();
             bench::note(QStringLiteral("stock list %1: %2 rows").arg(suffix).arg(list.table().rowCount()));
         }
-        if (bench::selected(QStringLiteral("stock-list-totals-") + suffix)) {
-            const QString count = QStringLiteral("select count(*) from (select K.SPBM from KC_KCDTB K,BM_SP S "
-                                                 "where K.SPBM=S.BM") + where
-                                  + QStringLiteral(" and K.KCSL>0 group by K.SPBM) G");
-            const QString sums = QString(bare).replace(QStringLiteral("select *"),
-                                                       QStringLiteral("select sum(K.KCSL),sum(K.KCJE)"));
-            const bench::Timing t = bench::compare(
-                5, [&] { untilSignal(list, &TFormKc001::footersShown); },
-                [&] {
-                    bareAll(db, sums, params);
-                    bareAll(db, count, params);
-                },
-                finish);
-            bench::figure(QStringLiteral("stock-list-totals-") + suffix, db, t);
-        }
+        if (bench::selected(QStringLiteral("stock-list-totals-") + suffix))
+            footersFigure(QStringLiteral("stock-list-totals-") + suffix, list, db, b, 5);
     }
 
     TFormKc003 alarm(nullptr, db);
@@ -147,10 +224,12 @@ void runFigures(TFormDM &dm)
     }
 }
 
-void generate(Db &db)
+void generate(Db &db, int lines)
 {
     const double s = seconds([&] {
-        BenchmarkAccountSet set(db);
+        BenchmarkSize size;
+        size.documentLines = lines;
+        BenchmarkAccountSet set(db, size);
         set.create();
         bench::note(QStringLiteral("generated %1 goods, %2 stock rows, %3 document lines")
                         .arg(set.goodsCodes().size())
@@ -162,4 +241,11 @@ void generate(Db &db)
 
 } // namespace
 
-int main(int argc, char **argv) { return bench::RunOnGeneratedAccountSets(argc, argv, kFigures, generate, runFigures); }
+int main(int argc, char **argv)
+{
+    bench::BenchmarkSetsProgram p;
+    p.figures = kFigures;
+    p.generate = generate;
+    p.run = runFigures;
+    return bench::RunOnBenchmarkSets(argc, argv, p);
+}

@@ -190,5 +190,5 @@ void runFigures(TFormDM &dm)
 int main(int argc, char **argv)
 {
     return bench::RunOnGeneratedAccountSets(
-        argc, argv, kFigures, [](Db &db) { BenchmarkAccountSet(db).create(); }, runFigures);
+        argc, argv, kFigures, [](Db &db) { BenchmarkAccountSet(db).create(); }, runFigures, true);
 }

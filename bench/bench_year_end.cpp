@@ -207,5 +207,5 @@ void runFigures(TFormDM &dm)
 
 int main(int argc, char **argv)
 {
-    return bench::RunOnGeneratedAccountSets(argc, argv, kFigures, bench::GenerateBenchmarkAccountSet, runFigures);
+    return bench::RunOnGeneratedAccountSets(argc, argv, kFigures, bench::GenerateBenchmarkAccountSet, runFigures, true);
 }

@@ -1,16 +1,51 @@
 #!/usr/bin/env bash
 # Builds the project, starts a throwaway PostgreSQL cluster on loopback (the
-# one the tests use), runs the benchmark programs on both engines and stops
-# the cluster. Benchmarks are never part of ctest.
+# one the tests use), generates the account sets the selected figures read
+# once for the whole run, runs the benchmark programs on both engines and
+# stops the cluster. Benchmarks are never part of ctest.
 #
-#   bench/run_bench.sh                                  every figure
+#   bench/run_bench.sh                                  every figure but the -10m ones
 #   bench/run_bench.sh initials-rebuild goods-search    the figures so named
+#   bench/run_bench.sh --10m                            every figure, the -10m ones too
+#   bench/run_bench.sh --10m period-statement           the period statements, at 10m too
+#   bench/run_bench.sh --data DIR ...                   the sets kept in DIR and its
+#                                                       cluster (bench/bench_sets.sh)
 #
 # An argument selects a figure by its whole name or by a leading part that
-# ends before a "-" (goods-search: goods-search-jp and goods-search-all).
+# ends before a "-" (goods-search: goods-search-jp and goods-search-all). A
+# figure on the set of 10,000,000 lines (its name ends in -10m) runs only
+# when named whole or with --10m.
+#
+# The sets (kuguan-prepare --bench, 1,000,000 lines and, for the -10m
+# figures, 10,000,000) are made before the first program, in a folder of
+# the run removed at its end, and on the cluster; the programs find them
+# through KUGUAN_BENCH_SETS. With --data DIR they are kept in DIR for later
+# runs, on the cluster in DIR/pg, which is left running.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$ROOT/scripts/test_env.sh"
+
+with10m=0
+data=
+figures=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --10m) with10m=1 ;;
+    --data)
+      [ $# -ge 2 ] || { echo "run_bench.sh: --data needs a folder" >&2; exit 2; }
+      data=$2
+      shift
+      ;;
+    *) figures+=("$1") ;;
+  esac
+  shift
+done
+
+source "$ROOT/scripts/deps.sh"
+source "$ROOT/scripts/pg_test_cluster.sh"
+source "$ROOT/bench/bench_sets.sh"
+kuguan_install "${KUGUAN_PACKAGES[@]}" "${KUGUAN_TEST_PACKAGES[@]}"
+BUILD=${KUGUAN_BUILD_DIR:-$ROOT/build}
+kuguan_build "$ROOT" "$BUILD"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/kuguan-xdg.XXXXXX)}
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -34,14 +69,14 @@ selects() { # selects ARGUMENT FIGURE
 # Which programs have a selected figure; an argument that names none of
 # them is refused before anything runs.
 run=()
-if [ $# -eq 0 ]; then
+if [ ${#figures[@]} -eq 0 ]; then
   run=("${programs[@]}")
 else
   declare -A used=()
   for b in "${programs[@]}"; do
     wanted=0
     while IFS= read -r figure; do
-      for a in "$@"; do
+      for a in "${figures[@]}"; do
         if selects "$a" "$figure"; then
           used[$a]=1
           wanted=1
@@ -50,7 +85,7 @@ else
     done < <("$b" --list)
     [ $wanted -eq 1 ] && run+=("$b")
   done
-  for a in "$@"; do
+  for a in "${figures[@]}"; do
     if [ -z "${used[$a]:-}" ]; then
       echo "run_bench.sh: no benchmark figure is named $a; the figures are:" >&2
       for b in "${programs[@]}"; do "$b" --list; done | sed 's/^/  /' >&2
@@ -59,7 +94,37 @@ else
   done
 fi
 
+args=("${figures[@]}")
+[ $with10m -eq 1 ] && args+=(--10m)
+
+# The sets the selected figures read, each made once for every program.
+declare -A need=()
+for b in "${run[@]}"; do
+  while IFS= read -r set; do need[$set]=1; done < <("$b" --sets "${args[@]}")
+done
+sets=()
+for set in 1m 10m; do [ -n "${need[$set]:-}" ] && sets+=("$set"); done
+
+if [ -n "$data" ]; then
+  mkdir -p "$data"
+  data=$(cd "$data" && pwd)
+  kuguan_bench_pg_start "$data"
+else
+  kuguan_pg_start
+  data=$(mktemp -d "${TMPDIR:-/tmp}/kuguan-bench-sets.XXXXXX")
+  trap 'kuguan_pg_stop; rm -rf "$data"' EXIT
+fi
+export KUGUAN_BENCH_SETS=$data
+if [ ${#sets[@]} -gt 0 ]; then
+  echo "# == the sets ${sets[*]} in $data"
+  started=$SECONDS
+  kuguan_bench_make_sets "$data" "${sets[@]}"
+  echo "# == the sets took $((SECONDS - started)) s"
+fi
+
 for b in "${run[@]}"; do
   echo "# == $(basename "$b")"
-  "$b" "$@"
+  started=$SECONDS
+  "$b" "${args[@]}"
+  echo "# == $(basename "$b") took $((SECONDS - started)) s (load average $(cut -d' ' -f1-3 /proc/loadavg))"
 done
