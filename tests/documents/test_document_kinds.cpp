@@ -212,7 +212,8 @@ private slots:
 
         // A printable kind ships its template.
         if (kind.printable)
-            QVERIFY(QFile::exists(QStringLiteral(":/templates/") + kind.code + QStringLiteral(".kgr")));
+            QVERIFY2(QFile::exists(QStringLiteral(":/templates/") + kind.code + QStringLiteral(".kgr")),
+                     qPrintable(missing(kind, QStringLiteral("no print template data/templates/%1.kgr (data.qrc)").arg(kind.code))));
     }
 
     // The movements the reports read are the legs of the kinds' stock
@@ -280,10 +281,11 @@ private slots:
 
         // A printable kind has its print format, holding the shipped template.
         if (kind.printable) {
-            QCOMPARE(d.scalar(QStringLiteral("select count(*) from GG_PZ where ShortName=? and FileData is not null"),
+            QVERIFY2(d.scalar(QStringLiteral("select count(*) from GG_PZ where ShortName=? and FileData is not null"),
                               {kind.code})
-                         .toInt(),
-                     1);
+                             .toInt()
+                         == 1,
+                     qPrintable(missing(kind, QStringLiteral("no print format with its template (GG_PZ.ShortName %1)").arg(kind.code))));
         }
 
         // Its line table has the size columns exactly when the kind says so.
