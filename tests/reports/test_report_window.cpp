@@ -4,7 +4,8 @@
 // empty and the totals row, a refusal, a failing run that leaves the window
 // usable, a run that replaces the one still streaming, the jobs of a
 // run reading one moment, and the stored column layout of a window that
-// names its key; a sorted run sorted whole, its totals row last.
+// names its key; a sorted run sorted whole, its totals row last; a run
+// that replaces one whose statement still runs stops that statement.
 #include "core/accountset/PgServer.h"
 #include "core/grid/GridHeaderView.h"
 #include "core/grid/GridSortProxy.h"
@@ -131,6 +132,34 @@ protected:
     {
         if (tag == 0) TReportWindow::takeRows(tag, rows);
         else counted = rows.first().value(QStringLiteral("N")).toLongLong();
+    }
+};
+
+// The stock rows, or a statement that runs for minutes: counting to 300
+// million (SQLite), a sleep (PostgreSQL).
+class EndlessWindow : public TReportWindow {
+public:
+    bool endless = false;
+
+    explicit EndlessWindow(Db &db) : TReportWindow(nullptr, db)
+    {
+        beginReport({.formName = QStringLiteral("FormEndless"),
+                     .caption = QStringLiteral("库存"),
+                     .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbExit")}});
+        addField(QStringLiteral("CKBM"), QStringLiteral("仓库"), true, 10, 10, 1);
+        addField(QStringLiteral("SPBM"), QStringLiteral("编码"), true, 10, 30, 1);
+        finishReport();
+    }
+
+protected:
+    std::optional<QVector<StreamJob>> prepareRun() override
+    {
+        const QString sql = !endless ? QStringLiteral("select CKBM,SPBM from KC_KCDTB order by CKBM,SPBM")
+                            : db().isPostgres()
+                                ? QStringLiteral("select pg_sleep(120) as CKBM")
+                                : QStringLiteral("with recursive C(X) as (select 1 union all select X+1 from C "
+                                                 "where X<300000000) select count(*) as CKBM from C");
+        return QVector<StreamJob>{[sql](StreamSink &sink) { sink.stream(0, sql, {}); }};
     }
 };
 
@@ -423,6 +452,32 @@ private slots:
         QCOMPARE(rowsOf(w), (QStringList{"0101|钢材库|15.00|77.75", "02|五金工具仓库||", "|合计|15.00|77.75"}));
     }
 
+    // A run that replaces one whose statement still runs stops that
+    // statement: the worker takes the new run, which ends with its rows
+    // long before the old statement would have ended (the wait below is a
+    // fraction of it), and the connection serves the runs after it.
+    void replacedRunStopsItsStatement_data() { AddEngineColumn(); }
+    void replacedRunStopsItsStatement()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        EndlessWindow w(f.db());
+        const int stock = f.count(QStringLiteral("select count(*) from KC_KCDTB"));
+        QVERIFY(stock > 0);
+        for (int round = 0; round < 2; ++round) {
+            std::atomic<bool> started{false};
+            w.setStatementHook([&](int, int) { started = true; });
+            w.endless = true;
+            w.tbHZClick();
+            QTRY_VERIFY(started);
+            w.setStatementHook({});
+            w.endless = false;
+            w.tbHZClick();
+            QVERIFY(w.waitForRun(30000));
+            QCOMPARE(w.table().rowCount(), stock);
+        }
+    }
+
     // Export waits for the whole result: its button is off while a run
     // streams and on again when the run ends.
     void exportIsOffWhileARunStreams_data() { AddEngineColumn(); }
@@ -460,7 +515,7 @@ private slots:
         const PgParams pg = engine == DbEngine::PostgreSQL ? ConnectionParams(f.db()) : PgParams{};
         TwoJobWindow w(f.db());
         std::atomic<int> added{0};
-        w.setStatementHook([&](int) {
+        w.setStatementHook([&](int, int) {
             // At the first statement of the run, in whichever job comes first.
             const int n = ++added;
             if (n % 2 == 0) return;

@@ -208,14 +208,14 @@ private slots:
         TFormKc001 w(nullptr, f.db());
         // A run's statements, counted.
         std::atomic<int> statements{0};
-        w.setStatementHook([&](int) { ++statements; });
+        w.setStatementHook([&](int, int) { ++statements; });
         RunReport(w);
         QVERIFY2(statements >= 6, qPrintable(QString::number(statements))); // 4 warehouses, 03 in two screens, goods
         const int perRun = statements;
         for (int at = 0; at < perRun; ++at) {
             const State before = stateNow();
             std::atomic<bool> done{false};
-            w.setStatementHook([&](int statement) {
+            w.setStatementHook([&](int statement, int) {
                 if (statement != at) return;
                 postBeside();
                 done = true;
