@@ -5,7 +5,8 @@
 // usable, a run that replaces the one still streaming, the jobs of a
 // run reading one moment, and the stored column layout of a window that
 // names its key; a sorted run sorted whole, its totals row last; a run
-// that replaces one whose statement still runs stops that statement.
+// that replaces one whose statement still runs stops that statement; the
+// windows of days a long list is read in.
 #include "core/accountset/PgServer.h"
 #include "core/grid/GridHeaderView.h"
 #include "core/grid/GridSortProxy.h"
@@ -17,6 +18,7 @@
 #include "core/ui/FileDialogs.h"
 #include "core/ui/MsgBox.h"
 #include "reports/conditions/TFormCX_TJ.h"
+#include "reports/frame/DateWindows.h"
 #include "reports/frame/ReportFilters.h"
 #include "reports/frame/ReportWindow.h"
 #include "reports/frame/ResultRowSource.h"
@@ -544,6 +546,36 @@ private slots:
             QCOMPARE(w.counted, qint64(f.count(QStringLiteral("select count(*) from KC_KCDTB"))));
             QCOMPARE(w.table().rowCount(), int(w.counted));
         }
+    }
+
+    // A range of days read window after window: a day, two, four, ... to
+    // the last day, every day once and in order; a reversed or incomplete
+    // range as it is.
+    void dateWindows_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("windows");
+        const QDate d(2026, 3, 1);
+        QTest::newRow("one day") << d << d << QStringList{"03-01..03-01"};
+        QTest::newRow("two days") << d << d.addDays(1) << QStringList{"03-01..03-01", "03-02..03-02"};
+        QTest::newRow("a month") << d << QDate(2026, 3, 31)
+                                 << QStringList{"03-01..03-01", "03-02..03-03", "03-04..03-07", "03-08..03-15",
+                                                "03-16..03-31"};
+        QTest::newRow("to the end of a window") << d << QDate(2026, 3, 7)
+                                                << QStringList{"03-01..03-01", "03-02..03-03", "03-04..03-07"};
+        QTest::newRow("reversed") << QDate(2026, 3, 5) << d << QStringList{"03-05..03-01"};
+        QTest::newRow("no first day") << QDate() << d << QStringList{"..03-01"};
+    }
+    void dateWindows()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, windows);
+        QStringList got;
+        for (const DateWindow &w : DoublingDateWindows(from, to))
+            got << w.from.toString(QStringLiteral("MM-dd")) + QStringLiteral("..") + w.to.toString(QStringLiteral("MM-dd"));
+        QCOMPARE(got, windows);
     }
 
     // A window that names its layout key: 表栏 edits the operator's layout
