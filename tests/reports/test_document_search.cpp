@@ -2,8 +2,9 @@
 // days whole), audit state, goods among the lines (each document once),
 // warehouse prefix and the user's warehouse rights for every kind (a
 // transfer by its issuing warehouse, a purchase order by none), the
-// conditions forgotten with the kind, the document rights, the goods box
-// and the double click that opens the document in its window.
+// conditions forgotten with the kind, the document rights, the goods box,
+// the range read a few days at a time as one statement would list it, and
+// the double click that opens the document in its window.
 #include "core/accountset/AccountSetCatalog.h"
 #include "core/grid/GridView.h"
 #include "core/kinds/KindRegistry.h"
@@ -12,6 +13,7 @@
 #include "documents/kinds/TFormCG_RKD.h"
 #include "reports/conditions/TFormCX_TJ.h"
 #include "reports/frame/ReportFilters.h"
+#include "reports/search/DocumentSearch.h"
 #include "reports/search/TFormCX_FindDJ.h"
 #include "support/CoreTestSupport.h"
 #include "support/PickerFixture.h"
@@ -188,6 +190,59 @@ private slots:
             QCOMPARE(ids(w), c.found);
         }
         QCOMPARE(f.msgs.count(), 0);
+    }
+
+    // Without a goods item the search reads its range a few days at a time
+    // (DateWindows.h): it lists the documents one statement over the whole
+    // range gives, in its order (date, then number): ranges whose first days
+    // are empty, that begin or end at a window's edge, or hold none.
+    void windowsListAsOneStatement_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        const struct {
+            const char *name;
+            QDate from, to;
+        } cases[] = {
+            {"empty first days", QDate(2026, 2, 20), QDate(2026, 4, 5)},
+            {"a month", QDate(2026, 3, 1), QDate(2026, 3, 31)},
+            {"window edges", QDate(2026, 3, 2), QDate(2026, 3, 16)},
+            {"none", QDate(2026, 4, 2), QDate(2026, 4, 30)},
+        };
+        for (const auto &c : cases)
+            for (const auto &[e, engineName] : {std::pair{DbEngine::SQLite, "sqlite"}, std::pair{DbEngine::PostgreSQL, "postgres"}})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.name), QLatin1String(engineName))))
+                    << int(e) << c.from << c.to;
+    }
+    void windowsListAsOneStatement()
+    {
+        KG_ENGINE(engine);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        ReportFixture f(engine);
+        addReceipts(f);
+        // Receipts at the first and last second of the days around the
+        // windows' edges, several at one moment (ordered by number).
+        int n = 0;
+        for (const QDateTime &when : {at(3, 2, 0), at(3, 3, 23, 59, 59), at(3, 4, 0), at(3, 4, 0), at(3, 7, 12),
+                                      at(3, 8, 0), at(3, 15, 23, 59, 59), at(3, 16, 0), at(2, 27, 8)}) {
+            ++n;
+            f.document("RKD", QStringLiteral("W%1").arg(10 - n), when, warehouse("0101", "钢材库"), {{"01010001", "1", "10"}});
+        }
+        TFormCX_FindDJ w(nullptr, f.db());
+        w.dateFrom()->setDate(from);
+        w.dateTo()->setDate(to);
+        const QStringList shown = search(w, "RKD_ZB");
+        DocumentSearchRequest r;
+        r.kind = w.currentKind()->facts;
+        r.from = from;
+        r.to = to;
+        const SqlCondition whole = DocumentSearchStatement(f.db(), r);
+        QStringList expected;
+        for (const DbRow &row : f.db().rows(whole.sql, whole.params)) expected << row.text("ID");
+        QCOMPARE(shown, expected);
+        QCOMPARE(w.grid()->footerText(QStringLiteral("ID")), QStringLiteral("合计(记录:%1)").arg(expected.size()));
     }
 
     // The conditions of the dialog (items from the listed columns) narrow

@@ -1,7 +1,8 @@
 // The purchase and issue journals: audited lines of a kind and its returns
 // (negated) in date order with the footer; lines of goods without a category
 // or no longer listed; conditions on the result's fields, the returns
-// compared by their shown sign; warehouse rights; the supplier box; the
+// compared by their shown sign; the range read a few days at a time as one
+// statement would list it; warehouse rights; the supplier box; the
 // document opened by a double click; printing.
 #include "core/grid/GridView.h"
 #include "core/reportui/ReportPreview.h"
@@ -10,6 +11,7 @@
 #include "documents/kinds/TFormCG_THD.h"
 #include "reports/conditions/TFormCX_TJ.h"
 #include "reports/frame/ReportFilters.h"
+#include "reports/journals/JournalStatement.h"
 #include "reports/journals/TFormCX_LSZ.h"
 #include "support/PickerFixture.h"
 #include "support/ReportWindowRuns.h"
@@ -266,6 +268,71 @@ private slots:
         RunReport(w);
         QCOMPARE(f.msgs.count(), 0);
         QCOMPARE(shown(w, {"DJID", "SPBM", "JE"}), rows);
+    }
+
+    // The journal reads its range a few days at a time (DateWindows.h): it
+    // lists the lines one statement over the whole range gives, in that
+    // statement's order: ranges whose first days are empty, that begin and
+    // end at a window's edge or hold no line, with and without conditions.
+    void windowsListAsOneStatement_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QVector<DialogCondition>>("conditions");
+        const struct {
+            const char *name;
+            QDate from, to;
+            QVector<DialogCondition> conditions;
+        } cases[] = {
+            {"empty first days", QDate(2026, 2, 20), QDate(2026, 4, 5), {}},
+            {"a month", QDate(2026, 3, 1), QDate(2026, 3, 31), {}},
+            {"window edges", QDate(2026, 3, 2), QDate(2026, 3, 16), {}},
+            {"one day", QDate(2026, 3, 1), QDate(2026, 3, 1), {}},
+            {"no line", QDate(2026, 4, 2), QDate(2026, 4, 30), {}},
+            {"conditions", QDate(2026, 2, 20), QDate(2026, 4, 5), {{"金额", ">", "20"}}},
+        };
+        for (const auto &c : cases)
+            for (const auto &[e, engineName] : {std::pair{DbEngine::SQLite, "sqlite"}, std::pair{DbEngine::PostgreSQL, "postgres"}})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.name), QLatin1String(engineName))))
+                    << int(e) << c.from << c.to << c.conditions;
+    }
+    void windowsListAsOneStatement()
+    {
+        KG_ENGINE(engine);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QVector<DialogCondition>, conditions);
+        ReportFixture f(engine);
+        addPurchases(f);
+        // Lines on the days around the windows' edges of the ranges above,
+        // at a day's first and last second, receipts and returns at one moment.
+        int n = 0;
+        for (const QDateTime &when : {at(3, 2, 0, 0), at(3, 3, 23, 59), at(3, 4, 0, 0), at(3, 7, 12, 0), at(3, 8, 0, 0),
+                                      at(3, 15, 23, 59), at(3, 16, 0, 0), at(2, 27, 8, 0)}) {
+            ++n;
+            f.document("RKD", QStringLiteral("W%1").arg(n, 2, 10, QLatin1Char('0')), when, head("0101", "钢材库"),
+                       {{"01010001", QString::number(n), QString::number(n * 11)}, {"01010002", "1", "3"}});
+            if (n % 3 == 0)
+                f.document("THD", QStringLiteral("T%1").arg(n), when, head("0101", "钢材库"), {{"01010002", "1", "4"}});
+        }
+        TFormCX_LSZ_CG w(nullptr, f.db());
+        w.dateFrom()->setDate(from);
+        w.dateTo()->setDate(to);
+        if (!conditions.isEmpty()) defineConditions(w, conditions);
+        RunReport(w);
+        JournalQuery q;
+        q.from = from;
+        q.to = to;
+        q.conditions = w.conditionList();
+        const JournalStatementResult whole = BuildJournalStatement(f.db(), PurchaseJournal(), q);
+        QVERIFY(whole.refusal.isEmpty());
+        QStringList expected;
+        for (const DbRow &r : f.db().rows(whole.statement.sql, whole.statement.params))
+            expected << ParseDbDateTime(r.value("RQ")).date().toString(Qt::ISODate) + u'|' + r.text("DJLX") + u'|'
+                            + r.text("DJID") + u'|' + r.text("SPBM") + u'|' + r.decimal("SL", 2).toString(2);
+        QCOMPARE(shown(w, {"RQ", "DJLX", "DJID", "SPBM", "SL"}), expected);
+        QCOMPARE(w.grid()->footerText(QStringLiteral("DJID")), QStringLiteral("合计(记录:%1)").arg(expected.size()));
     }
 
     // A kept condition on a column the journal does not show is refused by

@@ -4,7 +4,9 @@
 // empty and the totals row, a refusal, a failing run that leaves the window
 // usable, a run that replaces the one still streaming, the jobs of a
 // run reading one moment, and the stored column layout of a window that
-// names its key; a sorted run sorted whole, its totals row last.
+// names its key; a sorted run sorted whole, its totals row last; a run
+// that replaces one whose statement still runs stops that statement; the
+// windows of days a long list is read in.
 #include "core/accountset/PgServer.h"
 #include "core/grid/GridHeaderView.h"
 #include "core/grid/GridSortProxy.h"
@@ -16,6 +18,7 @@
 #include "core/ui/FileDialogs.h"
 #include "core/ui/MsgBox.h"
 #include "reports/conditions/TFormCX_TJ.h"
+#include "reports/frame/DateWindows.h"
 #include "reports/frame/ReportFilters.h"
 #include "reports/frame/ReportWindow.h"
 #include "reports/frame/ResultRowSource.h"
@@ -131,6 +134,34 @@ protected:
     {
         if (tag == 0) TReportWindow::takeRows(tag, rows);
         else counted = rows.first().value(QStringLiteral("N")).toLongLong();
+    }
+};
+
+// The stock rows, or a statement that runs for minutes: counting to 300
+// million (SQLite), a sleep (PostgreSQL).
+class EndlessWindow : public TReportWindow {
+public:
+    bool endless = false;
+
+    explicit EndlessWindow(Db &db) : TReportWindow(nullptr, db)
+    {
+        beginReport({.formName = QStringLiteral("FormEndless"),
+                     .caption = QStringLiteral("库存"),
+                     .buttons = {QStringLiteral("tbHZ"), QStringLiteral("tbExit")}});
+        addField(QStringLiteral("CKBM"), QStringLiteral("仓库"), true, 10, 10, 1);
+        addField(QStringLiteral("SPBM"), QStringLiteral("编码"), true, 10, 30, 1);
+        finishReport();
+    }
+
+protected:
+    std::optional<QVector<StreamJob>> prepareRun() override
+    {
+        const QString sql = !endless ? QStringLiteral("select CKBM,SPBM from KC_KCDTB order by CKBM,SPBM")
+                            : db().isPostgres()
+                                ? QStringLiteral("select pg_sleep(120) as CKBM")
+                                : QStringLiteral("with recursive C(X) as (select 1 union all select X+1 from C "
+                                                 "where X<300000000) select count(*) as CKBM from C");
+        return QVector<StreamJob>{[sql](StreamSink &sink) { sink.stream(0, sql, {}); }};
     }
 };
 
@@ -423,6 +454,32 @@ private slots:
         QCOMPARE(rowsOf(w), (QStringList{"0101|钢材库|15.00|77.75", "02|五金工具仓库||", "|合计|15.00|77.75"}));
     }
 
+    // A run that replaces one whose statement still runs stops that
+    // statement: the worker takes the new run, which ends with its rows
+    // long before the old statement would have ended (the wait below is a
+    // fraction of it), and the connection serves the runs after it.
+    void replacedRunStopsItsStatement_data() { AddEngineColumn(); }
+    void replacedRunStopsItsStatement()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        EndlessWindow w(f.db());
+        const int stock = f.count(QStringLiteral("select count(*) from KC_KCDTB"));
+        QVERIFY(stock > 0);
+        for (int round = 0; round < 2; ++round) {
+            std::atomic<bool> started{false};
+            w.setStatementHook([&](int, int) { started = true; });
+            w.endless = true;
+            w.tbHZClick();
+            QTRY_VERIFY(started);
+            w.setStatementHook({});
+            w.endless = false;
+            w.tbHZClick();
+            QVERIFY(w.waitForRun(30000));
+            QCOMPARE(w.table().rowCount(), stock);
+        }
+    }
+
     // Export waits for the whole result: its button is off while a run
     // streams and on again when the run ends.
     void exportIsOffWhileARunStreams_data() { AddEngineColumn(); }
@@ -460,7 +517,7 @@ private slots:
         const PgParams pg = engine == DbEngine::PostgreSQL ? ConnectionParams(f.db()) : PgParams{};
         TwoJobWindow w(f.db());
         std::atomic<int> added{0};
-        w.setStatementHook([&](int) {
+        w.setStatementHook([&](int, int) {
             // At the first statement of the run, in whichever job comes first.
             const int n = ++added;
             if (n % 2 == 0) return;
@@ -489,6 +546,36 @@ private slots:
             QCOMPARE(w.counted, qint64(f.count(QStringLiteral("select count(*) from KC_KCDTB"))));
             QCOMPARE(w.table().rowCount(), int(w.counted));
         }
+    }
+
+    // A range of days read window after window: a day, two, four, ... to
+    // the last day, every day once and in order; a reversed or incomplete
+    // range as it is.
+    void dateWindows_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("windows");
+        const QDate d(2026, 3, 1);
+        QTest::newRow("one day") << d << d << QStringList{"03-01..03-01"};
+        QTest::newRow("two days") << d << d.addDays(1) << QStringList{"03-01..03-01", "03-02..03-02"};
+        QTest::newRow("a month") << d << QDate(2026, 3, 31)
+                                 << QStringList{"03-01..03-01", "03-02..03-03", "03-04..03-07", "03-08..03-15",
+                                                "03-16..03-31"};
+        QTest::newRow("to the end of a window") << d << QDate(2026, 3, 7)
+                                                << QStringList{"03-01..03-01", "03-02..03-03", "03-04..03-07"};
+        QTest::newRow("reversed") << QDate(2026, 3, 5) << d << QStringList{"03-05..03-01"};
+        QTest::newRow("no first day") << QDate() << d << QStringList{"..03-01"};
+    }
+    void dateWindows()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, windows);
+        QStringList got;
+        for (const DateWindow &w : DoublingDateWindows(from, to))
+            got << w.from.toString(QStringLiteral("MM-dd")) + QStringLiteral("..") + w.to.toString(QStringLiteral("MM-dd"));
+        QCOMPARE(got, windows);
     }
 
     // A window that names its layout key: 表栏 edits the operator's layout

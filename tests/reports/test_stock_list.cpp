@@ -2,7 +2,8 @@
 // footers and goods count, quick filter, the commands on the current row,
 // and the removal of empty stock rows (rights, question, rows with stock
 // kept, a posting that holds the row); a run that reads one moment while
-// other workstations post.
+// other workstations post, its footers read beside its rows; a second run
+// while the first still reads.
 #include "core/accountset/PgServer.h"
 #include "core/ui/CodeTreeWidget.h"
 #include "core/grid/GridSortProxy.h"
@@ -25,6 +26,7 @@
 #include <QTreeWidget>
 #include <QMutex>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -60,6 +62,52 @@ QTreeWidgetItem *node(QTreeWidget *tree, const QString &code)
     for (int i = 0; i < root->childCount(); ++i)
         if (TreeItemCode(root->child(i)) == code) return root->child(i);
     return nullptr;
+}
+
+// The stock the list shows with its default display type, as it stands, by
+// independent statements: the rows (warehouse|goods|quantity|amount,
+// sorted), their sums and the goods count.
+struct StockState {
+    QStringList rows;
+    Decimal quantity, amount;
+    qint64 goods = 0;
+};
+
+StockState StockNow(ReportFixture &f)
+{
+    StockState s;
+    for (const DbRow &r : f.db().rows("select K.CKBM,K.SPBM,K.KCSL,K.KCJE from KC_KCDTB K,BM_SP S "
+                                      "where K.SPBM=S.BM and K.KCSL<>0")) {
+        s.rows << r.text("CKBM") + u'|' + r.text("SPBM") + u'|' + r.decimal("KCSL", 4).toString(4) + u'|'
+                      + r.decimal("KCJE", 2).toString(2);
+        s.quantity += r.decimal("KCSL", 4);
+        s.amount += r.decimal("KCJE", 2);
+    }
+    s.goods = f.count("select count(distinct K.SPBM) from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and K.KCSL>0");
+    std::sort(s.rows.begin(), s.rows.end());
+    return s;
+}
+
+// The rows the list holds, as StockNow gives them.
+QStringList ShownStock(TFormKc001 &w)
+{
+    QStringList rows;
+    for (int r = 0; r < w.table().rowCount(); ++r)
+        rows << Cell(w, r, "CKBM") + u'|' + Cell(w, r, "BM") + u'|'
+                    + Decimal::fromVariant(w.table().value(r, "KCSL"), 4).toString(4) + u'|'
+                    + Decimal::fromVariant(w.table().value(r, "KCJE"), 2).toString(2);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Warehouse 03 of more than one screen of the list, some goods without a category.
+void addScreens(ReportFixture &f)
+{
+    for (int i = 0; i < 130; ++i) {
+        const QString code = QStringLiteral("09%1").arg(i, 4, 10, QLatin1Char('0'));
+        f.goods(code, QStringLiteral("散件%1").arg(i), i % 4 == 0 ? QString() : QStringLiteral("02"));
+        f.stock(QStringLiteral("03"), code, QString::number(i + 1), QString::number((i + 1) * 2));
+    }
 }
 } // namespace
 
@@ -141,12 +189,7 @@ private slots:
         KG_ENGINE(engine);
         ReportFixture f(engine);
         addStock(f);
-        // Warehouse 03 of more than one screen, some goods without a category.
-        for (int i = 0; i < 130; ++i) {
-            const QString code = QStringLiteral("09%1").arg(i, 4, 10, QLatin1Char('0'));
-            f.goods(code, QStringLiteral("散件%1").arg(i), i % 4 == 0 ? QString() : QStringLiteral("02"));
-            f.stock(QStringLiteral("03"), code, QString::number(i + 1), QString::number((i + 1) * 2));
-        }
+        addScreens(f);
         const QString path = f.db().handle().databaseName();
         const PgParams pg = engine == DbEngine::PostgreSQL ? ConnectionParams(f.db()) : PgParams{};
         int posted = 0;
@@ -176,55 +219,29 @@ private slots:
             p.exec(QStringLiteral("delete from KC_KCDTB where CKBM=? and SPBM=?"), {QStringLiteral("03"), gone});
             p.commit();
         };
-        // The stock as it stands, by independent statements.
-        struct State {
-            QStringList rows;
-            Decimal quantity, amount;
-            qint64 goods = 0;
-        };
-        auto stateNow = [&] {
-            State s;
-            for (const DbRow &r : f.db().rows("select K.CKBM,K.SPBM,K.KCSL,K.KCJE from KC_KCDTB K,BM_SP S "
-                                              "where K.SPBM=S.BM and K.KCSL<>0")) {
-                s.rows << r.text("CKBM") + u'|' + r.text("SPBM") + u'|' + r.decimal("KCSL", 4).toString(4) + u'|'
-                              + r.decimal("KCJE", 2).toString(2);
-                s.quantity += r.decimal("KCSL", 4);
-                s.amount += r.decimal("KCJE", 2);
-            }
-            s.goods = f.count("select count(distinct K.SPBM) from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and K.KCSL>0");
-            std::sort(s.rows.begin(), s.rows.end());
-            return s;
-        };
-        auto shown = [](TFormKc001 &w) {
-            QStringList rows;
-            for (int r = 0; r < w.table().rowCount(); ++r)
-                rows << Cell(w, r, "CKBM") + u'|' + Cell(w, r, "BM") + u'|'
-                            + Decimal::fromVariant(w.table().value(r, "KCSL"), 4).toString(4) + u'|'
-                            + Decimal::fromVariant(w.table().value(r, "KCJE"), 2).toString(2);
-            std::sort(rows.begin(), rows.end());
-            return rows;
-        };
+        const auto stateNow = [&] { return StockNow(f); };
 
         TFormKc001 w(nullptr, f.db());
         // A run's statements, counted.
         std::atomic<int> statements{0};
-        w.setStatementHook([&](int) { ++statements; });
+        w.setStatementHook([&](int, int) { ++statements; });
         RunReport(w);
-        QVERIFY2(statements >= 6, qPrintable(QString::number(statements))); // 4 warehouses, 03 in two screens, goods
+        // 4 warehouses, 03 in two screens; the sums, the goods count.
+        QVERIFY2(statements >= 7, qPrintable(QString::number(statements)));
         const int perRun = statements;
         for (int at = 0; at < perRun; ++at) {
-            const State before = stateNow();
+            const StockState before = stateNow();
             std::atomic<bool> done{false};
-            w.setStatementHook([&](int statement) {
+            w.setStatementHook([&](int statement, int) {
                 if (statement != at) return;
                 postBeside();
                 done = true;
             });
             RunReport(w);
             QVERIFY(done);
-            const State after = stateNow();
+            const StockState after = stateNow();
             QVERIFY(after.rows != before.rows); // the postings are committed
-            QCOMPARE(shown(w), before.rows);
+            QCOMPARE(ShownStock(w), before.rows);
             QCOMPARE(w.totals().rows, qint64(w.table().rowCount()));
             QCOMPARE(w.totals().quantity, before.quantity);
             QCOMPARE(w.totals().amount, before.amount);
@@ -233,10 +250,93 @@ private slots:
         }
         // Without postings the next run shows the stock as it is now.
         w.setStatementHook({});
-        const State now = stateNow();
+        const StockState now = stateNow();
         RunReport(w);
-        QCOMPARE(shown(w), now.rows);
+        QCOMPARE(ShownStock(w), now.rows);
         QCOMPARE(w.totals().goods, now.goods);
+    }
+
+    // The footers do not wait for the rows: with the rows held back until
+    // the footers show, they show before any row, and they are the sums and
+    // number of the rows that come after them.
+    void footersBesideTheRows_data() { AddEngineColumn(); }
+    void footersBesideTheRows()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        addStock(f);
+        addScreens(f);
+        TFormKc001 w(nullptr, f.db());
+        choose(w.warehouseBox(), QStringLiteral("%"));
+        std::atomic<bool> footers{false};
+        int rowsAtFooters = -1;
+        bool runningAtFooters = false;
+        connect(&w, &TFormKc001::footersShown, this, [&] {
+            rowsAtFooters = w.table().rowCount();
+            runningAtFooters = w.isRunning();
+            footers = true;
+        });
+        // A statement of the rows waits for the footers; for a while only,
+        // so that footers that wait for the rows fail instead of hanging.
+        w.setStatementHook([&](int, int tag) {
+            for (int i = 0; tag == 0 && !footers && i < 300; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        RunReport(w);
+        QVERIFY(footers);
+        QVERIFY(runningAtFooters);
+        QCOMPARE(rowsAtFooters, 0);
+        const StockState now = StockNow(f);
+        QCOMPARE(ShownStock(w), now.rows);
+        QCOMPARE(w.totals().rows, qint64(w.table().rowCount()));
+        QCOMPARE(w.totals().quantity, now.quantity);
+        QCOMPARE(w.totals().amount, now.amount);
+        QCOMPARE(w.totals().goods, now.goods);
+        QCOMPARE(w.grid()->footerText("KCJE"), now.amount.toString(2));
+    }
+
+    // A second 汇总 while the first still reads shows the stock as it is
+    // at the second, every row once, none left of the first run (whose rows
+    // are freed aside) nor come late from it.
+    void rerunShowsTheNewResult_data() { AddEngineColumn(); }
+    void rerunShowsTheNewResult()
+    {
+        KG_ENGINE(engine);
+        ReportFixture f(engine);
+        addStock(f);
+        addScreens(f);
+        TFormKc001 w(nullptr, f.db());
+        choose(w.warehouseBox(), QStringLiteral("%"));
+        RunReport(w);
+        QCOMPARE(ShownStock(w), StockNow(f).rows);
+        // The first run held at its second statement of rows, its first
+        // rows shown.
+        std::atomic<int> rowStatements{0};
+        std::atomic<bool> held{false}, goOn{false};
+        w.setStatementHook([&](int, int tag) {
+            if (tag != 0 || ++rowStatements != 2) return;
+            held = true;
+            for (int i = 0; !goOn && i < 3000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        w.tbHZClick();
+        QTRY_VERIFY(held);
+        QTRY_VERIFY(w.table().rowCount() > 0);
+        // Meanwhile the stock changes: a row more, a row less, a quantity.
+        f.db().exec(QStringLiteral("delete from KC_KCDTB where CKBM=? and SPBM=?"), {QStringLiteral("03"), QStringLiteral("090001")});
+        f.db().exec(QStringLiteral("update KC_KCDTB set KCSL=KCSL+?,KCJE=KCJE+? where CKBM=? and SPBM=?"),
+                    {Decimal(4).toVariant(), Decimal(40).toVariant(), QStringLiteral("03"), QStringLiteral("090002")});
+        f.stock(QStringLiteral("02"), QStringLiteral("090003"), QStringLiteral("6"), QStringLiteral("66"));
+        const StockState now = StockNow(f);
+        w.setStatementHook({});
+        w.tbHZClick();
+        goOn = true;
+        QVERIFY(w.waitForRun());
+        QCOMPARE(ShownStock(w), now.rows);
+        QCOMPARE(w.totals().rows, qint64(now.rows.size()));
+        QCOMPARE(w.totals().quantity, now.quantity);
+        QCOMPARE(w.totals().amount, now.amount);
+        // Nothing of the first run comes after the second's end.
+        QTest::qWait(50);
+        QCOMPARE(ShownStock(w), now.rows);
     }
 
     // Sums and count in the footers; a zero sum shows empty.

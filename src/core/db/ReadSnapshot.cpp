@@ -1,6 +1,7 @@
 #include "core/db/ReadSnapshot.h"
 
 #include "core/db/Db.h"
+#include "core/db/SqliteHandle.h"
 
 #include <QRegularExpression>
 
@@ -62,3 +63,13 @@ void JoinReadSnapshot(Db &db, const QString &id)
 }
 
 void EndReadSnapshot(Db &db) noexcept { db.rollback(); }
+
+void HoldWriters(Db &fence, int waitMs)
+{
+    if (fence.isPostgres()) throw DbError(QStringLiteral("PostgreSQL 的读取时刻由其他连接加入，不需要挡住写入"));
+    // The wait for a writer applies to this connection alone.
+    if (sqlite3 *handle = SqliteConnectionOf(fence.handle())) sqlite3_busy_timeout(handle, waitMs);
+    fence.beginWrite();
+}
+
+void ReleaseWriters(Db &fence) noexcept { fence.rollback(); }

@@ -4,13 +4,19 @@
 // meanwhile. SQLite (WAL): one read transaction, held from its first read
 // to its end, on one connection; another connection cannot share it.
 // PostgreSQL: REPEATABLE READ, READ ONLY, whose snapshot other connections
-// join (exported while it stays open).
+// join (exported while it stays open). SQLite's connections cannot join
+// one, but reads that begin while no writer can commit read the same
+// moment: a fence holds the file's write lock meanwhile.
 //
 //     BeginReadSnapshot(db);                 // the moment is taken here
 //     const QString id = ExportReadSnapshot(db);   // PostgreSQL, for others:
 //     JoinReadSnapshot(other, id);           //   `other` reads the same moment
 //     ...
 //     EndReadSnapshot(other); EndReadSnapshot(db);
+//
+//     HoldWriters(fence, 500);               // SQLite: no commit from here
+//     BeginReadSnapshot(db); BeginReadSnapshot(other);   // one moment
+//     ReleaseWriters(fence);
 #include <QString>
 
 class Db;
@@ -27,3 +33,10 @@ QString ExportReadSnapshot(Db &db);
 void JoinReadSnapshot(Db &db, const QString &id);
 // Ends the read; nothing was written. Never throws.
 void EndReadSnapshot(Db &db) noexcept;
+
+// SQLite: takes the file's write lock on `fence`, a connection of its own
+// that writes nothing, waiting at most waitMs for a writer to finish;
+// throws DbError when the lock stays taken. Other writers wait until
+// ReleaseWriters; readers do not.
+void HoldWriters(Db &fence, int waitMs);
+void ReleaseWriters(Db &fence) noexcept;

@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QScopeGuard>
+#include <QThread>
 #include <QThreadPool>
 #include <QDate>
 #include <QDateTime>
@@ -28,6 +29,13 @@ QString FormatNumberValue(const QVariant &v, int decimals)
 }
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+GridModel::~GridModel()
+{
+    m_holdEmptied = false;
+    releaseEmptiedRows();
+    releaseRows();
+}
 
 const QVariant &GridModel::Row::original(int column) const
 {
@@ -190,7 +198,30 @@ void GridModel::releaseRows()
     }
     auto old = std::make_shared<QVector<Row>>(std::move(m_rows));
     m_rows = {};
-    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+    if (m_holdEmptied) m_emptied << std::move(old);
+    else freeAside(std::move(old));
+}
+
+void GridModel::releaseEmptiedRows()
+{
+    m_holdEmptied = false;
+    for (auto &rows : m_emptied) freeAside(std::move(rows));
+    m_emptied.clear();
+}
+
+void GridModel::freeAside(std::shared_ptr<QVector<Row>> rows)
+{
+    // A few rows at a time, giving way between them: a thread reading rows
+    // meanwhile takes memory from the heap these are given back to.
+    constexpr qsizetype kPiece = 64;
+    QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable {
+        const qsizetype n = rows->size();
+        for (qsizetype at = 0; at < n; at += kPiece) {
+            for (qsizetype i = at; i < std::min(n, at + kPiece); ++i) (*rows)[i] = Row();
+            QThread::yieldCurrentThread();
+        }
+        rows.reset();
+    });
 }
 
 GridModel::Row GridModel::newRow(const QVariantMap &values) const

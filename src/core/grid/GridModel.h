@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <QVarLengthArray>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The exact number a grid value holds (a Decimal, or text or a number as
@@ -34,6 +35,7 @@ public:
     using SetTextHandler = std::function<bool(const GridColumn &column, const QString &text, QVariant &value)>;
 
     explicit GridModel(QObject *parent = nullptr);
+    ~GridModel() override;
 
     // Columns.
     void setColumns(const QVector<GridColumn> &columns);
@@ -54,6 +56,15 @@ public:
     // Rows.
     void loadRows(const QVector<DbRow> &rows); // replaces everything; no pending changes
     void clear();
+    // A long list emptied (clear, loadRows) is freed on a pool thread, a
+    // little at a time. While held, it is kept instead until
+    // releaseEmptiedRows(): a report holds it from a new run's start until
+    // the run's first rows show. The old rows' texts were made by the thread
+    // that reads the new ones, and freeing them takes that thread's heap
+    // lock as often as it frees: beside it, the reading thread waited for
+    // its memory for tenths of a second before its first rows.
+    void holdEmptiedRows() { m_holdEmptied = true; }
+    void releaseEmptiedRows();
     // Rows read from the database after those read before, ahead of any rows
     // the user added at the end.
     void appendLoadedRows(const QVector<DbRow> &rows);
@@ -170,8 +181,10 @@ private:
     };
     Row newRow(const QVariantMap &values) const;
     QVector<Row> readRows(const QVector<DbRow> &rows) const;
-    // Empties m_rows, freeing a long list on a pool thread.
+    // Empties m_rows, freeing a long list on a pool thread (or keeping it
+    // while emptied rows are held).
     void releaseRows();
+    static void freeAside(std::shared_ptr<QVector<Row>> rows);
     bool storeValue(int row, int column, QVariant value);
     QVariant userValue(const GridColumn &c, const QVariant &edited, bool *ok) const;
 
@@ -185,4 +198,6 @@ private:
     MoreRows m_more;
     quint64 m_moreSet = 0; // counts the readers set, to tell one from the next
     bool m_resultSet = false;
+    bool m_holdEmptied = false;
+    QVector<std::shared_ptr<QVector<Row>>> m_emptied; // held until releaseEmptiedRows
 };

@@ -2,6 +2,8 @@
 
 #include "core/db/DbAddress.h"
 #include "core/db/ReadSnapshot.h"
+#include "core/db/StatementStop.h"
+#include "core/db/StatementWatch.h"
 #include "core/db/WriteFailure.h"
 
 #include <QEventLoop>
@@ -76,10 +78,14 @@ private:
     bool m_on = true;
 };
 
+// Tells the stream while a statement of the job runs, so that a cancel
+// can stop it.
+using StatementRuns = std::function<void(bool runs)>;
+
 class Sink : public StreamSink {
 public:
-    Sink(Db &db, std::shared_ptr<std::atomic<bool>> cancel, Post post, StatementHook hook)
-        : m_db(db), m_cancel(std::move(cancel)), m_post(std::move(post)), m_hook(std::move(hook))
+    Sink(Db &db, std::shared_ptr<std::atomic<bool>> cancel, Post post, StatementHook hook, StatementRuns runs)
+        : m_db(db), m_cancel(std::move(cancel)), m_post(std::move(post)), m_hook(std::move(hook)), m_runs(std::move(runs))
     {
     }
     Db &db() override { return m_db; }
@@ -88,8 +94,13 @@ public:
     int stream(int tag, const QString &sql, const QVariantList &params,
                const std::function<void(DbRow &)> &each, const QStringList &fields) override
     {
-        if (m_hook) m_hook(m_statements);
+        if (cancelled()) return 0;
+        if (m_hook) m_hook(m_statements, tag);
         ++m_statements;
+        // From here a cancel stops the statement, until its rows are read or
+        // dropped; one that came before is seen below.
+        const Running running(m_runs);
+        if (cancelled()) return 0;
         QSqlQuery q = m_db.exec(sql, params);
         QStringList names;
         QVector<int> source; // each kept field's place in the result
@@ -156,10 +167,16 @@ public:
     }
 
 private:
+    struct Running {
+        explicit Running(const StatementRuns &runs) : m_runs(runs) { m_runs(true); }
+        ~Running() { m_runs(false); }
+        const StatementRuns &m_runs;
+    };
     Db &m_db;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     Post m_post;
     StatementHook m_hook;
+    StatementRuns m_runs;
     int m_statements = 0;
 };
 
@@ -167,12 +184,13 @@ private:
 constexpr auto kCancelLook = std::chrono::milliseconds(20);
 } // namespace
 
-void SharedRunSnapshot::publish(const QString &id)
+void SharedRunSnapshot::publish(const QString &id, bool leftToLeader)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_published = true;
-        m_id = id;
+        m_id = leftToLeader ? QString() : id;
+        m_leftToLeader = leftToLeader;
     }
     m_changed.notify_all();
 }
@@ -215,9 +233,14 @@ void QueryStream::stopWorker()
         m_pending.reset();
     }
     if (m_currentCancel) m_currentCancel->store(true);
+    stopStatement(m_generation);
     m_wake.notify_all();
     m_thread.join();
     m_stop = false;
+    // The requests still going out refer to this object.
+    waitForStopRequests();
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    m_cancelKey.reset();
 }
 
 void QueryStream::startWorker(const Target &target)
@@ -234,8 +257,52 @@ void QueryStream::cancel()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pending.reset();
     }
+    stopStatement(m_generation);
     ++m_generation;
     m_running = false;
+}
+
+void QueryStream::statementRuns(quint64 generation)
+{
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    m_statementOf = generation;
+    m_stopsSent.notify_all();
+}
+
+namespace {
+// How long a request to stop a statement waits for it to end before it is
+// sent again.
+constexpr auto kStopAgain = std::chrono::milliseconds(100);
+} // namespace
+
+void QueryStream::stopStatement(quint64 generation)
+{
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    if (generation == 0 || m_statementOf != generation || !m_cancelKey || m_stoppingOf == generation) return;
+    m_stoppingOf = generation;
+    ++m_stopsInFlight;
+    // The request connects to the server, which may be slow to answer: it
+    // goes from a thread of its own, and the worker's next job waits for it.
+    // The server ignores a request that comes before the statement does, so
+    // it goes again until the statement has ended; a statement of the
+    // cancelled job that it hits meanwhile ends that job all the same.
+    std::thread([this, generation, key = m_cancelKey] {
+        std::unique_lock<std::mutex> lock(m_stopMutex);
+        while (m_statementOf == generation) {
+            lock.unlock();
+            key->cancel();
+            lock.lock();
+            m_stopsSent.wait_for(lock, kStopAgain, [&] { return m_statementOf != generation; });
+        }
+        --m_stopsInFlight;
+        m_stopsSent.notify_all();
+    }).detach();
+}
+
+void QueryStream::waitForStopRequests()
+{
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    m_stopsSent.wait(lock, [this] { return m_stopsInFlight == 0; });
 }
 
 void QueryStream::start(const Db &like, QVector<StreamJob> jobs, SnapshotRole role,
@@ -272,11 +339,20 @@ void QueryStream::post(quint64 generation, const std::shared_ptr<std::atomic<boo
         Qt::QueuedConnection);
 }
 
+namespace {
+// How long a leader on SQLite waits for a writer to finish before it gives
+// up sharing the moment and runs the run's jobs in turn itself.
+constexpr int kHoldWritersWaitMs = 500;
+} // namespace
+
 // The worker: one connection, opened at the first job and kept; each run
 // in turn, its jobs inside one read snapshot.
 void QueryStream::work(Target target)
 {
-    Db db(QStringLiteral("QueryStream_%1").arg(++connectionSerial));
+    const quint64 serial = ++connectionSerial;
+    Db db(QStringLiteral("QueryStream_%1").arg(serial));
+    // SQLite: holds writers off while the streams of a run begin their reads.
+    Db fence(QStringLiteral("QueryStreamFence_%1").arg(serial));
     for (;;) {
         std::unique_ptr<Pending> job;
         {
@@ -285,29 +361,69 @@ void QueryStream::work(Target target)
             if (m_stop) return;
             job = std::move(m_pending);
         }
+        // A request to stop the last job's statement goes out before this
+        // job's first statement, which it then cannot hit.
+        waitForStopRequests();
         const quint64 generation = job->generation;
         const auto cancel = job->cancel;
         const auto shared = job->shared;
         // The other streams of the run are never left waiting for this one.
-        bool published = false, joined = false, reading = false;
+        bool published = false, joined = false, reading = false, fenced = false;
         QString error;
         try {
             if (!db.isOpen()) OpenAt(db, target);
+            // Connections that cannot join a snapshot by its id (SQLite)
+            // read one moment by beginning while writers are held off.
+            const bool fencedMoment = !CanShareReadSnapshot(db);
+            {
+                std::lock_guard<std::mutex> lock(m_stopMutex);
+                m_cancelKey = CancelKeyOf(db); // the connection may have been opened again
+            }
+            StopStatementsWhen(db, cancel.get());
+            QVector<StreamJob> jobs = job->jobs;
             if (job->role == SnapshotRole::Joiner) {
                 const QString id = shared->waitForId(*cancel);
                 joined = true;
                 if (id.isEmpty()) {
-                    // Cancelled, or the leader failed and reports why.
+                    // Cancelled, the leader failed and reports why, or the
+                    // leader runs this stream's jobs: nothing to do here.
                     shared->left();
+                    StopStatementsWhen(db, nullptr);
+                    if (shared->leftToLeader() && !cancel->load())
+                        post(generation, cancel, [](QueryStream *s) {
+                            s->m_running = false;
+                            emit s->finished();
+                        });
                     continue;
                 }
                 try {
-                    JoinReadSnapshot(db, id);
+                    if (fencedMoment) BeginReadSnapshot(db); // the leader holds writers off meanwhile
+                    else JoinReadSnapshot(db, id);
                 } catch (...) {
                     shared->left();
                     throw;
                 }
                 shared->left();
+            } else if (job->role == SnapshotRole::Leader && fencedMoment) {
+                if (!fence.isOpen()) OpenAt(fence, target);
+                try {
+                    HoldWriters(fence, kHoldWritersWaitMs);
+                    fenced = true;
+                } catch (const DbError &) {
+                    // A writer holds the file for longer: the run's jobs in
+                    // turn in this stream's snapshot.
+                }
+                BeginReadSnapshot(db);
+                reading = true;
+                shared->publish(QStringLiteral("sqlite"), !fenced);
+                published = true;
+                if (fenced) {
+                    shared->waitForJoiners(*cancel);
+                    ReleaseWriters(fence);
+                    fenced = false;
+                } else {
+                    jobs += shared->joinerJobs();
+                }
             } else {
                 BeginReadSnapshot(db);
                 if (job->role == SnapshotRole::Leader) {
@@ -317,14 +433,16 @@ void QueryStream::work(Target target)
                 }
             }
             reading = true;
-            Sink sink(db, cancel, [this, generation, cancel](std::function<void(QueryStream *)> fn) {
-                post(generation, cancel, std::move(fn));
-            }, job->hook);
-            for (const StreamJob &part : job->jobs) {
+            Sink sink(
+                db, cancel,
+                [this, generation, cancel](std::function<void(QueryStream *)> fn) { post(generation, cancel, std::move(fn)); },
+                job->hook, [this, generation](bool runs) { statementRuns(runs ? generation : 0); });
+            for (const StreamJob &part : jobs) {
                 if (cancel->load()) break;
                 part(sink);
             }
             if (published) shared->waitForJoiners(*cancel);
+            StopStatementsWhen(db, nullptr); // the end of the read is not interrupted
             EndReadSnapshot(db);
             reading = false;
         } catch (const DbError &e) {
@@ -332,12 +450,19 @@ void QueryStream::work(Target target)
         } catch (const std::exception &e) {
             error = WriteFailureText(e);
         }
+        StopStatementsWhen(db, nullptr);
         if (!error.isEmpty()) {
             if (job->role == SnapshotRole::Leader && !published) shared->publish({});
             if (job->role == SnapshotRole::Joiner && !joined) shared->left();
             if (published) shared->waitForJoiners(*cancel);
+            if (fenced) ReleaseWriters(fence);
             if (reading) EndReadSnapshot(db);
-            db.close(); // opened again for the next job
+            // A statement stopped by a cancel leaves the connection as it
+            // was; after any other failure it is opened again for the next job.
+            if (!cancel->load()) {
+                db.close();
+                fence.close();
+            }
         }
         if (error.isEmpty()) {
             post(generation, cancel, [](QueryStream *s) {

@@ -8,8 +8,12 @@
 //
 // Every statement of a run reads one moment (core/db/ReadSnapshot.h): the
 // jobs given to one start run one after the other in one read snapshot, and
-// the streams of a run side by side share one (SharedRunSnapshot) where the
-// engine lets connections join it. What others commit meanwhile is not seen.
+// the streams of a run side by side share one (SharedRunSnapshot): joined
+// on PostgreSQL, begun while writers are held off on SQLite. What others
+// commit meanwhile is not seen.
+//
+// A cancelled job's statement is stopped (core/db/StatementStop.h), so the
+// worker is free for the next job at once.
 //
 //     m_stream.start(db, [sql, params](StreamSink &sink) {
 //         sink.stream(0, sql, params);          // rows arrive as rowsReady(0, batch)
@@ -19,6 +23,7 @@
 
 #include <QObject>
 #include <QVector>
+class PgCancelKey;
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -49,22 +54,37 @@ public:
 
 using StreamJob = std::function<void(StreamSink &sink)>;
 // Called in the worker before each statement a sink streams, with its
-// number in the run from 0 (tests: a commit elsewhere between two statements).
-using StatementHook = std::function<void(int statement)>;
+// number in the run from 0 and the tag its rows go under (tests: a commit
+// elsewhere between two statements).
+using StatementHook = std::function<void(int statement, int tag)>;
 
-// The one moment that the streams of a run share, on an engine where other
-// connections can join a snapshot: the leading stream begins it and
-// publishes its id, the others wait for the id and join, and the leader
-// keeps it open until each of them has joined or given up.
+// The one moment that the streams of a run share. The leading stream
+// begins it and publishes how to join it: on PostgreSQL its snapshot's id,
+// which the others join, the leader keeping it open until each of them has
+// joined or given up; on SQLite, where a connection cannot join another's,
+// the leader holds writers off (HoldWriters) until the others have begun
+// their reads, so that all read one moment. When writers cannot be held off
+// in time (a long write elsewhere), the leader runs the others' jobs after
+// its own in its snapshot, and they end without a job.
 class SharedRunSnapshot {
 public:
-    explicit SharedRunSnapshot(int joiners) : m_left(joiners) {}
-    // The leader: the id, or empty when it could not begin the snapshot.
-    void publish(const QString &id);
-    // The leader, before it ends its snapshot.
+    // The jobs of the joiners in turn, for the leader to run when the moment
+    // cannot be shared.
+    explicit SharedRunSnapshot(int joiners, QVector<StreamJob> joinerJobs = {})
+        : m_left(joiners), m_joinerJobs(std::move(joinerJobs))
+    {
+    }
+    // The leader: the id (any text on SQLite), or empty when it could not
+    // begin the snapshot, or when the others are to leave their jobs to it.
+    void publish(const QString &id, bool leftToLeader = false);
+    // The leader: waits until each joiner has joined or given up (SQLite:
+    // before its first statement; PostgreSQL: before it ends its snapshot).
     void waitForJoiners(const std::atomic<bool> &cancel);
-    // A joiner: the id; empty when the leader failed or the job was cancelled.
+    // A joiner: the id; empty when the leader failed, the job was cancelled
+    // or the jobs are left to the leader.
     QString waitForId(const std::atomic<bool> &cancel);
+    bool leftToLeader() const { return m_leftToLeader; }
+    const QVector<StreamJob> &joinerJobs() const { return m_joinerJobs; }
     // A joiner has joined, or given up.
     void left();
 
@@ -72,8 +92,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_published = false;
+    std::atomic<bool> m_leftToLeader{false};
     QString m_id;
     int m_left;
+    QVector<StreamJob> m_joinerJobs;
 };
 
 enum class SnapshotRole {
@@ -125,6 +147,13 @@ private:
     // Runs fn on this object's thread while the job of `generation` is the current one.
     void post(quint64 generation, const std::shared_ptr<std::atomic<bool>> &cancel,
               std::function<void(QueryStream *)> fn);
+    // A statement of the job of `generation` runs in the worker (or none, 0).
+    void statementRuns(quint64 generation);
+    // PostgreSQL: asks the server to stop the statement of the job of
+    // `generation`, when one runs.
+    void stopStatement(quint64 generation);
+    // The worker, before a job: the cancel requests sent have gone out.
+    void waitForStopRequests();
 
     std::thread m_thread;
     Target m_target;
@@ -136,4 +165,12 @@ private:
     quint64 m_generation = 0;
     bool m_running = false;
     StatementHook m_hook;
+    // The statement running in the worker, for a cancel to stop it
+    // (PostgreSQL; SQLite's worker stops its own statements).
+    std::mutex m_stopMutex;
+    std::shared_ptr<const PgCancelKey> m_cancelKey; // the worker's connection
+    quint64 m_statementOf = 0;                      // the job whose statement runs; 0: none
+    quint64 m_stoppingOf = 0;                       // the job whose statement is being stopped
+    int m_stopsInFlight = 0;
+    std::condition_variable m_stopsSent;            // a statement ended, or a stop request did
 };

@@ -2,7 +2,6 @@
 
 #include "core/codes/CodeLists.h"
 #include "core/ui/CodeTreeWidget.h"
-#include "core/db/ReadSnapshot.h"
 #include "core/grid/ExportToExcel.h"
 #include "core/ui/FlowLayout.h"
 #include "core/grid/GridExport.h"
@@ -24,6 +23,7 @@
 #include "reports/frame/ReportFilters.h"
 
 #include <QApplication>
+#include <atomic>
 #include <limits>
 #include <QComboBox>
 #include <QDateEdit>
@@ -373,6 +373,8 @@ void TReportWindow::tbHZClick()
     // 2. Busy, and the table emptied.
     if (!m_busyCursor) QApplication::setOverrideCursor(Qt::BusyCursor);
     m_busyCursor = true;
+    // The last run's rows are freed once this run's first rows show.
+    m_table.holdEmptiedRows();
     m_table.clear();
     // The rows stay in their order of arrival while they stream in; the
     // grid's sort orders the whole result once at the end.
@@ -396,10 +398,9 @@ void TReportWindow::tbHZClick()
         endRun(true);
         return;
     }
-    // Side by side where the streams can share the run's snapshot, else all
-    // jobs in turn on one stream in its snapshot.
-    const bool sideBySide = jobs->size() > 1 && CanShareReadSnapshot(m_db);
-    const int streams = sideBySide ? int(jobs->size()) : 1;
+    // Side by side, each job on a stream of its own, all in the run's one
+    // moment (the leader runs them in turn when the moment cannot be shared).
+    const int streams = int(jobs->size());
     while (m_streams.size() < size_t(streams)) {
         auto stream = std::make_unique<QueryStream>();
         QueryStream *s = stream.get();
@@ -417,12 +418,16 @@ void TReportWindow::tbHZClick()
     m_streamsLeft = streams;
     // Export waits for the whole result: its button is off until the run ends.
     if (QToolButton *dc = toolButton(QStringLiteral("tbDC"))) dc->setEnabled(false);
-    for (auto &s : m_streams) s->setStatementHook(m_hook);
-    if (!sideBySide) {
+    // The statements of the run are numbered across its streams.
+    StatementHook hook;
+    if (m_hook)
+        hook = [h = m_hook, counter = std::make_shared<std::atomic<int>>(0)](int, int tag) { h((*counter)++, tag); };
+    for (auto &s : m_streams) s->setStatementHook(hook);
+    if (streams == 1) {
         m_streams.front()->start(m_db, *jobs);
         return;
     }
-    const auto shared = std::make_shared<SharedRunSnapshot>(streams - 1);
+    const auto shared = std::make_shared<SharedRunSnapshot>(streams - 1, jobs->mid(1));
     for (int i = 0; i < streams; ++i)
         m_streams[size_t(i)]->start(m_db, {jobs->at(i)}, i == 0 ? SnapshotRole::Leader : SnapshotRole::Joiner, shared);
 }
@@ -435,6 +440,7 @@ void TReportWindow::rowsArrived(int tag, const QVector<DbRow> &rows)
     takeRows(tag, rows);
     m_rowsSeen += rows.size();
     if (first && m_table.rowCount() > 0) {
+        m_table.releaseEmptiedRows();
         m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
         emit firstRowsShown();
     }
@@ -451,6 +457,7 @@ void TReportWindow::endRun(bool complete, const QString &error)
 {
     for (auto &s : m_streams) s->cancel();
     m_streamsLeft = 0;
+    m_table.releaseEmptiedRows();
     if (complete) {
         try {
             completeRun();

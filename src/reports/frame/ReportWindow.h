@@ -126,8 +126,9 @@ public:
     // ended (tests, benchmarks): false on time-out.
     bool isRunning() const;
     bool waitForRun(int timeoutMs = 600000);
-    // Called in the worker before each statement of later runs (tests: a
-    // posting committed elsewhere between two statements of a run).
+    // Called in a worker before each statement of later runs, with its
+    // number in the run across the run's streams (tests: a posting
+    // committed elsewhere between two statements of a run).
     void setStatementHook(StatementHook hook) { m_hook = std::move(hook); }
 
     // A template variable as printing asks for it: the window's own names,
@@ -192,10 +193,10 @@ protected:
     // result (derived columns, zeros, totals row).
     // Every statement of a run reads one moment, so the rows, counts and
     // totals of a run agree whatever other workstations post meanwhile:
-    // several jobs run side by side, each on a connection of its own, where
-    // the engine lets connections share a snapshot, else one after the
-    // other on one connection; the run ends when all have. Totals a window
-    // shows are best summed from the rows it was given (RowTotals).
+    // several jobs run side by side, each on a connection of its own, all
+    // in the run's one moment (QueryStream.h); the run ends when all have.
+    // A total that a statement of its own reads beside the rows (a job of
+    // its own) shows as soon as it is known and equals the rows shown.
     virtual std::optional<QVector<StreamJob>> prepareRun() = 0;
     virtual void takeRows(int tag, const QVector<DbRow> &rows);
     virtual void completeRun() {}

@@ -8,6 +8,7 @@
 #include "core/ui/PickerLaunchers.h"
 #include "documents/DocumentOpener.h"
 #include "reports/conditions/CodeLookup.h"
+#include "reports/frame/DateWindows.h"
 #include "reports/frame/ReportFilters.h"
 
 #include <QComboBox>
@@ -133,19 +134,26 @@ std::optional<QVector<StreamJob>> TFormCX_LSZ::prepareRun()
     q.warehouse = FilterCode(m_warehouse);
     if (m_supplier) q.supplier = m_supplier->text().trimmed();
     q.conditions = conditionList();
-    const JournalStatementResult r = BuildJournalStatement(db(), m_journal, q);
-    if (!r.refusal.isEmpty()) {
+    const JournalStatementResult whole = BuildJournalStatement(db(), m_journal, q);
+    if (!whole.refusal.isEmpty()) {
         m_ran = false;
-        MsgBox(this, r.refusal, QStringLiteral("提示："), MsgIcon::Warning);
+        MsgBox(this, whole.refusal, QStringLiteral("提示："), MsgIcon::Warning);
         return std::nullopt;
     }
     m_ran = true;
-    const SqlCondition st = r.statement;
+    // The range window after window (DateWindows.h): the first day's lines
+    // show while the later days are still read.
+    const QVector<WindowStatements> windows = DateWindowStatements(q.from, q.to, [&](const QDate &from, const QDate &to) {
+        JournalQuery part = q;
+        part.from = from;
+        part.to = to;
+        return BuildJournalStatement(db(), m_journal, part).statement;
+    });
     // The rows come with the table's columns in its order, which it takes
     // as they are; the statement's order fields (Sort, XH) stay behind.
     QStringList fields;
     for (const GridColumn &c : table().columns()) fields << c.field;
-    return QVector<StreamJob>{[st, fields](StreamSink &sink) { sink.stream(0, st.sql, st.params, {}, fields); }};
+    return QVector<StreamJob>{[windows, fields](StreamSink &sink) { StreamByDateWindows(sink, 0, windows, fields); }};
 }
 
 void TFormCX_LSZ::takeRows(int tag, const QVector<DbRow> &rows)

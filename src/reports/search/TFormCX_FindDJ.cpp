@@ -9,6 +9,7 @@
 #include "core/ui/PickerLaunchers.h"
 #include "core/ui/RightChecks.h"
 #include "documents/DocumentOpener.h"
+#include "reports/frame/DateWindows.h"
 #include "reports/frame/ReportFilters.h"
 
 #include <QComboBox>
@@ -178,7 +179,15 @@ std::optional<QVector<StreamJob>> TFormCX_FindDJ::prepareRun()
     }
     // No sums while the rows come in: they are added once at the end.
     SetGridFooter(grid(), QString(), QString());
-    return QVector<StreamJob>{[st](StreamSink &sink) { sink.stream(0, st.sql, st.params); }};
+    // The range window after window (DateWindows.h): the first day's
+    // documents show while the later days are still read.
+    const QVector<WindowStatements> windows = DateWindowStatements(r.from, r.to, [&](const QDate &from, const QDate &to) {
+        DocumentSearchRequest part = r;
+        part.from = from;
+        part.to = to;
+        return DocumentSearchStatement(db(), part);
+    });
+    return QVector<StreamJob>{[windows](StreamSink &sink) { StreamByDateWindows(sink, 0, windows); }};
 }
 
 QVector<DbRow> TFormCX_FindDJ::readGoodsDocuments(const SqlCondition &st)

@@ -57,6 +57,20 @@ SqlCondition StockListStatement(const Db &db, const StockListQuery &query, const
     return s;
 }
 
+SqlCondition StockListTotalsStatement(const Db &db, const StockListQuery &query)
+{
+    // The rows of every listed warehouse at once: the warehouses' filter on
+    // the stock rows' own code, the rows' other conditions as they are.
+    SqlCondition s{QStringLiteral("select %1 as KCSL,%2 as KCJE,count(*) as N from BM_SP S,KC_KCDTB K "
+                                  "where K.SPBM=S.BM and K.CKBM is not null")
+                       .arg(db.exactSum(QStringLiteral("K.KCSL"), kStockQuantityScale), db.exactSum(QStringLiteral("K.KCJE"), kStockAmountScale))
+                       + StockDisplayCondition(query.displayType),
+                   {}};
+    s += WarehouseFilter(db, QStringLiteral("K.CKBM"), query.warehouse);
+    s += CodePrefixFilter(db, QStringLiteral("S.LB"), query.category);
+    return s;
+}
+
 QVariantList StockListKey(const DbRow &row) { return {row.value(QStringLiteral("LB")), row.value(QStringLiteral("BM"))}; }
 
 SqlCondition StockGoodsCountStatement(const Db &db, const StockListQuery &query)

@@ -39,13 +39,21 @@ SqlCondition StockListStatement(const Db &db, const StockListQuery &query, const
 QVariantList StockListKey(const DbRow &row);
 
 // The footers of a run: the sums and number of the rows it shows, and the
-// goods count read in the same moment.
+// goods count, read beside the rows in the same moment.
+// The scales the stock table keeps quantities and amounts at.
+inline constexpr int kStockQuantityScale = 4;
+inline constexpr int kStockAmountScale = 2;
+
 struct StockTotals {
     Decimal quantity;  // KCSL of the rows the display type shows
     Decimal amount;    // KCJE of the same rows
     qint64 rows = 0;   // the rows the display type shows
     qint64 goods = 0;  // distinct goods with a quantity above zero, whatever the display type
 };
+// The sums (KCSL, KCJE, exact: Db::sumValue) and number (N) of the rows
+// that StockListStatement gives for every warehouse of
+// StockListWarehousesStatement.
+SqlCondition StockListTotalsStatement(const Db &db, const StockListQuery &query);
 // The goods with a quantity above zero in the warehouses and category
 // (PZ), each found by its first such row.
 SqlCondition StockGoodsCountStatement(const Db &db, const StockListQuery &query);

@@ -30,6 +30,9 @@ namespace {
 const QString kGridKey = QStringLiteral("FormKc001");
 // The rows of a warehouse read by a statement of their own before the rest.
 constexpr int kFirstScreen = 100;
+// The tags of a run's results: the rows, the sums and count of the rows,
+// the goods count.
+enum RunTag { kRows, kSums, kGoods };
 
 // The rows whose value in one of the columns holds the text as a LIKE
 // "%text%" finds it, letter case ignored: a plain text is looked for as it
@@ -157,17 +160,15 @@ std::optional<QVector<StreamJob>> TFormKc001::prepareRun()
                                                        : windowTitle() + u'-' + FilterText(m_warehouse);
     m_ran = true;
     m_totals = {};
-    m_goods = 0;
-    m_rowTotals.clear();
+    m_sumsRead = m_goodsRead = false;
     m_totalsShown = false;
     showFooters();
 
     const SqlCondition warehouses = StockListWarehousesStatement(db(), q);
+    const SqlCondition totals = StockListTotalsStatement(db(), q);
     const SqlCondition goods = StockGoodsCountStatement(db(), q);
     const QHash<QString, QString> names = m_warehouseNames;
-    // One job, so that the rows and the goods count read one moment; the
-    // footers are summed from the rows as they come.
-    StreamJob list = [q, warehouses, goods, names](StreamSink &sink) {
+    StreamJob list = [q, warehouses, names](StreamSink &sink) {
         QStringList codes;
         for (const DbRow &r : sink.db().rows(warehouses.sql, warehouses.params)) codes << r.values().value(0).toString();
         for (const QString &code : codes) {
@@ -181,34 +182,39 @@ std::optional<QVector<StreamJob>> TFormKc001::prepareRun()
             // The first screen at once, then the rest of the warehouse after
             // its last row.
             const SqlCondition head = StockListStatement(sink.db(), q, code, kFirstScreen);
-            if (sink.stream(0, head.sql, head.params, each) < kFirstScreen) continue;
+            if (sink.stream(kRows, head.sql, head.params, each) < kFirstScreen) continue;
             const SqlCondition rest = StockListStatement(sink.db(), q, code, -1, last);
-            sink.stream(0, rest.sql, rest.params, each);
+            sink.stream(kRows, rest.sql, rest.params, each);
         }
-        if (!sink.cancelled()) sink.stream(1, goods.sql, goods.params);
     };
-    return QVector<StreamJob>{list};
+    // The footers beside the rows, in the run's one moment: they show when
+    // the sums and the goods count are read, while the rows still come.
+    StreamJob sums = [totals](StreamSink &sink) { sink.stream(kSums, totals.sql, totals.params); };
+    StreamJob goodsCount = [goods](StreamSink &sink) { sink.stream(kGoods, goods.sql, goods.params); };
+    return QVector<StreamJob>{list, sums, goodsCount};
 }
 
 void TFormKc001::takeRows(int tag, const QVector<DbRow> &rows)
 {
-    if (tag == 0) {
-        table().appendLoadedRows(rows);
-        m_rowTotals.add(rows);
-        return;
+    switch (tag) {
+    case kRows: table().appendLoadedRows(rows); return;
+    case kSums:
+        if (rows.isEmpty()) return;
+        m_totals.quantity = db().sumValue(rows.first().value(QStringLiteral("KCSL")), kStockQuantityScale);
+        m_totals.amount = db().sumValue(rows.first().value(QStringLiteral("KCJE")), kStockAmountScale);
+        m_totals.rows = rows.first().value(QStringLiteral("N")).toLongLong();
+        m_sumsRead = true;
+        break;
+    default:
+        if (rows.isEmpty()) return;
+        m_totals.goods = rows.first().value(QStringLiteral("PZ")).toLongLong();
+        m_goodsRead = true;
     }
-    if (!rows.isEmpty()) m_goods = rows.first().value(QStringLiteral("PZ")).toLongLong();
-}
-
-void TFormKc001::completeRun()
-{
-    m_totals.quantity = m_rowTotals.sum(QStringLiteral("KCSL"));
-    m_totals.amount = m_rowTotals.sum(QStringLiteral("KCJE"));
-    m_totals.rows = m_rowTotals.rows();
-    m_totals.goods = m_goods;
-    m_totalsShown = true;
-    showFooters();
-    emit footersShown();
+    if (m_sumsRead && m_goodsRead && !m_totalsShown) {
+        m_totalsShown = true;
+        showFooters();
+        emit footersShown();
+    }
 }
 
 void TFormKc001::showFooters()

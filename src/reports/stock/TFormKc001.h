@@ -2,10 +2,10 @@
 // 库存明细表: the stock rows with their goods by warehouse, category tree,
 // display type and quick filter, with footers (sums and goods count), the
 // commands on the current row, replenishment and the removal of empty
-// stock rows. The rows stream into the grid; the footers are the sums of
-// the rows shown, with the goods count read in the same moment.
+// stock rows. The rows stream into the grid; the footers, the sums of the
+// rows shown and the goods count, are read beside them in the same moment
+// and show as soon as they are known.
 #include "reports/frame/ReportWindow.h"
-#include "reports/frame/ResultRows.h"
 #include "reports/stock/StockList.h"
 
 #include <QHash>
@@ -61,7 +61,6 @@ signals:
 protected:
     std::optional<QVector<StreamJob>> prepareRun() override;
     void takeRows(int tag, const QVector<DbRow> &rows) override;
-    void completeRun() override;
     QString exportTitle() const override { return windowTitle(); }
     ListPrintSpec listPrint() const override;
     QVariant printValue(const QString &name) const override;
@@ -85,8 +84,7 @@ private:
     QString m_printTitle;
     QString m_category = QStringLiteral("%");
     StockTotals m_totals;
-    RowTotals m_rowTotals{{{QStringLiteral("KCSL"), 4}, {QStringLiteral("KCJE"), 2}}};
-    qint64 m_goods = 0;
+    bool m_sumsRead = false, m_goodsRead = false;
     bool m_totalsShown = false;
     bool m_ran = false;
     QString m_goodsCode, m_goodsName, m_warehouseCode, m_warehouseName;
