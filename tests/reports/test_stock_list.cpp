@@ -101,13 +101,15 @@ QStringList ShownStock(TFormKc001 &w)
 }
 
 // Warehouse 03 of more than one screen of the list, some goods without a category.
-void addScreens(ReportFixture &f)
+void addScreens(ReportFixture &f, int goods = 130)
 {
-    for (int i = 0; i < 130; ++i) {
+    DbTransaction t(f.db());
+    for (int i = 0; i < goods; ++i) {
         const QString code = QStringLiteral("09%1").arg(i, 4, 10, QLatin1Char('0'));
         f.goods(code, QStringLiteral("散件%1").arg(i), i % 4 == 0 ? QString() : QStringLiteral("02"));
         f.stock(QStringLiteral("03"), code, QString::number(i + 1), QString::number((i + 1) * 2));
     }
+    t.commit();
 }
 } // namespace
 
@@ -295,15 +297,16 @@ private slots:
     }
 
     // A second 汇总 while the first still reads shows the stock as it is
-    // at the second, every row once, none left of the first run (whose rows
-    // are freed aside) nor come late from it.
+    // at the second, every row once, none left of the first run (whose rows,
+    // a list long enough to be freed aside, wait for the second run's first
+    // rows) nor come late from it.
     void rerunShowsTheNewResult_data() { AddEngineColumn(); }
     void rerunShowsTheNewResult()
     {
         KG_ENGINE(engine);
         ReportFixture f(engine);
         addStock(f);
-        addScreens(f);
+        addScreens(f, 2500);
         TFormKc001 w(nullptr, f.db());
         choose(w.warehouseBox(), QStringLiteral("%"));
         RunReport(w);
