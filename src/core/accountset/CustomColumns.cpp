@@ -4,6 +4,7 @@
 #include "core/db/NewColumnName.h"
 #include "core/db/NoStatementLimit.h"
 #include "core/db/SqlIdentifier.h"
+#include "core/db/SqliteTableRename.h"
 #include "core/numbers/Decimal.h"
 
 #include <QHash>
@@ -336,7 +337,7 @@ void remakeOnSqlite(Db &db, const QString &table, const QVector<ColumnChange> &c
     if (db.scalar(QStringLiteral("select count(*) from ") + fresh).toLongLong() != before)
         throw DbError(QStringLiteral("数据表[%1]重建后的行数与原表不同。").arg(table));
     db.exec(QStringLiteral("drop table ") + table);
-    db.exec(QStringLiteral("alter table %1 rename to %2").arg(fresh, table));
+    RenameSqliteTableInPlaceOf(db, fresh, table);
     for (const DbRow &o : others) db.exec(o.text(QStringLiteral("sql")));
     const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
     for (const CatalogIndex &ix : catalog.indexes)

@@ -1,9 +1,20 @@
 #include "core/accountset/SchemaSteps.h"
 
 #include "core/accountset/CatalogSync.h"
+#include "core/accountset/KeptBalances.h"
 
 namespace {
 void bringSetToCatalog(Db &db) { BringSetToCatalog(db, AccountSetCatalog::Standard()); }
+
+// The kept stock sums: their tables, the triggers that keep them, and their
+// rows summed from the documents there are (one grouped statement each).
+void keepBalances(Db &db)
+{
+    const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
+    BringTableToCatalog(db, catalog, KeptMonthTable());
+    BringTableToCatalog(db, catalog, KeptTotalTable());
+    EnsureKeptBalances(db);
+}
 
 constexpr SchemaStep kSteps[] = {
     // Everything the catalogue gained or changed before sets carried a
@@ -15,6 +26,9 @@ constexpr SchemaStep kSteps[] = {
     // and its trigram index (core/codes/GoodsSearchText.h), filled for
     // the goods there are.
     {2, "物品增加搜索文本列", bringSetToCatalog},
+    // The stock movements summed per month and in all (KeptBalances.h),
+    // which the period statements open from.
+    {kKeptBalancesVersion, "增加库存月度汇总和累计汇总", keepBalances},
 };
 
 constexpr bool numberedUpToCurrent()

@@ -16,6 +16,8 @@ bool RegisterKindFacts(KindFactsSource source)
     return true;
 }
 
+bool KindFactsRegistered() { return !sources().isEmpty(); }
+
 QVector<const KindFacts *> RegisteredKindFacts()
 {
     // Without kinds, posting would refuse every document and account sets

@@ -17,5 +17,8 @@ using KindFactsSource = std::function<const KindFacts &()>;
 bool RegisterKindFacts(KindFactsSource source);
 // Every registered kind, in registration order.
 QVector<const KindFacts *> RegisteredKindFacts();
+// Whether any kind is registered: a program of the core alone (kuguan's
+// core tests) has none, and reading them would stop it.
+bool KindFactsRegistered();
 // The kind of the code, letter case ignored; nullptr for a code no kind has.
 const KindFacts *FindKindFacts(const QString &code);
