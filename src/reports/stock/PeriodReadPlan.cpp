@@ -1,5 +1,6 @@
 #include "reports/stock/PeriodReadPlan.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -53,15 +54,22 @@ struct Plan {
     double cost = 0;
 };
 
-Plan planOf(const Direction &d, const QDate &start, const QDate &from, const QDate &to, const QDate &firstMonth,
-            const QDate &lastMonth)
+Plan planOf(const Direction &d, const QDate &start, const QDate &from, const QDate &to, const QDate &firstDay,
+            const QDate &lastDay)
 {
     Plan p;
     p.read.totals = d.totals;
     p.read.totalsWeight = d.totalsWeight;
     if (d.totals) p.cost += kTotalsCost;
-    for (QDate month = firstMonth; month <= lastMonth; month = month.addMonths(1)) {
-        const QVector<Run> runs = runsOf(month, start, from, to);
+    const QDate firstMonth(firstDay.year(), firstDay.month(), 1);
+    for (QDate month = firstMonth; month <= lastDay; month = month.addMonths(1)) {
+        // The runs with data: the month's days outside the kept lines hold none.
+        QVector<Run> runs;
+        for (Run r : runsOf(month, start, from, to)) {
+            r.first = std::max(r.first, firstDay);
+            r.last = std::min(r.last, lastDay);
+            if (r.first <= r.last) runs.append(r);
+        }
         // The month is read with the weight most of its days have (none
         // at all when that is nothing), the other days as lines.
         QVector<PieceWeight> weights;
@@ -76,6 +84,7 @@ Plan planOf(const Direction &d, const QDate &start, const QDate &from, const QDa
                 days[at] += r.first.daysTo(r.last) + 1;
             }
         }
+        if (weights.isEmpty()) continue;
         int major = 0;
         for (int i = 1; i < weights.size(); ++i)
             if (days[i] > days[major] || (days[i] == days[major] && weights[i].isZero())) major = i;
@@ -94,12 +103,12 @@ Plan planOf(const Direction &d, const QDate &start, const QDate &from, const QDa
 }
 } // namespace
 
-PeriodReadPlan PlanPeriodRead(const QDate &start, const QDate &from, const QDate &to, const QDate &firstMonth,
-                              const QDate &lastMonth)
+PeriodReadPlan PlanPeriodRead(const QDate &start, const QDate &from, const QDate &to, const QDate &firstDay,
+                              const QDate &lastDay)
 {
-    if (!firstMonth.isValid() || !lastMonth.isValid()) return {};
-    const Plan forward = planOf(kForward, start, from, to, firstMonth, lastMonth);
-    const Plan backward = planOf(kBackward, start, from, to, firstMonth, lastMonth);
+    if (!firstDay.isValid() || !lastDay.isValid() || lastDay < firstDay) return {};
+    const Plan forward = planOf(kForward, start, from, to, firstDay, lastDay);
+    const Plan backward = planOf(kBackward, start, from, to, firstDay, lastDay);
     return backward.cost < forward.cost ? backward.read : forward.read;
 }
 

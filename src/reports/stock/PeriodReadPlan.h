@@ -18,7 +18,8 @@
 // backward (all months, less those from the first day on and those before
 // the start), whichever reads fewer months. A month only partly on one
 // side is read whole with the weight of the side that holds most of its
-// days, and the days of the other sides as lines with the difference.
+// days with data, and the days of the other sides as lines with the
+// difference.
 #include <QDate>
 #include <QVector>
 
@@ -49,9 +50,11 @@ struct PeriodReadPlan {
 };
 
 // The plan for the range from..to of a balance starting on `start` (the
-// first day of a year or of 1899), the kept months holding data from
-// firstMonth to lastMonth (first days; invalid when they hold none).
-PeriodReadPlan PlanPeriodRead(const QDate &start, const QDate &from, const QDate &to, const QDate &firstMonth,
-                              const QDate &lastMonth);
+// first day of a year or of 1899), the kept lines lying from firstDay to
+// lastDay (invalid when there are none). Days outside them cost nothing
+// and are never read: the current month, its days after today empty,
+// is read whole and its days up to today are not read again.
+PeriodReadPlan PlanPeriodRead(const QDate &start, const QDate &from, const QDate &to, const QDate &firstDay,
+                              const QDate &lastDay);
 // Without kept sums: the opening's lines and the range's, read whole.
 PeriodReadPlan PlanDocumentRead(const QDate &start, const QDate &from, const QDate &to);

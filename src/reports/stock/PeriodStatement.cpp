@@ -98,11 +98,43 @@ void addLeg(Staged &s, const StockMovement &m, int k, const PieceWeight &w, cons
     s.lines += w.counted * lines;
 }
 
+// Codes differing in letter case only meet in one row, named by the first
+// by character codes of those the documents hold: the same code whichever
+// way, and in whatever order, the movements are read.
+void nameRow(PeriodGoods &g, const QString &code)
+{
+    if (code < g.code) g.code = code;
+}
+
 QDate monthOf(const QVariant &ny)
 {
     const QString text = ny.toString();
     if (ny.isNull() || text.size() < 7) return {};
     return QDate(text.left(4).toInt(), text.mid(5, 2).toInt(), 1);
+}
+
+// The days the kept lines lie between: the first and last kept month, as
+// far as the documents' dates reach into them (each one look-up of an index).
+std::pair<QDate, QDate> keptDays(const Db &db, const QVector<StockMovement> &movements)
+{
+    const QString months = KeptMonthTable();
+    QDate first = monthOf(db.scalar(QStringLiteral("select min(NY) from ") + months));
+    const QDate lastMonth = monthOf(db.scalar(QStringLiteral("select max(NY) from ") + months));
+    if (!first.isValid() || !lastMonth.isValid()) return {};
+    QDate last = lastMonth.addMonths(1).addDays(-1);
+    QDate earliest, latest;
+    QStringList headers;
+    for (const StockMovement &m : movements) {
+        if (headers.contains(m.headerTable())) continue;
+        headers << m.headerTable();
+        const QDate a = ParseDbDateTime(db.scalar(QStringLiteral("select min(RQ) from ") + m.headerTable())).date();
+        const QDate b = ParseDbDateTime(db.scalar(QStringLiteral("select max(RQ) from ") + m.headerTable())).date();
+        if (a.isValid() && (!earliest.isValid() || a < earliest)) earliest = a;
+        if (b.isValid() && (!latest.isValid() || b > latest)) latest = b;
+    }
+    if (earliest.isValid() && earliest > first) first = earliest;
+    if (latest.isValid() && latest < last) last = latest;
+    return {first, last};
 }
 } // namespace
 
@@ -131,7 +163,9 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
         q += goodsCondition;
         q.sql += QStringLiteral(" group by M.SPBM");
         forEachRow(db, q, [&](const QSqlQuery &r) {
-            PeriodGoods &g = index.at(r.value(0).toString());
+            const QString code = r.value(0).toString();
+            PeriodGoods &g = index.at(code);
+            nameRow(g, code);
             g.moved = true;
             g.openingQuantity += Decimal::fromVariant(r.value(1), StockScale::Quantity);
             g.openingAmount += Decimal::fromVariant(r.value(2), StockScale::Amount);
@@ -141,10 +175,8 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
     // The other movements, from the kept sums where the set keeps them.
     PeriodReadPlan plan;
     if (!request.documentsOnly && KeepsBalances(db)) {
-        const QString months = KeptMonthTable();
-        plan = PlanPeriodRead(*start, request.from, request.to,
-                              monthOf(db.scalar(QStringLiteral("select min(NY) from ") + months)),
-                              monthOf(db.scalar(QStringLiteral("select max(NY) from ") + months)));
+        const auto [firstDay, lastDay] = keptDays(db, st.movements);
+        plan = PlanPeriodRead(*start, request.from, request.to, firstDay, lastDay);
     } else {
         plan = PlanDocumentRead(*start, request.from, request.to);
     }
@@ -226,6 +258,7 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
         const Staged &s = stage.rows()[i];
         if (s.lines <= 0) continue;
         PeriodGoods &g = index.at(stage.codes()[i]);
+        nameRow(g, stage.codes()[i]);
         g.moved = true;
         g.openingQuantity += s.openingQuantity;
         g.openingAmount += s.openingAmount;

@@ -32,6 +32,9 @@ struct PeriodRequest {
 };
 
 struct PeriodGoods {
+    // As the documents hold it (of codes differing in letter case only, the
+    // first by character codes); a goods item with current stock only, as
+    // the stock table holds it.
     QString code;
     QString name, attr1, attr2, unit;
     bool known = false; // found in the goods list
