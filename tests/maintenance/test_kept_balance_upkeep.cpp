@@ -2,11 +2,13 @@
 // the account set (core/accountset/KeptBalances.h) what the documents make
 // them, on both engines: the year clearing, the clearing of chosen tables,
 // the import of document tables (and of the sums' own table, whose file
-// counts for nothing), and a restore from a backup whose sums were wrong.
+// counts for nothing), the line tables made anew for a custom field's new
+// type, and a restore from a backup whose sums were wrong.
 // Afterwards the triggers are there again: a document audited then is
 // summed too.
 #include "core/accountset/AccountSetBackup.h"
 #include "core/accountset/AccountSetCatalog.h"
+#include "core/accountset/CustomColumns.h"
 #include "core/accountset/KeptBalances.h"
 #include "core/accountset/TableTransfer.h"
 #include "maintenance/AccountSetClearing.h"
@@ -79,6 +81,13 @@ QVector<Case> cases()
              db.exec(QStringLiteral("delete from RKD_MX"));
              db.exec(QStringLiteral("delete from RKD_ZB"));
              ImportTables(db, catalog, dir, tables, TableFileType::Dat, true);
+         }},
+        {"custom columns",
+         [](Db &db, const QString &) {
+             // SQLite makes the line tables anew in the new type.
+             const CustomColumnsOutcome out =
+                 RecreateCustomColumns(db, {{QStringLiteral("DEF1"), QStringLiteral("数值型"), 12, 2}});
+             QVERIFY2(out.refusal.isEmpty(), qPrintable(out.refusal));
          }},
         {"restore",
          [](Db &db, const QString &dir) {

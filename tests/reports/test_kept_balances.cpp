@@ -10,7 +10,8 @@
 //   and across them), warehouses, categories and codes differing in letter
 //   case only;
 // - a set made before the kept sums gets them, summed from its documents,
-//   from its upgrade, and reads the same statements before and after;
+//   from its upgrade, and reads the same statements before and after; one
+//   of their version made without their triggers gets them when opened;
 // - the check itself sees kept sums that fell behind.
 #include "core/accountset/AccountSetUpgrade.h"
 #include "core/accountset/KeptBalances.h"
@@ -346,6 +347,29 @@ private slots:
             QCOMPARE(shownOf(f.db(), requests[n]), before[n]);
         for (int n = 0; n < 40; ++n) mix.step();
         verifyKept(f.db(), "after changes since the upgrade");
+    }
+
+    // A set of the current version made without the triggers (by a program
+    // that knew no kinds) gets them, and its sums, when it is opened.
+    void openingMakesMissingTriggers_data() { upgradeSumsTheDocuments_data(); }
+    void openingMakesMissingTriggers()
+    {
+        QFETCH(QString, engine);
+        if (engineOf(engine) == DbEngine::PostgreSQL && !PostgresAvailable()) QSKIP("no PostgreSQL test server");
+        ReportFixture f(engineOf(engine));
+        addGoods(f);
+        Mix mix(f, 23);
+        DropKeptBalanceTriggers(f.db());
+        for (int n = 0; n < 40; ++n) mix.step();
+        QVERIFY(!KeepsBalances(f.db()));
+        QVERIFY(!KeptBalanceDifferences(f.db()).isEmpty());
+        const SchemaUpgrade r = UpgradeAccountSet(f.db());
+        QVERIFY2(r.failure.isEmpty(), qPrintable(r.failure));
+        QCOMPARE(r.reached, kAccountSetSchemaVersion);
+        QVERIFY(KeepsBalances(f.db()));
+        verifyKept(f.db(), "after the opening");
+        for (int n = 0; n < 20; ++n) mix.step();
+        verifyKept(f.db(), "after changes since");
     }
 
     // Without its triggers a posting leaves the kept sums behind, and the

@@ -6,7 +6,6 @@
 #include "core/accountset/SearchIndexes.h"
 #include "core/codes/GoodsSearchText.h"
 #include "core/db/SqlIdentifier.h"
-#include "core/db/SqliteTableRename.h"
 #include "core/db/TableShape.h"
 
 #include <QRegularExpression>
@@ -121,7 +120,7 @@ void remakeOnSqlite(Db &db, const AccountSetCatalog &target, const QString &tabl
     if (db.scalar(QStringLiteral("select count(*) from ") + fresh).toLongLong() != before)
         throw DbError(QStringLiteral("数据表[%1]重建后的行数与原表不同。").arg(table));
     db.exec(QStringLiteral("drop table ") + table);
-    RenameSqliteTableInPlaceOf(db, fresh, table);
+    db.exec(QStringLiteral("alter table %1 rename to %2").arg(fresh, table));
     for (const DbRow &o : others) db.exec(o.text(QStringLiteral("sql")));
     if (!db.rows(QStringLiteral("select * from pragma_foreign_key_check(?)"), {table}).isEmpty())
         throw DbError(QStringLiteral("数据表[%1]重建后有行不符合外键约束。").arg(table));
@@ -147,13 +146,10 @@ void remake(Db &db, const AccountSetCatalog &target, const QString &table)
     const QVector<ColumnShape> own = ownColumns(db, target, table, have);
     QStringList copied;
     for (const ColumnShape &c : have) copied << SqlColumnName(c.name);
-    if (db.isPostgres()) remakeOnPostgres(db, target, table, copied, own);
-    else remakeOnSqlite(db, target, table, copied, own);
-    // PostgreSQL drops a table's triggers with it: those keeping the stock
-    // sums are made again (a set that keeps none yet gets them with the step
-    // that makes their tables).
-    if (IsKeptKindTable(table) && db.tableExists(KeptMonthTable()) && db.tableExists(KeptTotalTable()))
-        CreateKeptBalanceTriggers(db);
+    WithoutKeptBalanceTriggers(db, table, [&] {
+        if (db.isPostgres()) remakeOnPostgres(db, target, table, copied, own);
+        else remakeOnSqlite(db, target, table, copied, own);
+    });
 }
 
 void bringIndexes(Db &db, const AccountSetCatalog &catalog, const QString &table)

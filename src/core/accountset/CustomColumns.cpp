@@ -1,10 +1,10 @@
 #include "core/accountset/CustomColumns.h"
 
 #include "core/accountset/AccountSetCatalog.h"
+#include "core/accountset/KeptBalances.h"
 #include "core/db/NewColumnName.h"
 #include "core/db/NoStatementLimit.h"
 #include "core/db/SqlIdentifier.h"
-#include "core/db/SqliteTableRename.h"
 #include "core/numbers/Decimal.h"
 
 #include <QHash>
@@ -337,7 +337,7 @@ void remakeOnSqlite(Db &db, const QString &table, const QVector<ColumnChange> &c
     if (db.scalar(QStringLiteral("select count(*) from ") + fresh).toLongLong() != before)
         throw DbError(QStringLiteral("数据表[%1]重建后的行数与原表不同。").arg(table));
     db.exec(QStringLiteral("drop table ") + table);
-    RenameSqliteTableInPlaceOf(db, fresh, table);
+    db.exec(QStringLiteral("alter table %1 rename to %2").arg(fresh, table));
     for (const DbRow &o : others) db.exec(o.text(QStringLiteral("sql")));
     const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
     for (const CatalogIndex &ix : catalog.indexes)
@@ -359,7 +359,7 @@ void recreateTable(Db &db, const QString &table, const QVector<CustomColumnSpec>
     const QVector<ColumnChange> changes = changesOf(db, table, fields);
     if (!changes.isEmpty()) {
         if (db.isPostgres()) convertOnPostgres(db, table, changes);
-        else remakeOnSqlite(db, table, changes);
+        else WithoutKeptBalanceTriggers(db, table, [&] { remakeOnSqlite(db, table, changes); });
     }
     for (const ColumnChange &c : changes) recordInCatalogue(db, table, c);
     tx.commit();

@@ -95,10 +95,39 @@ void EnsureKeptBalances(Db &db)
     RebuildKeptBalances(db);
 }
 
+bool KeptBalancesWantRepair(const Db &db)
+{
+    const QVector<KeptKind> kinds = KeptKinds();
+    if (kinds.isEmpty() || ReadSchemaVersion(db) < kKeptBalancesVersion || !db.tableExists(KeptMonthTable())
+        || !db.tableExists(KeptTotalTable()))
+        return false;
+    return !std::all_of(kinds.cbegin(), kinds.cend(), [&](const KeptKind &k) { return HasKeptBalanceTriggers(db, k); });
+}
+
+void RepairKeptBalances(Db &db)
+{
+    DbTransaction tx(db);
+    EnsureKeptBalances(db);
+    tx.commit();
+}
+
 void WithKeptBalancesRebuilt(Db &db, const std::function<void()> &work)
 {
     const bool kept = db.tableExists(KeptMonthTable()) && db.tableExists(KeptTotalTable());
     if (kept) DropKeptBalanceTriggers(db);
     work();
     if (kept) EnsureKeptBalances(db);
+}
+
+void WithoutKeptBalanceTriggers(Db &db, const QString &table, const std::function<void()> &work)
+{
+    const QVector<KeptKind> kinds = KeptKinds();
+    const auto kind = std::find_if(kinds.cbegin(), kinds.cend(), [&](const KeptKind &k) {
+        return table.compare(k.headerTable(), Qt::CaseInsensitive) == 0 || table.compare(k.lineTable(), Qt::CaseInsensitive) == 0;
+    });
+    const bool had = kind != kinds.cend() && db.tableExists(kind->headerTable()) && db.tableExists(kind->lineTable())
+        && HasKeptBalanceTriggers(db, *kind);
+    if (had) DropKeptBalanceTriggers(db);
+    work();
+    if (had) CreateKeptBalanceTriggers(db);
 }

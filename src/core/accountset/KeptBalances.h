@@ -73,12 +73,27 @@ bool HasKeptBalanceTriggers(const Db &db, const KeptKind &kind);
 void RebuildKeptBalances(Db &db);
 // The triggers made and the tables rebuilt (the upgrade step, a restore).
 void EnsureKeptBalances(Db &db);
+// Whether the set is of their version but lacks the triggers (made by a
+// program that knew no kinds); then the repair makes them and sums the
+// tables anew, in a transaction of its own (outside any). The opening of
+// a set does so.
+bool KeptBalancesWantRepair(const Db &db);
+void RepairKeptBalances(Db &db);
 // Work that writes many document rows at once while nobody else uses the
 // set (the year clearing, a restore): the triggers dropped for it, then
 // made again and the tables rebuilt, all in the caller's transaction, so
 // that no row's trigger runs (SQLite runs one per row) and rows a restore
 // brings for the tables themselves count for nothing.
 void WithKeptBalancesRebuilt(Db &db, const std::function<void()> &work);
+
+// Work that makes a kept kind's table anew, or changes a column the
+// triggers name (ID, SH, RQ, a leg's warehouse column; SPBM, SL, JE): the
+// triggers dropped for it and made again afterwards, where the set has
+// them. SQLite refuses to rename a new table in place of the old while a
+// trigger of another table names the old one, and to drop a column a
+// trigger names; PostgreSQL drops a table's triggers with it. The rows do
+// not change. In the caller's transaction.
+void WithoutKeptBalanceTriggers(Db &db, const QString &table, const std::function<void()> &work);
 
 // The objects a backup of a set holds for them, which a restore makes
 // anew: each trigger by its table, PostgreSQL's functions by name.
