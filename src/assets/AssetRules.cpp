@@ -30,10 +30,7 @@ void LockAssets(Db &db, QStringList numbers)
     numbers.removeAll(QString());
     numbers.removeDuplicates();
     std::sort(numbers.begin(), numbers.end());
-    // SQLite's write transaction holds the whole file already.
-    if (!db.isPostgres()) return;
-    for (const QString &n : std::as_const(numbers))
-        db.exec(QStringLiteral("select BM from GDZC_ZB where BM=?") + db.forUpdate(), {n});
+    for (const QString &n : std::as_const(numbers)) db.lockRows(QStringLiteral("select BM from GDZC_ZB where BM=?"), {n});
 }
 
 void UpdateUnderRepair(Db &db, const QStringList &numbers)

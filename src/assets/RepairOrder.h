@@ -7,7 +7,7 @@
 // workstations cannot both open one.
 #include "core/db/Db.h"
 #include "core/grid/GridModel.h"
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 
 #include <QDate>
 

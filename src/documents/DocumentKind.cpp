@@ -1,5 +1,6 @@
 #include "documents/DocumentKind.h"
 
+#include "core/kinds/KindRegistry.h"
 
 HeaderField HeaderField::date(const QString &editorName, int focusAction)
 {
@@ -107,6 +108,15 @@ const HeaderField *DocumentKind::headerField(const QString &field) const
     for (const HeaderField &f : headerFields)
         if (f.field.compare(field, Qt::CaseInsensitive) == 0) return &f;
     return nullptr;
+}
+
+DocumentKind DocumentKindOf(const QString &code)
+{
+    const KindFacts *facts = FindKindFacts(code);
+    if (!facts) qFatal("document kind %s has a window but no facts: describe it under core/kinds/facts", qPrintable(code));
+    DocumentKind kind;
+    static_cast<KindFacts &>(kind) = *facts;
+    return kind;
 }
 
 QVector<GridColumn> StandardLineColumns()

@@ -1,12 +1,14 @@
 #pragma once
-// What makes one kind of stock document: its code and tables, what its audit
-// does to stock, the warehouse limit of its documents and its size columns
-// (KindFacts, what the layers below the windows read), its caption and entry
-// in the opener, the header fields its window shows and checks, its line
-// columns and line rule. The document model, the window base and the opener
-// read this description; a kind's own unit (src/documents/kinds/) fills it
-// in, registers it (DocumentKindRegistry.h) and adds only the rules no other
-// kind has.
+// What a kind of stock document shows in its window: the header fields its
+// window shows and checks, its line columns and line rule, its references
+// and the window's flags, on top of the kind's facts (KindFacts: code and
+// tables, stock effect, warehouse limit, size columns, search columns, the
+// opener's entry), which the kind's unit under core/kinds/facts/ describes
+// and registers below the windows. The document model, the window base and
+// the tests read this description; a kind's window unit
+// (src/documents/kinds/) starts it from the registered facts
+// (DocumentKindOf), fills in the window's parts, registers it
+// (DocumentKindRegistry.h) and adds only the rules no other kind has.
 #include "core/grid/GridColumn.h"
 #include "core/kinds/KindFacts.h"
 
@@ -95,17 +97,10 @@ enum class QuantityRule { NonZero, Positive };
 
 struct DocumentKind : KindFacts {
     QString windowName;   // the window's class name and objectName ("TFormCG_RKD")
-    // The main menu item that opens it ("CG_RKD"): the opener tests its right.
-    QString menuItem;
-    // The item is a row of the main menu; false for a kind opened only from
-    // another window (the replenishment request, from the stock alarm).
+    // The kind's menuItem is a row of the main menu that opens this window;
+    // false for a kind opened only from another window (the replenishment
+    // request, from the stock alarm).
     bool mainMenuRow = true;
-    // The kind's place in the opener's search order, its own among the
-    // registered kinds: a type text that several kinds' entries
-    // ("RKD_ZB,采购入库单") hold opens the kind of the lowest rank.
-    int openerRank = 0;
-    // The name in the opener's refusals ("%1": the goods term); empty: the caption.
-    QString openerName;
 
     QVector<HeaderField> headerFields;
     QStringList headerChecks; // fields the header check requires, in the order it tests them
@@ -169,6 +164,11 @@ struct DocumentKind : KindFacts {
 
     const HeaderField *headerField(const QString &field) const;
 };
+
+// A description holding the registered facts of the code (core/kinds), to
+// which the window unit adds its parts. A code without registered facts is
+// a build fault: it stops the program with a message naming the code.
+DocumentKind DocumentKindOf(const QString &code);
 
 // The line columns every kind starts from: XH, the goods columns, SL, DJ,
 // JE (goods code, quantity, price and amount editable).

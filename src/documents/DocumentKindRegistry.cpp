@@ -1,7 +1,5 @@
 #include "documents/DocumentKindRegistry.h"
 
-#include "core/kinds/KindRegistry.h"
-
 #include <algorithm>
 
 namespace {
@@ -15,7 +13,7 @@ QVector<DocumentKindSource> &sources()
 bool RegisterDocumentKind(DocumentKindSource kind)
 {
     sources().append(kind);
-    return RegisterKindFacts([kind]() -> const KindFacts & { return kind(); });
+    return true;
 }
 
 QVector<const DocumentKind *> RegisteredDocumentKinds()

@@ -1,12 +1,14 @@
 #pragma once
-// The registered document kinds. Each kind's unit registers its description
-// once, from a static, together with its window (DocumentOpener.h):
+// The window parts of the registered document kinds. Each kind's window
+// unit registers its description once, from a static, beside its window
+// (DocumentOpener.h):
 //
 //     static const bool kgReceiptKind = RegisterDocumentKind(ReceiptKind);
 //
-// which also hands its facts to the layers below the windows
-// (core/kinds/KindRegistry.h: posting, document numbers, size columns).
-// The opener searches the registered kinds; the tests walk them.
+// The kind's facts are registered below the windows (core/kinds/facts/);
+// what reads only those (posting, document numbers, size columns, the
+// document search and the opener) reads core/kinds/KindRegistry.h. The
+// tests walk these descriptions to find a window part a kind lacks.
 #include "documents/DocumentKind.h"
 
 #include <QVector>
@@ -17,5 +19,5 @@ using DocumentKindSource = const DocumentKind &(*)();
 
 // Returns true so that it can initialise a static.
 bool RegisterDocumentKind(DocumentKindSource kind);
-// Every registered kind in the opener's search order (openerRank).
+// Every registered description in the opener's search order (openerRank).
 QVector<const DocumentKind *> RegisteredDocumentKinds();

@@ -9,7 +9,7 @@
 // of save and delete. Shows no message: every result comes back to the
 // window, which speaks to the user after the transaction has ended.
 #include "core/db/Db.h"
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentKind.h"
 #include "documents/DocumentLines.h"
@@ -40,7 +40,7 @@ public:
     // The stored header of a number, none when no document has it.
     std::optional<DbRow> findHeader(const QString &number) const;
     // Reads the document (header and lines); false when there is none or
-    // the user may not look at it (DocumentVisible, core/numbers/BillNo.h).
+    // the user may not look at it (DocumentVisible, core/codes/BillNo.h).
     bool load(const QString &number);
     // A new document of that number: the header holding the values given
     // (besides ID, ZDR, SH and BZ), and one empty line.

@@ -1,10 +1,10 @@
 #include "documents/DocumentOpener.h"
 
+#include "core/kinds/KindRegistry.h"
 #include "core/session/DataModule.h"
 #include "core/session/Rights.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MsgBox.h"
-#include "documents/DocumentKindRegistry.h"
 #include "documents/DocumentWindow.h"
 #include "masterdata/CachedListSave.h"
 
@@ -12,18 +12,18 @@
 
 namespace {
 // The text of a kind's entry: "RKD_ZB,采购入库单".
-QString entryText(const DocumentKind &kind) { return kind.headerTable() + QLatin1Char(',') + kind.caption; }
+QString entryText(const KindFacts &kind) { return kind.headerTable() + QLatin1Char(',') + kind.caption; }
 
 // The registered kinds are searched in the order of their opener ranks.
-const DocumentKind *findKind(const QString &type)
+const KindFacts *findKind(const QString &type)
 {
     if (type.isEmpty()) return nullptr;
-    for (const DocumentKind *kind : RegisteredDocumentKinds())
+    for (const KindFacts *kind : RegisteredKindFacts())
         if (entryText(*kind).contains(type)) return kind;
     return nullptr;
 }
 
-QString refusalName(const DocumentKind &kind)
+QString refusalName(const KindFacts &kind)
 {
     if (kind.openerName.isEmpty()) return kind.caption;
     return QString(kind.openerName).replace(QStringLiteral("%1"), Session().GoodsTerm);
@@ -58,7 +58,7 @@ bool HasDocumentWindow(const QString &code) { return windows().value(code) || di
 
 QString DocumentTypeCode(const QString &type)
 {
-    const DocumentKind *kind = findKind(type);
+    const KindFacts *kind = findKind(type);
     return kind ? kind->code : QString();
 }
 
@@ -80,7 +80,7 @@ bool CheckMenuRight(const QString &menuItem, const QString &documentName)
 void OpenDJ(const QString &type, const QString &number)
 {
     if (type.isEmpty() || number.isEmpty()) return;
-    const DocumentKind *kind = findKind(type);
+    const KindFacts *kind = findKind(type);
     if (!kind) return;
     const QString &code = kind->code;
     if (CheckMenuRight(kind->menuItem, refusalName(*kind))) return;

@@ -1,9 +1,10 @@
 #pragma once
 // The document opener: any document shown in its own window, given its type
 // and number. Queries, journals and the document search call it when a row
-// is opened. It knows the registered kinds (DocumentKindRegistry.h); each
-// kind's window registers itself for its code; a kind whose window is not
-// there answers with a message.
+// is opened. It finds the kind among the registered kinds' facts and their
+// opener entries (core/kinds/KindRegistry.h); each kind's window registers
+// itself for its code; a kind whose window is not there answers with a
+// message.
 #include <QString>
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 #include "core/codes/CodeRoutines.h"
 #include "core/db/LikeLiteral.h"
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 
 namespace {
 QString checkedTable(const QString &table)

@@ -22,14 +22,6 @@ QString uniqueName(const QString &what) { return what + QLatin1Char('_') + QUuid
 
 void warn(QWidget *owner, const QString &text) { MsgBox(owner, text, QStringLiteral("提示："), MsgIcon::Warning, MB_OK); }
 
-int tableCount(const Db &db)
-{
-    if (db.isPostgres())
-        return db.scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema=current_schema()"))
-            .toInt();
-    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'")).toInt();
-}
-
 // A busy cursor for a connection, which blocks until it opens or fails.
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -128,7 +120,7 @@ bool AccountSetSetup::confirmReplace(const QString &what, Db &existing)
 {
     QString stored;
     try {
-        if (tableCount(existing) == 0) return true; // an empty database loses nothing
+        if (existing.isEmpty()) return true; // an empty database loses nothing
         if (!existing.tableExists(QStringLiteral("GG_XTBL")))
             throw DbError(what + QStringLiteral("不是帐套数据库，不能重新创建"));
         stored = existing.scalar(QStringLiteral("select AdminPassword from GG_XTBL")).toString();
@@ -271,7 +263,7 @@ bool AccountSetSetup::clearLog(const AccountSetEntry &row)
             Db db(uniqueName(QStringLiteral("ZT_Vacuum")));
             db.openPostgres(params);
             // Outside any transaction, as VACUUM requires.
-            db.exec(QStringLiteral("vacuum (full, analyze)"));
+            db.reclaimSpace();
             db.close();
         });
     } catch (const DbError &e) {

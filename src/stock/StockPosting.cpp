@@ -205,12 +205,11 @@ private:
     {
         const QString firstLines = QStringLiteral("(select SPBM,DJ from ") + m_lineTable
             + QStringLiteral(" where ID=? and XH in (select min(XH) from ") + m_lineTable + QStringLiteral(" where ID=? group by SPBM)) L");
-        const QString changed = m_db.isPostgres() ? QStringLiteral(" where BM_SP.BM=L.SPBM and BM_SP.DJ is distinct from L.DJ")
-                                                  : QStringLiteral(" where BM_SP.BM=L.SPBM and BM_SP.DJ is not L.DJ");
-        if (m_db.isPostgres())
-            m_db.exec(QStringLiteral("select BM from BM_SP, ") + firstLines + changed + QStringLiteral(" order by ")
-                          + m_db.byteOrder(QStringLiteral("BM")) + m_db.forUpdate() + QStringLiteral(" of BM_SP"),
-                      {m_id, m_id});
+        const QString changed =
+            QStringLiteral(" where BM_SP.BM=L.SPBM and ") + m_db.differs(QStringLiteral("BM_SP.DJ"), QStringLiteral("L.DJ"));
+        m_db.lockRows(QStringLiteral("select BM from BM_SP, ") + firstLines + changed + QStringLiteral(" order by ")
+                          + m_db.byteOrder(QStringLiteral("BM")),
+                      {m_id, m_id}, QStringLiteral("BM_SP"));
         m_db.exec(QStringLiteral("update BM_SP set DJ=L.DJ from ") + firstLines + changed, {m_id, m_id});
     }
 

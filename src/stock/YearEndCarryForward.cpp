@@ -1,7 +1,7 @@
 #include "stock/YearEndCarryForward.h"
 
 #include "core/kinds/StockMovements.h"
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 #include "stock/StockRows.h"
 #include "stock/StockScales.h"
 
@@ -100,7 +100,7 @@ CarryForwardResult CarryForwardStock(Db &db, int year, const QString &operatorNa
     DbTransaction tx(db);
     // Nobody posts while the stock is read: SQLite's write transaction holds
     // the file; on PostgreSQL postings wait for the commit.
-    if (db.isPostgres()) db.exec(QStringLiteral("lock table KC_KCDTB in share mode"));
+    db.lockAgainstWrites(QStringLiteral("KC_KCDTB"));
     const int total = db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt();
     int done = 0;
     if (progress) progress(0, total);

@@ -19,7 +19,7 @@
 #include "reports/stock/TFormKc009.h"
 #include "support/AssetFixture.h"
 #include "support/DocumentFixture.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 #include "support/TestSupport.h"
 #include "support/XlsxReadBack.h"
 

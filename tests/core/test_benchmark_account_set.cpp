@@ -2,7 +2,7 @@
 // are what the audits of its documents post, as the reports that read both
 // expect, and the administrator's next number is a new one.
 #include "core/accountset/BenchmarkAccountSet.h"
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 #include "core/numbers/Decimal.h"
 #include "core/session/SessionState.h"
 #include "support/CoreTestSupport.h"

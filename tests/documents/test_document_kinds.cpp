@@ -1,5 +1,6 @@
-// Every registered document kind is complete: its audit effect, its opener
-// entry and window, its menu window and main-menu row, the catalogue
+// Every registered document kind is complete: its window's description,
+// built on the facts the core registered for it, its audit effect, its
+// opener entry and window, its menu window and main-menu row, the catalogue
 // columns its description uses, its columns in the period statements, its
 // print template, and the rows of the demo account set it relies on
 // (catalogue, rights, hot-key scope, print format, size columns). A kind
@@ -46,7 +47,7 @@ QSet<int> answeredHotKeys(const DocumentKind &kind)
     return actions;
 }
 
-QString missing(const DocumentKind &kind, const QString &piece) { return kind.code + QStringLiteral(": ") + piece; }
+QString missing(const KindFacts &kind, const QString &piece) { return kind.code + QStringLiteral(": ") + piece; }
 
 // A column the kind's description names, and the width it writes (0: the
 // window reads it from the catalogue).
@@ -106,7 +107,7 @@ private:
         const QList<int> engines = perEngine ? QList<int>{int(DbEngine::SQLite), int(DbEngine::PostgreSQL)}
                                              : QList<int>{int(DbEngine::SQLite)};
         for (int engine : engines)
-            for (const DocumentKind *kind : RegisteredDocumentKinds())
+            for (const KindFacts *kind : RegisteredKindFacts())
                 QTest::addRow("%s/%s", engine ? "postgres" : "sqlite", qPrintable(kind->code)) << engine << kind->code;
     }
 
@@ -114,28 +115,34 @@ private:
     std::map<int, std::unique_ptr<Db>> m_dbs;
 
 private slots:
-    // One kind per code, one place per kind in the opener, and the layers
-    // below the windows see the same kinds.
+    // One kind per code, one place per kind in the opener; every kind the
+    // core registered has one window description, built on those facts
+    // unchanged, and every window description has its kind's facts.
     void kindsAreRegisteredOnce()
     {
-        const QVector<const DocumentKind *> kinds = RegisteredDocumentKinds();
+        const QVector<const KindFacts *> kinds = RegisteredKindFacts();
         QVERIFY(kinds.size() >= 11);
-        QCOMPARE(RegisteredKindFacts().size(), kinds.size());
         QSet<QString> codes;
         QSet<int> ranks;
-        for (const DocumentKind *kind : kinds) {
+        for (const KindFacts *kind : kinds) {
             QVERIFY2(!codes.contains(kind->code), qPrintable(kind->code));
             codes << kind->code;
             QVERIFY2(kind->openerRank > 0 && !ranks.contains(kind->openerRank), qPrintable(kind->code));
             ranks << kind->openerRank;
-            QCOMPARE(FindKindFacts(kind->code), static_cast<const KindFacts *>(kind));
+            QCOMPARE(FindKindFacts(kind->code), kind);
+            const DocumentKind *window = kindOf(kind->code);
+            QVERIFY2(window, qPrintable(missing(*kind, QStringLiteral("no window description (RegisterDocumentKind)"))));
+            QVERIFY2(static_cast<const KindFacts &>(*window) == *kind,
+                     qPrintable(missing(*kind, QStringLiteral("the window's description changes the kind's facts"))));
         }
+        QCOMPARE(RegisteredDocumentKinds().size(), kinds.size());
     }
 
     void kindIsComplete_data() { addKindRows(false); }
     void kindIsComplete()
     {
         QFETCH(QString, code);
+        QVERIFY2(kindOf(code), qPrintable(code + QStringLiteral(": no window description (RegisterDocumentKind)")));
         const DocumentKind &kind = *kindOf(code);
         QVERIFY(IsPlainIdentifier(kind.code));
         QVERIFY(!kind.caption.isEmpty());
@@ -214,7 +221,7 @@ private slots:
     {
         const QVector<StockMovement> movements = StockMovements();
         int legs = 0;
-        for (const DocumentKind *kind : RegisteredDocumentKinds())
+        for (const KindFacts *kind : RegisteredKindFacts())
             if (kind->stockEffect) legs += kind->stockEffect->legs.size();
         QCOMPARE(movements.size(), legs);
         QStringList seen;
@@ -239,6 +246,7 @@ private slots:
     {
         KG_ENGINE(engine);
         QFETCH(QString, code);
+        QVERIFY2(kindOf(code), qPrintable(code + QStringLiteral(": no window description (RegisterDocumentKind)")));
         const DocumentKind &kind = *kindOf(code);
         Db &d = db(engine);
 

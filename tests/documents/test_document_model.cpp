@@ -1,7 +1,7 @@
 // The document model on a whole account set, on both engines: numbering and
 // the first save, the line check and renumbering, the line arithmetic, delete,
 // and another workstation's audit or delete seen by a stale model.
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 #include "core/session/SessionState.h"
 #include "documents/DocumentModel.h"
 #include "documents/kinds/TFormCG_RKD.h"

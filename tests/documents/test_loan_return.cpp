@@ -7,7 +7,7 @@
 // window audits it; the issue and the issue return take lines from an
 // earlier issue, chosen among the audited issues the user may see.
 #include "core/grid/GridView.h"
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 #include "core/session/SessionState.h"
 #include "documents/TFormCX_CKDJ.h"
 #include "documents/ReferenceDocuments.h"

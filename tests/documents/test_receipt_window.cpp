@@ -6,7 +6,7 @@
 #include "core/grid/ExportToExcel.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridView.h"
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 #include "core/reportui/ReportPreview.h"
 #include "core/session/SessionState.h"
 #include "core/ui/FileDialogs.h"

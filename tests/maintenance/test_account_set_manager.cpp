@@ -6,7 +6,7 @@
 #include "core/accountset/PgServer.h"
 #include "core/files/IniFile.h"
 #include "core/files/Paths.h"
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 #include "core/session/LoginController.h"
 #include "core/session/SessionState.h"
 #include "core/ui/FileDialogs.h"

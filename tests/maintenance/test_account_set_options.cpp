@@ -8,6 +8,7 @@
 // decimals, follows the field type, finds the default supplier, and lets no
 // typed text read the password or change another row.
 #include "core/accountset/CustomColumns.h"
+#include "core/db/TableShape.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "core/grid/GridView.h"
@@ -43,7 +44,7 @@ struct Fixture {
     QString text(const QString &sql, const QVariantList &p = {}) { return db().scalar(sql, p).toString(); }
     QString type(const QString &table, const QString &column)
     {
-        return StoredColumnType(db(), table, column).toLower().replace(QStringLiteral("character varying"),
+        return ReadColumnType(db(), table, column).toLower().replace(QStringLiteral("character varying"),
                                                                        QStringLiteral("varchar"));
     }
     // One line per table, key ("A", n): DEF1..DEF5 as given.
@@ -436,7 +437,7 @@ private slots:
         QFETCH(QString, refusal);
         Fixture f(engine);
         const QString stored = f.text("select MC from GG_ZD where XH=5");
-        const QString columns = StoredColumnType(f.db(), QStringLiteral("KC_KCDTB"), QStringLiteral("DEF5"));
+        const QString columns = ReadColumnType(f.db(), QStringLiteral("KC_KCDTB"), QStringLiteral("DEF5"));
         {
             TFormZT_Option w;
             GridModel &zd = w.options().fields();
@@ -453,8 +454,8 @@ private slots:
                                                                          field(name, kNumber, 12, 2)});
         QCOMPARE(out.refusal, refusal);
         QVERIFY(out.tablesDone.isEmpty());
-        for (const QString &table : CustomColumnTables()) QCOMPARE(StoredColumnType(f.db(), table, name), QString());
-        QCOMPARE(StoredColumnType(f.db(), QStringLiteral("KC_KCDTB"), QStringLiteral("DEF5")), columns);
+        for (const QString &table : CustomColumnTables()) QCOMPARE(ReadColumnType(f.db(), table, name), QString());
+        QCOMPARE(ReadColumnType(f.db(), QStringLiteral("KC_KCDTB"), QStringLiteral("DEF5")), columns);
     }
 
     // The workstation's keys are written even when the database refuses the

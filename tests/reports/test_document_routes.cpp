@@ -6,7 +6,7 @@
 // shows after the keeper's rights narrowed is neither saved, deleted,
 // audited nor its audit cancelled.
 #include "core/grid/GridView.h"
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 #include "core/session/SessionState.h"
 #include "core/ui/MdiChild.h"
 #include "documents/DocumentOpener.h"
@@ -15,7 +15,7 @@
 #include "reports/journals/TFormCX_LSZ.h"
 #include "reports/ledger/TFormCX_TZ.h"
 #include "reports/search/TFormCX_FindDJ.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -15,7 +15,7 @@
 #include "reports/search/TFormCX_FindDJ.h"
 #include "support/CoreTestSupport.h"
 #include "support/PickerFixture.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 
 #include <QComboBox>
 #include <QDateEdit>

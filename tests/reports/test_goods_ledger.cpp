@@ -13,7 +13,7 @@
 #include "stock/LedgerStockUpdate.h"
 #include "stock/StockPosting.h"
 #include "support/DecimalTestOutput.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 #include "support/StockDocuments.h"
 
 #include <QComboBox>

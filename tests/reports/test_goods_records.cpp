@@ -7,7 +7,7 @@
 #include "core/ui/StockRowWindows.h"
 #include "reports/records/TFormGoodsList.h"
 #include "reports/records/TFormRecordList.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 
 #include <QApplication>
 #include <QComboBox>

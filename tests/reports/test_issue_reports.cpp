@@ -13,7 +13,7 @@
 #include "reports/issue/TFormLY102.h"
 #include "reports/issue/TFormLY103.h"
 #include "support/PickerFixture.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -12,7 +12,7 @@
 #include "reports/frame/ReportFilters.h"
 #include "reports/journals/TFormCX_LSZ.h"
 #include "support/PickerFixture.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -16,7 +16,7 @@
 #include "reports/purchase/TFormCG103.h"
 #include "reports/stock/TFormKc007.h"
 #include "support/PickerFixture.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 #include "support/XlsxReadBack.h"
 
 #include <QApplication>

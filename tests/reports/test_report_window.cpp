@@ -24,7 +24,7 @@
 #include "reports/stock/TFormKc005.h"
 #include "reports/stock/TFormKc009.h"
 #include "support/PickerFixture.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 #include "support/XlsxReadBack.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "core/ui/CodeTreeWidget.h"
 #include "core/grid/GridView.h"
 #include "reports/stock/TFormKc003.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 
 #include <QComboBox>
 #include <QRadioButton>

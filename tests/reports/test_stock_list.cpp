@@ -13,7 +13,7 @@
 #include "reports/stock/TFormKc001.h"
 #include "stock/StockPosting.h"
 #include "support/StockDocuments.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 
 #include <QApplication>
 #include <QComboBox>

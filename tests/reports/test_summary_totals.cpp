@@ -9,7 +9,7 @@
 #include "reports/purchase/TFormCG002.h"
 #include "reports/purchase/TFormCG101.h"
 #include "reports/purchase/TFormCG102.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -8,7 +8,7 @@
 #include "core/session/SessionState.h"
 #include "reports/frame/ReportFilters.h"
 #include "reports/stock/TFormKc009.h"
-#include "support/ReportFixture.h"
+#include "support/ReportWindowRuns.h"
 #include "support/XlsxReadBack.h"
 
 #include <QApplication>

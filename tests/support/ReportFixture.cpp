@@ -1,7 +1,6 @@
 #include "support/ReportFixture.h"
 
 #include "core/session/SessionState.h"
-#include "reports/frame/ReportWindow.h"
 
 ReportFixture::ReportFixture(DbEngine engine)
 {
@@ -82,15 +81,4 @@ void ReportFixture::document(const QString &kind, const QString &id, const QDate
         }
         db().exec(sql, v);
     }
-}
-
-void RunReport(TReportWindow &window)
-{
-    window.tbHZClick();
-    QVERIFY(window.waitForRun(60000));
-}
-
-QString Cell(TReportWindow &window, int row, const QString &field)
-{
-    return window.table().value(row, field).toString();
 }

@@ -1,15 +1,15 @@
 #pragma once
-// Fixture of the report tests: a demo account set on the engine as the open
-// account set, the settings loaded from it, the administrator logged in on
-// a fixed work date, a private program folder and recorded message boxes;
-// plus small writers of stock rows, goods and transfers.
+// Fixture of the report tests, of the rules and of the windows: a demo
+// account set on the engine as the open account set, the settings loaded
+// from it, the administrator logged in on a fixed work date, a private
+// program folder and recorded message boxes; plus small writers of stock
+// rows, goods and transfers. The report windows' runs are in
+// ReportWindowRuns.h.
 #include "core/session/DataModule.h"
 #include "core/numbers/Decimal.h"
 #include "support/TestSupport.h"
 
 #include <QDate>
-
-class TReportWindow;
 
 struct ReportFixture {
     explicit ReportFixture(DbEngine engine);
@@ -39,8 +39,3 @@ struct ReportFixture {
     TFormDM dm;
     MsgRecorder msgs;
 };
-
-// Runs the window's report and waits until it has ended.
-void RunReport(TReportWindow &window);
-// The text of a cell of the window's table (model row).
-QString Cell(TReportWindow &window, int row, const QString &field);

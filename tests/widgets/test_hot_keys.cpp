@@ -19,26 +19,17 @@
 #include <QVBoxLayout>
 
 namespace {
-// The kinds this program knows: one with a print row, one without (its
-// scope comes from the registry alone).
-KindFacts kindOf(const QString &code, const QString &caption)
+// Beside the kinds the core registers, one of this test alone, with
+// neither a print row nor a catalogue row: its scope comes from the
+// registry alone.
+KindFacts inspectionKind()
 {
     KindFacts k;
-    k.code = code;
-    k.caption = caption;
+    k.code = QStringLiteral("SJD");
+    k.caption = QStringLiteral("送检单");
     return k;
 }
-const KindFacts &receiptKind()
-{
-    static const KindFacts k = kindOf(QStringLiteral("RKD"), QStringLiteral("采购入库单"));
-    return k;
-}
-const KindFacts &inspectionKind()
-{
-    static const KindFacts k = kindOf(QStringLiteral("SJD"), QStringLiteral("送检单"));
-    return k;
-}
-const bool kgKinds = RegisterKindFacts(receiptKind) && RegisterKindFacts(inspectionKind);
+const bool kgKinds = RegisterKindFacts(inspectionKind);
 
 void addHotKey(Db &db, int xh, int mod, const QVariant &key, const QString &range)
 {
@@ -132,12 +123,18 @@ private slots:
         QStringList scopes;
         for (const HotKeyScope &s : defs.scopes()) scopes << s.shortName;
         // 全部, the registered kinds (a kind without a print row too) in the
-        // catalogue's order of their tables, then the other print rows below 80.
-        QStringList expected{QStringLiteral("%"), QStringLiteral("RKD"), QStringLiteral("SJD")};
+        // catalogue's order of their tables, one the catalogue lacks after
+        // them, then the other print rows below 80.
+        QStringList expected{QStringLiteral("%")};
+        for (const DbRow &r : db.rows(QStringLiteral("select TableName from GG_TB_ZB order by ID")))
+            for (const KindFacts *k : RegisteredKindFacts())
+                if (k->headerTable().compare(r.text(QStringLiteral("TableName")), Qt::CaseInsensitive) == 0) expected << k->code;
+        QVERIFY(expected.contains(QStringLiteral("RKD")));
+        expected << QStringLiteral("SJD");
         for (const DbRow &r : db.rows(QStringLiteral("select ShortName from GG_PZ where ID<80 order by ID")))
-            if (r.text(QStringLiteral("ShortName")) != QLatin1String("RKD")) expected << r.text(QStringLiteral("ShortName"));
+            if (!FindKindFacts(r.text(QStringLiteral("ShortName")))) expected << r.text(QStringLiteral("ShortName"));
         QCOMPARE(scopes, expected);
-        QCOMPARE(defs.scopes().at(2).fullName, QStringLiteral("送检单"));
+        QCOMPARE(defs.scopes().at(int(expected.indexOf(QStringLiteral("SJD")))).fullName, QStringLiteral("送检单"));
         QVERIFY(scopes.contains(QStringLiteral("SPBQ")));
         QVERIFY(!scopes.contains(QStringLiteral("WXD")));
 

@@ -1,7 +1,6 @@
 // The plain table print of an item model: title, page header, column titles
 // on every page, grid, footer with the page number, paper and orientation.
 #include "core/grid/GridModel.h"
-#include "core/kinds/KindRegistry.h"
 #include "core/grid/GridView.h"
 #include "core/print/ReportPrinting.h"
 #include "core/report/Report.h"
@@ -24,20 +23,6 @@
 #include <QToolButton>
 
 namespace {
-// The hot-key list offers the kinds the program knows; the window library
-// that registers the real ones is not linked here.
-const KindFacts &receiptKind()
-{
-    static const KindFacts k = [] {
-        KindFacts f;
-        f.code = QStringLiteral("RKD");
-        f.caption = QStringLiteral("采购入库单");
-        return f;
-    }();
-    return k;
-}
-const bool kgKinds = RegisterKindFacts(receiptKind);
-
 std::unique_ptr<QStandardItemModel> stockModel(int rows)
 {
     auto model = std::make_unique<QStandardItemModel>(rows, 4);

@@ -26,16 +26,6 @@ QString notIntactText(const QString &backupFile, const QString &reason)
 
 QString connectionName(const QString &what) { return what + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128); }
 
-int tableCountOf(const Db &db)
-{
-    if (db.isPostgres())
-        return db.scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema=current_schema() "
-                                        "and table_type='BASE TABLE'"))
-            .toInt();
-    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name not like 'sqlite_%'"))
-        .toInt();
-}
-
 // Renames the finished temporary file to the backup's name (replacing an
 // older backup of that name in one step).
 void putInPlace(const QString &temp, const QString &file)
@@ -84,7 +74,7 @@ AccountSetLocation LocationOf(const Db &live)
         w.sqlitePath = QFileInfo(live.handle().databaseName()).absoluteFilePath();
         w.sqliteFile = live.fileIdentity();
     }
-    w.tableCount = tableCountOf(live);
+    w.tableCount = live.tableCount();
     return w;
 }
 

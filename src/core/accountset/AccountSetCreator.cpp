@@ -5,6 +5,7 @@
 #include "core/accountset/SearchIndexes.h"
 #include "core/accountset/TableTransfer.h"
 #include "core/codes/GoodsSearchText.h"
+#include "core/db/ColumnTypes.h"
 #include "core/db/SqlIdentifier.h"
 #include "core/files/Resources.h"
 #include "core/kinds/KindRegistry.h"
@@ -14,30 +15,6 @@
 #include <algorithm>
 
 namespace {
-bool isEmptyDatabase(const Db &db)
-{
-    if (db.isPostgres())
-        return db.scalar(QStringLiteral("select count(*) from information_schema.tables "
-                                        "where table_schema=current_schema()"))
-                   .toInt() == 0;
-    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' "
-                                    "and name not like 'sqlite_%'"))
-               .toInt() == 0;
-}
-
-void resetIdentity(Db &db, const AccountSetCatalog &catalog, const QString &table)
-{
-    if (!db.isPostgres()) return;
-    for (const CatalogColumn &c : catalog.columnsOf(table)) {
-        if (c.lx.compare(QLatin1String("identity"), Qt::CaseInsensitive) != 0) continue;
-        const QString col = c.mc.toLower();
-        db.exec(QStringLiteral("select setval(pg_get_serial_sequence(?, ?), coalesce((select max(%1) from %2), 0) + 1, "
-                               "false)")
-                    .arg(col, table),
-                {table.toLower(), col});
-    }
-}
-
 // A print format whose template ships with the program (":/templates/<short
 // name>.kgr") starts with that template as its global format.
 void loadShippedTemplates(Db &db)
@@ -60,7 +37,7 @@ QString StandardShareDir() { return QStringLiteral(":/share"); }
 int LoadTableRows(Db &db, const AccountSetCatalog &catalog, const QString &table, const QString &tsvPath)
 {
     const qint64 rows = LoadTableFile(db, table, CatalogTableColumns(catalog, table), tsvPath, TableFileType::Dat);
-    resetIdentity(db, catalog, table);
+    ResetIdentitySequences(db, catalog, table);
     return int(rows);
 }
 
@@ -102,7 +79,8 @@ void CreateAccountSetTables(Db &db, const AccountSetCatalog &catalog, const QStr
 
 void ResetIdentitySequences(Db &db, const AccountSetCatalog &catalog, const QString &table)
 {
-    resetIdentity(db, catalog, table);
+    for (const CatalogColumn &c : catalog.columnsOf(table))
+        if (c.lx.compare(QLatin1String("identity"), Qt::CaseInsensitive) == 0) RestartIdentity(db, table, c.mc);
 }
 
 void CreateAccountSet(Db &db, bool demo, const ProgressFn &progress)
@@ -116,7 +94,7 @@ void CreateAccountSet(Db &db, const AccountSetCatalog &catalog, const QString &s
     InitCoreResources();
     if (!db.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
     catalog.validate();
-    if (!isEmptyDatabase(db)) throw DbError(QStringLiteral("数据库中已经有数据表，只能在空数据库中创建帐套"));
+    if (!db.isEmpty()) throw DbError(QStringLiteral("数据库中已经有数据表，只能在空数据库中创建帐套"));
     if (!catalog.table(QStringLiteral("GG_TB_ZB")) || !catalog.table(QStringLiteral("GG_TB_MX")))
         throw DbError(QStringLiteral("数据表目录中缺少 GG_TB_ZB 或 GG_TB_MX"));
 

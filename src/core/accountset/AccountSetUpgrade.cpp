@@ -4,6 +4,7 @@
 #include "core/accountset/Leftovers.h"
 #include "core/accountset/SqliteFiles.h"
 #include "core/db/NoStatementLimit.h"
+#include "core/db/TableRemake.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,7 @@
 #include <cstdio>
 
 namespace {
-// Serialises the upgrades of one PostgreSQL database ("KGSCHEMA").
+// Serialises the upgrades of one database ("KGSCHEMA").
 constexpr qlonglong kUpgradeLock = 0x4B47534348454D41LL;
 
 QString newerRefusal(int found, int current)
@@ -38,8 +39,7 @@ QString copyBeforeUpgrade(const Db &db, int version)
     return file;
 }
 
-// The kept stock sums of a set of their version made without their
-// triggers (by a program that knew no document kinds).
+// The kept stock sums of a set of their version whose triggers are gone.
 void repairKeptBalances(Db &db, SchemaUpgrade &r)
 {
     try {
@@ -53,12 +53,11 @@ void repairKeptBalances(Db &db, SchemaUpgrade &r)
 
 void runStep(Db &db, const SchemaStep &step)
 {
-    // SQLite remakes a table under a second name and renames it: with
-    // foreign keys enforced, the drop of the old one would reach other
-    // tables' rows. The switch is taken only outside a transaction.
-    if (!db.isPostgres()) db.exec(QStringLiteral("pragma foreign_keys=off"));
+    // A step may remake a table (core/db/TableRemake.h).
+    AllowTableRemakes(db);
     DbTransaction tx(db);
-    if (db.isPostgres()) db.exec(QStringLiteral("select pg_advisory_xact_lock(?)"), {kUpgradeLock});
+    // One workstation upgrades the set; the others wait and find it done.
+    db.lockNamed(kUpgradeLock);
     EnsureSchemaTable(db);
     // Another workstation may have done it meanwhile.
     if (ReadSchemaVersion(db) < step.version) {

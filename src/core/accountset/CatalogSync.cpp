@@ -5,7 +5,9 @@
 #include "core/accountset/KeptBalances.h"
 #include "core/accountset/SearchIndexes.h"
 #include "core/codes/GoodsSearchText.h"
+#include "core/db/ColumnTypes.h"
 #include "core/db/SqlIdentifier.h"
+#include "core/db/TableRemake.h"
 #include "core/db/TableShape.h"
 
 #include <QRegularExpression>
@@ -16,12 +18,12 @@ namespace {
 const QString kZb = QStringLiteral("GG_TB_ZB");
 const QString kMx = QStringLiteral("GG_TB_MX");
 
-// ALTER TABLE ... ADD takes no key column; SQLite takes no default that is
-// not a constant.
+// ALTER TABLE ... ADD takes no key column, and on one engine no default
+// that is not a constant.
 bool addable(const CatalogColumn &c, DbEngine engine)
 {
     if (!c.allowNull) return false;
-    return engine == DbEngine::PostgreSQL || c.mr.compare(QLatin1String("@@datetime"), Qt::CaseInsensitive) != 0;
+    return AddsColumnsWithClockDefault(engine) || c.mr.compare(QLatin1String("@@datetime"), Qt::CaseInsensitive) != 0;
 }
 
 const ColumnShape *findColumn(const QVector<ColumnShape> &columns, const QString &name)
@@ -102,54 +104,16 @@ QString ownColumnDefinition(const ColumnShape &c)
     return def;
 }
 
-void remakeOnSqlite(Db &db, const AccountSetCatalog &target, const QString &table, const QStringList &copied,
-                    const QVector<ColumnShape> &own)
-{
-    // The indexes and triggers go with the old table; they are made again
-    // as they were on the new one.
-    const QVector<DbRow> others = db.rows(
-        QStringLiteral("select sql from sqlite_master where type in ('index','trigger') and lower(tbl_name)=lower(?) "
-                       "and sql is not null order by type"),
-        {table});
-    const QString fresh = QStringLiteral("KG_NEW_") + table;
-    db.exec(target.createTableSql(table, db.engine(), fresh));
-    for (const ColumnShape &c : own) db.exec(QStringLiteral("alter table %1 add %2").arg(fresh, ownColumnDefinition(c)));
-    const QString list = copied.join(QLatin1Char(','));
-    const qlonglong before = db.scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
-    db.exec(QStringLiteral("insert into %1(%2) select %2 from %3").arg(fresh, list, table));
-    if (db.scalar(QStringLiteral("select count(*) from ") + fresh).toLongLong() != before)
-        throw DbError(QStringLiteral("数据表[%1]重建后的行数与原表不同。").arg(table));
-    db.exec(QStringLiteral("drop table ") + table);
-    db.exec(QStringLiteral("alter table %1 rename to %2").arg(fresh, table));
-    for (const DbRow &o : others) db.exec(o.text(QStringLiteral("sql")));
-    if (!db.rows(QStringLiteral("select * from pragma_foreign_key_check(?)"), {table}).isEmpty())
-        throw DbError(QStringLiteral("数据表[%1]重建后有行不符合外键约束。").arg(table));
-}
-
-void remakeOnPostgres(Db &db, const AccountSetCatalog &target, const QString &table, const QStringList &copied,
-                      const QVector<ColumnShape> &own)
-{
-    const QString rows = QStringLiteral("KG_ROWS_") + table;
-    db.exec(QStringLiteral("create temporary table %1 as select * from %2").arg(rows, table));
-    db.exec(QStringLiteral("drop table ") + table);
-    db.exec(target.createTableSql(table, db.engine()));
-    for (const ColumnShape &c : own) db.exec(QStringLiteral("alter table %1 add %2").arg(table, ownColumnDefinition(c)));
-    const QString list = copied.join(QLatin1Char(','));
-    db.exec(QStringLiteral("insert into %1(%2) select %2 from %3").arg(table, list, rows));
-    db.exec(QStringLiteral("drop table ") + rows);
-    ResetIdentitySequences(db, target, table);
-}
-
 void remake(Db &db, const AccountSetCatalog &target, const QString &table)
 {
     const QVector<ColumnShape> have = ReadColumnShapes(db, table);
-    const QVector<ColumnShape> own = ownColumns(db, target, table, have);
-    QStringList copied;
-    for (const ColumnShape &c : have) copied << SqlColumnName(c.name);
-    WithoutKeptBalanceTriggers(db, table, [&] {
-        if (db.isPostgres()) remakeOnPostgres(db, target, table, copied, own);
-        else remakeOnSqlite(db, target, table, copied, own);
-    });
+    TableRemake r;
+    r.table = table;
+    r.create = [&](const QString &name) { return target.createTableSql(table, db.engine(), name); };
+    for (const ColumnShape &c : ownColumns(db, target, table, have)) r.addedColumns << ownColumnDefinition(c);
+    for (const ColumnShape &c : have) r.columns << SqlColumnName(c.name);
+    WithoutKeptBalanceTriggers(db, table, [&] { RemakeTableWithRows(db, r); });
+    ResetIdentitySequences(db, target, table);
 }
 
 void bringIndexes(Db &db, const AccountSetCatalog &catalog, const QString &table)

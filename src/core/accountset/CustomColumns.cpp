@@ -5,6 +5,8 @@
 #include "core/db/NewColumnName.h"
 #include "core/db/NoStatementLimit.h"
 #include "core/db/SqlIdentifier.h"
+#include "core/db/TableRemake.h"
+#include "core/db/TableShape.h"
 #include "core/numbers/Decimal.h"
 
 #include <QHash>
@@ -162,7 +164,7 @@ QVector<ColumnChange> changesOf(const Db &db, const QString &table, const QVecto
 {
     QVector<ColumnChange> out;
     for (const CustomColumnSpec &f : fields) {
-        ColumnChange c{f.name, parseType(StoredColumnType(db, table, f.name)), wantedType(f)};
+        ColumnChange c{f.name, parseType(ReadColumnType(db, table, f.name)), wantedType(f)};
         if (c.from == c.to) continue;
         if (c.from.kind == ColumnType::Other)
             throw DbError(QStringLiteral("数据表[%1]的字段[%2]的类型[%3]不能转换为%4。")
@@ -268,10 +270,10 @@ void convertOnPostgres(Db &db, const QString &table, const QVector<ColumnChange>
     db.exec(QStringLiteral("alter table %1 %2").arg(table, actions.join(QStringLiteral(", "))));
 }
 
-// SQLite cannot change a column's type: the table is made anew under a
-// second name in the new shape (every other column, key and default as
-// they were), the rows copied with the converted values, the old table
-// dropped, the new one renamed, and its indexes and triggers made again.
+// SQLite cannot change a column's type: the table is remade in the new
+// shape (core/db/TableRemake.h; every other column, key and default as
+// they were) with the converted values, and the catalogue's indexes made
+// where missing.
 void remakeOnSqlite(Db &db, const QString &table, const QVector<ColumnChange> &changes)
 {
     QHash<QString, QString> newType, valueOf;
@@ -298,47 +300,16 @@ void remakeOnSqlite(Db &db, const QString &table, const QVector<ColumnChange> &c
                        QStringLiteral("(select NEW from %1 where OLD = cast(%2 as text))").arg(mapTable, c.name));
     }
 
-    const QString tableSql =
-        db.scalar(QStringLiteral("select sql from sqlite_master where type='table' and lower(name)=lower(?)"), {table})
-            .toString();
-    const QVector<DbRow> others = db.rows(
-        QStringLiteral("select sql from sqlite_master where type in ('index','trigger') and lower(tbl_name)=lower(?) "
-                       "and sql is not null"),
-        {table});
-    const bool autoIncrement = tableSql.contains(QLatin1String("autoincrement"), Qt::CaseInsensitive);
-    QMap<int, QString> keys;
-    QStringList defs, names, values;
-    const QVector<DbRow> columns = db.rows(QStringLiteral("pragma table_info(%1)").arg(table));
-    for (const DbRow &col : columns) {
-        const QString name = col.text(QStringLiteral("name"));
+    TableRemake r;
+    r.table = table;
+    r.create = [&](const QString &name) { return SqliteTableDefinition(db, table, name, newType); };
+    for (const QString &name : db.columnNames(table)) {
         RequireColumnName(name);
-        if (const int k = col.value(QStringLiteral("pk")).toInt(); k > 0) keys.insert(k, SqlColumnName(name));
-    }
-    for (const DbRow &col : columns) {
-        const QString name = col.text(QStringLiteral("name"));
         const QString sqlName = SqlColumnName(name);
-        QString def = sqlName + u' ' + newType.value(name.toUpper(), col.text(QStringLiteral("type")));
-        const bool rowidKey = autoIncrement && keys.size() == 1 && col.value(QStringLiteral("pk")).toInt() == 1;
-        if (rowidKey) def += QStringLiteral(" primary key autoincrement");
-        else if (col.value(QStringLiteral("notnull")).toInt() != 0) def += QStringLiteral(" not null");
-        if (const QVariant d = col.value(QStringLiteral("dflt_value")); !d.isNull())
-            def += QStringLiteral(" default (") + d.toString() + u')';
-        defs << def;
-        names << sqlName;
-        values << valueOf.value(name.toUpper(), sqlName);
+        r.columns << sqlName;
+        r.values << valueOf.value(name.toUpper(), sqlName);
     }
-    if (!keys.isEmpty() && !(autoIncrement && keys.size() == 1))
-        defs << QStringLiteral("constraint %1_PK primary key (%2)").arg(table, QStringList(keys.values()).join(u','));
-
-    const QString fresh = QStringLiteral("KG_NEW_") + table;
-    const qlonglong before = db.scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
-    db.exec(QStringLiteral("create table %1 (%2)").arg(fresh, defs.join(QStringLiteral(", "))));
-    db.exec(QStringLiteral("insert into %1(%2) select %3 from %4").arg(fresh, names.join(u','), values.join(u','), table));
-    if (db.scalar(QStringLiteral("select count(*) from ") + fresh).toLongLong() != before)
-        throw DbError(QStringLiteral("数据表[%1]重建后的行数与原表不同。").arg(table));
-    db.exec(QStringLiteral("drop table ") + table);
-    db.exec(QStringLiteral("alter table %1 rename to %2").arg(fresh, table));
-    for (const DbRow &o : others) db.exec(o.text(QStringLiteral("sql")));
+    RemakeTableWithRows(db, r);
     const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
     for (const CatalogIndex &ix : catalog.indexes)
         if (ix.tableName.compare(table, Qt::CaseInsensitive) == 0)
@@ -352,10 +323,11 @@ void remakeOnSqlite(Db &db, const QString &table, const QVector<ColumnChange> &c
 
 void recreateTable(Db &db, const QString &table, const QVector<CustomColumnSpec> &fields)
 {
+    AllowTableRemakes(db);
     DbTransaction tx(db);
     // Others' work waits while the table changes; a table someone holds
     // for long refuses the run instead of stopping every workstation.
-    if (db.isPostgres()) db.exec(QStringLiteral("set local lock_timeout = '30s'"));
+    db.limitLockWait(30);
     const QVector<ColumnChange> changes = changesOf(db, table, fields);
     if (!changes.isEmpty()) {
         if (db.isPostgres()) convertOnPostgres(db, table, changes);
@@ -392,24 +364,6 @@ QString CustomColumnSpecRefusal(const CustomColumnSpec &f)
         return QStringLiteral("字段[%1]的宽度[%2]超出允许范围[1 - %3]！").arg(f.name).arg(f.width).arg(maxWidth);
     if (f.numeric() && (f.decimals < 0 || f.decimals > f.width))
         return QStringLiteral("字段[%1]的小数[%2]超出允许范围[0 - %3]！").arg(f.name).arg(f.decimals).arg(f.width);
-    return {};
-}
-
-QString StoredColumnType(const Db &db, const QString &table, const QString &column)
-{
-    RequireTableName(table);
-    if (db.isPostgres()) {
-        const auto row = db.firstRow(
-            QStringLiteral("select format_type(atttypid, atttypmod) as T from pg_attribute where attrelid = "
-                           "to_regclass(?) and attname = ? and attnum > 0 and not attisdropped"),
-            {table.toLower(), column.toLower()});
-        return row ? row->text(QStringLiteral("T")) : QString();
-    }
-    for (const DbRow &col : db.rows(QStringLiteral("pragma table_info(%1)").arg(table)))
-        if (col.text(QStringLiteral("name")).compare(column, Qt::CaseInsensitive) == 0) {
-            const QString type = col.text(QStringLiteral("type"));
-            return type.isEmpty() ? QStringLiteral("blob") : type;
-        }
     return {};
 }
 

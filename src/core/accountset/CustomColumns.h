@@ -49,8 +49,3 @@ struct CustomColumnsOutcome {
 // hand and comes back as the refusal too. progress(done, total) counts tables.
 CustomColumnsOutcome RecreateCustomColumns(Db &db, const QVector<CustomColumnSpec> &fields,
                                            const std::function<void(int done, int total)> &progress = {});
-
-// The column's type as the engine keeps it: "varchar(50)", "numeric(18,4)",
-// another type word as the engine names it, or empty when the table has no
-// such column. Throws DbError.
-QString StoredColumnType(const Db &db, const QString &table, const QString &column);

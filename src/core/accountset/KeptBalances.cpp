@@ -1,7 +1,6 @@
 #include "core/accountset/KeptBalances.h"
 
 #include "core/accountset/SchemaVersion.h"
-#include "core/kinds/KindRegistry.h"
 #include "core/kinds/StockMovements.h"
 
 #include <algorithm>
@@ -18,7 +17,6 @@ bool IsKeptBalanceTable(const QString &table)
 QVector<KeptKind> KeptKinds()
 {
     QVector<KeptKind> kinds;
-    if (!KindFactsRegistered()) return kinds;
     for (const StockMovement &m : StockMovements()) {
         if (m.code == OpeningStockCode()) continue;
         auto it = std::find_if(kinds.begin(), kinds.end(), [&](const KeptKind &k) { return k.code == m.code; });
@@ -51,10 +49,9 @@ void RebuildKeptBalances(Db &db)
     const QString month = KeptMonthTable(), total = KeptTotalTable();
     db.exec(QStringLiteral("delete from ") + month);
     db.exec(QStringLiteral("delete from ") + total);
-    // Summed as the triggers sum: SQLite's sums rounded to the scale.
+    // Each sum as the column stores it, as the triggers write it.
     const auto sum = [&db](const QString &expr, int scale) {
-        const QString s = QStringLiteral("coalesce(sum(%1),0)").arg(expr);
-        return db.isPostgres() ? s : QStringLiteral("round(%1,%2)").arg(s).arg(scale);
+        return db.atScale(QStringLiteral("coalesce(sum(%1),0)").arg(expr), scale);
     };
     QStringList parts;
     QVariantList params, decreasing;

@@ -50,16 +50,14 @@ struct KeptKind {
     QString lineTable() const { return code + QStringLiteral("_MX"); }
 };
 // The registered kinds with stock legs but the opening stock, in the order
-// of their first movement; none in a program that registers no kinds (one
-// of the core alone), which therefore makes no triggers.
+// of their first movement.
 QVector<KeptKind> KeptKinds();
 // Whether the table is a header or line table of a kept kind.
 bool IsKeptKindTable(const QString &table);
 
 // Whether the set keeps them: its schema version has them and their
 // triggers are there. A set left below that version by a failed upgrade,
-// or made by a program that knew no kinds, is read from its documents
-// alone.
+// or one whose triggers are gone, is read from its documents alone.
 bool KeepsBalances(const Db &db);
 
 // The triggers (made where missing, made anew where present) on the tables
@@ -73,10 +71,10 @@ bool HasKeptBalanceTriggers(const Db &db, const KeptKind &kind);
 void RebuildKeptBalances(Db &db);
 // The triggers made and the tables rebuilt (the upgrade step, a restore).
 void EnsureKeptBalances(Db &db);
-// Whether the set is of their version but lacks the triggers (made by a
-// program that knew no kinds); then the repair makes them and sums the
-// tables anew, in a transaction of its own (outside any). The opening of
-// a set does so.
+// Whether the set is of their version but lacks the triggers (dropped by
+// hand, or by a tool that knows nothing of them); then the repair makes
+// them and sums the tables anew, in a transaction of its own (outside
+// any). The opening of a set does so.
 bool KeptBalancesWantRepair(const Db &db);
 void RepairKeptBalances(Db &db);
 // Work that writes many document rows at once while nobody else uses the

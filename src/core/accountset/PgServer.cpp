@@ -139,23 +139,6 @@ QString QuotedIdentifier(const QString &name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-PgParams ConnectionParams(const Db &db)
-{
-    const QSqlDatabase h = db.handle();
-    PgParams p;
-    p.host = h.hostName();
-    p.port = h.port();
-    p.database = h.databaseName();
-    p.user = h.userName();
-    p.password = h.password();
-    static const QRegularExpression timeout(QStringLiteral("connect_timeout=(\\d+)"));
-    const auto m = timeout.match(h.connectOptions());
-    if (m.hasMatch()) p.connectTimeout = m.captured(1).toInt();
-    static const QRegularExpression sslMode(QStringLiteral("sslmode=([a-z-]+)"));
-    if (const auto s = sslMode.match(h.connectOptions()); s.hasMatch()) p.sslMode = s.captured(1);
-    return p;
-}
-
 PgParams WithDatabase(PgParams params, const QString &database)
 {
     params.database = database;

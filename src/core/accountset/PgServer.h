@@ -4,6 +4,7 @@
 // server's own dump and restore programs (pg_dump / pg_restore of the
 // installed version matching the server, run without a shell).
 #include "core/db/Db.h"
+#include "core/db/DbAddress.h"
 
 #include <QString>
 #include <QMap>
@@ -20,8 +21,6 @@ bool IsPlainDatabaseName(const QString &name);
 // The quoted identifier; throws DbError for a name that is not plain.
 QString QuotedIdentifier(const QString &name);
 
-// The connection parameters of an open PostgreSQL connection.
-PgParams ConnectionParams(const Db &db);
 // The same parameters for another database of the same server.
 PgParams WithDatabase(PgParams params, const QString &database);
 

@@ -1,9 +1,9 @@
 #pragma once
 // Indexes that serve the goods search ("%text%", letter case ignored): on
-// PostgreSQL trigram indexes of the extension pg_trgm, which the server's
-// contrib modules provide. Without them a search reads the whole goods
-// table; with them it reads only the rows that can match. SQLite has no
-// such index: its search reads the table, which a local file does quickly.
+// PostgreSQL trigram indexes (core/db/SubstringIndexes.h). Without them a
+// search reads the whole goods table; with them it reads only the rows that
+// can match. SQLite has no such index: its search reads the table, which a
+// local file does quickly.
 #include "core/db/Db.h"
 
 #include <QStringList>

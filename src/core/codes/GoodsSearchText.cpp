@@ -1,5 +1,7 @@
 #include "core/codes/GoodsSearchText.h"
 
+#include "core/db/DerivedColumn.h"
+
 namespace {
 // The unit separator: no key types it, and a pasted one makes the text
 // search field by field.
@@ -11,31 +13,10 @@ const QString kFunction = QStringLiteral("bm_sp_sswb");
 
 // Only a change of a joined field writes the text again (a posting's new
 // reference price does not).
-QString ofJoinedColumns() { return QStringLiteral(" of ") + GoodsSearchTextColumns().join(QLatin1Char(',')); }
-
-void createSqliteTriggers(Db &db)
+DerivedColumn searchText()
 {
-    const QString set = QStringLiteral(" begin update BM_SP set SSWB=") + GoodsSearchTextSql(db, QStringLiteral("new."))
-        + QStringLiteral(" where rowid=new.rowid; end");
-    db.exec(QStringLiteral("create trigger if not exists ") + kInsertTrigger + QStringLiteral(" after insert on BM_SP") + set);
-    db.exec(QStringLiteral("create trigger if not exists ") + kUpdateTrigger + QStringLiteral(" after update")
-            + ofJoinedColumns() + QStringLiteral(" on BM_SP") + set);
-}
-
-void createPostgresTrigger(Db &db)
-{
-    db.exec(QStringLiteral("create or replace function ") + kFunction
-            + QStringLiteral("() returns trigger language plpgsql as $body$ begin new.SSWB := ")
-            + GoodsSearchTextSql(db, QStringLiteral("new.")) + QStringLiteral("; return new; end $body$"));
-    const bool present = db.scalar(QStringLiteral("select count(*) from pg_catalog.pg_trigger where tgrelid=to_regclass('bm_sp') "
-                                                  "and tgname=lower(?)"),
-                                   {kInsertTrigger})
-                             .toInt()
-        > 0;
-    if (!present)
-        db.exec(QStringLiteral("create trigger ") + kInsertTrigger + QStringLiteral(" before insert or update")
-                + ofJoinedColumns() + QStringLiteral(" on BM_SP for each row execute function ") + kFunction
-                + QStringLiteral("()"));
+    return {QStringLiteral("BM_SP"), GoodsSearchTextColumn(), GoodsSearchTextColumns(), kInsertTrigger, kUpdateTrigger,
+            kFunction};
 }
 } // namespace
 
@@ -53,7 +34,7 @@ QString GoodsSearchTextFunction() { return kFunction; }
 
 QString GoodsSearchTextSql(const Db &db, const QString &prefix)
 {
-    const QString separator = db.isPostgres() ? QStringLiteral("chr(31)") : QStringLiteral("char(31)");
+    const QString separator = db.character(kSeparator);
     QStringList parts;
     for (const QString &c : GoodsSearchTextColumns()) parts << QStringLiteral("coalesce(%1%2,'')").arg(prefix, c);
     return parts.join(QStringLiteral("||") + separator + QStringLiteral("||"));
@@ -64,20 +45,12 @@ bool SearchableAsOneText(const QString &text)
     return !text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('_')) && !text.contains(QChar(kSeparator));
 }
 
-bool HasGoodsSearchText(const Db &db)
-{
-    const QString sql = db.isPostgres()
-        ? QStringLiteral("select count(*) from pg_catalog.pg_attribute where attrelid=to_regclass('bm_sp') "
-                         "and attname='sswb' and not attisdropped")
-        : QStringLiteral("select count(*) from pragma_table_info('BM_SP') where lower(name)='sswb'");
-    return db.scalar(sql).toInt() > 0;
-}
+bool HasGoodsSearchText(const Db &db) { return db.hasColumn(QStringLiteral("BM_SP"), GoodsSearchTextColumn()); }
 
 void EnsureGoodsSearchText(Db &db)
 {
     if (!HasGoodsSearchText(db)) return;
-    if (db.isPostgres()) createPostgresTrigger(db);
-    else createSqliteTriggers(db);
+    EnsureDerivedColumnTriggers(db, searchText(), GoodsSearchTextSql(db, QStringLiteral("new.")));
     const QString text = GoodsSearchTextSql(db);
     db.exec(QStringLiteral("update BM_SP set SSWB=") + text + QStringLiteral(" where SSWB is null or SSWB<>") + text);
 }

@@ -628,12 +628,47 @@ QString Db::exactSum(const QString &expr, int scale) const
 Decimal Db::sumValue(const QVariant &value, int scale) const
 {
     if (m_engine == DbEngine::PostgreSQL || value.isNull()) return Decimal::fromVariant(value, scale);
+    // SQLite hands the whole units back as an integer; a report reads many.
+    if (value.typeId() == QMetaType::LongLong) return Decimal::fromRaw(value.toLongLong(), scale);
     bool ok = false;
     const qlonglong units = value.toString().toLongLong(&ok);
     return ok ? Decimal::fromRaw(units, scale) : Decimal::fromVariant(value, scale);
 }
 
+QString Db::day(const QString &column) const
+{
+    // SQLite keeps dates as "yyyy-MM-dd HH:mm:ss" text.
+    return m_engine == DbEngine::SQLite ? QStringLiteral("substr(%1,1,10)").arg(column)
+                                        : QStringLiteral("to_char(%1,'YYYY-MM-DD')").arg(column);
+}
+
+QString Db::character(int code) const
+{
+    return (m_engine == DbEngine::SQLite ? QStringLiteral("char(%1)") : QStringLiteral("chr(%1)")).arg(code);
+}
+
+QString Db::atScale(const QString &expr, int scale) const
+{
+    return m_engine == DbEngine::SQLite ? QStringLiteral("round(%1,%2)").arg(expr).arg(scale) : expr;
+}
+
+QString Db::differs(const QString &left, const QString &right) const
+{
+    return (m_engine == DbEngine::SQLite ? QStringLiteral("%1 is not %2") : QStringLiteral("%1 is distinct from %2"))
+        .arg(left, right);
+}
+
 QDateTime Db::serverNow() const { return ParseDbDateTime(scalar(QStringLiteral("select ") + nowExpr())); }
+
+void Db::reclaimSpace() const
+{
+    if (m_engine == DbEngine::PostgreSQL) {
+        exec(QStringLiteral("vacuum (full, analyze)"));
+        return;
+    }
+    exec(QStringLiteral("vacuum"));
+    exec(QStringLiteral("analyze"));
+}
 
 QString Db::engineText(const QSqlError &error) { return errorText(error); }
 
@@ -647,11 +682,18 @@ DbStatement::DbStatement(const Db &db, const QString &sql) : m_db(db), m_query(d
 
 QSqlQuery &DbStatement::exec(const QVariantList &params)
 {
+    ++m_runs;
     const Db::WatchScope watch(m_db);
     for (int i = 0; i < params.size(); ++i) m_query.bindValue(i, m_db.toDb(params[i]));
     if (!m_query.exec()) throw m_db.failure(m_query.lastError(), m_query.lastQuery(), params);
     m_db.throwIfCut();
     return m_query;
+}
+
+bool DbStatement::mayHaveGenericPlan() const
+{
+    constexpr int kOwnPlans = 5;
+    return m_db.isPostgres() && m_runs >= kOwnPlans;
 }
 
 DbTransaction::DbTransaction(Db &db, bool write) : m_db(db)

@@ -154,6 +154,16 @@ public:
     void checkFetched(const QSqlQuery &query) const;
     bool tableExists(const QString &table) const;
     QStringList columnNames(const QString &table) const;
+    // What the engine's catalogue says (core/db/DbCatalogue.cpp). The
+    // tables of the database, the engine's own left out (SQLite's
+    // "sqlite_…"; PostgreSQL's schema of the connection, tables only).
+    int tableCount() const;
+    // No table of the database's own, nor on PostgreSQL a view: a database
+    // an account set may be made in.
+    bool isEmpty() const;
+    // The column as the table stands now, read from the engine's catalogue
+    // rather than from a statement over the table.
+    bool hasColumn(const QString &table, const QString &column) const;
 
     // Transactions. beginWrite() takes the write lock at once on SQLite
     // (BEGIN IMMEDIATE) so that two writers never deadlock halfway.
@@ -219,7 +229,38 @@ public:
     // the values are added as whole numbers of their last decimal place.
     QString exactSum(const QString &expr, int scale) const;
     Decimal sumValue(const QVariant &value, int scale) const;
+    // A computed number as a numeric column of that scale stores it: on
+    // SQLite rounded to the scale (its REALs would keep binary residues,
+    // as the program never writes), on PostgreSQL as it is.
+    QString atScale(const QString &expr, int scale) const;
+    // The day of a date column as text "yyyy-MM-dd" on both engines.
+    QString day(const QString &column) const;
+    // The character of a code point as an expression ("char(31)").
+    QString character(int code) const;
+    // left and right differ, a null counting as a value of its own: equal
+    // to a null, different from anything else ("is distinct from").
+    QString differs(const QString &left, const QString &right) const;
     QDateTime serverNow() const;
+    // Gives the space of deleted rows back and refreshes the statistics the
+    // planner reads; outside a transaction.
+    void reclaimSpace() const;
+
+    // Locks inside a write transaction (core/db/DbLocks.cpp). SQLite's
+    // write transaction holds the whole file from its start (beginWrite), so
+    // there they do nothing; on PostgreSQL each holds to the transaction's end.
+    // The rows the select finds, against others' writes (" for update"; of
+    // ofTable's rows only, when a join reads several tables).
+    void lockRows(const QString &select, const QVariantList &params = {}, const QString &ofTable = QString()) const;
+    // The whole table against writes while it is read ("lock table … in
+    // share mode"): others read on, their writes wait.
+    void lockAgainstWrites(const QString &table) const;
+    // A lock of the database named by key (an advisory lock): a second
+    // transaction asking for it waits for the first to end.
+    void lockNamed(qlonglong key) const;
+    // A lock waited for longer than this fails the statement, for the rest
+    // of the transaction, rather than stopping every workstation behind a
+    // long holder (PostgreSQL's lock_timeout; SQLite waits its busy time-out).
+    void limitLockWait(int seconds) const;
 
     // Values as written into the database: dates as "yyyy-MM-dd HH:mm:ss"
     // text on both engines (an invalid date as null); booleans as "T"/"F"
@@ -298,10 +339,16 @@ public:
     DbStatement(const Db &db, const QString &sql); // throws DbError
     // Binds the values in order and runs; throws DbError.
     QSqlQuery &exec(const QVariantList &params);
+    // PostgreSQL plans the first five runs of a prepared statement for their
+    // own values and may then keep one plan for any value: true once that
+    // may be so, for a caller whose values want plans of their own (never on
+    // SQLite, which plans every run).
+    bool mayHaveGenericPlan() const;
 
 private:
     const Db &m_db;
     QSqlQuery m_query;
+    int m_runs = 0;
 };
 
 // Rolls back unless commit() was called.

@@ -106,6 +106,24 @@ QStringList ReadTriggerNames(const Db &db, const QString &table)
     return names;
 }
 
+QString ReadColumnType(const Db &db, const QString &table, const QString &column)
+{
+    RequireTableName(table);
+    if (db.isPostgres()) {
+        const auto row = db.firstRow(
+            QStringLiteral("select format_type(atttypid, atttypmod) as T from pg_attribute where attrelid = "
+                           "to_regclass(?) and attname = ? and attnum > 0 and not attisdropped"),
+            {table.toLower(), column.toLower()});
+        return row ? row->text(QStringLiteral("T")) : QString();
+    }
+    for (const DbRow &col : db.rows(QStringLiteral("pragma table_info(%1)").arg(table)))
+        if (col.text(QStringLiteral("name")).compare(column, Qt::CaseInsensitive) == 0) {
+            const QString type = col.text(QStringLiteral("type"));
+            return type.isEmpty() ? QStringLiteral("blob") : type;
+        }
+    return {};
+}
+
 QString ShapeText(const ColumnShape &c)
 {
     return QStringList{c.name, c.type, c.notNull ? QStringLiteral("not null") : QStringLiteral("null"),

@@ -31,6 +31,11 @@ struct IndexShape {
 QVector<ColumnShape> ReadColumnShapes(const Db &db, const QString &table);
 QVector<IndexShape> ReadIndexShapes(const Db &db, const QString &table);
 QStringList ReadTriggerNames(const Db &db, const QString &table); // lower case, sorted
+// One column's type as the engine declares it, in the engine's letter
+// case: "varchar(50)", "character varying(50)", "numeric(18,4)", ...
+// ("blob" for an SQLite column declared without one); empty when the table
+// has no such column.
+QString ReadColumnType(const Db &db, const QString &table, const QString &column);
 
 // One line of text per part, for comparisons and messages.
 QString ShapeText(const ColumnShape &c);

@@ -1,12 +1,15 @@
 #pragma once
-// The facts of a document kind that the layers below the windows need: its
-// code and tables, what its audit does to stock, the warehouse column that
-// limits which of its documents a user may step through, and whether its
-// line table carries the optional size columns, and the header columns the
-// document search lists. A kind is described once, in its own unit
-// (documents/DocumentKind.h extends this struct), and registered there; the
-// posting service, the document numbers, the account-set creation and the
-// document search read the registered kinds (KindRegistry.h).
+// The facts of a document kind that hold whatever shows it: its code and
+// tables, what its audit does to stock, the warehouse column that limits
+// which of its documents a user may step through, whether its line table
+// carries the optional size columns, the header columns the document
+// search lists, and its entry in the opener. Each kind is described once,
+// in its own unit under core/kinds/facts/, and registered there
+// (KindRegistry.h), so every program that links the core knows every kind:
+// the posting service, the document numbers, the account-set creation, the
+// document search and the opener read them. A kind's window
+// (documents/DocumentKind.h) takes these facts from the registry and adds
+// only what its window shows.
 #include "core/kinds/StockEffect.h"
 
 #include <QString>
@@ -26,6 +29,8 @@ struct SearchColumn {
     QString label; // "供货商"
     Shows shows = Shows::Text;
     int width = 100; // shown width in pixels
+
+    bool operator==(const SearchColumn &) const = default;
 };
 
 struct KindFacts {
@@ -50,6 +55,17 @@ struct KindFacts {
     // the warehouse box of the search applies to a kind that lists CKMC.
     QVector<SearchColumn> searchColumns;
 
+    // The opener's entry. The main-menu item whose right the opener tests
+    // ("CG_RKD"); the name in its refusals, "%1" standing for the goods
+    // term (empty: the caption); and the kind's place in its search order,
+    // its own among the registered kinds: a type text that several kinds'
+    // entries ("RKD_ZB,采购入库单") hold opens the kind of the lowest rank.
+    QString menuItem;
+    QString openerName;
+    int openerRank = 0;
+
     QString headerTable() const { return code + QStringLiteral("_ZB"); }
     QString lineTable() const { return code + QStringLiteral("_MX"); }
+
+    bool operator==(const KindFacts &) const = default;
 };

@@ -13,6 +13,8 @@ struct StatementColumn {
     int place = 0;
     QString field; // "RK"
     QString label; // "入库"
+
+    bool operator==(const StatementColumn &) const = default;
 };
 
 // One stock row a line moves: the header column naming the warehouse, the
@@ -32,6 +34,8 @@ struct StockLeg {
     // sign, or one on either side when the lines carry their own sign (a
     // stocktake). The opening stock has none: the statement starts from it.
     QVector<StatementColumn> statementColumns;
+
+    bool operator==(const StockLeg &) const = default;
 };
 
 struct StockEffect {
@@ -51,6 +55,7 @@ struct StockEffect {
     bool signedQuantity = false;
 
     bool flagOnly() const { return legs.isEmpty(); }
+    bool operator==(const StockEffect &) const = default;
 
     // An audit that sets the flag and moves no stock.
     static StockEffect flagOnlyAudit();

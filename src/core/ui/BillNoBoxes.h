@@ -2,7 +2,7 @@
 // The document numbers' messages, shown by the windows: a number another
 // workstation took meanwhile, and no document before an earlier day's
 // number.
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 
 class QWidget;
 

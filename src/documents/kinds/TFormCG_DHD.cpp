@@ -26,18 +26,8 @@ const QString kOutstanding = QStringLiteral("WDSL");
 
 DocumentKind makeOrderKind()
 {
-    DocumentKind k;
-    k.code = kCode;
-    k.caption = QStringLiteral("采购订货单");
-    k.searchColumns = {{QStringLiteral("ZZ"), QStringLiteral("整单终止"), SearchColumn::Shows::YesNo, 60},
-                       {QStringLiteral("GHSMC"), QStringLiteral("供货商"), SearchColumn::Shows::Text, 180},
-                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70},
-                       {QStringLiteral("DHDD"), QStringLiteral("到货地点"), SearchColumn::Shows::Text, 140},
-                       {QStringLiteral("LXR"), QStringLiteral("联系人"), SearchColumn::Shows::Text, 70},
-                       {QStringLiteral("LXDH"), QStringLiteral("联系电话")},
-                       {QStringLiteral("HTH"), QStringLiteral("合同号")}};
+    DocumentKind k = DocumentKindOf(kCode);
     k.windowName = QStringLiteral("TFormCG_DHD");
-    k.menuItem = QStringLiteral("CG_DHD");
     HeaderField handler = HeaderField::codeList(
         QStringLiteral("JBRBM"), QStringLiteral("JBRMC"), QStringLiteral("经办人"), HeaderField::List::Employees,
         QStringLiteral("DBLookupComboboxEh_JBR"), QStringLiteral("DBEdit_JBRMC"), 161);
@@ -69,12 +59,6 @@ DocumentKind makeOrderKind()
     k.auditSavesFirst = true;
     k.answersDeleteLine = true;
     k.barcodeBox = false;
-    k.openerRank = 20;
-    // The audit sets the flag only; its cancel is refused while a receipt
-    // names the order.
-    k.stockEffect = StockEffect::flagOnlyAudit();
-    k.stockEffect->referencedGuard = true;
-    k.sizeColumns = true;
     // Lines of another order of the supplier, or of a replenishment request
     // (any), with quantity, price and amount as they stand; the order keeps
     // no link to them.

@@ -19,14 +19,8 @@ const QString kSupplier = QStringLiteral("GHSBM");
 
 DocumentKind makeReceiptKind()
 {
-    DocumentKind k;
-    k.code = kCode;
-    k.caption = QStringLiteral("采购入库单");
-    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
-                       {QStringLiteral("GHSMC"), QStringLiteral("供货商"), SearchColumn::Shows::Text, 180},
-                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
+    DocumentKind k = DocumentKindOf(kCode);
     k.windowName = QStringLiteral("TFormCG_RKD");
-    k.menuItem = QStringLiteral("CG_RKD");
     HeaderField warehouse = HeaderField::codeList(
         QStringLiteral("CKBM"), QStringLiteral("CKMC"), QStringLiteral("仓库"), HeaderField::List::Warehouses,
         QStringLiteral("DBLookupComboboxEh_CK"), QStringLiteral("DBEdit_CKMC"), 111);
@@ -44,18 +38,6 @@ DocumentKind makeReceiptKind()
     k.headerChecks = {kSupplier, QStringLiteral("CKBM"), QStringLiteral("JBRBM")};
     k.lineColumns = StandardLineColumns();
     k.lockedReferences = {{QStringLiteral("ID_DHD"), QStringLiteral("DHD_ZB")}};
-    k.openerRank = 30;
-    // The audit adds at the warehouse; each goods' first line price becomes
-    // its reference price, the quantities arrive on the order the receipt
-    // names, and the first line's custom fields go into the stock row.
-    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1, 2,
-                                             {{true, 1, QStringLiteral("RK"), QStringLiteral("入库")}});
-    k.stockEffect->goodsPrice = true;
-    k.stockEffect->orderLines = true;
-    k.stockEffect->customFields = true;
-    k.warehouseRightColumn = QStringLiteral("CKBM");
-    k.sizeColumns = true;
-
     // Lines from an order take what it still awaits and link the receipt
     // to it; lines from another receipt link nothing. Both recompute the
     // amounts from quantity and price.

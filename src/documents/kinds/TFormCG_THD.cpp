@@ -15,14 +15,8 @@ const QString kWarehouse = QStringLiteral("CKBM");
 
 DocumentKind makeReturnKind()
 {
-    DocumentKind k;
-    k.code = kCode;
-    k.caption = QStringLiteral("采购退货单");
-    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
-                       {QStringLiteral("GHSMC"), QStringLiteral("供货商"), SearchColumn::Shows::Text, 180},
-                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
+    DocumentKind k = DocumentKindOf(kCode);
     k.windowName = QStringLiteral("TFormCG_THD");
-    k.menuItem = QStringLiteral("CG_THD");
     HeaderField warehouse = HeaderField::codeList(
         kWarehouse, QStringLiteral("CKMC"), QStringLiteral("仓库"), HeaderField::List::Warehouses,
         QStringLiteral("DBLookupComboboxEh_CK"), QStringLiteral("DBEdit_CKMC"), 111);
@@ -43,11 +37,6 @@ DocumentKind makeReturnKind()
     k.customFields = false;
     k.answersDeleteLine = true;
     k.checkPrintReady = false;
-    k.openerRank = 40;
-    k.stockEffect = StockEffect::atWarehouse(kWarehouse, -1, 7,
-                                             {{false, 7, QStringLiteral("TH"), QStringLiteral("退货")}});
-    k.warehouseRightColumn = kWarehouse;
-    k.sizeColumns = true;
     // 参考: lines of a receipt of the header supplier, copied as they stand,
     // from a plain button.
     ReferenceSource receipt = ReceiptReferenceSource();

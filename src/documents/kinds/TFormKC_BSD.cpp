@@ -13,17 +13,12 @@
 namespace {
 const QString kReason = QStringLiteral("BSYY");
 
-// The shared shape of both reports; they differ in code, caption, remark
-// label, reason column, totals and the sign of their audit.
-DocumentKind makeReportKind(const QString &code, const QString &caption, const QString &memoLabel)
+// The shared window of both reports; they differ in remark label, reason
+// column and totals (and, below the windows, in code, caption and sign).
+DocumentKind makeReportKind(const QString &code, const QString &memoLabel)
 {
-    DocumentKind k;
-    k.code = code;
-    k.caption = caption;
-    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
-                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
+    DocumentKind k = DocumentKindOf(code);
     k.windowName = QStringLiteral("TFormKC_") + code;
-    k.menuItem = QStringLiteral("KC_") + code;
     HeaderField warehouse = HeaderField::codeList(
         QStringLiteral("CKBM"), QStringLiteral("CKMC"), QStringLiteral("仓库"), HeaderField::List::Warehouses,
         QStringLiteral("DBLookupComboboxEh_CK"), QStringLiteral("DBEdit_CKMC"), 111);
@@ -42,8 +37,6 @@ DocumentKind makeReportKind(const QString &code, const QString &caption, const Q
     k.quantityRule = QuantityRule::Positive;
     k.checkPrintReady = false;
     k.answersDeleteLine = true;
-    k.warehouseRightColumn = QStringLiteral("CKBM");
-    k.sizeColumns = true;
     return k;
 }
 } // namespace
@@ -51,12 +44,9 @@ DocumentKind makeReportKind(const QString &code, const QString &caption, const Q
 const DocumentKind &LossKind()
 {
     static const DocumentKind kind = [] {
-        DocumentKind k = makeReportKind(QStringLiteral("BSD"), QStringLiteral("报损单"), QStringLiteral("摘要"));
+        DocumentKind k = makeReportKind(QStringLiteral("BSD"), QStringLiteral("摘要"));
         k.lineColumns.append(GridColumn::text(kReason, QStringLiteral("报损原因")).asEditable().withWidth(160));
         k.roundedTotals = false;
-        k.openerRank = 80;
-        k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), -1, 9,
-                                                 {{false, 9, QStringLiteral("BS"), QStringLiteral("报损")}});
         return k;
     }();
     return kind;
@@ -64,13 +54,7 @@ const DocumentKind &LossKind()
 
 const DocumentKind &OverflowKind()
 {
-    static const DocumentKind kind = [] {
-        DocumentKind k = makeReportKind(QStringLiteral("BYD"), QStringLiteral("报溢单"), QStringLiteral("备注"));
-        k.openerRank = 90;
-        k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1, 5,
-                                                 {{true, 4, QStringLiteral("BY"), QStringLiteral("报溢")}});
-        return k;
-    }();
+    static const DocumentKind kind = makeReportKind(QStringLiteral("BYD"), QStringLiteral("备注"));
     return kind;
 }
 

@@ -22,14 +22,8 @@ const QString kDestination = QStringLiteral("DRCKBM");
 
 DocumentKind makeTransferKind()
 {
-    DocumentKind k;
-    k.code = kCode;
-    k.caption = QStringLiteral("调拨单");
-    k.searchColumns = {{QStringLiteral("DCCKMC"), QStringLiteral("调出仓库")},
-                       {QStringLiteral("DRCKMC"), QStringLiteral("调入仓库")},
-                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
+    DocumentKind k = DocumentKindOf(kCode);
     k.windowName = QStringLiteral("TFormKC_DBD");
-    k.menuItem = QStringLiteral("KC_DBD");
     HeaderField source = HeaderField::codeList(kSource, QStringLiteral("DCCKMC"), QStringLiteral("调出仓库"),
                                                HeaderField::List::Warehouses, QStringLiteral("DBLookupComboboxEh_DCCK"),
                                                QStringLiteral("DBEdit_DCCKMC"), 131);
@@ -50,16 +44,6 @@ DocumentKind makeTransferKind()
     k.customFields = false;
     k.quantityRule = QuantityRule::Positive;
     k.answersDeleteLine = true;
-    k.openerRank = 100;
-    // A transfer leaves the source first, then enters the destination, per
-    // line; the destination's refusal names 商品 whatever the goods term.
-    k.stockEffect = StockEffect();
-    k.stockEffect->legs = {StockLeg{kSource, -1, QStringLiteral("调出仓库当前行%1"), 10,
-                                    {{false, 8, QStringLiteral("DC"), QStringLiteral("调出")}}},
-                           StockLeg{kDestination, +1, QStringLiteral("调入仓库当前行商品"), 4,
-                                    {{true, 3, QStringLiteral("DR"), QStringLiteral("调入")}}}};
-    k.warehouseRightColumn = kSource;
-    k.sizeColumns = true;
 
     // Lines taken from a receipt or another transfer, at their own prices
     // and amounts; the transfer keeps no link to them.

@@ -42,13 +42,8 @@ const QString kHint = QStringLiteral("提示：");
 
 DocumentKind makeStocktakeKind()
 {
-    DocumentKind k;
-    k.code = kCode;
-    k.caption = QStringLiteral("盘点单");
-    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
-                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
+    DocumentKind k = DocumentKindOf(kCode);
     k.windowName = QStringLiteral("TFormKC_PDD");
-    k.menuItem = QStringLiteral("KC_PDD");
     HeaderField warehouse = HeaderField::codeList(kCK, QStringLiteral("CKMC"), QStringLiteral("仓库"),
                                                   HeaderField::List::Warehouses, QStringLiteral("DBLookupComboBoxEh_CK"),
                                                   QStringLiteral("DBEdit1"), 111);
@@ -92,16 +87,6 @@ DocumentKind makeStocktakeKind()
     k.selectionField = kFLAG;
     k.checkPrintReady = true;
     k.answersDeleteLine = true;
-    k.openerRank = 110;
-    // A line carries the signed difference counted minus book; the window
-    // may ask for the book quantity to be checked first.
-    k.stockEffect = StockEffect::atWarehouse(kCK, +1, 8,
-                                             {{true, 5, QStringLiteral("PY"), QStringLiteral("盘盈")},
-                                              {false, 10, QStringLiteral("PK"), QStringLiteral("盘亏")}});
-    k.stockEffect->bookCheck = true;
-    k.stockEffect->signedQuantity = true;
-    k.warehouseRightColumn = kCK;
-    k.sizeColumns = true;
     return k;
 }
 

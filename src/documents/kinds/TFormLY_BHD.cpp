@@ -17,13 +17,8 @@ const QString kCode = QStringLiteral("BHD");
 
 DocumentKind makeReplenishmentKind()
 {
-    DocumentKind k;
-    k.code = kCode;
-    k.caption = QStringLiteral("领用补货单");
-    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
-                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70}};
+    DocumentKind k = DocumentKindOf(kCode);
     k.windowName = QStringLiteral("TFormLY_BHD");
-    k.menuItem = QStringLiteral("LY_BHD");
     k.mainMenuRow = false;
     HeaderField warehouse = HeaderField::codeList(
         QStringLiteral("CKBM"), QStringLiteral("CKMC"), QStringLiteral("仓库"), HeaderField::List::Warehouses,
@@ -43,10 +38,6 @@ DocumentKind makeReplenishmentKind()
     k.checkPrintReady = false;
     k.answersDeleteLine = true;
     k.auditSavesFirst = true;
-    k.openerRank = 70;
-    k.stockEffect = StockEffect::flagOnlyAudit();
-    k.warehouseRightColumn = QStringLiteral("CKBM");
-    k.sizeColumns = true;
     return k;
 }
 

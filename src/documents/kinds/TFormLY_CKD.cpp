@@ -23,18 +23,8 @@ const QString kDue = QStringLiteral("GHQZ");
 
 DocumentKind makeIssueKind()
 {
-    DocumentKind k;
-    k.code = kCode;
-    k.caption = QStringLiteral("领用出库单");
-    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
-                       {QStringLiteral("BMMC"), QStringLiteral("领用部门"), SearchColumn::Shows::Text, 120},
-                       {QStringLiteral("JSRMC"), QStringLiteral("领用人"), SearchColumn::Shows::Text, 70},
-                       {QStringLiteral("JBRMC"), QStringLiteral("经办人"), SearchColumn::Shows::Text, 70},
-                       {QStringLiteral("GHQX"), QStringLiteral("归还期限"), SearchColumn::Shows::WholeNumber, 60},
-                       {QStringLiteral("GHQZ"), QStringLiteral("归还期至"), SearchColumn::Shows::Date, 85},
-                       {QStringLiteral("ID_TKD"), QStringLiteral("退库单号"), SearchColumn::Shows::Text, 130}};
+    DocumentKind k = DocumentKindOf(kCode);
     k.windowName = QStringLiteral("TFormLY_CKD");
-    k.menuItem = QStringLiteral("LY_CKD");
     k.headerFields = IssueRules::departmentHeader(QStringLiteral("领用人"));
     k.headerFields << HeaderField::number(kPeriod, QStringLiteral("归还期限"),
                                           {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("7"),
@@ -46,13 +36,6 @@ DocumentKind makeIssueKind()
     k.lineColumns = StandardLineColumns();
     k.checkPrintReady = false;
     k.answersDeleteLine = true;
-    k.openerRank = 50;
-    // An issue whose lent goods have come back keeps its audit: cancelling
-    // it would give the goods back a second time.
-    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), -1, 6,
-                                             {{false, 6, QStringLiteral("LY"), QStringLiteral("领用")}});
-    k.stockEffect->returnedLoanGuard = true;
-    k.warehouseRightColumn = QStringLiteral("CKBM");
     return k;
 }
 } // namespace

@@ -14,27 +14,14 @@ const QString kCode = QStringLiteral("TKD");
 
 DocumentKind makeIssueReturnKind()
 {
-    DocumentKind k;
-    k.code = kCode;
-    k.caption = QStringLiteral("领用退库单");
-    k.searchColumns = {{QStringLiteral("CKMC"), QStringLiteral("仓库")},
-                       {QStringLiteral("BMMC"), QStringLiteral("退库部门"), SearchColumn::Shows::Text, 120},
-                       {QStringLiteral("JSRMC"), QStringLiteral("退库人"), SearchColumn::Shows::Text, 70}};
+    DocumentKind k = DocumentKindOf(kCode);
     k.windowName = QStringLiteral("TFormLY_TKD");
-    k.menuItem = QStringLiteral("LY_TKD");
     k.headerFields = IssueRules::departmentHeader(QStringLiteral("退库人"));
     k.headerFields << HeaderField::memo(QStringLiteral("DBMemo_BZ"), 352);
     k.headerChecks = {QStringLiteral("BMBM"), QStringLiteral("JSRBM"), QStringLiteral("CKBM"), QStringLiteral("JBRBM")};
     k.lineColumns = StandardLineColumns();
     k.checkPrintReady = false;
     k.answersDeleteLine = true;
-    k.openerRank = 60;
-    // The return of lent goods is the same document with the loan's issue
-    // number in its header (ID_CKD), whichever window audits or cancels it.
-    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1, 3,
-                                             {{true, 2, QStringLiteral("TK"), QStringLiteral("退库")}});
-    k.stockEffect->loanLink = true;
-    k.warehouseRightColumn = QStringLiteral("CKBM");
     return k;
 }
 } // namespace

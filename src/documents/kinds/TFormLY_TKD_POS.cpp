@@ -13,11 +13,9 @@
 namespace {
 DocumentKind makeLoanReturnKind()
 {
-    DocumentKind k;
-    // The issue return's document in a window of its own: its tables, audit,
-    // warehouse limit and size columns are the registered kind's.
-    static_cast<KindFacts &>(k) = IssueReturnKind();
-    k.caption = QStringLiteral("领用退库单");
+    // The issue return's document in a window of its own: its facts are the
+    // registered kind's; the window opens from the lent-goods list.
+    DocumentKind k = DocumentKindOf(IssueReturnKind().code);
     k.windowName = QStringLiteral("TFormLY_TKD_POS");
     k.menuItem = QStringLiteral("LY_GH");
     // The header is the loan's: shown, never chosen here.

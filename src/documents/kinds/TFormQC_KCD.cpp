@@ -12,11 +12,8 @@ const QString kCode = QStringLiteral("QCKCD");
 
 DocumentKind makeOpeningStockKind()
 {
-    DocumentKind k;
-    k.code = kCode;
-    k.caption = QStringLiteral("期初库存单");
+    DocumentKind k = DocumentKindOf(kCode);
     k.windowName = QStringLiteral("TFormQC_KCD");
-    k.menuItem = QStringLiteral("ZT_SPKC");
     HeaderField warehouse = HeaderField::codeList(
         QStringLiteral("CKBM"), QStringLiteral("CKMC"), QStringLiteral("仓库"), HeaderField::List::Warehouses,
         QStringLiteral("DBLookupComboboxEh_CK"), QStringLiteral("DBEdit_CKMC"), 111);
@@ -38,10 +35,6 @@ DocumentKind makeOpeningStockKind()
     // stays as the spreadsheet has it.
     k.importKey = kCode;
     k.importFillsPrice = false;
-    k.openerRank = 10;
-    k.openerName = QStringLiteral("期初%1库存单");
-    k.stockEffect = StockEffect::atWarehouse(QStringLiteral("CKBM"), +1, 1);
-    k.sizeColumns = true;
     return k;
 }
 } // namespace

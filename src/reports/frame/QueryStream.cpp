@@ -1,6 +1,6 @@
 #include "reports/frame/QueryStream.h"
 
-#include "core/accountset/PgServer.h"
+#include "core/db/DbAddress.h"
 #include "core/db/ReadSnapshot.h"
 #include "core/db/WriteFailure.h"
 
@@ -199,31 +199,12 @@ void SharedRunSnapshot::left()
     m_changed.notify_all();
 }
 
-bool QueryStream::Target::operator==(const Target &o) const
-{
-    return engine == o.engine && sqlitePath == o.sqlitePath && sqliteFile == o.sqliteFile && pg.host == o.pg.host && pg.port == o.pg.port
-        && pg.database == o.pg.database && pg.user == o.pg.user && pg.password == o.pg.password
-        && pg.statementTimeoutMs == o.pg.statementTimeoutMs;
-}
-
 QueryStream::QueryStream(QObject *parent) : QObject(parent) {}
 
 QueryStream::~QueryStream() { stopWorker(); }
 
-QueryStream::Target QueryStream::targetOf(const Db &like)
-{
-    Target t;
-    t.engine = like.engine();
-    if (like.isPostgres()) {
-        t.pg = ConnectionParams(like);
-        t.pg.statementTimeoutMs = like.statementTimeout(); // the window's own limit
-    }
-    else {
-        t.sqlitePath = like.handle().databaseName();
-        t.sqliteFile = like.fileIdentity();
-    }
-    return t;
-}
+// With the window's own statement time-out.
+QueryStream::Target QueryStream::targetOf(const Db &like) { return AddressOf(like); }
 
 void QueryStream::stopWorker()
 {
@@ -311,10 +292,7 @@ void QueryStream::work(Target target)
         bool published = false, joined = false, reading = false;
         QString error;
         try {
-            if (!db.isOpen()) {
-                if (target.engine == DbEngine::PostgreSQL) db.openPostgres(target.pg);
-                else db.openSqliteSameFile(target.sqlitePath, target.sqliteFile);
-            }
+            if (!db.isOpen()) OpenAt(db, target);
             if (job->role == SnapshotRole::Joiner) {
                 const QString id = shared->waitForId(*cancel);
                 joined = true;

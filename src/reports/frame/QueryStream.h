@@ -15,6 +15,7 @@
 //         sink.stream(0, sql, params);          // rows arrive as rowsReady(0, batch)
 //     });
 #include "core/db/Db.h"
+#include "core/db/DbAddress.h"
 
 #include <QObject>
 #include <QVector>
@@ -108,13 +109,7 @@ signals:
     void failed(const QString &error);
 
 private:
-    struct Target {
-        DbEngine engine = DbEngine::SQLite;
-        QString sqlitePath;
-        FileIdentity sqliteFile; // the file the window's connection has open
-        PgParams pg;
-        bool operator==(const Target &o) const;
-    };
+    using Target = DbAddress; // where the window's connection is
     struct Pending {
         QVector<StreamJob> jobs;
         SnapshotRole role = SnapshotRole::Own;

@@ -24,7 +24,7 @@ QStringList SummaryButtons()
 
 GroupChoice DayGroup(const Db &db)
 {
-    const QString day = DayText(db, QStringLiteral("Z.RQ"));
+    const QString day = db.day(QStringLiteral("Z.RQ"));
     return {QStringLiteral("日期"), day, day};
 }
 

@@ -100,13 +100,6 @@ SummaryStatementResult BuildSummaryStatement(const Db &db, const SummaryQuery &q
     return out;
 }
 
-QString DayText(const Db &db, const QString &column)
-{
-    // SQLite keeps dates as "yyyy-MM-dd HH:mm:ss" text.
-    return db.isPostgres() ? QStringLiteral("to_char(%1,'YYYY-MM-DD')").arg(column)
-                           : QStringLiteral("substr(%1,1,10)").arg(column);
-}
-
 void FinishSummaryRow(const Db &db, const SummaryQuery &q, DbRow &row)
 {
     QHash<QString, int> scales;

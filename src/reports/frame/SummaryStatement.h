@@ -64,8 +64,6 @@ struct SummaryQuery {
 // tree shows them, under their code or "??" with the name "请归类".
 SummaryKey CategoryCodeKey();
 SummaryKey CategoryNameKey();
-// The day of a date column as text "yyyy-MM-dd" (the 日期 grouping).
-QString DayText(const Db &db, const QString &column);
 // The goods columns of the per-goods summaries: SPBM, SPMC, SX01, SX02, JLDW.
 QVector<SummaryKey> GoodsKeys();
 

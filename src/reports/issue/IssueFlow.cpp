@@ -1,7 +1,7 @@
 #include "reports/issue/IssueFlow.h"
 
 #include "core/db/Db.h"
-#include "reports/frame/ReportFilters.h"
+#include "reports/frame/FilterConditions.h"
 
 SqlCondition IssueFlowStatement(const Db &db, const QString &goodsCode, const QDate &from, const QDate &to)
 {

@@ -1,8 +1,8 @@
 #include "reports/journals/JournalStatement.h"
 
 #include "core/kinds/StockMovements.h"
+#include "reports/frame/FilterConditions.h"
 #include "reports/frame/FittedConditions.h"
-#include "reports/frame/ReportFilters.h"
 
 
 const JournalDescription &PurchaseJournal()

@@ -1,7 +1,7 @@
 #include "reports/labels/ReceiptTicks.h"
 
 #include "core/db/WriteFailure.h"
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 
 namespace {
 const QString kFlag = QStringLiteral("FLAG");

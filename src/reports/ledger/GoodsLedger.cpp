@@ -1,7 +1,7 @@
 #include "reports/ledger/GoodsLedger.h"
 
 #include "core/db/SqlCondition.h"
-#include "reports/frame/ReportFilters.h"
+#include "reports/frame/FilterConditions.h"
 #include "stock/GoodsMovements.h"
 #include "stock/StockScales.h"
 

@@ -1,7 +1,7 @@
 #include "reports/purchase/PriceAnalysis.h"
 
 #include "core/db/Db.h"
-#include "reports/frame/ReportFilters.h"
+#include "reports/frame/FilterConditions.h"
 
 SqlCondition PriceAnalysisStatement(const Db &db, const QString &goodsCode, const QDate &from, const QDate &to)
 {

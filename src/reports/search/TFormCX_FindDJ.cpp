@@ -185,21 +185,17 @@ QVector<DbRow> TFormCX_FindDJ::readGoodsDocuments(const SqlCondition &st)
 {
     // Searches for one goods item after another differ only in their values
     // while the kind and the filters stay: the statement is prepared once.
-    // PostgreSQL plans the first five runs of a prepared statement for their
-    // own values and may then keep one plan for any value, which here reads
-    // the whole range by date (a goods item with one receipt took 14 ms
-    // instead of a tenth of one): there it is prepared anew after five.
-    constexpr int kPostgresRuns = 5;
+    // A plan kept for any value here reads the whole range by date (a goods
+    // item with one receipt took 14 ms instead of a tenth of one): the
+    // statement is prepared anew before the engine may keep one.
     try {
         if (!m_goodsSearch || m_goodsSearchSql != st.sql || m_goodsSearchOpening != db().openId()
-            || (db().isPostgres() && m_goodsSearchRuns >= kPostgresRuns)) {
+            || m_goodsSearch->mayHaveGenericPlan()) {
             m_goodsSearch.reset();
             m_goodsSearch = std::make_unique<DbStatement>(db(), st.sql);
             m_goodsSearchSql = st.sql;
             m_goodsSearchOpening = db().openId();
-            m_goodsSearchRuns = 0;
         }
-        ++m_goodsSearchRuns;
         QSqlQuery &q = m_goodsSearch->exec(st.params);
         // Read or not, the result is let go and the statement stays
         // prepared: an open result would hold SQLite's read moment.

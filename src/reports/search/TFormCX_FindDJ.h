@@ -56,7 +56,6 @@ private:
     std::unique_ptr<DbStatement> m_goodsSearch;
     QString m_goodsSearchSql;
     quint64 m_goodsSearchOpening = 0;
-    int m_goodsSearchRuns = 0;
     GridModel *m_kindList = nullptr; // a child: it outlives the grids while the window goes
     GridView *m_kindGrid = nullptr;
     QComboBox *m_warehouse = nullptr;

@@ -1,7 +1,7 @@
 #include "reports/stock/PeriodMovements.h"
 
 #include "core/accountset/KeptBalances.h"
-#include "reports/frame/ReportFilters.h"
+#include "reports/frame/FilterConditions.h"
 #include "reports/stock/PeriodReadPlan.h"
 #include "reports/stock/PeriodStatement.h"
 
@@ -54,12 +54,9 @@ SqlCondition GoodsCategoryCondition(const Db &db, const QString &column, const Q
 namespace {
 constexpr int kQuantity = 4, kAmount = 2;
 
-// A sum read back in whole units of its last place: SQLite's exact sums
-// come as those units already.
+// An exact sum (Db::exactSum) in whole units of its last place.
 qint64 units(const Db &db, const QVariant &v, int scale)
 {
-    if (v.isNull()) return 0;
-    if (!db.isPostgres() && (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)) return v.toLongLong();
     return qint64(db.sumValue(v, scale).round(scale).mantissa());
 }
 

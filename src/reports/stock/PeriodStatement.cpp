@@ -1,6 +1,6 @@
 #include "reports/stock/PeriodStatement.h"
 
-#include "reports/frame/ReportFilters.h"
+#include "reports/frame/FilterConditions.h"
 #include "reports/stock/PeriodGoodsIndex.h"
 #include "reports/stock/PeriodMovements.h"
 #include "stock/StockScales.h"

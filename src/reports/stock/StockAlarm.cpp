@@ -1,7 +1,7 @@
 #include "reports/stock/StockAlarm.h"
 
 #include "core/db/Db.h"
-#include "reports/frame/ReportFilters.h"
+#include "reports/frame/FilterConditions.h"
 
 QString AlarmModeWord(AlarmMode mode) { return mode == AlarmMode::Lower ? QStringLiteral("下限") : QStringLiteral("上限"); }
 

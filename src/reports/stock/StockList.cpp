@@ -2,7 +2,7 @@
 
 #include "core/db/KeysetPage.h"
 #include "core/session/Rights.h"
-#include "reports/frame/ReportFilters.h"
+#include "reports/frame/FilterConditions.h"
 
 namespace {
 const QString kGoodsColumns = QStringLiteral("S.BM,S.TM,S.MC,S.SX01,S.SX02,S.SX03,S.SX04,S.JLDW,S.HWBH,S.JP");

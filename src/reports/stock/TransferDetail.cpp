@@ -1,7 +1,7 @@
 #include "reports/stock/TransferDetail.h"
 
 #include "core/db/Db.h"
-#include "reports/frame/ReportFilters.h"
+#include "reports/frame/FilterConditions.h"
 
 std::optional<SqlCondition> TransferDetailStatement(const Db &db, const TransferQuery &q)
 {

@@ -1,4 +1,4 @@
-#include "core/numbers/BillNo.h"
+#include "core/codes/BillNo.h"
 
 #include "core/session/DataModule.h"
 #include "core/db/Db.h"

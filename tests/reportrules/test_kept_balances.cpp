@@ -11,7 +11,7 @@
 //   case only;
 // - a set made before the kept sums gets them, summed from its documents,
 //   from its upgrade, and reads the same statements before and after; one
-//   of their version made without their triggers gets them when opened;
+//   of their version whose triggers are gone gets them when opened;
 // - the check itself sees kept sums that fell behind.
 #include "core/accountset/AccountSetUpgrade.h"
 #include "core/accountset/KeptBalances.h"
@@ -349,8 +349,8 @@ private slots:
         verifyKept(f.db(), "after changes since the upgrade");
     }
 
-    // A set of the current version made without the triggers (by a program
-    // that knew no kinds) gets them, and its sums, when it is opened.
+    // A set of the current version whose triggers are gone gets them, and
+    // its sums, when it is opened.
     void openingMakesMissingTriggers_data() { upgradeSumsTheDocuments_data(); }
     void openingMakesMissingTriggers()
     {
