@@ -1,5 +1,6 @@
 #include "maintenance/AccountSetClearing.h"
 
+#include "core/accountset/KeptBalances.h"
 #include "core/accountset/PgServer.h"
 #include "core/db/SqlIdentifier.h"
 #include "stock/YearEndCarryForward.h"
@@ -60,18 +61,21 @@ void ClearYear(Db &db, int year)
         // Headers last: their lines are found through them.
         (isDatedHeader(db, table) ? headers : tables) << table;
     }
-    for (const QString &table : std::as_const(tables)) {
-        const QString header = datedHeaderOf(db, table);
-        if (header.isEmpty())
-            db.exec(QStringLiteral("delete from ") + table);
-        else
-            db.exec(QStringLiteral("delete from %1 where ID in (select ID from %2 where RQ<?)").arg(table, header), {cutOff});
-    }
-    for (const QString &table : std::as_const(headers))
-        db.exec(QStringLiteral("delete from ") + table + QStringLiteral(" where RQ<?"), {cutOff});
-    // The opening stock of the new year stays.
-    db.exec(QStringLiteral("delete from QCKCD_MX where ID in (select ID from QCKCD_ZB where RQ<?)"), {cutOff});
-    db.exec(QStringLiteral("delete from QCKCD_ZB where RQ<?"), {cutOff});
+    // The stock sums are summed anew from the documents left.
+    WithKeptBalancesRebuilt(db, [&] {
+        for (const QString &table : std::as_const(tables)) {
+            const QString header = datedHeaderOf(db, table);
+            if (header.isEmpty())
+                db.exec(QStringLiteral("delete from ") + table);
+            else
+                db.exec(QStringLiteral("delete from %1 where ID in (select ID from %2 where RQ<?)").arg(table, header), {cutOff});
+        }
+        for (const QString &table : std::as_const(headers))
+            db.exec(QStringLiteral("delete from ") + table + QStringLiteral(" where RQ<?"), {cutOff});
+        // The opening stock of the new year stays.
+        db.exec(QStringLiteral("delete from QCKCD_MX where ID in (select ID from QCKCD_ZB where RQ<?)"), {cutOff});
+        db.exec(QStringLiteral("delete from QCKCD_ZB where RQ<?"), {cutOff});
+    });
     tx.commit();
 }
 
@@ -85,11 +89,14 @@ void ClearTables(Db &db, const QStringList &tables, const std::function<void(int
             throw DbError(QStringLiteral("数据表[") + t + QStringLiteral("]不能清理"));
     DbTransaction tx(db);
     int done = 0;
-    for (const QString &t : tables) {
-        RequireTableName(t);
-        db.exec(QStringLiteral("delete from ") + t);
-        if (progress) progress(++done, int(tables.size()));
-    }
+    // The stock sums follow the documents left.
+    WithKeptBalancesRebuilt(db, [&] {
+        for (const QString &t : tables) {
+            RequireTableName(t);
+            db.exec(QStringLiteral("delete from ") + t);
+            if (progress) progress(++done, int(tables.size()));
+        }
+    });
     tx.commit();
 }
 

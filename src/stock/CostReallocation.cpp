@@ -48,16 +48,19 @@ std::optional<Stop> reallocate(Db &db, const KindFacts &kind, const QString &id,
     db.checkFetched(q);
     if (lines.isEmpty()) return std::nullopt;
 
-    QStringList warehouses;
-    for (const StockLeg &leg : effect.legs) warehouses << head->text(leg.warehouseColumn);
-    StockRows rows = LockStockRows(db, warehouses, kind.lineTable(), id, {goods});
-
+    // The lines first: their triggers hold the kept stock sums
+    // (core/accountset/KeptBalances.h) before the stock rows, in the order
+    // a posting holds them, whose claim of the header moves those sums.
     for (const Line &line : lines)
         db.exec(QStringLiteral("update ") + kind.lineTable() + QStringLiteral(" set DJ=?,JE=? where ID=? and XH=?"),
                 {price.toVariant(), line.amount.toVariant(), id, line.xh});
     const Decimal total = head->decimal(QStringLiteral("ZJE"), StockScale::Amount);
     db.exec(QStringLiteral("update ") + kind.headerTable() + QStringLiteral(" set ZJE=? where ID=?"),
             {(total - fall).round(2).toVariant(), id});
+
+    QStringList warehouses;
+    for (const StockLeg &leg : effect.legs) warehouses << head->text(leg.warehouseColumn);
+    StockRows rows = LockStockRows(db, warehouses, kind.lineTable(), id, {goods});
 
     for (const StockLeg &leg : effect.legs) {
         const auto found = rows.find(StockKey(head->text(leg.warehouseColumn), goods));

@@ -2,8 +2,9 @@
 // 重摊成本 of the goods ledger: the lines of one goods item on one audited
 // document re-priced, the difference carried into the document's total and
 // the stock amounts of the warehouses its audit moved. One transaction that
-// holds the document's header first and then its stock rows in the order
-// every posting locks them; the document must still be audited inside it,
+// holds the document's header first, then (through its lines' triggers)
+// the kept stock sums and its stock rows, in the order every posting locks
+// them; the document must still be audited inside it,
 // and the stock rows change by the difference, so postings of the same
 // goods elsewhere are kept. Shows nothing.
 #include "core/db/Db.h"

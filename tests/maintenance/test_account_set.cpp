@@ -3,6 +3,7 @@
 #include "core/accountset/AccountSetCatalog.h"
 #include "core/accountset/AccountSetCreator.h"
 #include "core/accountset/AccountSetUpgrade.h"
+#include "core/accountset/KeptBalances.h"
 #include "core/accountset/DemoData.h"
 #include "core/accountset/ListDatabase.h"
 #include "core/kinds/KindRegistry.h"
@@ -683,6 +684,8 @@ private slots:
         OpenFreshDb(db, engine, dir.path());
         CreateAccountSet(db, false);
         db.exec(QStringLiteral("insert into TKD_ZB(ID) values('T1')"));
+        // Nor had it the triggers of the kept stock sums, which name SH.
+        DropKeptBalanceTriggers(db);
         db.exec(QStringLiteral("alter table TKD_ZB drop column ID_CKD"));
         db.exec(QStringLiteral("alter table TKD_ZB drop column SH"));
         db.exec(QStringLiteral("drop table GG_SCHEMA")); // made before versions were kept

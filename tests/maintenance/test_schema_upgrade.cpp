@@ -125,8 +125,8 @@ private slots:
     // changes the catalogue adds one and raises the version.
     void catalogueChangeComesWithAStep()
     {
-        QCOMPARE(kAccountSetSchemaVersion, 3);
-        QVERIFY2(catalogueDigest() == QStringLiteral("a73b2bcf2c1f8318acea6f0d3f45ed901a5104c3"),
+        QCOMPARE(kAccountSetSchemaVersion, 4);
+        QVERIFY2(catalogueDigest() == QStringLiteral("6962a409171b86e602cf0f48e84c077e5ad02889"),
                  qPrintable(QStringLiteral("the catalogue changed (digest %1): add an upgrade step in SchemaSteps.cpp, "
                                            "raise kAccountSetSchemaVersion and record the digest and version here")
                                 .arg(catalogueDigest())));

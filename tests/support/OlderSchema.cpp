@@ -2,6 +2,7 @@
 
 #include "core/accountset/AccountSetCatalog.h"
 #include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/KeptBalances.h"
 #include "core/accountset/TableColumns.h"
 #include "core/accountset/TableStorage.h"
 #include "core/db/TableShape.h"
@@ -80,6 +81,11 @@ void MakeVersionZeroSet(Db &db)
     forgetCatalogueRows(db, QStringLiteral("GG_SCHEMA"));
     db.exec(QStringLiteral("drop table SP_BQDY"));
     forgetCatalogueRows(db, QStringLiteral("SP_BQDY"));
+    DropKeptBalanceTriggers(db);
+    for (const QString &table : {KeptMonthTable(), KeptTotalTable()}) {
+        db.exec(QStringLiteral("drop table ") + table);
+        forgetCatalogueRows(db, table);
+    }
     for (const char *column : {"TKD_ZB.ID_CKD", "GG_LOG_BF.BF_TIME"}) {
         const QStringList parts = QString::fromLatin1(column).split(QLatin1Char('.'));
         db.exec(QStringLiteral("alter table %1 drop column %2").arg(parts[0], parts[1]));

@@ -8,10 +8,11 @@
 
 // Takes from a set of today's schema what the upgrade steps add, keeping its
 // rows: the version marker GG_SCHEMA, the columns TKD_ZB.ID_CKD and
-// GG_LOG_BF.BF_TIME, the label table SP_BQDY, and indexes of the catalogue
-// (on PostgreSQL a goods search index too, and the tables' fill factors);
-// the stocktake sheet PDD_FB goes back to its old key (CKBM, XH) without
-// ID. The set's copy of the catalogue loses the rows of all that.
+// GG_LOG_BF.BF_TIME, the label table SP_BQDY, the kept stock sums with
+// their triggers, and indexes of the catalogue (on PostgreSQL a goods
+// search index too, and the tables' fill factors); the stocktake sheet
+// PDD_FB goes back to its old key (CKBM, XH) without ID. The set's copy of
+// the catalogue loses the rows of all that.
 void MakeVersionZeroSet(Db &db);
 
 // Every table's rows as sorted texts, over the columns each table has; the

@@ -1,5 +1,6 @@
 #include "core/accountset/AccountSetCatalog.h"
 
+#include "core/accountset/KeptBalances.h"
 #include "core/db/ColumnTypes.h"
 #include "core/db/DuplicateKey.h"
 #include "core/db/SqlIdentifier.h"
@@ -122,6 +123,8 @@ bool IsDemoOnlyTable(const QString &table)
                                       "BM_DWLB", "BM_GHSLB", "BM_SPLB", "BM_CPLB", "BM_YPLB"};
     return names.contains(table.trimmed().toUpper());
 }
+
+bool IsStoredInKeyOrder(const QString &table) { return IsKeptBalanceTable(table); }
 
 QString NullableColumnDefinition(const CatalogColumn &col, DbEngine engine)
 {
@@ -335,7 +338,9 @@ QString AccountSetCatalog::createTableSql(const QString &table, DbEngine engine,
         parts << def;
     }
     if (!rowidKey) parts << QStringLiteral("constraint %1_PK primary key (%2)").arg(name, keys.join(QLatin1Char(',')));
-    return QStringLiteral("create table %1 (%2)").arg(name, parts.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("create table %1 (%2)").arg(name, parts.join(QStringLiteral(", ")));
+    if (!rowidKey && IsStoredInKeyOrder(table)) sql += KeyOrderedTableOption(engine);
+    return sql;
 }
 
 QString AccountSetCatalog::createIndexSql(const CatalogIndex &ix, bool ifMissing) const

@@ -105,3 +105,8 @@ QString SqlColumnName(const QString &name);
 // The master tables a formal account set starts without; a demo account set
 // loads their initial data too.
 bool IsDemoOnlyTable(const QString &table);
+// The tables read in ranges of their key and nothing else (the kept stock
+// sums, KeptBalances.h): SQLite keeps their rows in the key's order
+// ("without rowid"), so that such a range is read in one pass instead of
+// one look-up per row.
+bool IsStoredInKeyOrder(const QString &table);

@@ -1,5 +1,6 @@
 #include "core/accountset/AccountSetCreator.h"
 
+#include "core/accountset/KeptBalances.h"
 #include "core/accountset/SchemaVersion.h"
 #include "core/accountset/SearchIndexes.h"
 #include "core/accountset/TableStorage.h"
@@ -70,6 +71,12 @@ void CreateAccountSetTables(Db &db, const AccountSetCatalog &catalog, const QStr
         // Where the server cannot give them, the search works without them.
         CreateSearchIndexes(db);
     }
+    // The kept stock sums follow every document written from now on.
+    const auto made = [&](const QString &name) {
+        return std::any_of(tables.cbegin(), tables.cend(),
+                           [&](const CatalogTable &t) { return t.tableName.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    if (made(KeptMonthTable()) && made(KeptTotalTable())) CreateKeptBalanceTriggers(db);
 }
 
 void ResetIdentitySequences(Db &db, const AccountSetCatalog &catalog, const QString &table)

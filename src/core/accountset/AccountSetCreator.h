@@ -24,8 +24,9 @@ void CreateAccountSet(Db &db, const AccountSetCatalog &catalog, const QString &s
 
 // The tables and indexes of an account set without any rows: every catalogue
 // table in use plus the catalogue tables named in alsoTables, their indexes
-// and the goods search indexes. Runs in the caller's transaction;
-// tableMade is called after each table.
+// and the goods search indexes, and the triggers that keep the goods'
+// search text and the kept stock sums (KeptBalances.h). Runs in the
+// caller's transaction; tableMade is called after each table.
 void CreateAccountSetTables(Db &db, const AccountSetCatalog &catalog, const QStringList &alsoTables = {},
                             const std::function<void()> &tableMade = {});
 // Lets the identity column of the table (PostgreSQL) go on after its rows.

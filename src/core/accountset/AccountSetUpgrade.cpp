@@ -1,5 +1,6 @@
 #include "core/accountset/AccountSetUpgrade.h"
 
+#include "core/accountset/KeptBalances.h"
 #include "core/accountset/Leftovers.h"
 #include "core/accountset/SqliteFiles.h"
 #include "core/db/NoStatementLimit.h"
@@ -36,6 +37,18 @@ QString copyBeforeUpgrade(const Db &db, int version)
         throw DbError(QStringLiteral("无法写入文件：") + file);
     }
     return file;
+}
+
+// The kept stock sums of a set of their version whose triggers are gone.
+void repairKeptBalances(Db &db, SchemaUpgrade &r)
+{
+    try {
+        if (!KeptBalancesWantRepair(db)) return;
+        NoStatementLimit unlimited(db);
+        RepairKeptBalances(db);
+    } catch (const DbError &e) {
+        r.failure = e.text();
+    }
 }
 
 void runStep(Db &db, const SchemaStep &step)
@@ -77,7 +90,10 @@ SchemaUpgrade UpgradeAccountSet(Db &db, std::span<const SchemaStep> steps)
         r.refusal = newerRefusal(r.found, current);
         return r;
     }
-    if (r.found == current) return r;
+    if (r.found == current) {
+        repairKeptBalances(db, r);
+        return r;
+    }
 
     NoStatementLimit unlimited(db);
     if (!db.isPostgres()) {
@@ -101,5 +117,6 @@ SchemaUpgrade UpgradeAccountSet(Db &db, std::span<const SchemaStep> steps)
         }
         r.reached = step.version;
     }
+    if (r.failure.isEmpty()) repairKeptBalances(db, r);
     return r;
 }

@@ -18,7 +18,9 @@ struct SchemaUpgrade {
     QString failure;    // the copy or a step failed: the set stays at reached
 };
 
-// Runs the program's steps on the open set (outside a transaction).
+// Runs the program's steps on the open set (outside a transaction), then
+// gives a set of the current version the kept stock sums' triggers where
+// it lacks them (KeptBalances.h).
 // Two workstations opening the set at once run each step once: the second
 // finds it recorded inside its own transaction.
 SchemaUpgrade UpgradeAccountSet(Db &db);

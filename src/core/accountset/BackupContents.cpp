@@ -1,6 +1,7 @@
 #include "core/accountset/BackupContents.h"
 
 #include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/KeptBalances.h"
 #include "core/accountset/SearchIndexes.h"
 #include "core/codes/GoodsSearchText.h"
 
@@ -119,7 +120,8 @@ BackupContents SqliteBackupContents(const Db &backup, const AccountSetCatalog &c
             if (!name.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive) && !knownIndex(catalog, name))
                 c.foreign << named(QStringLiteral("索引"), name);
         } else if (type == QLatin1String("trigger")) {
-            if (searchTextTrigger(r.text(QStringLiteral("tbl_name")), name)) continue;
+            const QString table = r.text(QStringLiteral("tbl_name"));
+            if (searchTextTrigger(table, name) || IsKeptBalanceTrigger(table, name)) continue;
             c.foreign << named(QStringLiteral("触发器"), name + QStringLiteral("（") + r.text(QStringLiteral("tbl_name"))
                                                           + QStringLiteral("）"));
         } else if (type == QLatin1String("view")) {
@@ -156,9 +158,11 @@ BackupContents PgArchiveContents(const QVector<PgArchiveEntry> &entries, const A
         } else if (type == QLatin1String("INDEX")) {
             known = knownIndex(catalog, tag);
         } else if (type == QLatin1String("TRIGGER")) {
-            known = searchTextTrigger(tag.section(QLatin1Char(' '), 0, 0), tag.section(QLatin1Char(' '), 1));
+            const QString table = tag.section(QLatin1Char(' '), 0, 0), name = tag.section(QLatin1Char(' '), 1);
+            known = searchTextTrigger(table, name) || IsKeptBalanceTrigger(table, name);
         } else if (type == QLatin1String("FUNCTION")) {
-            known = tag.compare(GoodsSearchTextFunction() + QStringLiteral("()"), Qt::CaseInsensitive) == 0;
+            known = tag.compare(GoodsSearchTextFunction() + QStringLiteral("()"), Qt::CaseInsensitive) == 0
+                || (tag.endsWith(QLatin1String("()")) && IsKeptBalanceFunction(tag.chopped(2)));
         } else if (type == QLatin1String("EXTENSION")) {
             known = tag == QLatin1String("pg_trgm"); // the goods search's
         } else if (type == QLatin1String("ACL") || type == QLatin1String("DEFAULT ACL")) {

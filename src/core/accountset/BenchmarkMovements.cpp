@@ -6,6 +6,7 @@
 // would have been audited.
 #include "core/accountset/BenchmarkAccountSet.h"
 
+#include "core/accountset/KeptBalances.h"
 #include "core/numbers/Decimal.h"
 
 #include <QDateTime>
@@ -114,6 +115,7 @@ void BenchmarkAccountSet::addMovements(const ProgressFn &progress)
     const int warehouses = int(m_warehouses.size());
     const QString kinds[] = {QStringLiteral("RKD"), QStringLiteral("CKD"), QStringLiteral("DBD")};
     const QString admin = QStringLiteral("000"), maker = QStringLiteral("管理员");
+    const bool kept = m_db.tableExists(KeptMonthTable()) && m_db.tableExists(KeptTotalTable());
     {
         DbTransaction clear(m_db);
         for (const QString &k : kinds) {
@@ -122,9 +124,21 @@ void BenchmarkAccountSet::addMovements(const ProgressFn &progress)
             m_db.exec(QStringLiteral("delete from GG_LSH where YGBM=? and DJLX=?"), {admin, k});
         }
         m_db.exec(QStringLiteral("delete from KC_KCDTB"));
+        // The stock sums are summed once the documents are in, instead of a
+        // trigger per line.
+        if (kept) DropKeptBalanceTriggers(m_db);
         clear.commit();
     }
-    if (goods.isEmpty() || warehouses == 0 || m_size.documentLines <= 0) return;
+    const auto keepBalances = [&] {
+        if (!kept) return;
+        DbTransaction tx(m_db);
+        EnsureKeptBalances(m_db);
+        tx.commit();
+    };
+    if (goods.isEmpty() || warehouses == 0 || m_size.documentLines <= 0) {
+        keepBalances();
+        return;
+    }
     const QHash<QString, QString> warehouseNames = ReadNames(m_db, QStringLiteral("BM_CK"));
     const QHash<QString, QString> supplierNames = ReadNames(m_db, QStringLiteral("BM_GHS"));
     const QHash<QString, QString> departmentNames = ReadNames(m_db, QStringLiteral("BM_BM"));
@@ -301,4 +315,5 @@ void BenchmarkAccountSet::addMovements(const ProgressFn &progress)
             m_db.exec(QStringLiteral("insert into GG_LSH(YGBM,DJLX,RQ,LSH) values(?,?,?,?)"),
                       {admin, kinds[k], last[k].day.toString(QStringLiteral("yyyyMMdd")), last[k].serial});
     tx.commit();
+    keepBalances();
 }

@@ -2,6 +2,7 @@
 
 #include "core/accountset/AccountSetCreator.h"
 #include "core/accountset/CustomColumns.h"
+#include "core/accountset/KeptBalances.h"
 #include "core/accountset/SearchIndexes.h"
 #include "core/accountset/TableStorage.h"
 #include "core/codes/GoodsSearchText.h"
@@ -112,7 +113,7 @@ void remake(Db &db, const AccountSetCatalog &target, const QString &table)
     r.create = [&](const QString &name) { return target.createTableSql(table, db.engine(), name); };
     for (const ColumnShape &c : ownColumns(db, target, table, have)) r.addedColumns << ownColumnDefinition(c);
     for (const ColumnShape &c : have) r.columns << SqlColumnName(c.name);
-    RemakeTableWithRows(db, r);
+    WithoutKeptBalanceTriggers(db, table, [&] { RemakeTableWithRows(db, r); });
     ResetIdentitySequences(db, target, table);
 }
 

@@ -1,6 +1,7 @@
 #include "core/accountset/CustomColumns.h"
 
 #include "core/accountset/AccountSetCatalog.h"
+#include "core/accountset/KeptBalances.h"
 #include "core/db/NewColumnName.h"
 #include "core/db/NoStatementLimit.h"
 #include "core/db/SqlIdentifier.h"
@@ -330,7 +331,7 @@ void recreateTable(Db &db, const QString &table, const QVector<CustomColumnSpec>
     const QVector<ColumnChange> changes = changesOf(db, table, fields);
     if (!changes.isEmpty()) {
         if (db.isPostgres()) convertOnPostgres(db, table, changes);
-        else remakeOnSqlite(db, table, changes);
+        else WithoutKeptBalanceTriggers(db, table, [&] { remakeOnSqlite(db, table, changes); });
     }
     for (const ColumnChange &c : changes) recordInCatalogue(db, table, c);
     tx.commit();

@@ -1,6 +1,7 @@
 #include "core/accountset/RestoreRows.h"
 
 #include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/KeptBalances.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -78,8 +79,12 @@ void BuildSqliteFromBackup(const QString &backupCopy, const QString &prepared, T
         if (claim) *claim = ClaimFile(prepared);
         DbTransaction tx(to);
         makeTables(to, catalog, contents);
-        for (auto it = contents.tables.cbegin(); it != contents.tables.cend(); ++it)
-            copyTable(from, to, it.key(), it.value());
+        // The kept stock sums are summed anew from the documents restored,
+        // whatever the backup held for them.
+        WithKeptBalancesRebuilt(to, [&] {
+            for (auto it = contents.tables.cbegin(); it != contents.tables.cend(); ++it)
+                copyTable(from, to, it.key(), it.value());
+        });
         copySequences(from, to, contents);
         tx.commit();
     } catch (const DbError &) {
@@ -112,14 +117,19 @@ void LoadPgBackup(const PgParams &params, int serverMajor, const QString &file, 
     Db db(connectionName(QStringLiteral("restore_load")));
     db.openPostgres(params);
     try {
+        // The kept stock sums are summed anew from the documents restored
+        // (whatever the backup held for them), once the rows are in: no
+        // trigger runs while they load.
         {
             DbTransaction tx(db);
             makeTables(db, catalog, plan.contents);
+            DropKeptBalanceTriggers(db);
             tx.commit();
         }
         RestorePgArchiveData(params, serverMajor, file, plan.dataEntries, progress);
         DbTransaction tx(db);
         for (const QString &table : plan.contents.tables.keys()) ResetIdentitySequences(db, catalog, table);
+        if (db.tableExists(KeptMonthTable()) && db.tableExists(KeptTotalTable())) EnsureKeptBalances(db);
         tx.commit();
     } catch (const DbError &) {
         db.close();

@@ -2,11 +2,21 @@
 
 #include "core/accountset/CatalogSync.h"
 #include "core/accountset/TableStorage.h"
+#include "core/accountset/KeptBalances.h"
 
 namespace {
 void bringSetToCatalog(Db &db) { BringSetToCatalog(db, AccountSetCatalog::Standard()); }
 
 void roomOnGoodsPages(Db &db) { RewriteWithTableStorage(db, QStringLiteral("BM_SP")); }
+// The kept stock sums: their tables, the triggers that keep them, and their
+// rows summed from the documents there are (one grouped statement each).
+void keepBalances(Db &db)
+{
+    const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
+    BringTableToCatalog(db, catalog, KeptMonthTable());
+    BringTableToCatalog(db, catalog, KeptTotalTable());
+    EnsureKeptBalances(db);
+}
 
 constexpr SchemaStep kSteps[] = {
     // Everything the catalogue gained or changed before sets carried a
@@ -22,6 +32,9 @@ constexpr SchemaStep kSteps[] = {
     // written anew under it, so that a posting's new reference prices stay
     // on their pages and write none of the goods' index entries.
     {3, "物品表每页留出改价的空间", roomOnGoodsPages},
+    // The stock movements summed per month and in all (KeptBalances.h),
+    // which the period statements open from.
+    {kKeptBalancesVersion, "增加库存月度汇总和累计汇总", keepBalances},
 };
 
 constexpr bool numberedUpToCurrent()

@@ -1,6 +1,7 @@
 #include "core/accountset/TableTransfer.h"
 
 #include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/KeptBalances.h"
 #include "core/db/BulkLoad.h"
 #include "core/db/ReadSnapshot.h"
 #include "core/db/SqlIdentifier.h"
@@ -467,6 +468,8 @@ ImportResult ImportTables(Db &db, const AccountSetCatalog &catalog, const QStrin
                 if (progress) progress(QStringLiteral("导入 ") + p.table, i + 1, count, rows);
             });
             ResetIdentitySequences(db, catalog, p.table);
+            // The kept stock sums come from the documents, never from a file.
+            if (IsKeptBalanceTable(p.table)) RebuildKeptBalances(db);
         } catch (const DbError &) {
             // Refused as if every file had been checked first: a fault of
             // a file before a refusal by the database, the first file's

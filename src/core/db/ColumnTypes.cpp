@@ -40,3 +40,8 @@ void RestartIdentity(Db &db, const QString &table, const QString &column)
                 .arg(col, table),
             {table.toLower(), col});
 }
+
+QString KeyOrderedTableOption(DbEngine engine)
+{
+    return engine == DbEngine::SQLite ? QStringLiteral(" without rowid") : QString();
+}

@@ -22,3 +22,8 @@ bool AddsColumnsWithClockDefault(DbEngine engine);
 // after rows came in with their own numbers: PostgreSQL's sequence is set
 // to it; SQLite's numbering follows the rows by itself.
 void RestartIdentity(Db &db, const QString &table, const QString &column);
+// What "create table … (…)" ends with for a table whose rows are read in
+// ranges of its key and nothing else: SQLite keeps its rows in the key's
+// order (" without rowid"), so that a range is one pass instead of a
+// look-up per row; PostgreSQL nothing.
+QString KeyOrderedTableOption(DbEngine engine);

@@ -628,6 +628,8 @@ QString Db::exactSum(const QString &expr, int scale) const
 Decimal Db::sumValue(const QVariant &value, int scale) const
 {
     if (m_engine == DbEngine::PostgreSQL || value.isNull()) return Decimal::fromVariant(value, scale);
+    // SQLite hands the whole units back as an integer; a report reads many.
+    if (value.typeId() == QMetaType::LongLong) return Decimal::fromRaw(value.toLongLong(), scale);
     bool ok = false;
     const qlonglong units = value.toString().toLongLong(&ok);
     return ok ? Decimal::fromRaw(units, scale) : Decimal::fromVariant(value, scale);
@@ -643,6 +645,11 @@ QString Db::day(const QString &column) const
 QString Db::character(int code) const
 {
     return (m_engine == DbEngine::SQLite ? QStringLiteral("char(%1)") : QStringLiteral("chr(%1)")).arg(code);
+}
+
+QString Db::atScale(const QString &expr, int scale) const
+{
+    return m_engine == DbEngine::SQLite ? QStringLiteral("round(%1,%2)").arg(expr).arg(scale) : expr;
 }
 
 QString Db::differs(const QString &left, const QString &right) const

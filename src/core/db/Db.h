@@ -229,6 +229,10 @@ public:
     // the values are added as whole numbers of their last decimal place.
     QString exactSum(const QString &expr, int scale) const;
     Decimal sumValue(const QVariant &value, int scale) const;
+    // A computed number as a numeric column of that scale stores it: on
+    // SQLite rounded to the scale (its REALs would keep binary residues,
+    // as the program never writes), on PostgreSQL as it is.
+    QString atScale(const QString &expr, int scale) const;
     // The day of a date column as text "yyyy-MM-dd" on both engines.
     QString day(const QString &column) const;
     // The character of a code point as an expression ("char(31)").

@@ -2,6 +2,7 @@
 
 #include "reports/frame/FilterConditions.h"
 #include "reports/stock/PeriodGoodsIndex.h"
+#include "reports/stock/PeriodMovements.h"
 #include "stock/StockScales.h"
 
 #include <QSqlQuery>
@@ -29,14 +30,12 @@ template <class Each> void forEachRow(const Db &db, const SqlCondition &q, Each 
     db.checkFetched(rows);
 }
 
-// The goods of the chosen category, as a condition on M.SPBM.
-SqlCondition categoryCondition(const Db &db, const QString &column, const QString &category)
+// Codes differing in letter case only meet in one row, named by the first
+// by character codes of those the documents hold: the same code whichever
+// way, and in whatever order, the movements are read.
+void nameRow(PeriodGoods &g, const QString &code)
 {
-    if (category.isEmpty() || category == QLatin1String("%")) return {};
-    SqlCondition c{QStringLiteral(" and ") + column + QStringLiteral(" in (select BM from BM_SP"), {}};
-    c += CodePrefixFilter(db, QStringLiteral("LB"), category, QStringLiteral("where"));
-    c.sql += QStringLiteral(")");
-    return c;
+    if (code < g.code) g.code = code;
 }
 } // namespace
 
@@ -53,10 +52,8 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
     st.openingStart = *start;
     for (const StockMovement &m : StockMovements())
         if (m.code != kOpeningKind) st.movements.append(m);
-    PeriodGoodsIndex index(st, int(st.movements.size()));
-    const SqlCondition goodsCondition = categoryCondition(db, QStringLiteral("M.SPBM"), request.category);
-    const QVariant begin(start->startOfDay()), first(request.from.startOfDay()),
-        end(request.to.addDays(1).startOfDay());
+    const int kinds = int(st.movements.size());
+    PeriodGoodsIndex index(st, kinds);
 
     // The opening stock documents: every one from the balance's start to
     // the end of the end day's year. Where no such document lies in that
@@ -65,79 +62,52 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
     {
         SqlCondition q{QStringLiteral("select M.SPBM,sum(M.SL) as SL,sum(M.JE) as JE from QCKCD_MX M join QCKCD_ZB Z "
                                       "on Z.ID=M.ID where Z.SH=? and Z.RQ>=? and Z.RQ<?"),
-                       {QStringLiteral("T"), begin, QVariant(QDate(request.to.year() + 1, 1, 1).startOfDay())}};
+                       {QStringLiteral("T"), QVariant(start->startOfDay()),
+                        QVariant(QDate(request.to.year() + 1, 1, 1).startOfDay())}};
         q += WarehouseFilter(db, QStringLiteral("Z.CKBM"), request.warehouse);
-        q += goodsCondition;
+        q += GoodsCategoryCondition(db, QStringLiteral("M.SPBM"), request.category);
         q.sql += QStringLiteral(" group by M.SPBM");
         forEachRow(db, q, [&](const QSqlQuery &r) {
-            PeriodGoods &g = index.at(r.value(0).toString());
+            const QString code = r.value(0).toString();
+            PeriodGoods &g = index.at(code);
+            nameRow(g, code);
             g.moved = true;
             g.openingQuantity += Decimal::fromVariant(r.value(1), StockScale::Quantity);
             g.openingAmount += Decimal::fromVariant(r.value(2), StockScale::Amount);
         });
     }
-    // Each kind in one grouped read, its lines summed apart on either side
-    // of the first day (B 1: before it, rolling the opening forward; B 0:
-    // the range's). Two sums per group instead of four split ones: the
-    // grouping is most of the database's work here. The legs of one kind
-    // whose reads come out the same (a transfer's two warehouses, where
-    // every warehouse counts) share one read.
-    QVector<SqlCondition> reads;
-    QVector<QVector<int>> legsOf; // per read, its movements
-    for (int k = 0; k < st.movements.size(); ++k) {
-        const StockMovement &m = st.movements[k];
-        SqlCondition q{QStringLiteral("select M.SPBM,case when Z.RQ<? then 1 else 0 end as B,sum(M.SL) as SL,"
-                                      "sum(M.JE) as JE from %1 M join %2 Z on Z.ID=M.ID where Z.SH=? and Z.RQ>=? and Z.RQ<?")
-                           .arg(m.lineTable(), m.headerTable()),
-                       {first, QStringLiteral("T"), begin, end}};
-        q += WarehouseFilter(db, QStringLiteral("Z.") + m.warehouseColumn, request.warehouse);
-        q += goodsCondition;
-        q.sql += QStringLiteral(" group by 1,2");
-        const auto same = std::find_if(reads.cbegin(), reads.cend(), [&q](const SqlCondition &r) {
-            return r.sql == q.sql && r.params == q.params;
-        });
-        if (same != reads.cend()) {
-            legsOf[same - reads.cbegin()] << k;
-        } else {
-            reads << q;
-            legsOf << QVector<int>{k};
-        }
-    }
-    const auto add = [&st](PeriodGoods &g, int k, bool before, const Decimal &quantity, const Decimal &amount) {
-        const StockMovement &m = st.movements[k];
-        if (before) {
-            const Decimal sign(m.sign);
-            g.openingQuantity += sign * quantity;
-            g.openingAmount += sign * amount;
-            return;
-        }
-        // Codes differing in letter case only come as rows of their own and
-        // meet here: a stocktake's side is that of their net.
-        MovementSide &sum = g.sides[k];
-        if (m.signedQuantity) {
-            const auto net = [&sum](const Decimal &d) { return sum.increase ? d : -d; };
-            sum = SideOf(m, net(sum.quantity) + quantity, Decimal(), net(sum.amount) + amount);
-        } else {
-            sum.increase = m.increases();
-            sum.quantity += quantity;
-            sum.amount += amount;
-        }
-    };
-    for (int i = 0; i < reads.size(); ++i) {
-        const QVector<int> &legs = legsOf[i];
-        forEachRow(db, reads[i], [&](const QSqlQuery &r) {
-            PeriodGoods &g = index.at(r.value(0).toString());
+
+    // The other movements, into the rows of the codes with lines in the
+    // opening or the range: each leg's range sums on their side, a
+    // stocktake's by its net.
+    {
+        PeriodMovementSums sums(kinds);
+        ReadPeriodMovements(db, request, *start, st.movements, sums);
+        for (int i = 0; i < sums.size(); ++i) {
+            if (sums.lines(i) <= 0) continue;
+            PeriodGoods &g = index.at(sums.code(i));
+            nameRow(g, sums.code(i));
             g.moved = true;
-            const bool before = r.value(1).toInt() != 0;
-            const Decimal quantity = Decimal::fromVariant(r.value(2), StockScale::Quantity);
-            const Decimal amount = Decimal::fromVariant(r.value(3), StockScale::Amount);
-            for (int k : legs) add(g, k, before, quantity, amount);
-        });
+            g.openingQuantity += sums.openingQuantity(i);
+            g.openingAmount += sums.openingAmount(i);
+            for (int k = 0; k < kinds; ++k) {
+                g.sides[k].quantity += sums.quantity(i, k);
+                g.sides[k].amount += sums.amount(i, k);
+            }
+        }
     }
+    for (PeriodGoods &g : st.goods)
+        for (int k = 0; k < kinds; ++k) {
+            const StockMovement &m = st.movements[k];
+            MovementSide &side = g.sides[k];
+            side = m.signedQuantity ? SideOf(m, side.quantity, Decimal(), side.amount)
+                                    : MovementSide{m.increases(), side.quantity, Decimal(), side.amount};
+        }
+
     if (request.withStock) {
         SqlCondition q{QStringLiteral("select SPBM,sum(KCSL) as KCSL from KC_KCDTB where 1=1"), {}};
         q += WarehouseFilter(db, QStringLiteral("CKBM"), request.warehouse);
-        q += categoryCondition(db, QStringLiteral("SPBM"), request.category);
+        q += GoodsCategoryCondition(db, QStringLiteral("SPBM"), request.category);
         q.sql += QStringLiteral(" group by SPBM having sum(KCSL)<>0");
         forEachRow(db, q, [&](const QSqlQuery &r) {
             index.at(r.value(0).toString()).stock = Decimal::fromVariant(r.value(1), StockScale::Quantity);

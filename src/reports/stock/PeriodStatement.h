@@ -6,6 +6,12 @@
 // 库存分析表 and 增减变动情况表 both show this one calculation; the
 // movements are those of the goods ledger (core/kinds/StockMovements.h),
 // matched by the same warehouse rule, so the three never disagree.
+//
+// The movements come from their sums the set keeps per month and in all
+// (core/accountset/KeptBalances.h), and only the days of a month that the
+// range cuts from the lines themselves (PeriodReadPlan.h): the time
+// follows the months the statement reads, not the history before them.
+// The opening stock documents are read as they are.
 #include "core/db/Db.h"
 #include "core/kinds/StockMovements.h"
 #include "core/numbers/Decimal.h"
@@ -20,9 +26,15 @@ struct PeriodRequest {
     QString warehouse = QStringLiteral("%"); // "%": every warehouse the user may see; else it and those below it
     QString category = QStringLiteral("%");  // goods category and those below it
     bool withStock = false; // also read the current stock table (a range ending on the work date)
+    // Every line read from the documents, the kept sums left aside: the
+    // same figures, as a check of those sums.
+    bool documentsOnly = false;
 };
 
 struct PeriodGoods {
+    // As the documents hold it (of codes differing in letter case only, the
+    // first by character codes); a goods item with current stock only, as
+    // the stock table holds it.
     QString code;
     QString name, attr1, attr2, unit;
     bool known = false; // found in the goods list

@@ -1,0 +1,108 @@
+#include "core/db/ChangeTriggers.h"
+
+#include "core/db/SqlIdentifier.h"
+#include "core/db/TableShape.h"
+
+namespace {
+const QString kEvents[] = {QStringLiteral("I"), QStringLiteral("U"), QStringLiteral("D")};
+
+QString triggerName(const ChangeTriggers &t, const QString &event)
+{
+    return QStringLiteral("TR_%1_%2_%3").arg(t.table, t.name, event);
+}
+
+QString functionName(const ChangeTriggers &t) { return (t.table + u'_' + t.name).toLower(); }
+
+void requireNames(const ChangeTriggers &t)
+{
+    RequireTableName(t.table);
+    RequireTableName(functionName(t));
+    for (const QString &c : t.columns + t.watched) RequireColumnName(c);
+}
+
+// SQLite: the trigger's one row ("new", "old") as a relation of one row.
+QString rowRelation(const ChangeTriggers &t, const QString &row)
+{
+    QStringList columns;
+    for (const QString &c : t.columns) columns << QStringLiteral("%1.%2 as %2").arg(row, c);
+    return QStringLiteral("(select ") + columns.join(u',') + u')';
+}
+
+void createSqlite(Db &db, const ChangeTriggers &t, const ChangeStatements &statements)
+{
+    const QString taken = rowRelation(t, QStringLiteral("old")), brought = rowRelation(t, QStringLiteral("new"));
+    const auto make = [&](const QString &event, const QString &when, const QStringList &body) {
+        if (body.isEmpty()) return;
+        db.exec(QStringLiteral("create trigger %1 after %2 on %3%4 begin %5; end")
+                    .arg(triggerName(t, event.left(1).toUpper()), event, t.table,
+                         when.isEmpty() ? QString() : QStringLiteral(" when ") + when, body.join(QStringLiteral("; "))));
+    };
+    QStringList changed;
+    for (const QString &c : t.watched) changed << db.differs(QStringLiteral("old.") + c, QStringLiteral("new.") + c);
+    make(QStringLiteral("insert"), QString(), statements(QString(), brought));
+    make(QStringLiteral("update of ") + t.watched.join(u','), changed.join(QStringLiteral(" or ")), statements(taken, brought));
+    make(QStringLiteral("delete"), QString(), statements(taken, QString()));
+}
+
+void createPostgres(Db &db, const ChangeTriggers &t, const ChangeStatements &statements)
+{
+    const QString taken = QStringLiteral("kg_old"), brought = QStringLiteral("kg_new");
+    const auto branch = [](const QStringList &body) {
+        return body.isEmpty() ? QStringLiteral("null; ") : body.join(QStringLiteral("; ")) + QStringLiteral("; ");
+    };
+    db.exec(QStringLiteral("create or replace function %1() returns trigger language plpgsql as $body$ begin "
+                           "if TG_OP='INSERT' then %2elsif TG_OP='DELETE' then %3else %4end if; return null; end $body$")
+                .arg(functionName(t), branch(statements(QString(), brought)), branch(statements(taken, QString())),
+                     branch(statements(taken, brought))));
+    const QString run = QStringLiteral(" for each statement execute function ") + functionName(t) + QStringLiteral("()");
+    db.exec(QStringLiteral("create or replace trigger %1 after insert on %2 referencing new table as kg_new")
+                .arg(triggerName(t, kEvents[0]), t.table)
+            + run);
+    db.exec(QStringLiteral("create or replace trigger %1 after update on %2 referencing old table as kg_old new table as kg_new")
+                .arg(triggerName(t, kEvents[1]), t.table)
+            + run);
+    db.exec(QStringLiteral("create or replace trigger %1 after delete on %2 referencing old table as kg_old")
+                .arg(triggerName(t, kEvents[2]), t.table)
+            + run);
+}
+} // namespace
+
+void CreateChangeTriggers(Db &db, const ChangeTriggers &t, const ChangeStatements &statements)
+{
+    requireNames(t);
+    DropChangeTriggers(db, t);
+    if (db.isPostgres()) createPostgres(db, t, statements);
+    else createSqlite(db, t, statements);
+}
+
+void DropChangeTriggers(Db &db, const ChangeTriggers &t)
+{
+    requireNames(t);
+    if (!db.tableExists(t.table)) return;
+    const QStringList present = ReadTriggerNames(db, t.table);
+    for (const QString &event : kEvents)
+        if (present.contains(triggerName(t, event).toLower())) DropTriggerIfPresent(db, t.table, triggerName(t, event));
+    if (db.isPostgres()
+        && db.scalar(QStringLiteral("select count(*) from pg_catalog.pg_proc where proname=?"), {functionName(t)}).toInt() > 0)
+        db.exec(QStringLiteral("drop function %1()").arg(functionName(t)));
+}
+
+bool HasChangeTriggers(const Db &db, const ChangeTriggers &t)
+{
+    const QStringList present = ReadTriggerNames(db, t.table);
+    for (const QString &event : kEvents)
+        if (!present.contains(triggerName(t, event).toLower())) return false;
+    return true;
+}
+
+bool IsChangeTrigger(const ChangeTriggers &t, const QString &trigger)
+{
+    for (const QString &event : kEvents)
+        if (trigger.compare(triggerName(t, event), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool IsChangeFunction(const ChangeTriggers &t, const QString &function)
+{
+    return function.compare(functionName(t), Qt::CaseInsensitive) == 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Statements the database runs after every insert, update and delete of a
+// table's rows, over the rows changed, whichever statement changes them:
+// SQLite runs them once per row, PostgreSQL once per statement over all the
+// rows it changed (its transition tables, through one trigger function per
+// table). The statements read the changed rows as a relation put where a
+// table would stand ("from <rows> H join …"): the rows taken away (the old
+// rows of an update or a delete) and the rows brought (the new rows of an
+// insert or an update).
+#include "core/db/Db.h"
+
+#include <QStringList>
+#include <functional>
+
+struct ChangeTriggers {
+    QString table;
+    // The triggers are TR_<table>_<name>_I, _U and _D; PostgreSQL's
+    // function is <table>_<name> in lower case.
+    QString name;
+    QStringList columns; // what the statements read of the changed rows
+    // SQLite runs them after an update only where one of these changed;
+    // PostgreSQL after every update, so the statements must add nothing
+    // where nothing they read changed.
+    QStringList watched;
+};
+
+// The statements of a change, given the relations of the rows taken away
+// and brought; a relation is empty where the change has no such rows.
+using ChangeStatements = std::function<QStringList(const QString &taken, const QString &brought)>;
+
+// Makes the three triggers (and PostgreSQL's function) anew. In the
+// caller's transaction; throws DbError.
+void CreateChangeTriggers(Db &db, const ChangeTriggers &t, const ChangeStatements &statements);
+// Drops those the table has. In the caller's transaction.
+void DropChangeTriggers(Db &db, const ChangeTriggers &t);
+// Whether the table has all three.
+bool HasChangeTriggers(const Db &db, const ChangeTriggers &t);
+// Whether a trigger of the table, or a function, is one of them.
+bool IsChangeTrigger(const ChangeTriggers &t, const QString &trigger);
+bool IsChangeFunction(const ChangeTriggers &t, const QString &function);

@@ -1,0 +1,250 @@
+#include "reports/stock/PeriodMovements.h"
+
+#include "core/accountset/KeptBalances.h"
+#include "reports/frame/FilterConditions.h"
+#include "reports/stock/PeriodReadPlan.h"
+#include "reports/stock/PeriodStatement.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <utility>
+
+int PeriodMovementSums::row(const QString &code)
+{
+    if (m_lastRow >= 0 && code == m_last) return m_lastRow;
+    const auto found = m_index.constFind(code);
+    int i;
+    if (found != m_index.cend()) {
+        i = *found;
+    } else {
+        i = int(m_codes.size());
+        m_index.insert(code, i);
+        m_codes.append(code);
+        m_legs.resize(m_legs.size() + 2 * m_kinds);
+        m_opening.resize(m_opening.size() + 2);
+        m_lines.append(0);
+    }
+    m_last = code;
+    m_lastRow = i;
+    return i;
+}
+
+void PeriodMovementSums::addRange(int i, int k, qint64 quantity, qint64 amount, int times)
+{
+    m_legs[slot(i, k)] += times * quantity;
+    m_legs[slot(i, k) + 1] += times * amount;
+}
+
+void PeriodMovementSums::addOpening(int i, qint64 quantity, qint64 amount, int times)
+{
+    m_opening[2 * i] += times * quantity;
+    m_opening[2 * i + 1] += times * amount;
+}
+
+SqlCondition GoodsCategoryCondition(const Db &db, const QString &column, const QString &category)
+{
+    if (category.isEmpty() || category == QLatin1String("%")) return {};
+    SqlCondition c{QStringLiteral(" and ") + column + QStringLiteral(" in (select BM from BM_SP"), {}};
+    c += CodePrefixFilter(db, QStringLiteral("LB"), category, QStringLiteral("where"));
+    c.sql += QStringLiteral(")");
+    return c;
+}
+
+namespace {
+constexpr int kQuantity = 4, kAmount = 2;
+
+// An exact sum (Db::exactSum) in whole units of its last place.
+qint64 units(const Db &db, const QVariant &v, int scale)
+{
+    return qint64(db.sumValue(v, scale).round(scale).mantissa());
+}
+
+template <class Each> void forEachRow(const Db &db, const SqlCondition &q, Each each)
+{
+    QSqlQuery rows = db.exec(q.sql, q.params);
+    while (rows.next()) each(rows);
+    db.checkFetched(rows);
+}
+
+QString marks(qsizetype n)
+{
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i) m << QStringLiteral("?");
+    return m.join(u',');
+}
+
+// The days the kept lines lie between: the first and last kept month, as
+// far as the documents' dates reach into them (each one look-up of an index).
+std::pair<QDate, QDate> keptDays(const Db &db, const QVector<StockMovement> &movements)
+{
+    const auto monthOf = [](const QVariant &ny) {
+        const QString text = ny.toString();
+        return ny.isNull() || text.size() < 7 ? QDate() : QDate(text.left(4).toInt(), text.mid(5, 2).toInt(), 1);
+    };
+    const QString months = KeptMonthTable();
+    QDate first = monthOf(db.scalar(QStringLiteral("select min(NY) from ") + months));
+    const QDate lastMonth = monthOf(db.scalar(QStringLiteral("select max(NY) from ") + months));
+    if (!first.isValid() || !lastMonth.isValid()) return {};
+    QDate last = lastMonth.addMonths(1).addDays(-1);
+    QDate earliest, latest;
+    QStringList headers;
+    for (const StockMovement &m : movements) {
+        if (headers.contains(m.headerTable())) continue;
+        headers << m.headerTable();
+        const QDate a = ParseDbDateTime(db.scalar(QStringLiteral("select min(RQ) from ") + m.headerTable())).date();
+        const QDate b = ParseDbDateTime(db.scalar(QStringLiteral("select max(RQ) from ") + m.headerTable())).date();
+        if (a.isValid() && (!earliest.isValid() || a < earliest)) earliest = a;
+        if (b.isValid() && (!latest.isValid() || b > latest)) latest = b;
+    }
+    if (earliest.isValid() && earliest > first) first = earliest;
+    if (latest.isValid() && latest < last) last = latest;
+    return {first, last};
+}
+
+class Reader {
+public:
+    Reader(const Db &db, const PeriodRequest &request, const QVector<StockMovement> &movements, PeriodMovementSums &sums)
+        : m_db(db), m_request(request), m_movements(movements), m_sums(sums)
+    {
+        for (int k = 0; k < movements.size(); ++k) {
+            m_legOfOrder.insert(movements[k].order, k);
+            m_orders << movements[k].order;
+            if (movements[k].sign < 0) m_taken << movements[k].order;
+        }
+        m_keptFilter = WarehouseFilter(db, QStringLiteral("CKBM"), request.warehouse);
+        m_keptFilter += GoodsCategoryCondition(db, QStringLiteral("SPBM"), request.category);
+    }
+
+    // The sums of all months: each leg with its sign already.
+    void totals(const PieceWeight &w)
+    {
+        SqlCondition q{QStringLiteral("select SPBM,%1,%2,sum(BS) from %3 where 1=1")
+                           .arg(m_db.exactSum(QStringLiteral("SL"), kQuantity), m_db.exactSum(QStringLiteral("JE"), kAmount),
+                                KeptTotalTable()),
+                       {}};
+        q += m_keptFilter;
+        q.sql += QStringLiteral(" group by SPBM");
+        forEachRow(m_db, q, [&](const QSqlQuery &r) {
+            const int i = m_sums.row(r.value(0).toString());
+            m_sums.addOpening(i, units(m_db, r.value(1), kQuantity), units(m_db, r.value(2), kAmount), w.opening);
+            m_sums.addLines(i, r.value(3).toLongLong(), w.counted);
+        });
+    }
+
+    void month(const MonthRead &m)
+    {
+        const QVariant ny = m.month.toString(QStringLiteral("yyyy-MM"));
+        const QString legs = QStringLiteral(" and LX in (") + marks(m_orders.size()) + u')';
+        if (m.weight.range == 0) {
+            // Only the opening and the lines: one row per goods, each leg with its sign.
+            QString sl = QStringLiteral("SL"), je = QStringLiteral("JE");
+            QVariantList params;
+            if (!m_taken.isEmpty()) {
+                const QString taken = QStringLiteral("LX in (") + marks(m_taken.size()) + u')';
+                sl = QStringLiteral("case when %1 then -SL else SL end").arg(taken);
+                je = QStringLiteral("case when %1 then -JE else JE end").arg(taken);
+                params = m_taken + m_taken;
+            }
+            SqlCondition q{QStringLiteral("select SPBM,%1,%2,sum(BS) from %3 where NY=?")
+                               .arg(m_db.exactSum(sl, kQuantity), m_db.exactSum(je, kAmount), KeptMonthTable())
+                               + legs,
+                           params + QVariantList{ny} + m_orders};
+            q += m_keptFilter;
+            q.sql += QStringLiteral(" group by SPBM");
+            forEachRow(m_db, q, [&](const QSqlQuery &r) {
+                const int i = m_sums.row(r.value(0).toString());
+                m_sums.addOpening(i, units(m_db, r.value(1), kQuantity), units(m_db, r.value(2), kAmount), m.weight.opening);
+                m_sums.addLines(i, r.value(3).toLongLong(), m.weight.counted);
+            });
+            return;
+        }
+        SqlCondition q{QStringLiteral("select SPBM,LX,%1,%2,sum(BS) from %3 where NY=?")
+                               .arg(m_db.exactSum(QStringLiteral("SL"), kQuantity), m_db.exactSum(QStringLiteral("JE"), kAmount),
+                                    KeptMonthTable())
+                           + legs,
+                       QVariantList{ny} + m_orders};
+        q += m_keptFilter;
+        q.sql += QStringLiteral(" group by SPBM,LX");
+        forEachRow(m_db, q, [&](const QSqlQuery &r) {
+            const int k = m_legOfOrder.value(r.value(1).toInt(), -1);
+            if (k < 0) return;
+            add(m_sums.row(r.value(0).toString()), k, m.weight, units(m_db, r.value(2), kQuantity),
+                units(m_db, r.value(3), kAmount), r.value(4).toLongLong());
+        });
+    }
+
+    // The lines of the days the months do not give. The legs of one kind
+    // whose reads come out the same (a transfer's two warehouses, where
+    // every warehouse counts) share one read.
+    void window(const LineWindow &window)
+    {
+        const SqlCondition goods = GoodsCategoryCondition(m_db, QStringLiteral("M.SPBM"), m_request.category);
+        QVector<SqlCondition> reads;
+        QVector<QVector<int>> legsOf; // per read, its movements
+        for (int k = 0; k < m_movements.size(); ++k) {
+            const StockMovement &m = m_movements[k];
+            SqlCondition q{QStringLiteral("select M.SPBM,%1,%2,count(*) from %3 M join %4 Z on Z.ID=M.ID "
+                                          "where Z.SH=? and Z.RQ>=? and Z.RQ<?")
+                               .arg(m_db.exactSum(QStringLiteral("M.SL"), kQuantity),
+                                    m_db.exactSum(QStringLiteral("M.JE"), kAmount), m.lineTable(), m.headerTable()),
+                           {QStringLiteral("T"), QVariant(window.first.startOfDay()),
+                            QVariant(window.last.addDays(1).startOfDay())}};
+            q += WarehouseFilter(m_db, QStringLiteral("Z.") + m.warehouseColumn, m_request.warehouse);
+            q += goods;
+            q.sql += QStringLiteral(" group by M.SPBM");
+            const auto same = std::find_if(reads.cbegin(), reads.cend(), [&q](const SqlCondition &r) {
+                return r.sql == q.sql && r.params == q.params;
+            });
+            if (same != reads.cend()) {
+                legsOf[same - reads.cbegin()] << k;
+            } else {
+                reads << q;
+                legsOf << QVector<int>{k};
+            }
+        }
+        for (int n = 0; n < reads.size(); ++n) {
+            const QVector<int> &legs = legsOf[n];
+            forEachRow(m_db, reads[n], [&](const QSqlQuery &r) {
+                const int i = m_sums.row(r.value(0).toString());
+                const qint64 quantity = units(m_db, r.value(1), kQuantity), amount = units(m_db, r.value(2), kAmount);
+                const qint64 lines = r.value(3).toLongLong();
+                for (int k : legs) add(i, k, window.weight, quantity, amount, lines);
+            });
+        }
+    }
+
+private:
+    // A leg's sums with their weight.
+    void add(int i, int k, const PieceWeight &w, qint64 quantity, qint64 amount, qint64 lines)
+    {
+        m_sums.addRange(i, k, quantity, amount, w.range);
+        m_sums.addOpening(i, quantity, amount, w.opening * m_movements[k].sign);
+        m_sums.addLines(i, lines, w.counted);
+    }
+
+    const Db &m_db;
+    const PeriodRequest &m_request;
+    const QVector<StockMovement> &m_movements;
+    PeriodMovementSums &m_sums;
+    QHash<int, int> m_legOfOrder;
+    QVariantList m_orders, m_taken;
+    SqlCondition m_keptFilter;
+};
+} // namespace
+
+void ReadPeriodMovements(const Db &db, const PeriodRequest &request, const QDate &start,
+                         const QVector<StockMovement> &movements, PeriodMovementSums &sums)
+{
+    PeriodReadPlan plan;
+    if (!request.documentsOnly && KeepsBalances(db)) {
+        const auto [firstDay, lastDay] = keptDays(db, movements);
+        plan = PlanPeriodRead(start, request.from, request.to, firstDay, lastDay);
+    } else {
+        plan = PlanDocumentRead(start, request.from, request.to);
+    }
+    Reader reader(db, request, movements, sums);
+    if (plan.totals) reader.totals(plan.totalsWeight);
+    for (const MonthRead &m : plan.months) reader.month(m);
+    for (const LineWindow &w : plan.windows) reader.window(w);
+}

@@ -1,0 +1,135 @@
+// The work that writes many document rows at once keeps the stock sums of
+// the account set (core/accountset/KeptBalances.h) what the documents make
+// them, on both engines: the year clearing, the clearing of chosen tables,
+// the import of document tables (and of the sums' own table, whose file
+// counts for nothing), the line tables made anew for a custom field's new
+// type, and a restore from a backup whose sums were wrong.
+// Afterwards the triggers are there again: a document audited then is
+// summed too.
+#include "core/accountset/AccountSetBackup.h"
+#include "core/accountset/AccountSetCatalog.h"
+#include "core/accountset/CustomColumns.h"
+#include "core/accountset/KeptBalances.h"
+#include "core/accountset/TableTransfer.h"
+#include "maintenance/AccountSetClearing.h"
+#include "support/KeptBalanceCheck.h"
+#include "support/TestSupport.h"
+
+#include <QDateTime>
+#include <functional>
+
+namespace {
+// An audited document of the kind at the warehouse, written as a plain
+// statement writes it (the triggers sum it).
+void audited(Db &db, const QString &kind, const QString &id, const QDate &day, const QString &goods, int quantity)
+{
+    const QString warehouse = kind == QLatin1String("DBD") ? QStringLiteral("DCCKBM") : QStringLiteral("CKBM");
+    db.exec(QStringLiteral("insert into %1_ZB(ID,RQ,%2,SH) values(?,?,?,?)").arg(kind, warehouse),
+            {id, QDateTime(day, QTime(9, 0)), QStringLiteral("01"), QStringLiteral("T")});
+    if (kind == QLatin1String("DBD"))
+        db.exec(QStringLiteral("update DBD_ZB set DRCKBM=? where ID=?"), {QStringLiteral("02"), id});
+    for (int xh = 1; xh <= 2; ++xh)
+        db.exec(QStringLiteral("insert into %1_MX(ID,XH,SPBM,SL,DJ,JE) values(?,?,?,?,?,?)").arg(kind),
+                {id, xh, goods + QString::number(xh), quantity * xh, 1.25, quantity * xh * 1.25});
+}
+
+// Documents of two years, the second opened by opening stock.
+void documents(Db &db)
+{
+    int n = 0;
+    for (const QString &kind : {QStringLiteral("RKD"), QStringLiteral("CKD"), QStringLiteral("DBD"), QStringLiteral("BSD")})
+        for (int month = 1; month <= 12; month += 5)
+            for (int year : {2033, 2034}) {
+                ++n;
+                audited(db, kind, QStringLiteral("U%1").arg(n), QDate(year, month, 3), QStringLiteral("UG"), n);
+            }
+    audited(db, QStringLiteral("QCKCD"), QStringLiteral("Q2034"), QDate(2034, 1, 1), QStringLiteral("UG"), 5);
+}
+
+void verifyKept(Db &db, const char *when)
+{
+    const QStringList differ = KeptBalanceDifferences(db);
+    QVERIFY2(differ.isEmpty(), qPrintable(QString::fromLatin1(when) + QStringLiteral(":\n") + differ.join(u'\n')));
+    QVERIFY2(KeptBalanceRows(db) > 0, when);
+    // The triggers sum what comes after.
+    static int after = 0;
+    audited(db, QStringLiteral("RKD"), QStringLiteral("AFTER%1").arg(++after), QDate(2034, 6, 9), QStringLiteral("UH"), 3);
+    const QStringList later = KeptBalanceDifferences(db);
+    QVERIFY2(later.isEmpty(), qPrintable(QString::fromLatin1(when) + QStringLiteral(", then a document:\n") + later.join(u'\n')));
+    QVERIFY(KeepsBalances(db));
+}
+
+struct Case {
+    const char *name;
+    std::function<void(Db &db, const QString &dir)> work;
+};
+
+QVector<Case> cases()
+{
+    return {
+        {"year clearing", [](Db &db, const QString &) { ClearYear(db, 2033); }},
+        {"table clearing",
+         [](Db &db, const QString &) { ClearTables(db, {QStringLiteral("CKD_MX"), QStringLiteral("DBD_ZB")}); }},
+        {"import",
+         [](Db &db, const QString &dir) {
+             const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
+             const QStringList tables{QStringLiteral("RKD_ZB"), QStringLiteral("RKD_MX"), KeptMonthTable()};
+             // The file of the sums' table does not fit the documents.
+             db.exec(QStringLiteral("update KC_YDHZ set SL=SL+1"));
+             ExportTables(db, catalog, dir, tables, TableFileType::Dat);
+             // The documents gone: the import brings them back and sums them.
+             db.exec(QStringLiteral("delete from RKD_MX"));
+             db.exec(QStringLiteral("delete from RKD_ZB"));
+             ImportTables(db, catalog, dir, tables, TableFileType::Dat, true);
+         }},
+        {"custom columns",
+         [](Db &db, const QString &) {
+             // SQLite makes the line tables anew in the new type.
+             const CustomColumnsOutcome out =
+                 RecreateCustomColumns(db, {{QStringLiteral("DEF1"), QStringLiteral("数值型"), 12, 2}});
+             QVERIFY2(out.refusal.isEmpty(), qPrintable(out.refusal));
+         }},
+        {"restore",
+         [](Db &db, const QString &dir) {
+             // The backup holds sums that do not fit its documents.
+             db.exec(QStringLiteral("update KC_YDHZ set SL=SL+1"));
+             db.exec(QStringLiteral("delete from KC_LJHZ where SPBM=?"), {QStringLiteral("UG1")});
+             const AccountSetLocation where = LocationOf(db);
+             const QString file = dir + QStringLiteral("/kept.bak");
+             BackupAccountSet(where, file);
+             PreparedRestore prepared = PrepareRestore(where, file);
+             CompleteRestore(db, where, prepared);
+         }},
+    };
+}
+} // namespace
+
+class TestKeptBalanceUpkeep : public QObject {
+    Q_OBJECT
+private slots:
+    void bulkWork_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("which");
+        for (const char *engine : {"sqlite", "postgres"})
+            for (int i = 0; i < cases().size(); ++i)
+                QTest::addRow("%s %s", engine, cases()[i].name) << QString::fromLatin1(engine) << i;
+    }
+    void bulkWork()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, which);
+        const DbEngine e = engine == QLatin1String("postgres") ? DbEngine::PostgreSQL : DbEngine::SQLite;
+        if (e == DbEngine::PostgreSQL && !PostgresAvailable()) QSKIP("no PostgreSQL test server");
+        QTemporaryDir dir;
+        Db db(QStringLiteral("upkeep"));
+        OpenFreshAccountSet(db, e, dir.path(), false);
+        documents(db);
+        verifyKept(db, "before");
+        cases()[which].work(db, dir.path());
+        verifyKept(db, cases()[which].name);
+    }
+};
+
+QTEST_MAIN(TestKeptBalanceUpkeep)
+#include "test_kept_balance_upkeep.moc"

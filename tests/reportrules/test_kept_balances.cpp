@@ -1,0 +1,397 @@
+// The stock sums kept per month and in all (core/accountset/KeptBalances.h)
+// and the period statements read from them, on both engines:
+//
+// - after a random mix of audits, cancels, audits again, back-dated
+//   documents, re-priced lines, and documents moved, edited and deleted by
+//   plain statements, every kept row is what the audited lines, summed
+//   again here line by line, make it;
+// - the statements read from the kept sums are, row for row and figure for
+//   figure, those read from every line, for random ranges (inside months
+//   and across them), warehouses, categories and codes differing in letter
+//   case only;
+// - a set made before the kept sums gets them, summed from its documents,
+//   from its upgrade, and reads the same statements before and after; one
+//   of their version whose triggers are gone gets them when opened;
+// - the check itself sees kept sums that fell behind.
+#include "core/accountset/AccountSetUpgrade.h"
+#include "core/accountset/KeptBalances.h"
+#include "core/kinds/StockMovements.h"
+#include "reports/stock/PeriodStatementRows.h"
+#include "stock/CostReallocation.h"
+#include "stock/StockPosting.h"
+#include "support/DecimalTestOutput.h"
+#include "support/KeptBalanceCheck.h"
+#include "support/ReportFixture.h"
+#include "support/StockDocuments.h"
+
+#include <QRandomGenerator>
+
+namespace {
+// Two codes differ in letter case only: the statements show them as one.
+const QStringList kGoods{QStringLiteral("KB01"), QStringLiteral("KB02"), QStringLiteral("KB03"), QStringLiteral("kb03")};
+const QStringList kWarehouses{QStringLiteral("0101"), QStringLiteral("0102"), QStringLiteral("02"), QStringLiteral("03")};
+const QStringList kChosen{QStringLiteral("%"), QStringLiteral("01"), QStringLiteral("0101"), QStringLiteral("02")};
+const QDate kFirst(2033, 1, 1), kLast(2034, 12, 31); // years without the demo's documents
+
+PostingSettings settings()
+{
+    PostingSettings s;
+    s.allowNegativeStock = true;
+    s.priceDecimals = 2;
+    return s;
+}
+
+QDate dayIn(QRandomGenerator &rng) { return kFirst.addDays(rng.bounded(int(kFirst.daysTo(kLast)) + 1)); }
+QDateTime timeOn(QRandomGenerator &rng) { return QDateTime(dayIn(rng), QTime(8 + rng.bounded(10), rng.bounded(60))); }
+
+struct Doc {
+    QString code, id;
+};
+
+class Mix {
+public:
+    Mix(ReportFixture &f, quint32 seed) : m_f(f), m_rng(seed)
+    {
+        for (const StockMovement &m : StockMovements())
+            if (!m_codes.contains(m.code)) m_codes << m.code;
+    }
+
+    // One random step.
+    void step()
+    {
+        const int pick = m_docs.isEmpty() ? 0 : m_rng.bounded(100);
+        if (pick < 35) return add();
+        const Doc d = m_docs[m_rng.bounded(m_docs.size())];
+        const bool audited = AuditFlag(db(), d.code, d.id) == QLatin1String("T");
+        if (pick < 50) return post(d, audited ? PostDirection::Cancel : PostDirection::Audit);
+        if (pick < 58 && audited) return reprice(d);
+        if (pick < 66 && d.code != OpeningStockCode()) return exec(QStringLiteral("update %1_ZB set RQ=? where ID=?"), d, {timeOn(m_rng), d.id});
+        if (pick < 72) return moveWarehouse(d);
+        if (pick < 80) return editLine(d);
+        if (pick < 85) return addLine(d);
+        if (pick < 90) return renumber(d);
+        if (pick < 95) return exec(QStringLiteral("update %1_ZB set SH=? where ID=?"), d, {audited ? QStringLiteral("F") : QStringLiteral("T"), d.id});
+        remove(d);
+    }
+
+private:
+    Db &db() { return m_f.db(); }
+
+    void add()
+    {
+        const QString code = m_codes[m_rng.bounded(m_codes.size())];
+        const QString id = QStringLiteral("K%1").arg(++m_serial, 4, 10, QLatin1Char('0'));
+        // Opening stock starts the first year only: the second year's
+        // balance starts before every record.
+        const QDate day = code == OpeningStockCode() ? kFirst : dayIn(m_rng);
+        // Now and then goods seen on a few documents only: some lie wholly
+        // before a range or after it.
+        const QStringList goods =
+            m_rng.bounded(4) == 0 ? QStringList{QStringLiteral("KS%1").arg(m_rng.bounded(12), 2, 10, QLatin1Char('0'))} : kGoods;
+        InsertRandomDocument(db(), m_rng, code, id, {{QStringLiteral("RQ"), QDateTime(day, QTime(9, 0))}}, kWarehouses, goods);
+        m_docs.append({code, id});
+        if (m_rng.bounded(8) != 0) post(m_docs.last(), PostDirection::Audit);
+    }
+
+    void post(const Doc &d, PostDirection direction)
+    {
+        // A refusal (a guarded cancel) leaves everything as it was.
+        PostDocument(db(), d.code, d.id, direction, QStringLiteral("管理员"), {}, settings());
+    }
+
+    void reprice(const Doc &d)
+    {
+        const QString goods = db().scalar(QStringLiteral("select SPBM from %1_MX where ID=?").arg(d.code), {d.id}).toString();
+        if (goods.isEmpty()) return;
+        ReallocateCost(db(), d.code, d.id, goods, Decimal(50 + int(m_rng.bounded(500))).divided(Decimal(100), 2), 2);
+    }
+
+    void exec(const QString &sql, const Doc &d, const QVariantList &params) { db().exec(sql.arg(d.code), params); }
+
+    void moveWarehouse(const Doc &d)
+    {
+        const QString column = d.code != QLatin1String("DBD") ? QStringLiteral("CKBM")
+            : m_rng.bounded(2)                                 ? QStringLiteral("DCCKBM")
+                                                               : QStringLiteral("DRCKBM");
+        db().exec(QStringLiteral("update %1_ZB set %2=? where ID=?").arg(d.code, column),
+                  {kWarehouses[m_rng.bounded(kWarehouses.size())], d.id});
+    }
+
+    QVector<int> lines(const Doc &d)
+    {
+        QVector<int> xh;
+        for (const DbRow &r : db().rows(QStringLiteral("select XH from %1_MX where ID=? order by XH").arg(d.code), {d.id}))
+            xh << r.value(QStringLiteral("XH")).toInt();
+        return xh;
+    }
+
+    // A line's quantity, amount or goods changed, or the line deleted.
+    void editLine(const Doc &d)
+    {
+        const QVector<int> xh = lines(d);
+        if (xh.isEmpty()) return;
+        const int line = xh[m_rng.bounded(xh.size())];
+        switch (m_rng.bounded(4)) {
+        case 0:
+            db().exec(QStringLiteral("update %1_MX set SL=? where ID=? and XH=?").arg(d.code),
+                      {Decimal(1 + int(m_rng.bounded(30))).toVariant(), d.id, line});
+            break;
+        case 1:
+            db().exec(QStringLiteral("update %1_MX set JE=? where ID=? and XH=?").arg(d.code),
+                      {RandomCents(m_rng, 300).toVariant(), d.id, line});
+            break;
+        case 2:
+            db().exec(QStringLiteral("update %1_MX set SPBM=? where ID=? and XH=?").arg(d.code),
+                      {kGoods[m_rng.bounded(kGoods.size())], d.id, line});
+            break;
+        default:
+            db().exec(QStringLiteral("delete from %1_MX where ID=? and XH=?").arg(d.code), {d.id, line});
+        }
+    }
+
+    void addLine(const Doc &d)
+    {
+        const QVector<int> xh = lines(d);
+        const Decimal quantity(1 + int(m_rng.bounded(9))), amount = RandomCents(m_rng, 100);
+        db().exec(QStringLiteral("insert into %1_MX(ID,XH,SPBM,SL,DJ,JE) values(?,?,?,?,?,?)").arg(d.code),
+                  {d.id, xh.isEmpty() ? 1 : xh.last() + 1, kGoods[m_rng.bounded(kGoods.size())], quantity.toVariant(),
+                   amount.divided(quantity, 4).toVariant(), amount.toVariant()});
+    }
+
+    // The document under a new number: header and lines one after the other.
+    void renumber(const Doc &d)
+    {
+        const QString id = QStringLiteral("K%1").arg(++m_serial, 4, 10, QLatin1Char('0'));
+        const bool headerFirst = m_rng.bounded(2);
+        for (int i = 0; i < 2; ++i)
+            db().exec(QStringLiteral("update %1_%2 set ID=? where ID=?")
+                          .arg(d.code, (i == 0) == headerFirst ? QStringLiteral("ZB") : QStringLiteral("MX")),
+                      {id, d.id});
+        for (Doc &kept : m_docs)
+            if (kept.code == d.code && kept.id == d.id) kept.id = id;
+    }
+
+    void remove(const Doc &d)
+    {
+        const bool linesFirst = m_rng.bounded(2);
+        for (int i = 0; i < 2; ++i)
+            db().exec(QStringLiteral("delete from %1_%2 where ID=?")
+                          .arg(d.code, (i == 0) == linesFirst ? QStringLiteral("MX") : QStringLiteral("ZB")),
+                      {d.id});
+        m_docs.removeIf([&](const Doc &o) { return o.code == d.code && o.id == d.id; });
+    }
+
+    ReportFixture &m_f;
+    QRandomGenerator m_rng;
+    QStringList m_codes;
+    QVector<Doc> m_docs;
+    int m_serial = 0;
+};
+
+// Every row of both statements, every figure as text.
+QStringList shown(const PeriodStatement &st, bool withStock)
+{
+    QStringList out;
+    const auto add = [&out](const char *which, const QVector<DbRow> &rows) {
+        for (const DbRow &r : rows) {
+            QStringList values;
+            for (const QVariant &v : r.values()) values << v.toString();
+            out << QString::fromLatin1(which) + values.join(u'|');
+        }
+    };
+    StockAnalysisOptions o;
+    o.compareStock = withStock;
+    add("库存分析表 ", StockAnalysisRows(st, o));
+    add("数量 ", ChangeStatementRows(st, false));
+    add("金额 ", ChangeStatementRows(st, true));
+    return out;
+}
+
+// Both statements' rows; a refused range ("日期范围不能跨年度！") as its refusal.
+QStringList shownOf(const Db &db, const PeriodRequest &request)
+{
+    QString refusal;
+    const auto st = ReadPeriodStatement(db, request, &refusal);
+    return st ? shown(*st, request.withStock) : QStringList{refusal};
+}
+
+// The statement from the kept sums against the one from every line.
+void compareWithDocuments(ReportFixture &f, PeriodRequest request)
+{
+    const QByteArray where = (request.from.toString(Qt::ISODate) + QStringLiteral("..") + request.to.toString(Qt::ISODate)
+                              + QStringLiteral(" ") + request.warehouse + QStringLiteral(" ") + request.category)
+                                 .toUtf8();
+    QString refusal;
+    request.documentsOnly = false;
+    const auto kept = ReadPeriodStatement(f.db(), request, &refusal);
+    request.documentsOnly = true;
+    const auto lines = ReadPeriodStatement(f.db(), request, &refusal);
+    QVERIFY2(bool(kept) == bool(lines), where.constData());
+    if (!kept) return;
+    const QStringList a = shown(*kept, request.withStock), b = shown(*lines, request.withStock);
+    QStringList differ;
+    for (const QString &r : a)
+        if (!b.contains(r)) differ << QStringLiteral("kept:  ") + r;
+    for (const QString &r : b)
+        if (!a.contains(r)) differ << QStringLiteral("lines: ") + r;
+    QVERIFY2(a == b, qPrintable(QString::fromUtf8(where) + u'\n' + differ.join(u'\n')));
+}
+
+void verifyKept(const Db &db, const char *when)
+{
+    const QStringList differ = KeptBalanceDifferences(db);
+    QVERIFY2(differ.isEmpty(), qPrintable(QString::fromLatin1(when) + QStringLiteral(":\n") + differ.join(u'\n')));
+}
+
+// Random ranges: whole months, cut months, one day, a year, the end after
+// every document.
+PeriodRequest randomRequest(QRandomGenerator &rng)
+{
+    QDate from = dayIn(rng).addDays(-20), to;
+    switch (rng.bounded(4)) {
+    case 0: // whole months
+        from = QDate(from.year(), from.month(), 1);
+        to = from.addMonths(1 + rng.bounded(3)).addDays(-1);
+        break;
+    case 1:
+        to = from;
+        break;
+    case 2:
+        to = kLast.addDays(rng.bounded(40));
+        break;
+    default:
+        to = from.addDays(rng.bounded(400));
+    }
+    PeriodRequest r{from, to, kChosen[rng.bounded(kChosen.size())]};
+    r.category = rng.bounded(3) == 0 ? QStringLiteral("02") : QStringLiteral("%");
+    r.withStock = rng.bounded(2) == 0;
+    return r;
+}
+
+void addGoods(ReportFixture &f)
+{
+    f.goods(kGoods[0], QStringLiteral("汇总甲"), QStringLiteral("01"));
+    f.goods(kGoods[1], QStringLiteral("汇总乙"), QStringLiteral("02"));
+    f.goods(kGoods[2], QStringLiteral("汇总丙"), QStringLiteral("02"));
+}
+
+DbEngine engineOf(const QString &name) { return name == QLatin1String("postgres") ? DbEngine::PostgreSQL : DbEngine::SQLite; }
+} // namespace
+
+class TestKeptBalances : public QObject {
+    Q_OBJECT
+private slots:
+    void randomMix_data() { AddRandomProofRows(); }
+    void randomMix()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, seed);
+        if (engineOf(engine) == DbEngine::PostgreSQL && !PostgresAvailable()) QSKIP("no PostgreSQL test server");
+        ReportFixture f(engineOf(engine));
+        addGoods(f);
+        QVERIFY(KeepsBalances(f.db()));
+        Mix mix(f, quint32(seed));
+        for (int n = 1; n <= 240; ++n) {
+            mix.step();
+            if (n % 20 == 0) verifyKept(f.db(), "after a run of changes");
+            if (QTest::currentTestFailed()) return;
+        }
+        QVERIFY(KeptBalanceRows(f.db()) > 0);
+        QRandomGenerator rng(quint32(seed) * 7919u);
+        for (int n = 0; n < 24; ++n) {
+            compareWithDocuments(f, randomRequest(rng));
+            if (QTest::currentTestFailed()) return;
+        }
+    }
+
+    // A set of the version before the kept sums (no tables, no triggers)
+    // reads its statements from the lines; its upgrade sums its documents
+    // into them, and the triggers keep them from then on.
+    void upgradeSumsTheDocuments_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addRow("sqlite") << QStringLiteral("sqlite");
+        QTest::addRow("postgres") << QStringLiteral("postgres");
+    }
+    void upgradeSumsTheDocuments()
+    {
+        QFETCH(QString, engine);
+        if (engineOf(engine) == DbEngine::PostgreSQL && !PostgresAvailable()) QSKIP("no PostgreSQL test server");
+        ReportFixture f(engineOf(engine));
+        addGoods(f);
+        Mix mix(f, 11);
+        for (int n = 0; n < 60; ++n) mix.step();
+        {
+            DbTransaction tx(f.db());
+            DropKeptBalanceTriggers(f.db());
+            for (const QString &t : {KeptMonthTable(), KeptTotalTable()}) f.db().exec(QStringLiteral("drop table ") + t);
+            f.db().exec(QStringLiteral("update GG_SCHEMA set VERSION=?"), {kKeptBalancesVersion - 1});
+            tx.commit();
+        }
+        QVERIFY(!KeepsBalances(f.db()));
+        QRandomGenerator rng(5);
+        QVector<PeriodRequest> requests;
+        QVector<QStringList> before;
+        for (int n = 0; n < 6; ++n) {
+            requests << randomRequest(rng);
+            before << shownOf(f.db(), requests.last());
+        }
+
+        const SchemaUpgrade r = UpgradeAccountSet(f.db());
+        QVERIFY2(r.failure.isEmpty(), qPrintable(r.failure));
+        QCOMPARE(r.reached, kAccountSetSchemaVersion);
+        QVERIFY(KeepsBalances(f.db()));
+        QVERIFY(KeptBalanceRows(f.db()) > 0);
+        verifyKept(f.db(), "after the upgrade");
+        for (int n = 0; n < requests.size(); ++n)
+            QCOMPARE(shownOf(f.db(), requests[n]), before[n]);
+        for (int n = 0; n < 40; ++n) mix.step();
+        verifyKept(f.db(), "after changes since the upgrade");
+    }
+
+    // A set of the current version whose triggers are gone gets them, and
+    // its sums, when it is opened.
+    void openingMakesMissingTriggers_data() { upgradeSumsTheDocuments_data(); }
+    void openingMakesMissingTriggers()
+    {
+        QFETCH(QString, engine);
+        if (engineOf(engine) == DbEngine::PostgreSQL && !PostgresAvailable()) QSKIP("no PostgreSQL test server");
+        ReportFixture f(engineOf(engine));
+        addGoods(f);
+        Mix mix(f, 23);
+        DropKeptBalanceTriggers(f.db());
+        for (int n = 0; n < 40; ++n) mix.step();
+        QVERIFY(!KeepsBalances(f.db()));
+        QVERIFY(!KeptBalanceDifferences(f.db()).isEmpty());
+        const SchemaUpgrade r = UpgradeAccountSet(f.db());
+        QVERIFY2(r.failure.isEmpty(), qPrintable(r.failure));
+        QCOMPARE(r.reached, kAccountSetSchemaVersion);
+        QVERIFY(KeepsBalances(f.db()));
+        verifyKept(f.db(), "after the opening");
+        for (int n = 0; n < 20; ++n) mix.step();
+        verifyKept(f.db(), "after changes since");
+    }
+
+    // Without its triggers a posting leaves the kept sums behind, and the
+    // check says where.
+    void checkSeesSumsFallenBehind()
+    {
+        ReportFixture f(DbEngine::SQLite);
+        addGoods(f);
+        DropKeptBalanceTriggers(f.db());
+        InsertDocument(f.db(), QStringLiteral("RKD"), QStringLiteral("R1"),
+                       {{QStringLiteral("RQ"), QDateTime(kFirst, QTime(9, 0))}, {QStringLiteral("CKBM"), QStringLiteral("02")}},
+                       {Line(kGoods[0], "2", "3")});
+        QVERIFY(PostDocument(f.db(), QStringLiteral("RKD"), QStringLiteral("R1"), PostDirection::Audit, QStringLiteral("管理员"), {},
+                             settings())
+                    .ok());
+        const QStringList differ = KeptBalanceDifferences(f.db());
+        QCOMPARE(differ, QStringList({QStringLiteral("KC_YDHZ 2033-01|KB01|2|02: kept SL 0 JE 0 BS 0, documents SL 2.0000 JE 6.00 BS 1"),
+                                      QStringLiteral("KC_LJHZ KB01|02: kept SL 0 JE 0 BS 0, documents SL 2.0000 JE 6.00 BS 1")}));
+        // Nor does the statement read the sums of a set without the triggers.
+        QVERIFY(!KeepsBalances(f.db()));
+    }
+};
+
+QTEST_MAIN(TestKeptBalances)
+#include "test_kept_balances.moc"
