@@ -21,6 +21,7 @@
 // selected figures of one set on the connected data module.
 #include "BenchHarness.h"
 
+#include "core/accountset/AccountSetUpgrade.h"
 #include "core/accountset/BenchmarkAccountSet.h"
 #include "core/session/DataModule.h"
 
@@ -98,6 +99,21 @@ inline void GenerateBenchmarkSet(Db &db, int lines)
 }
 inline void GenerateBenchmarkAccountSet(Db &db) { GenerateBenchmarkSet(db, SetLines(QStringLiteral("1m"))); }
 
+// A shared set made by an older build is brought to this build's schema
+// before it is read, as the login would, so that figures are those of the
+// program as built (once: the set keeps the version reached).
+inline void BringSharedSetUp(Db &db, const QString &what)
+{
+    if (ReadSchemaVersion(db) >= kAccountSetSchemaVersion) return;
+    QElapsedTimer t;
+    t.start();
+    const SchemaUpgrade r = UpgradeAccountSet(db);
+    if (!r.refusal.isEmpty() || !r.failure.isEmpty()) fail(what + QStringLiteral(": upgrade failed: ") + r.refusal + r.failure);
+    // The copy the upgrade keeps of an SQLite file: the set can be made again.
+    if (!r.backupFile.isEmpty()) QFile::remove(r.backupFile);
+    note(QStringLiteral("%1: schema %2 brought to %3 in %4 s").arg(what).arg(r.found).arg(r.reached).arg(t.nsecsElapsed() / 1e9, 0, 'f', 1));
+}
+
 struct BenchmarkSetsProgram {
     QStringList figures;
     // The set each figure reads ("1m", "10m"; empty: an empty account set
@@ -154,6 +170,7 @@ inline int RunOnBenchmarkSets(int argc, char **argv, BenchmarkSetsProgram p)
         }
         if (path.isEmpty()) path = home.path() + QStringLiteral("/bench-%1-new.db").arg(set.isEmpty() ? QStringLiteral("empty") : set);
         dm.MainConnection.openSqlite(path, true);
+        if (!generate && path == SharedSqliteFile(set)) BringSharedSetUp(dm.MainConnection, path);
         if (generate) {
             if (set.isEmpty()) CreateAccountSet(dm.MainConnection, false);
             else p.generate(dm.MainConnection, SetLines(set));
@@ -173,6 +190,11 @@ inline int RunOnBenchmarkSets(int argc, char **argv, BenchmarkSetsProgram p)
             if (!shared.isEmpty()) {
                 generate = false;
                 drop = p.writes;
+                {
+                    Db up(QStringLiteral("bench_pg_upgrade"));
+                    up.openPostgres(pgParams(shared));
+                    BringSharedSetUp(up, shared);
+                }
                 name = p.writes ? CopyPgDatabase(shared) : shared;
             }
         }

@@ -1,6 +1,7 @@
 #include "core/db/BulkLoad.h"
 
 #include "core/db/PgCopyIn.h"
+#include "core/db/SqliteBind.h"
 #include "core/db/SqliteHandle.h"
 #include "core/db/WriteFailure.h"
 
@@ -30,7 +31,7 @@ public:
     {
         if (values.size() != m_columns) throw DbError(QStringLiteral("Parameter count mismatch"));
         for (int i = 0; i < m_columns; ++i)
-            if (bind(i + 1, values[i]) != SQLITE_OK) throw DbError(engineError());
+            if (SqliteBindValue(m_statement, i + 1, values[i]) != SQLITE_OK) throw DbError(engineError());
         // Texts and bytes are bound without a copy, for this one step: every
         // value is bound anew before the next.
         const int step = sqlite3_step(m_statement);
@@ -45,32 +46,6 @@ public:
     void finish() override {}
 
 private:
-    // As Qt's driver binds a value, so that the same row is stored.
-    int bind(int at, const QVariant &v)
-    {
-        if (BoundAsNull(v)) return sqlite3_bind_null(m_statement, at);
-        switch (v.typeId()) {
-        case QMetaType::QByteArray: {
-            const QByteArray *bytes = static_cast<const QByteArray *>(v.constData());
-            return sqlite3_bind_blob(m_statement, at, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
-        }
-        case QMetaType::Int:
-        case QMetaType::Bool: return sqlite3_bind_int(m_statement, at, v.toInt());
-        case QMetaType::Double: return sqlite3_bind_double(m_statement, at, v.toDouble());
-        case QMetaType::UInt:
-        case QMetaType::LongLong: return sqlite3_bind_int64(m_statement, at, v.toLongLong());
-        case QMetaType::QString: {
-            const QString *text = static_cast<const QString *>(v.constData());
-            return sqlite3_bind_text16(m_statement, at, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
-        }
-        default: {
-            // Dates never come here (Db::toDb makes them text).
-            const QString text = v.toString();
-            return sqlite3_bind_text16(m_statement, at, text.utf16(), int(text.size() * sizeof(QChar)),
-                                       SQLITE_TRANSIENT);
-        }
-        }
-    }
     QString engineError() const { return QString::fromUtf8(sqlite3_errmsg(m_db)).trimmed(); }
 
     sqlite3 *m_db = nullptr;

@@ -361,6 +361,11 @@ std::function<void(const QString &)> &statementTrace()
 
 void SetStatementTrace(std::function<void(const QString &sql)> trace) { statementTrace() = std::move(trace); }
 
+void TraceStatement(const QString &sql)
+{
+    if (statementTrace()) statementTrace()(sql);
+}
+
 QSqlQuery Db::run(const QString &sql, const QVariantList &params) const
 {
     if (statementTrace()) statementTrace()(sql);

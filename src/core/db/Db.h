@@ -310,6 +310,7 @@ private:
         std::unique_ptr<StatementWatch> m_watch;
     };
     friend class DbStatement;
+    friend class DirectRowReader;
     QString m_name;
     DbEngine m_engine = DbEngine::SQLite;
     bool m_inTransaction = false;

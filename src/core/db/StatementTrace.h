@@ -7,3 +7,5 @@
 #include <functional>
 
 void SetStatementTrace(std::function<void(const QString &sql)> trace);
+// Tells the trace of a statement sent by another way than Db::exec.
+void TraceStatement(const QString &sql);

@@ -1,6 +1,7 @@
 #include "reports/stock/PeriodMovements.h"
 
 #include "core/accountset/KeptBalances.h"
+#include "core/db/DirectRows.h"
 #include "reports/frame/FilterConditions.h"
 #include "reports/stock/PeriodReadPlan.h"
 #include "reports/stock/PeriodStatement.h"
@@ -54,17 +55,10 @@ SqlCondition GoodsCategoryCondition(const Db &db, const QString &column, const Q
 namespace {
 constexpr int kQuantity = 4, kAmount = 2;
 
-// An exact sum (Db::exactSum) in whole units of its last place.
-qint64 units(const Db &db, const QVariant &v, int scale)
+// Hundreds of thousands of sums: read past Qt's copies of every value.
+void forEachRow(const Db &db, const SqlCondition &q, const std::function<void(const DirectRow &)> &each)
 {
-    return qint64(db.sumValue(v, scale).round(scale).mantissa());
-}
-
-template <class Each> void forEachRow(const Db &db, const SqlCondition &q, Each each)
-{
-    QSqlQuery rows = db.exec(q.sql, q.params);
-    while (rows.next()) each(rows);
-    db.checkFetched(rows);
+    ReadDirectRows(db, q.sql, q.params, each);
 }
 
 QString marks(qsizetype n)
@@ -125,10 +119,10 @@ public:
                        {}};
         q += m_keptFilter;
         q.sql += QStringLiteral(" group by SPBM");
-        forEachRow(m_db, q, [&](const QSqlQuery &r) {
-            const int i = m_sums.row(r.value(0).toString());
-            m_sums.addOpening(i, units(m_db, r.value(1), kQuantity), units(m_db, r.value(2), kAmount), w.opening);
-            m_sums.addLines(i, r.value(3).toLongLong(), w.counted);
+        forEachRow(m_db, q, [&](const DirectRow &r) {
+            const int i = m_sums.row(r.text(0));
+            m_sums.addOpening(i, r.exactSum(1, kQuantity), r.exactSum(2, kAmount), w.opening);
+            m_sums.addLines(i, r.integer(3), w.counted);
         });
     }
 
@@ -152,10 +146,10 @@ public:
                            params + QVariantList{ny} + m_orders};
             q += m_keptFilter;
             q.sql += QStringLiteral(" group by SPBM");
-            forEachRow(m_db, q, [&](const QSqlQuery &r) {
-                const int i = m_sums.row(r.value(0).toString());
-                m_sums.addOpening(i, units(m_db, r.value(1), kQuantity), units(m_db, r.value(2), kAmount), m.weight.opening);
-                m_sums.addLines(i, r.value(3).toLongLong(), m.weight.counted);
+            forEachRow(m_db, q, [&](const DirectRow &r) {
+                const int i = m_sums.row(r.text(0));
+                m_sums.addOpening(i, r.exactSum(1, kQuantity), r.exactSum(2, kAmount), m.weight.opening);
+                m_sums.addLines(i, r.integer(3), m.weight.counted);
             });
             return;
         }
@@ -166,11 +160,11 @@ public:
                        QVariantList{ny} + m_orders};
         q += m_keptFilter;
         q.sql += QStringLiteral(" group by SPBM,LX");
-        forEachRow(m_db, q, [&](const QSqlQuery &r) {
-            const int k = m_legOfOrder.value(r.value(1).toInt(), -1);
+        forEachRow(m_db, q, [&](const DirectRow &r) {
+            const int k = m_legOfOrder.value(int(r.integer(1)), -1);
             if (k < 0) return;
-            add(m_sums.row(r.value(0).toString()), k, m.weight, units(m_db, r.value(2), kQuantity),
-                units(m_db, r.value(3), kAmount), r.value(4).toLongLong());
+            add(m_sums.row(r.text(0)), k, m.weight, r.exactSum(2, kQuantity),
+                r.exactSum(3, kAmount), r.integer(4));
         });
     }
 
@@ -205,10 +199,10 @@ public:
         }
         for (int n = 0; n < reads.size(); ++n) {
             const QVector<int> &legs = legsOf[n];
-            forEachRow(m_db, reads[n], [&](const QSqlQuery &r) {
-                const int i = m_sums.row(r.value(0).toString());
-                const qint64 quantity = units(m_db, r.value(1), kQuantity), amount = units(m_db, r.value(2), kAmount);
-                const qint64 lines = r.value(3).toLongLong();
+            forEachRow(m_db, reads[n], [&](const DirectRow &r) {
+                const int i = m_sums.row(r.text(0));
+                const qint64 quantity = r.exactSum(1, kQuantity), amount = r.exactSum(2, kAmount);
+                const qint64 lines = r.integer(3);
                 for (int k : legs) add(i, k, window.weight, quantity, amount, lines);
             });
         }

@@ -27,6 +27,8 @@ public:
     // The range's sums of movement k, as the lines carry them.
     Decimal quantity(int i, int k) const { return Decimal::fromRaw(m_legs[slot(i, k)], 4); }
     Decimal amount(int i, int k) const { return Decimal::fromRaw(m_legs[slot(i, k) + 1], 2); }
+    // Whether movement k has neither quantity nor amount in the range.
+    bool rangeIsZero(int i, int k) const { return m_legs[slot(i, k)] == 0 && m_legs[slot(i, k) + 1] == 0; }
     // The opening's, each movement with its sign.
     Decimal openingQuantity(int i) const { return Decimal::fromRaw(m_opening[2 * i], 4); }
     Decimal openingAmount(int i) const { return Decimal::fromRaw(m_opening[2 * i + 1], 2); }

@@ -1,5 +1,6 @@
 #include "reports/stock/PeriodStatement.h"
 
+#include "core/db/DirectRows.h"
 #include "reports/frame/FilterConditions.h"
 #include "reports/stock/PeriodGoodsIndex.h"
 #include "reports/stock/PeriodMovements.h"
@@ -91,6 +92,7 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
             g.openingQuantity += sums.openingQuantity(i);
             g.openingAmount += sums.openingAmount(i);
             for (int k = 0; k < kinds; ++k) {
+                if (sums.rangeIsZero(i, k)) continue;
                 g.sides[k].quantity += sums.quantity(i, k);
                 g.sides[k].amount += sums.amount(i, k);
             }
@@ -118,14 +120,14 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
     {
         SqlCondition q{QStringLiteral("select BM,MC,SX01,SX02,JLDW from BM_SP where 1=1"), {}};
         q += CodePrefixFilter(db, QStringLiteral("LB"), request.category);
-        forEachRow(db, q, [&](const QSqlQuery &r) {
-            PeriodGoods *g = index.find(r.value(0).toString());
+        ReadDirectRows(db, q.sql, q.params, [&](const DirectRow &r) {
+            PeriodGoods *g = index.find(r.text(0));
             if (!g || g->known) return;
             g->known = true;
-            g->name = r.value(1).toString();
-            g->attr1 = r.value(2).toString();
-            g->attr2 = r.value(3).toString();
-            g->unit = r.value(4).toString();
+            g->name = r.text(1);
+            g->attr1 = r.text(2);
+            g->attr2 = r.text(3);
+            g->unit = r.text(4);
         });
     }
     // By code: the places are sorted, then each row moved once, instead of
