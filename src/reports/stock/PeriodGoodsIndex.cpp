@@ -21,25 +21,45 @@ int PeriodGoodsIndex::Table::lookUp(const QString &key, size_t hash) const
     }
 }
 
+void PeriodGoodsIndex::Table::rehash(size_t cellCount)
+{
+    std::vector<Slot> grown(cellCount);
+    const size_t mask = grown.size() - 1;
+    for (const Slot &s : cells) {
+        if (s.goods < 0) continue;
+        size_t i = s.hash & mask;
+        while (grown[i].goods >= 0) i = (i + 1) & mask;
+        grown[i] = s;
+    }
+    cells.swap(grown);
+}
+
+void PeriodGoodsIndex::Table::reserve(qsizetype n)
+{
+    // The slots keep pointers into the keys' texts, which a moved QString
+    // keeps: growing the list of keys does not move the texts.
+    keys.reserve(keys.size() + n);
+    size_t wanted = cells.empty() ? 1024 : cells.size();
+    while (size_t(keys.size() + n) * 2 > wanted) wanted *= 2;
+    if (wanted > cells.size()) rehash(wanted);
+}
+
 void PeriodGoodsIndex::Table::insert(const QString &key, size_t hash, int row)
 {
-    if (size_t(keys.size() + 1) * 2 > cells.size()) {
-        std::vector<Slot> grown(cells.empty() ? 1024 : cells.size() * 2);
-        const size_t mask = grown.size() - 1;
-        for (const Slot &s : cells) {
-            if (s.goods < 0) continue;
-            size_t i = s.hash & mask;
-            while (grown[i].goods >= 0) i = (i + 1) & mask;
-            grown[i] = s;
-        }
-        cells.swap(grown);
-    }
+    if (size_t(keys.size() + 1) * 2 > cells.size()) rehash(cells.empty() ? 1024 : cells.size() * 2);
     keys.append(key);
     const QString &kept = keys.constLast();
     const size_t mask = cells.size() - 1;
     size_t i = hash & mask;
     while (cells[i].goods >= 0) i = (i + 1) & mask;
     cells[i] = {hash, kept.constData(), kept.size(), row};
+}
+
+void PeriodGoodsIndex::reserve(qsizetype n)
+{
+    m_st.goods.reserve(m_st.goods.size() + n);
+    m_exact.reserve(n);
+    m_folded.reserve(n);
 }
 
 PeriodGoods *PeriodGoodsIndex::find(const QString &code)

@@ -14,6 +14,9 @@ public:
     PeriodGoodsIndex(PeriodStatement &st, int kinds) : m_st(st), m_kinds(kinds) {}
     // The row of the code, made (with its code as read) when none matches.
     PeriodGoods &at(const QString &code);
+    // Room for n more codes, so that rows and tables are not moved as they
+    // grow.
+    void reserve(qsizetype n);
     // The row of the code; nullptr for none.
     PeriodGoods *find(const QString &code);
 
@@ -30,6 +33,8 @@ private:
         std::vector<Slot> cells; // a power of two, at most half full
         QVector<QString> keys;
         int lookUp(const QString &key, size_t hash) const;
+        void reserve(qsizetype n);
+        void rehash(size_t cellCount);
         void insert(const QString &key, size_t hash, int goods);
     };
     PeriodStatement &m_st;

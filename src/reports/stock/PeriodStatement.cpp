@@ -84,6 +84,7 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
     {
         PeriodMovementSums sums(kinds);
         ReadPeriodMovements(db, request, *start, st.movements, sums);
+        index.reserve(sums.size());
         for (int i = 0; i < sums.size(); ++i) {
             if (sums.lines(i) <= 0) continue;
             PeriodGoods &g = index.at(sums.code(i));
@@ -107,12 +108,14 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
         }
 
     if (request.withStock) {
-        SqlCondition q{QStringLiteral("select SPBM,sum(KCSL) as KCSL from KC_KCDTB where 1=1"), {}};
+        // Every goods item and warehouse: the sums exact, read past Qt's copies.
+        const QString sum = db.exactSum(QStringLiteral("KCSL"), StockScale::Quantity);
+        SqlCondition q{QStringLiteral("select SPBM,%1 from KC_KCDTB where 1=1").arg(sum), {}};
         q += WarehouseFilter(db, QStringLiteral("CKBM"), request.warehouse);
         q += GoodsCategoryCondition(db, QStringLiteral("SPBM"), request.category);
-        q.sql += QStringLiteral(" group by SPBM having sum(KCSL)<>0");
-        forEachRow(db, q, [&](const QSqlQuery &r) {
-            index.at(r.value(0).toString()).stock = Decimal::fromVariant(r.value(1), StockScale::Quantity);
+        q.sql += QStringLiteral(" group by SPBM having %1<>0").arg(sum);
+        ReadDirectRows(db, q.sql, q.params, [&](const DirectRow &r) {
+            index.at(r.text(0)).stock = Decimal::fromRaw(r.exactSum(1, StockScale::Quantity), StockScale::Quantity);
         });
     }
     // The names from the goods list: the first goods item of a code,
