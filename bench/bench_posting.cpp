@@ -7,8 +7,8 @@
 // The audit also marks the header audited and makes each line's price its
 // goods' reference price; every goods of a receipt is given another price
 // first (untimed), so it must write all 1,000 prices. The bare SQL of the
-// figure does the same writes: the header mark, the stock rows and the
-// prices. A note line beside each figure gives the bare SQL of the stock
+// figure does the same writes: the header mark (which, as the audit's,
+// adds the receipt to the kept stock sums), the stock rows and the prices. A note line beside each figure gives the bare SQL of the stock
 // rows alone and the ratio to it.
 //
 // posting-audit-1000-searchindexed: the same audit on the generated set of
@@ -191,6 +191,10 @@ void measure(Db &db, const QString &engine, const QString &name, const std::func
         if (db.scalar(QStringLiteral("select count(*) from BM_SP where DJ<>1.25 and BM in (select SPBM from RKD_MX where ID=?)"), {r.id}).toInt() != 0)
             bench::fail(QStringLiteral("the audit left goods prices unwritten"));
         prepareWrite(db, r);
+        // The receipt marked not audited again (untimed), so that the bare
+        // mark writes the kept stock sums as the audit did.
+        db.exec(QStringLiteral("update RKD_ZB set SH=null where ID=?"), {r.id});
+        checkpoint(db);
         t.restart();
         bareWrite(db, r, true, warehouse);
         bare.push_back(t.nsecsElapsed() / 1e9);
