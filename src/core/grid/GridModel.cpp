@@ -159,10 +159,10 @@ void GridModel::appendLoadedRows(const QVector<DbRow> &rows)
     if (rows.isEmpty()) return;
     int at = m_rows.size();
     while (at > 0 && m_rows[at - 1].state == RowState::Inserted) --at;
-    const QVector<Row> read = readRows(rows);
+    QVector<Row> read = readRows(rows);
     beginInsertRows({}, at, at + read.size() - 1);
     if (at == m_rows.size()) {
-        for (const Row &r : read) m_rows.append(std::move(const_cast<Row &>(r)));
+        for (Row &r : read) m_rows.append(std::move(r));
     } else {
         for (int i = 0; i < read.size(); ++i) m_rows.insert(at + i, read[i]);
     }
