@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRadioButton>
+#include <QThreadPool>
 
 #include <malloc.h>
 
@@ -72,6 +73,9 @@ void runFigures(TFormDM &dm, const QString &set)
     s.PriceDecimals = 2;
     const QDate from = QDate(s.WorkDate.year(), s.WorkDate.month(), 1).addMonths(-1), to = from.addMonths(1).addDays(-1);
 
+    // The rows of the last set's windows are freed on pool threads, a few
+    // at a time: they are gone before this set's peak is measured.
+    QThreadPool::globalInstance()->waitForDone();
     resetPeak();
     const double before = statusMb("VmRSS");
     {

@@ -167,8 +167,7 @@ private slots:
         g.code = kGoods;
         g.known = g.moved = true;
         g.openingQuantity = Decimal::fromString(QStringLiteral("10"));
-        g.sides.resize(st.movements.size());
-        g.sides.last() = {false, Decimal::fromString(QStringLiteral("2")), Decimal(), Decimal()};
+        g.side(int(st.movements.size()) - 1) = {false, Decimal::fromString(QStringLiteral("2")), Decimal(), Decimal()};
         st.goods << g;
         const QVector<StatementColumn> columns = ChangeColumns(st.movements);
         QCOMPARE(columns.size(), shipped + 1);

@@ -37,19 +37,35 @@ GridModel::~GridModel()
     releaseRows();
 }
 
-const QVariant &GridModel::Row::original(int column) const
+GridModel::Row::Row(const Row &other)
+    : values(other.values), before(other.before ? std::make_unique<Before>(*other.before) : nullptr),
+      state(other.state), kept(other.kept)
 {
-    static const QVariant none;
-    if (state == RowState::Inserted) return none;
-    for (const auto &[c, v] : before)
-        if (c == column) return v;
-    return values[column];
+}
+
+GridModel::Row &GridModel::Row::operator=(const Row &other)
+{
+    if (this != &other) {
+        Row copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+QVariant GridModel::Row::original(int column) const
+{
+    if (state == RowState::Inserted) return {};
+    if (before)
+        for (const auto &[c, v] : *before)
+            if (c == column) return v;
+    return values.at(column);
 }
 
 void GridModel::Row::restoreRead()
 {
-    for (auto &[c, v] : before) values[c] = std::move(v);
-    before.clear();
+    if (before)
+        for (const auto &[c, v] : *before) values.set(c, v);
+    before.reset();
     state = RowState::Unchanged;
 }
 
@@ -67,8 +83,8 @@ int GridModel::addColumn(const GridColumn &column)
     const int at = m_columns.size();
     beginInsertColumns({}, at, at);
     m_columns << column;
-    for (Row &r : m_rows) r.values << QVariant();
-    for (Row &r : m_deleted) r.values << QVariant();
+    for (Row &r : m_rows) r.values.append(QVariant());
+    for (Row &r : m_deleted) r.values.append(QVariant());
     endInsertColumns();
     return at;
 }
@@ -111,12 +127,15 @@ QVector<GridModel::Row> GridModel::readRows(const QVector<DbRow> &rows) const
         Row r;
         const bool sameNames = src.names().size() == rows.first().names().size();
         if (asTheyAre && sameNames && src.values().size() == m_columns.size()) {
-            r.values = src.values();
+            r.values = PackedValues(src.values());
         } else {
-            r.values.reserve(m_columns.size());
+            r.values = PackedValues(int(m_columns.size()));
             for (int c = 0; c < m_columns.size(); ++c) {
-                if (sameNames) r.values << (place[c] >= 0 ? src.values().at(place[c]) : QVariant());
-                else r.values << src.value(m_columns[c].field);
+                if (sameNames) {
+                    if (place[c] >= 0) r.values.set(c, src.values().at(place[c]));
+                } else {
+                    r.values.set(c, src.value(m_columns[c].field));
+                }
             }
         }
         r.state = RowState::Unchanged;
@@ -140,9 +159,13 @@ void GridModel::appendLoadedRows(const QVector<DbRow> &rows)
     if (rows.isEmpty()) return;
     int at = m_rows.size();
     while (at > 0 && m_rows[at - 1].state == RowState::Inserted) --at;
-    const QVector<Row> read = readRows(rows);
+    QVector<Row> read = readRows(rows);
     beginInsertRows({}, at, at + read.size() - 1);
-    for (int i = 0; i < read.size(); ++i) m_rows.insert(at + i, read[i]);
+    if (at == m_rows.size()) {
+        for (Row &r : read) m_rows.append(std::move(r));
+    } else {
+        for (int i = 0; i < read.size(); ++i) m_rows.insert(at + i, read[i]);
+    }
     endInsertRows();
 }
 
@@ -227,11 +250,12 @@ void GridModel::freeAside(std::shared_ptr<QVector<Row>> rows)
 GridModel::Row GridModel::newRow(const QVariantMap &values) const
 {
     Row r;
-    for (const GridColumn &c : m_columns) {
+    r.values = PackedValues(int(m_columns.size()));
+    for (int i = 0; i < m_columns.size(); ++i) {
         QVariant v;
         for (auto it = values.begin(); it != values.end(); ++it)
-            if (it.key().compare(c.field, Qt::CaseInsensitive) == 0) v = it.value();
-        r.values << v;
+            if (it.key().compare(m_columns[i].field, Qt::CaseInsensitive) == 0) v = it.value();
+        r.values.set(i, v);
     }
     r.state = RowState::Inserted;
     return r;
@@ -293,7 +317,7 @@ QVariant GridModel::value(int row, const QString &field) const { return value(ro
 QVariant GridModel::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size()) return {};
-    return m_rows[row].values[column];
+    return m_rows[row].values.at(column);
 }
 
 QVariant GridModel::originalValue(int row, const QString &field) const
@@ -313,12 +337,14 @@ bool GridModel::setValue(int row, const QString &field, const QVariant &value)
 bool GridModel::storeValue(int row, int column, QVariant v)
 {
     Row &r = m_rows[row];
-    QVariant &cell = r.values[column];
+    QVariant cell = r.values.at(column);
     if (cell.isNull() == v.isNull() && cell == v && cell.typeId() == v.typeId()) return true;
-    if (r.state != RowState::Inserted
-        && std::none_of(r.before.cbegin(), r.before.cend(), [&](const auto &b) { return b.first == column; }))
-        r.before.append({column, std::move(cell)});
-    cell = std::move(v);
+    if (r.state != RowState::Inserted) {
+        if (!r.before) r.before = std::make_unique<Before>();
+        if (std::none_of(r.before->cbegin(), r.before->cend(), [&](const auto &b) { return b.first == column; }))
+            r.before->append({column, std::move(cell)});
+    }
+    r.values.set(column, v);
     if (r.state == RowState::Unchanged && !m_columns[column].transient) r.state = RowState::Modified;
     emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));
     emit fieldChanged(row, m_columns[column].field);
@@ -389,12 +415,13 @@ void GridModel::applyUpdates(Db &db, const QString &table, const QStringList &ke
         if (r.state == RowState::Modified) {
             // Only the columns stored since the row was read can differ.
             edited.clear();
-            for (const auto &[c, o] : r.before) {
-                if (m_columns[c].calculated) continue;
-                const QVariant &v = r.values[c];
-                if (v.isNull() == o.isNull() && v == o) continue;
-                edited << c;
-            }
+            if (r.before)
+                for (const auto &[c, o] : *r.before) {
+                    if (m_columns[c].calculated) continue;
+                    const QVariant v = r.values.at(c);
+                    if (v.isNull() == o.isNull() && v == o) continue;
+                    edited << c;
+                }
             if (edited.isEmpty()) continue;
             std::sort(edited.begin(), edited.end());
             if (!lastText || edited != lastEdited) {
@@ -404,7 +431,7 @@ void GridModel::applyUpdates(Db &db, const QString &table, const QStringList &ke
                 lastEdited = edited;
             }
             params.clear();
-            for (int c : std::as_const(edited)) params << bound(c, r.values[c]);
+            for (int c : std::as_const(edited)) params << bound(c, r.values.at(c));
             for (int c : std::as_const(keys)) params << r.original(c);
             for (int c : std::as_const(edited)) params << r.original(c);
             // No row matched: another workstation deleted the row, changed
@@ -417,10 +444,10 @@ void GridModel::applyUpdates(Db &db, const QString &table, const QStringList &ke
             QStringList names, marks;
             params.clear();
             for (int c = 0; c < m_columns.size(); ++c) {
-                if (m_columns[c].calculated || r.values[c].isNull()) continue;
+                if (m_columns[c].calculated || r.values.isNull(c)) continue;
                 names << m_columns[c].field;
                 marks << QStringLiteral("?");
-                params << bound(c, r.values[c]);
+                params << bound(c, r.values.at(c));
             }
             if (names.isEmpty()) continue;
             db.exec(QStringLiteral("insert into %1(%2) values(%3)").arg(table, names.join(','), marks.join(',')),
@@ -433,7 +460,7 @@ void GridModel::commitCache()
 {
     m_deleted.clear();
     for (Row &r : m_rows) {
-        r.before.clear();
+        r.before.reset();
         r.state = RowState::Unchanged;
     }
 }
@@ -491,7 +518,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size()) return {};
     const GridColumn &c = m_columns[index.column()];
-    const QVariant &v = m_rows[index.row()].values[index.column()];
+    const QVariant v = m_rows[index.row()].values.at(index.column());
     switch (role) {
     case Qt::DisplayRole: return displayText(index.row(), index.column());
     case Qt::EditRole:

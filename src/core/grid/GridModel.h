@@ -7,6 +7,7 @@
 #include "core/numbers/Decimal.h"
 #include "core/grid/GridColumn.h"
 #include "core/grid/ImportTarget.h"
+#include "core/grid/PackedValues.h"
 
 #include <QAbstractTableModel>
 #include <QVariantMap>
@@ -166,16 +167,28 @@ signals:
 
 private:
     enum class RowKept : quint8 { No, First, Last };
+    // One cell's value as read (or last saved), kept aside at its column's
+    // first change.
+    using Before = QVarLengthArray<std::pair<int, QVariant>, 1>;
     struct Row {
-        QVariantList values;
+        Row() = default;
+        Row(const Row &other);
+        Row(Row &&) noexcept = default;
+        Row &operator=(const Row &other);
+        Row &operator=(Row &&) noexcept = default;
+        ~Row() = default;
+
+        // Compact: a long list holds hundreds of thousands of rows.
+        PackedValues values;
         // The value as read (or last saved) of each column stored since,
         // by column: the other columns still hold what was read. A first
         // change moves the one old value here instead of copying the row.
-        QVarLengthArray<std::pair<int, QVariant>, 1> before;
+        // None (no memory) for a row never changed.
+        std::unique_ptr<Before> before;
         RowState state = RowState::Inserted;
         RowKept kept = RowKept::No;
         // The value as read from the database; null for a row not yet saved.
-        const QVariant &original(int column) const;
+        QVariant original(int column) const;
         // Back to the values as read.
         void restoreRead();
     };

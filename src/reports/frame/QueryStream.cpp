@@ -78,6 +78,57 @@ private:
     bool m_on = true;
 };
 
+// The rows handed to the window and not yet taken. A worker that reads
+// faster than the window takes the rows in (PostgreSQL hands them over
+// quicker than the window's thread files them) waits while this many are
+// queued: else a whole result could pile up in the queue as lists of
+// QVariants, several times the size the table keeps them in.
+constexpr qint64 kRowsAhead = 3 * kLargestBatch;
+
+class RowsInFlight {
+public:
+    void add(qint64 rows)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_rows += rows;
+    }
+    void taken(qint64 rows)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_rows -= rows;
+        }
+        m_changed.notify_all();
+    }
+    void waitBelow(qint64 limit, const std::atomic<bool> &cancel)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (m_rows > limit && !cancel.load()) m_changed.wait_for(lock, std::chrono::milliseconds(20));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qint64 m_rows = 0;
+};
+
+// Counts a batch as taken once the window's call that carries it has run,
+// or was dropped (a job cancelled meanwhile).
+class BatchInFlight {
+public:
+    BatchInFlight(std::shared_ptr<RowsInFlight> flow, qint64 rows) : m_flow(std::move(flow)), m_rows(rows)
+    {
+        m_flow->add(m_rows);
+    }
+    ~BatchInFlight() { m_flow->taken(m_rows); }
+    BatchInFlight(const BatchInFlight &) = delete;
+    BatchInFlight &operator=(const BatchInFlight &) = delete;
+
+private:
+    std::shared_ptr<RowsInFlight> m_flow;
+    qint64 m_rows;
+};
+
 // Tells the stream while a statement of the job runs, so that a cancel
 // can stop it.
 using StatementRuns = std::function<void(bool runs)>;
@@ -158,7 +209,9 @@ public:
     void send(int tag, const QVector<DbRow> &rows) override
     {
         if (rows.isEmpty() || cancelled()) return;
-        m_post([tag, rows](QueryStream *s) { emit s->rowsReady(tag, rows); });
+        auto batch = std::make_shared<BatchInFlight>(m_flow, rows.size());
+        m_post([tag, rows, batch](QueryStream *s) { emit s->rowsReady(tag, rows); });
+        m_flow->waitBelow(kRowsAhead, *m_cancel);
     }
 
     void note(const QString &text) override
@@ -178,6 +231,7 @@ private:
     StatementHook m_hook;
     StatementRuns m_runs;
     int m_statements = 0;
+    std::shared_ptr<RowsInFlight> m_flow = std::make_shared<RowsInFlight>();
 };
 
 // How often a wait for the other streams of a run looks whether it was cancelled.

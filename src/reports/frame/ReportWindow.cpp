@@ -1,6 +1,7 @@
 #include "reports/frame/ReportWindow.h"
 
 #include "core/codes/CodeLists.h"
+#include "core/grid/FreedMemory.h"
 #include "core/ui/CodeTreeWidget.h"
 #include "core/grid/ExportToExcel.h"
 #include "core/ui/FlowLayout.h"
@@ -481,6 +482,11 @@ void TReportWindow::endRun(bool complete, const QString &error)
     if (!error.isEmpty()) ErrorBox(this, QStringLiteral("查询失败！"), error);
     if (complete) emit runFinished();
     emit runEnded();
+    // A long run's batches and working rows are freed by now; their pages
+    // go back rather than stay held beside the rows kept. (Some tens of
+    // milliseconds on a heap of a GB: only after a long run.)
+    constexpr int kLongRun = 20000;
+    if (m_rowsSeen >= kLongRun) ReturnFreedMemory();
 }
 
 void TReportWindow::applyRunLayout()

@@ -87,7 +87,6 @@ PeriodGoods &PeriodGoodsIndex::at(const QString &code)
             row = int(m_st.goods.size());
             PeriodGoods g;
             g.code = code;
-            g.sides.resize(m_kinds);
             m_st.goods.append(std::move(g));
             m_folded.insert(folded, foldedHash, row);
         }

@@ -11,7 +11,7 @@
 
 class PeriodGoodsIndex {
 public:
-    PeriodGoodsIndex(PeriodStatement &st, int kinds) : m_st(st), m_kinds(kinds) {}
+    explicit PeriodGoodsIndex(PeriodStatement &st) : m_st(st) {}
     // The row of the code, made (with its code as read) when none matches.
     PeriodGoods &at(const QString &code);
     // Room for n more codes, so that rows and tables are not moved as they
@@ -38,7 +38,6 @@ private:
         void insert(const QString &key, size_t hash, int goods);
     };
     PeriodStatement &m_st;
-    int m_kinds;
     Table m_exact;  // codes as read
     Table m_folded; // their case-folded forms
 };

@@ -14,10 +14,10 @@
 namespace {
 const QString kOpeningKind = OpeningStockCode();
 
-Decimal sumOf(const QVector<MovementSide> &sides, bool increase, bool amount)
+Decimal sumOf(const QVector<std::pair<int, MovementSide>> &sides, bool increase, bool amount)
 {
     Decimal sum;
-    for (const MovementSide &s : sides)
+    for (const auto &[kind, s] : sides)
         if (s.increase == increase) sum += amount ? s.amount : s.quantity;
     return sum;
 }
@@ -40,6 +40,14 @@ void nameRow(PeriodGoods &g, const QString &code)
 }
 } // namespace
 
+MovementSide &PeriodGoods::side(int kind)
+{
+    for (auto &[k, s] : sides)
+        if (k == kind) return s;
+    sides.append({kind, MovementSide{}});
+    return sides.last().second;
+}
+
 Decimal PeriodGoods::increaseQuantity() const { return sumOf(sides, true, false); }
 Decimal PeriodGoods::increaseAmount() const { return sumOf(sides, true, true); }
 Decimal PeriodGoods::decreaseQuantity() const { return sumOf(sides, false, false); }
@@ -54,7 +62,7 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
     for (const StockMovement &m : StockMovements())
         if (m.code != kOpeningKind) st.movements.append(m);
     const int kinds = int(st.movements.size());
-    PeriodGoodsIndex index(st, kinds);
+    PeriodGoodsIndex index(st);
 
     // The opening stock documents: every one from the balance's start to
     // the end of the end day's year. Where no such document lies in that
@@ -94,15 +102,15 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
             g.openingAmount += sums.openingAmount(i);
             for (int k = 0; k < kinds; ++k) {
                 if (sums.rangeIsZero(i, k)) continue;
-                g.sides[k].quantity += sums.quantity(i, k);
-                g.sides[k].amount += sums.amount(i, k);
+                MovementSide &side = g.side(k);
+                side.quantity += sums.quantity(i, k);
+                side.amount += sums.amount(i, k);
             }
         }
     }
     for (PeriodGoods &g : st.goods)
-        for (int k = 0; k < kinds; ++k) {
+        for (auto &[k, side] : g.sides) {
             const StockMovement &m = st.movements[k];
-            MovementSide &side = g.sides[k];
             side = m.signedQuantity ? SideOf(m, side.quantity, Decimal(), side.amount)
                                     : MovementSide{m.increases(), side.quantity, Decimal(), side.amount};
         }

@@ -41,9 +41,14 @@ struct PeriodGoods {
     bool moved = false; // has an opening or a movement (else only a current stock)
     std::optional<Decimal> stock; // the current stock table's quantity, where asked and not zero
     Decimal openingQuantity, openingAmount;
-    // The range's sums per movement of PeriodStatement::movements(), on the
-    // side each falls (a stocktake's net decides its side).
-    QVector<MovementSide> sides;
+    // The range's sums of the movements of PeriodStatement::movements that
+    // the goods item has, by their place there, on the side each falls (a
+    // stocktake's net decides its side). A movement it has no sums of has
+    // none here: a statement of every goods item holds a hundred thousand
+    // rows, few of which see every kind in a range.
+    QVector<std::pair<int, MovementSide>> sides;
+    // The sums of movement `kind`, made (zero) when new.
+    MovementSide &side(int kind);
 
     Decimal increaseQuantity() const;
     Decimal increaseAmount() const;

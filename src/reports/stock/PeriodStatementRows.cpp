@@ -112,8 +112,7 @@ QVector<DbRow> ChangeStatementRows(const PeriodStatement &st, bool amounts)
         QVariantList values = goodsValues(g, fields.size());
         values << shown(amounts ? g.openingAmount : g.openingQuantity);
         QVector<Decimal> columns(kinds.size());
-        for (int k = 0; k < st.movements.size(); ++k) {
-            const MovementSide &side = g.sides[k];
+        for (const auto &[k, side] : g.sides) {
             const int c = columnOfSide[side.increase ? 1 : 0][k];
             if (c >= 0) columns[c] += amounts ? side.amount : side.quantity;
         }

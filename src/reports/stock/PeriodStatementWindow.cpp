@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 
+#include <algorithm>
+
 TPeriodStatementWindow::TPeriodStatementWindow(QWidget *parent, Db &db) : TReportWindow(parent, db) {}
 
 void TPeriodStatementWindow::addPeriodBoxes()
@@ -42,8 +44,21 @@ std::optional<QVector<StreamJob>> TPeriodStatementWindow::prepareRun()
     return QVector<StreamJob>{[request, make](StreamSink &sink) {
         sink.note(QStringLiteral("正在计算..."));
         QString refused;
-        const auto st = ReadPeriodStatement(sink.db(), request, &refused);
-        if (st && !sink.cancelled()) sink.send(0, make(*st));
+        auto st = ReadPeriodStatement(sink.db(), request, &refused);
+        if (!st) return;
+        // A piece of the goods at a time, each piece's goods freed once its
+        // rows are made: the rows of every goods item side by side with the
+        // statement they came from took a few hundred MB.
+        constexpr qsizetype kPiece = 4096;
+        PeriodStatement piece;
+        piece.movements = st->movements;
+        piece.openingStart = st->openingStart;
+        for (qsizetype at = 0; at < st->goods.size() && !sink.cancelled(); at += kPiece) {
+            piece.goods.clear();
+            const qsizetype end = std::min(st->goods.size(), at + kPiece);
+            for (qsizetype i = at; i < end; ++i) piece.goods.append(std::move(st->goods[i]));
+            sink.send(0, make(piece));
+        }
     }};
 }
 

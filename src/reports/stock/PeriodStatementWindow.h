@@ -20,7 +20,8 @@ protected:
     void addPeriodBoxes();
     // The code, name, attribute and unit columns.
     void addGoodsFields(int nameSize);
-    // Rows from a statement, made in the worker from values read beforehand.
+    // Rows from a statement, made in the worker from values read beforehand;
+    // asked for a piece of the goods at a time, each goods item's row of its own.
     using RowMaker = std::function<QVector<DbRow>(const PeriodStatement &)>;
     virtual RowMaker rowMaker(const PeriodRequest &request) const = 0;
     // Whether the run reads the current stock as well.
