@@ -103,24 +103,10 @@ void benchRebuild(Db &db)
                                 .arg(QLatin1String(who), known[i].first, stored[i].text("JP")));
     };
     const char *lastRun = nullptr;
-    // On PostgreSQL a trigram index that takes new rows at once (the goods'
-    // search text's) costs the reset as much as a timed run: for the reset
-    // it gathers them in its pending list, which the vacuum adds to it, and
-    // takes them at once again before the run. The indexes stay those the
-    // updates grew (built anew, a run on them takes twice as long).
-    QStringList atOnce;
-    if (db.isPostgres())
-        for (const DbRow &r : db.rows(QStringLiteral("select c.relname from pg_class c join pg_index i on i.indexrelid=c.oid "
-                                                     "where i.indrelid='bm_sp'::regclass and 'fastupdate=off'=any(c.reloptions)")))
-            atOnce << r.text(QStringLiteral("relname"));
     auto prepare = [&] {
         if (lastRun) check(lastRun);
-        for (const QString &index : std::as_const(atOnce))
-            db.exec(QStringLiteral("alter index %1 set (fastupdate=on)").arg(index));
         db.exec(QStringLiteral("update BM_SP set JP = ''"));
         if (db.isPostgres()) db.exec(QStringLiteral("vacuum BM_SP"));
-        for (const QString &index : std::as_const(atOnce))
-            db.exec(QStringLiteral("alter index %1 set (fastupdate=off)").arg(index));
         model.loadRows(db.rows(select));
     };
     auto ours = [&] {
