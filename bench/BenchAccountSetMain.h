@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <functional>
 #include <vector>
@@ -74,11 +75,22 @@ inline QString CopyPgDatabase(const QString &from)
     const QString name = QStringLiteral("kg_bench_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     Db admin(QStringLiteral("bench_pg_admin"));
     admin.openPostgres(pgParams(QStringLiteral("postgres")));
-    try {
-        admin.exec(QStringLiteral("create database %1 template %2").arg(name, from));
-    } catch (const DbError &e) {
-        fail(QStringLiteral("cannot copy %1 (a template must have no other connection): %2").arg(from, e.text()));
+    // A template must have no other connection: a program of another run
+    // reading the shared set is waited for (up to ten minutes).
+    QElapsedTimer waited;
+    waited.start();
+    for (bool told = false;; told = true) {
+        try {
+            admin.exec(QStringLiteral("create database %1 template %2").arg(name, from));
+            break;
+        } catch (const DbError &e) {
+            if (!e.text().contains(QLatin1String("other users")) || waited.elapsed() > 600000)
+                fail(QStringLiteral("cannot copy %1 (a template must have no other connection): %2").arg(from, e.text()));
+            if (!told) note(QStringLiteral("waiting for the other connections to %1 to end, to copy it").arg(from));
+            QThread::msleep(1000);
+        }
     }
+    if (waited.elapsed() > 2000) note(QStringLiteral("copied %1 after waiting %2 s").arg(from).arg(waited.elapsed() / 1000));
     return name;
 }
 

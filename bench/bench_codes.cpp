@@ -129,7 +129,9 @@ void benchRebuild(Db &db)
         }
         h.commit();
     };
-    const bench::Timing t = bench::compare(5, ours, bare, prepare);
+    // On PostgreSQL a run takes half a minute (every row written into the
+    // goods' nine trigram indexes): three runs a side there.
+    const bench::Timing t = bench::compare(db.isPostgres() ? 3 : 5, ours, bare, prepare);
     check(lastRun);
     SetMsgHook({});
     bench::figure(QStringLiteral("initials-rebuild"), db, t);

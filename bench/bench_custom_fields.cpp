@@ -125,8 +125,11 @@ void runFigures(TFormDM &dm)
             bench::fail(QStringLiteral("the values after the change differ from those before"));
         changed = false;
     };
+    // On PostgreSQL the bare statements take two minutes a run (every row of
+    // the line tables written four times, each time into all its indexes),
+    // eighteen times ours: one run a side there; three on SQLite.
     const bench::Timing timing = bench::compare(
-        3,
+        db.isPostgres() ? 1 : 3,
         [&] {
             recreate(db, kAfter);
             changed = true;
@@ -141,7 +144,10 @@ void runFigures(TFormDM &dm)
         });
     check();
     bench::figure(kFigure, db, timing);
-    bench::note(QStringLiteral("%1: every value of %2 rows kept, checked after each of the 6 runs").arg(kFigure).arg(lines));
+    bench::note(QStringLiteral("%1: every value of %2 rows kept, checked after each of the %3 runs")
+                    .arg(kFigure)
+                    .arg(lines)
+                    .arg(db.isPostgres() ? 2 : 6));
 }
 
 } // namespace

@@ -201,8 +201,10 @@ void statementFigure(const QString &name, Db &db, TReportWindow &w, bool withSto
                     .arg(shape, 0, 'f', 3));
 }
 
-// The two statements of a range on the open set; figures named with the suffix.
-void runStatements(Db &db, const QString &suffix, Range range = Range::Year, int runs = 5)
+// The two statements of a range on the open set; figures named with the
+// suffix. A run takes seconds on every set: three of each side (and the
+// note's split once), beside the untimed first run and its check.
+void runStatements(Db &db, const QString &suffix, Range range = Range::Year, int runs = 3)
 {
     SessionState &s = Session();
     s.LoginName = QStringLiteral("admin");
@@ -273,8 +275,7 @@ void runFigures(TFormDM &dm, const QString &set)
         runStatements(db, QString());
         runStatements(db, QStringLiteral("-1m"), Range::Month);
     } else {
-        // A run of a statement takes seconds here: three of each side.
-        runStatements(db, QStringLiteral("-10m"), Range::Month, 3);
+        runStatements(db, QStringLiteral("-10m"), Range::Month);
     }
 }
 } // namespace

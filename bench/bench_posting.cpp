@@ -25,6 +25,7 @@
 #include "core/accountset/SearchIndexes.h"
 
 #include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/KeptBalances.h"
 #include "stock/StockPosting.h"
 
 #include <QCoreApplication>
@@ -51,12 +52,18 @@ void generateAccountSet(Db &db)
     DbTransaction tx(db);
     db.exec(QStringLiteral("insert into BM_SP(BM,MC,DJ,QY_FLAG,LB) select 'SP'||%1,'物品'||%1,2.5,'T','01' from %2")
                 .arg(bench::ZeroPadded(db, QStringLiteral("g.n"), 6), bench::SeriesTable(db, QStringLiteral("g"), kGoods)));
-    // A million audited receipt lines as history: 1,000 documents of 1,000 lines.
-    db.exec(QStringLiteral("insert into RKD_ZB(ID,RQ,CKBM,ZDR,SHR,SH) select 'H'||%1,'2026-01-01 08:00:00','01','甲','甲','T' from %2")
-                .arg(bench::ZeroPadded(db, QStringLiteral("d.n"), 6), bench::SeriesTable(db, QStringLiteral("d"), kHistoryDocuments)));
-    db.exec(QStringLiteral("insert into RKD_MX(ID,XH,SPBM,SL,DJ,JE) select 'H'||%1,l.n,'SP'||%2,1,2.5,2.5 from %3 cross join %4")
-                .arg(bench::ZeroPadded(db, QStringLiteral("d.n"), 6), bench::ZeroPadded(db, QStringLiteral("(d.n*7919+l.n*104729)%100000+1"), 6),
-                     bench::SeriesTable(db, QStringLiteral("d"), kHistoryDocuments), bench::SeriesTable(db, QStringLiteral("l"), kLines)));
+    // A million audited receipt lines as history: 1,000 documents of 1,000
+    // lines, loaded as a restore loads them (the kept stock sums summed once
+    // afterwards, not by a trigger per line).
+    WithKeptBalancesRebuilt(db, [&] {
+        db.exec(QStringLiteral("insert into RKD_ZB(ID,RQ,CKBM,ZDR,SHR,SH) select 'H'||%1,'2026-01-01 08:00:00','01','甲','甲','T' from %2")
+                    .arg(bench::ZeroPadded(db, QStringLiteral("d.n"), 6), bench::SeriesTable(db, QStringLiteral("d"), kHistoryDocuments)));
+        db.exec(QStringLiteral("insert into RKD_MX(ID,XH,SPBM,SL,DJ,JE) select 'H'||%1,l.n,'SP'||%2,1,2.5,2.5 from %3 cross join %4")
+                    .arg(bench::ZeroPadded(db, QStringLiteral("d.n"), 6),
+                         bench::ZeroPadded(db, QStringLiteral("(d.n*7919+l.n*104729)%100000+1"), 6),
+                         bench::SeriesTable(db, QStringLiteral("d"), kHistoryDocuments),
+                         bench::SeriesTable(db, QStringLiteral("l"), kLines)));
+    });
     tx.commit();
 }
 

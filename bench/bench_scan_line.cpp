@@ -10,6 +10,7 @@
 #include "BenchSql.h"
 
 #include "core/accountset/AccountSetCreator.h"
+#include "core/accountset/KeptBalances.h"
 #include "core/session/DataModule.h"
 #include "core/session/SessionState.h"
 #include "documents/kinds/TFormCG_RKD.h"
@@ -39,13 +40,20 @@ void generateAccountSet(Db &db)
     db.exec(QStringLiteral("insert into BM_SP(BM,TM,MC,JP,JLDW,DJ,QY_FLAG,LB) "
                            "select 'SP'||%1,'6900000'||%1,'物品'||%1,'WP'||%1,'个',2.5,'T','01' from %2")
                 .arg(bench::ZeroPadded(db, QStringLiteral("g.n"), 6), bench::SeriesTable(db, QStringLiteral("g"), kGoods)));
-    db.exec(QStringLiteral("insert into RKD_ZB(ID,RQ,CKBM,GHSBM,ZDR,SHR,SH) "
-                           "select 'H'||%1,'2026-01-01 08:00:00','01',?,'甲','甲','T' from %2")
-                .arg(bench::ZeroPadded(db, QStringLiteral("d.n"), 6), bench::SeriesTable(db, QStringLiteral("d"), kHistoryDocuments)),
-            {kSupplier});
-    db.exec(QStringLiteral("insert into RKD_MX(ID,XH,SPBM,SL,DJ,JE) select 'H'||%1,l.n,'SP'||%2,1,2.4,2.4 from %3 cross join %4")
-                .arg(bench::ZeroPadded(db, QStringLiteral("d.n"), 6), bench::ZeroPadded(db, QStringLiteral("(d.n*7919+l.n*104729)%100000+1"), 6),
-                     bench::SeriesTable(db, QStringLiteral("d"), kHistoryDocuments), bench::SeriesTable(db, QStringLiteral("l"), kLines)));
+    // The receipts loaded as a restore loads them: the kept stock sums
+    // summed once afterwards, not by a trigger per line.
+    WithKeptBalancesRebuilt(db, [&] {
+        db.exec(QStringLiteral("insert into RKD_ZB(ID,RQ,CKBM,GHSBM,ZDR,SHR,SH) "
+                               "select 'H'||%1,'2026-01-01 08:00:00','01',?,'甲','甲','T' from %2")
+                    .arg(bench::ZeroPadded(db, QStringLiteral("d.n"), 6),
+                         bench::SeriesTable(db, QStringLiteral("d"), kHistoryDocuments)),
+                {kSupplier});
+        db.exec(QStringLiteral("insert into RKD_MX(ID,XH,SPBM,SL,DJ,JE) select 'H'||%1,l.n,'SP'||%2,1,2.4,2.4 from %3 cross join %4")
+                    .arg(bench::ZeroPadded(db, QStringLiteral("d.n"), 6),
+                         bench::ZeroPadded(db, QStringLiteral("(d.n*7919+l.n*104729)%100000+1"), 6),
+                         bench::SeriesTable(db, QStringLiteral("d"), kHistoryDocuments),
+                         bench::SeriesTable(db, QStringLiteral("l"), kLines)));
+    });
     tx.commit();
     db.exec(QStringLiteral("analyze"));
 }

@@ -86,9 +86,11 @@ void bareStocktake(Db &db)
                            "round((11-K.KCSL)*K.CBJJ,2),K.KCJE,S.HWBH,'T' from BM_SP S, KC_KCDTB K "
                            "where S.BM=K.SPBM and K.CKBM='01' and K.KCSL>0"));
     db.exec(QStringLiteral("update PDD_ZB set SH='T' where ID='BARE' and SH='F'"));
-    db.exec(QStringLiteral("update KC_KCDTB set KCSL=KCSL+(select SL from PDD_MX M where M.ID='BARE' and M.SPBM=KC_KCDTB.SPBM),"
-                           "KCJE=KCJE+(select JE from PDD_MX M where M.ID='BARE' and M.SPBM=KC_KCDTB.SPBM) "
-                           "where CKBM='01' and SPBM in (select SPBM from PDD_MX where ID='BARE')"));
+    // The lines joined once (not a sub-select per stock row, which
+    // PostgreSQL ran as a scan of the 20,000 lines per row while the new
+    // lines had no statistics: a minute and more for the first run).
+    db.exec(QStringLiteral("update KC_KCDTB set KCSL=KC_KCDTB.KCSL+M.SL,KCJE=KC_KCDTB.KCJE+M.JE from PDD_MX M "
+                           "where M.ID='BARE' and M.SPBM=KC_KCDTB.SPBM and KC_KCDTB.CKBM='01'"));
     db.exec(QStringLiteral("update KC_KCDTB set CBJJ=round(KCJE/KCSL,2) where CKBM='01' and KCSL>0"));
     tx.commit();
 }

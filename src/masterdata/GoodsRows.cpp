@@ -256,18 +256,20 @@ void GoodsRows::setImportMode(bool on, const QString &node)
     // An imported code is checked as a typed one is, before anything is
     // saved: the sheet row that repeats a stored code or one of the list's
     // rows (an earlier sheet row included) is refused by its code.
-    if (on) m_model.setImportRowCheck([this](int row) { return importedCodeRefusal(row); });
-    else m_model.setImportRowCheck({});
+    m_takenCodes.reset();
+    if (on) {
+        m_takenCodes = std::make_unique<TakenCodes>(m_db, m_table, m_model, kBM);
+        m_model.setImportRowCheck([this](int row) { return importedCodeRefusal(row); });
+    } else {
+        m_model.setImportRowCheck({});
+    }
 }
 
 QString GoodsRows::importedCodeRefusal(int row) const
 {
     const QString code = m_model.value(row, kBM).toString().trimmed();
     if (code.isEmpty()) return {};
-    bool taken = CodeInTable(m_db, m_table, code);
-    for (int r = 0; r < m_model.rowCount() && !taken; ++r)
-        taken = r != row && m_model.value(r, kBM).toString().trimmed().compare(code, Qt::CaseInsensitive) == 0;
-    if (!taken) return {};
+    if (!m_takenCodes->taken(row, code)) return {};
     return QStringLiteral("[") + Term() + QStringLiteral("编码]的值[") + code + QStringLiteral("]已存在");
 }
 

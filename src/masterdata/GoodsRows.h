@@ -16,6 +16,9 @@
 // - the save stops at the first row without category or code.
 #include "core/codes/ListPaging.h"
 #include "masterdata/CodeListRules.h"
+#include "masterdata/TakenCodes.h"
+
+#include <memory>
 
 class GoodsRows : public CodeListRules {
 public:
@@ -108,4 +111,6 @@ private:
     QVariantMap m_copied; // the row copy buffer
     bool m_importMode = false;
     QString m_importCategory;
+    // What an imported row's code is checked against, while importing.
+    std::unique_ptr<TakenCodes> m_takenCodes;
 };

@@ -19,6 +19,7 @@
 #include "masterdata/TFormZL_SP.h"
 #include "reports/import/TFormImportData.h"
 #include "support/DocumentFixture.h"
+#include "support/TableReads.h"
 #include "support/XlsTestFile.h"
 
 #include <QToolButton>
@@ -214,6 +215,47 @@ private slots:
                      false);
             f.db().exec(QStringLiteral("delete from BM_SP where BM='01019001'"));
         }
+    }
+
+    // The imported codes are checked against the goods table without a
+    // statement per row: a sheet of many rows reads the table as often as
+    // one of a few (a case-blind code search per row read the whole table
+    // for every row). A code repeated in letter case only is still found,
+    // in the table and among the sheet's rows.
+    void goodsCodesCheckedWithoutReadPerRow_data() { AddEngineColumn(); }
+    void goodsCodesCheckedWithoutReadPerRow()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        f.loginAs(QStringLiteral("0101"), true);
+        f.db().exec(QStringLiteral("insert into BM_SP(BM,MC,LB,QY_FLAG) values('01019abc','已有','0101','T')"));
+        const struct {
+            int rows;
+            const char *last; // the sheet's last code, after codes IMP0001...
+            const char *message;
+        } cases[] = {{3, nullptr, "导入成功！"},
+                     {40, nullptr, "导入成功！"},
+                     {40, "01019ABC", "导入失败！原因：第42行[物品编码]的值[01019ABC]已存在"},
+                     {40, "imp0007", "导入失败！原因：第42行[物品编码]的值[imp0007]已存在"}};
+        QVector<qint64> reads;
+        for (const auto &c : cases) {
+            Cells cells{{QStringLiteral("编码"), QStringLiteral("名称")}};
+            for (int i = 1; i <= c.rows; ++i)
+                cells.append({QStringLiteral("IMP%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("导入%1").arg(i)});
+            if (c.last) cells.append({QString::fromLatin1(c.last), QStringLiteral("重复")});
+            const QString file = f.dir.filePath(QStringLiteral("many%1.xlsx").arg(reads.size()));
+            QVERIFY(writeXlsx(file, cells));
+            ImportRun run = runOf({{QStringLiteral("BM"), QStringLiteral("编码")}, {QStringLiteral("MC"), QStringLiteral("名称")}},
+                                  file);
+            ImportHook hook(f, run);
+            TFormZL_SP w(nullptr, f.db());
+            selectNode(child<QTreeWidget>(&w, "tv_lb"), QStringLiteral("0101"));
+            reads << TableReadsDuring(f.db(), QStringLiteral("BM_SP"), [&] { child<QToolButton>(&w, "tbImport")->click(); });
+            QCOMPARE(run.message, QString::fromUtf8(c.message));
+            QCOMPARE(run.appendedAfter - run.appendedBefore, c.rows);
+        }
+        QVERIFY2(reads[0] >= 1, "the table is read");
+        for (qint64 n : std::as_const(reads)) QCOMPARE(n, reads[0]);
     }
 
     // Suppliers: each row is a new supplier of the selected category, its

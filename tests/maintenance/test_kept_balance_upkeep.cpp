@@ -13,6 +13,7 @@
 #include "core/accountset/TableTransfer.h"
 #include "maintenance/AccountSetClearing.h"
 #include "support/KeptBalanceCheck.h"
+#include "support/TableReads.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -128,6 +129,36 @@ private slots:
         verifyKept(db, "before");
         cases()[which].work(db, dir.path());
         verifyKept(db, cases()[which].name);
+    }
+
+    // The load of a document table sums its lines once, not a trigger run
+    // per line (SQLite runs the triggers per row, PostgreSQL per
+    // statement): a file of 40 lines costs the triggers no more runs than
+    // one of 4, and the sums come out what the documents make them.
+    void importSumsOnceNotPerLine_data() { AddEngineColumn(); }
+    void importSumsOnceNotPerLine()
+    {
+        KG_ENGINE(engine);
+        QVector<qint64> runs;
+        for (int lines : {4, 40}) {
+            QTemporaryDir dir;
+            Db db(QStringLiteral("upkeep_lines"));
+            OpenFreshAccountSet(db, engine, dir.path(), false);
+            audited(db, QStringLiteral("RKD"), QStringLiteral("L1"), QDate(2034, 3, 1), QStringLiteral("UL"), 1);
+            for (int xh = 3; xh <= lines; ++xh)
+                db.exec(QStringLiteral("insert into RKD_MX(ID,XH,SPBM,SL,DJ,JE) values('L1',?,?,1,2,2)"),
+                        {xh, QStringLiteral("UL%1").arg(xh % 7)});
+            const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
+            const QStringList tables{QStringLiteral("RKD_MX")};
+            ExportTables(db, catalog, dir.path(), tables, TableFileType::Dat);
+            db.exec(QStringLiteral("update RKD_MX set SL=SL+1"));
+            runs << TriggerRunsDuring(db, QStringLiteral("KCHZ"), [&] {
+                ImportTables(db, catalog, dir.path(), tables, TableFileType::Dat, true);
+            });
+            QCOMPARE(db.scalar(QStringLiteral("select count(*) from RKD_MX")).toInt(), lines);
+            verifyKept(db, "import");
+        }
+        QCOMPARE(runs[1], runs[0]);
     }
 };
 

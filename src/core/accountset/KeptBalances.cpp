@@ -116,6 +116,15 @@ void WithKeptBalancesRebuilt(Db &db, const std::function<void()> &work)
     if (kept) EnsureKeptBalances(db);
 }
 
+void WithKeptBalancesForManyRows(Db &db, const QString &table, const std::function<void()> &work)
+{
+    if (db.isPostgres() || !IsKeptKindTable(table) || !KeepsBalances(db)) {
+        work();
+        return;
+    }
+    WithKeptBalancesRebuilt(db, work);
+}
+
 void WithoutKeptBalanceTriggers(Db &db, const QString &table, const std::function<void()> &work)
 {
     const QVector<KeptKind> kinds = KeptKinds();

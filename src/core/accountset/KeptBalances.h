@@ -84,6 +84,16 @@ void RepairKeptBalances(Db &db);
 // brings for the tables themselves count for nothing.
 void WithKeptBalancesRebuilt(Db &db, const std::function<void()> &work);
 
+// Work that writes many rows of the table (a load of a table file) inside
+// the caller's write transaction, others perhaps using the set: where the
+// table is a kept kind's and the engine runs the triggers once per row
+// (SQLite: a million lines, a million runs of each), the work runs without
+// them and the sums are summed anew once, in that transaction, which holds
+// the file against other writers (a failure or a kill takes it all back);
+// otherwise (PostgreSQL, whose triggers run once per statement; another
+// table; a set without them) the work runs as it stands.
+void WithKeptBalancesForManyRows(Db &db, const QString &table, const std::function<void()> &work);
+
 // Work that makes a kept kind's table anew, or changes a column the
 // triggers name (ID, SH, RQ, a leg's warehouse column; SPBM, SL, JE): the
 // triggers dropped for it and made again afterwards, where the set has

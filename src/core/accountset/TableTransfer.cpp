@@ -463,9 +463,11 @@ ImportResult ImportTables(Db &db, const AccountSetCatalog &catalog, const QStrin
         if (progress) progress(QStringLiteral("导入 ") + p.table, i + 1, count, 0);
         DbTransaction tx(db);
         try {
-            if (replace) db.exec(QStringLiteral("delete from ") + p.table);
-            LoadTableFile(db, p.table, p.columns, p.file, type, [&](qint64 rows) {
-                if (progress) progress(QStringLiteral("导入 ") + p.table, i + 1, count, rows);
+            WithKeptBalancesForManyRows(db, p.table, [&] {
+                if (replace) db.exec(QStringLiteral("delete from ") + p.table);
+                LoadTableFile(db, p.table, p.columns, p.file, type, [&](qint64 rows) {
+                    if (progress) progress(QStringLiteral("导入 ") + p.table, i + 1, count, rows);
+                });
             });
             ResetIdentitySequences(db, catalog, p.table);
             // The kept stock sums come from the documents, never from a file.
