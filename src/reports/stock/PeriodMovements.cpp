@@ -98,7 +98,9 @@ std::pair<QDate, QDate> keptDays(const Db &db, const QVector<StockMovement> &mov
 
 class Reader {
 public:
-    Reader(const Db &db, const PeriodRequest &request, const QVector<StockMovement> &movements, PeriodMovementSums &sums)
+    // overWarehouses: whether the set keeps the sums over every warehouse.
+    Reader(const Db &db, const PeriodRequest &request, const QVector<StockMovement> &movements, PeriodMovementSums &sums,
+           bool overWarehouses)
         : m_db(db), m_request(request), m_movements(movements), m_sums(sums)
     {
         for (int k = 0; k < movements.size(); ++k) {
@@ -107,6 +109,12 @@ public:
             if (movements[k].sign < 0) m_taken << movements[k].order;
         }
         m_keptFilter = WarehouseFilter(db, QStringLiteral("CKBM"), request.warehouse);
+        // Every warehouse counts (none chosen, none withheld by the user's
+        // rights): one row per goods item instead of one per warehouse.
+        if (overWarehouses && m_keptFilter.sql.trimmed().isEmpty()) {
+            m_monthTable = KeptGoodsMonthTable();
+            m_totalTable = KeptGoodsTotalTable();
+        }
         m_keptFilter += GoodsCategoryCondition(db, QStringLiteral("SPBM"), request.category);
     }
 
@@ -115,7 +123,7 @@ public:
     {
         SqlCondition q{QStringLiteral("select SPBM,%1,%2,sum(BS) from %3 where 1=1")
                            .arg(m_db.exactSum(QStringLiteral("SL"), kQuantity), m_db.exactSum(QStringLiteral("JE"), kAmount),
-                                KeptTotalTable()),
+                                m_totalTable),
                        {}};
         q += m_keptFilter;
         q.sql += QStringLiteral(" group by SPBM");
@@ -141,7 +149,7 @@ public:
                 params = m_taken + m_taken;
             }
             SqlCondition q{QStringLiteral("select SPBM,%1,%2,sum(BS) from %3 where NY=?")
-                               .arg(m_db.exactSum(sl, kQuantity), m_db.exactSum(je, kAmount), KeptMonthTable())
+                               .arg(m_db.exactSum(sl, kQuantity), m_db.exactSum(je, kAmount), m_monthTable)
                                + legs,
                            params + QVariantList{ny} + m_orders};
             q += m_keptFilter;
@@ -155,7 +163,7 @@ public:
         }
         SqlCondition q{QStringLiteral("select SPBM,LX,%1,%2,sum(BS) from %3 where NY=?")
                                .arg(m_db.exactSum(QStringLiteral("SL"), kQuantity), m_db.exactSum(QStringLiteral("JE"), kAmount),
-                                    KeptMonthTable())
+                                    m_monthTable)
                            + legs,
                        QVariantList{ny} + m_orders};
         q += m_keptFilter;
@@ -224,6 +232,7 @@ private:
     QHash<int, int> m_legOfOrder;
     QVariantList m_orders, m_taken;
     SqlCondition m_keptFilter;
+    QString m_monthTable = KeptMonthTable(), m_totalTable = KeptTotalTable();
 };
 } // namespace
 
@@ -231,13 +240,15 @@ void ReadPeriodMovements(const Db &db, const PeriodRequest &request, const QDate
                          const QVector<StockMovement> &movements, PeriodMovementSums &sums)
 {
     PeriodReadPlan plan;
+    bool overWarehouses = false;
     if (!request.documentsOnly && KeepsBalances(db)) {
         const auto [firstDay, lastDay] = keptDays(db, movements);
         plan = PlanPeriodRead(start, request.from, request.to, firstDay, lastDay);
+        overWarehouses = KeepsGoodsBalances(db);
     } else {
         plan = PlanDocumentRead(start, request.from, request.to);
     }
-    Reader reader(db, request, movements, sums);
+    Reader reader(db, request, movements, sums, overWarehouses);
     if (plan.totals) reader.totals(plan.totalsWeight);
     for (const MonthRead &m : plan.months) reader.month(m);
     for (const LineWindow &w : plan.windows) reader.window(w);
