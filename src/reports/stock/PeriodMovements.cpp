@@ -112,6 +112,7 @@ public:
         // Every warehouse counts (none chosen, none withheld by the user's
         // rights): one row per goods item instead of one per warehouse.
         if (overWarehouses && m_keptFilter.sql.trimmed().isEmpty()) {
+            m_overWarehouses = true;
             m_monthTable = KeptGoodsMonthTable();
             m_totalTable = KeptGoodsTotalTable();
         }
@@ -121,6 +122,20 @@ public:
     // The sums of all months: each leg with its sign already.
     void totals(const PieceWeight &w)
     {
+        if (m_overWarehouses) {
+            // One row per goods item: nothing to group.
+            SqlCondition q{QStringLiteral("select SPBM,%1,%2,BS from %3 where 1=1")
+                               .arg(m_db.exactValue(QStringLiteral("SL"), kQuantity),
+                                    m_db.exactValue(QStringLiteral("JE"), kAmount), m_totalTable),
+                           {}};
+            q += m_keptFilter;
+            forEachRow(m_db, q, [&](const DirectRow &r) {
+                const int i = m_sums.row(r.text(0));
+                m_sums.addOpening(i, r.exactSum(1, kQuantity), r.exactSum(2, kAmount), w.opening);
+                m_sums.addLines(i, r.integer(3), w.counted);
+            });
+            return;
+        }
         SqlCondition q{QStringLiteral("select SPBM,%1,%2,sum(BS) from %3 where 1=1")
                            .arg(m_db.exactSum(QStringLiteral("SL"), kQuantity), m_db.exactSum(QStringLiteral("JE"), kAmount),
                                 m_totalTable),
@@ -138,6 +153,23 @@ public:
     {
         const QVariant ny = m.month.toString(QStringLiteral("yyyy-MM"));
         const QString legs = QStringLiteral(" and LX in (") + marks(m_orders.size()) + u')';
+        if (m_overWarehouses) {
+            // One row per goods item and leg: read as they lie, each leg
+            // given its sign here (the server would sort or hash them only
+            // to hand back the same rows).
+            SqlCondition q{QStringLiteral("select SPBM,LX,%1,%2,BS from %3 where NY=?")
+                                   .arg(m_db.exactValue(QStringLiteral("SL"), kQuantity),
+                                        m_db.exactValue(QStringLiteral("JE"), kAmount), m_monthTable)
+                               + legs,
+                           QVariantList{ny} + m_orders};
+            q += m_keptFilter;
+            forEachRow(m_db, q, [&](const DirectRow &r) {
+                const int k = m_legOfOrder.value(int(r.integer(1)), -1);
+                if (k < 0) return;
+                add(m_sums.row(r.text(0)), k, m.weight, r.exactSum(2, kQuantity), r.exactSum(3, kAmount), r.integer(4));
+            });
+            return;
+        }
         if (m.weight.range == 0) {
             // Only the opening and the lines: one row per goods, each leg with its sign.
             QString sl = QStringLiteral("SL"), je = QStringLiteral("JE");
@@ -232,6 +264,8 @@ private:
     QHash<int, int> m_legOfOrder;
     QVariantList m_orders, m_taken;
     SqlCondition m_keptFilter;
+    // Reading the sums over every warehouse: one row per key, no grouping.
+    bool m_overWarehouses = false;
     QString m_monthTable = KeptMonthTable(), m_totalTable = KeptTotalTable();
 };
 } // namespace
