@@ -7,7 +7,8 @@
 // Each set is generated once per run and shared (bench/bench_sets.sh): with
 // KUGUAN_BENCH_SETS naming the folder of the sets, a program reads the
 // SQLite file kept there and the database kg_bench_<size> of the test
-// server. A program that writes to its set works on a copy (the file
+// server (KUGUAN_BENCH_PG_PREFIX names another prefix than "kg_bench_": a
+// copy of the shared sets of one's own). A program that writes to its set works on a copy (the file
 // copied, the database made from the shared one as its template). Without
 // the folder, or where it lacks a set, the set is generated anew for the
 // program, as by hand:
@@ -62,7 +63,7 @@ inline QString SharedPgDatabase(const QString &set)
 {
     const QString dir = SharedSetsFolder();
     if (dir.isEmpty() || !postgresAvailable() || !QFile::exists(dir + QStringLiteral("/pg-%1.done").arg(set))) return {};
-    const QString name = QStringLiteral("kg_bench_") + set;
+    const QString name = qEnvironmentVariable("KUGUAN_BENCH_PG_PREFIX", QStringLiteral("kg_bench_")) + set;
     Db admin(QStringLiteral("bench_pg_admin"));
     admin.openPostgres(pgParams(QStringLiteral("postgres")));
     return admin.scalar(QStringLiteral("select 1 from pg_database where datname=?"), {name}).isValid() ? name : QString();
@@ -113,10 +114,16 @@ inline void GenerateBenchmarkAccountSet(Db &db) { GenerateBenchmarkSet(db, SetLi
 
 // A shared set made by an older build is brought to this build's schema
 // before it is read, as the login would, so that figures are those of the
-// program as built (once: the set keeps the version reached).
+// program as built (once: the set keeps the version reached). With
+// KUGUAN_BENCH_KEEP_SCHEMA set it is read at the version it has: the
+// figures of a set that an upgrade has not reached yet.
 inline void BringSharedSetUp(Db &db, const QString &what)
 {
     if (ReadSchemaVersion(db) >= kAccountSetSchemaVersion) return;
+    if (!qEnvironmentVariableIsEmpty("KUGUAN_BENCH_KEEP_SCHEMA")) {
+        note(QStringLiteral("%1: read at schema %2").arg(what).arg(ReadSchemaVersion(db)));
+        return;
+    }
     QElapsedTimer t;
     t.start();
     const SchemaUpgrade r = UpgradeAccountSet(db);

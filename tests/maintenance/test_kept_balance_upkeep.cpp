@@ -1,8 +1,8 @@
 // The work that writes many document rows at once keeps the stock sums of
 // the account set (core/accountset/KeptBalances.h) what the documents make
 // them, on both engines: the year clearing, the clearing of chosen tables,
-// the import of document tables (and of the sums' own table, whose file
-// counts for nothing), the line tables made anew for a custom field's new
+// the import of document tables (and of the sums' own tables, whose files
+// count for nothing), the line tables made anew for a custom field's new
 // type, and a restore from a backup whose sums were wrong.
 // Afterwards the triggers are there again: a document audited then is
 // summed too.
@@ -74,9 +74,10 @@ QVector<Case> cases()
         {"import",
          [](Db &db, const QString &dir) {
              const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
-             const QStringList tables{QStringLiteral("RKD_ZB"), QStringLiteral("RKD_MX"), KeptMonthTable()};
-             // The file of the sums' table does not fit the documents.
+             const QStringList tables{QStringLiteral("RKD_ZB"), QStringLiteral("RKD_MX"), KeptMonthTable(), KeptGoodsMonthTable()};
+             // The files of the sums' tables do not fit the documents.
              db.exec(QStringLiteral("update KC_YDHZ set SL=SL+1"));
+             db.exec(QStringLiteral("update KC_SPYD set JE=JE+1"));
              ExportTables(db, catalog, dir, tables, TableFileType::Dat);
              // The documents gone: the import brings them back and sums them.
              db.exec(QStringLiteral("delete from RKD_MX"));
@@ -95,6 +96,8 @@ QVector<Case> cases()
              // The backup holds sums that do not fit its documents.
              db.exec(QStringLiteral("update KC_YDHZ set SL=SL+1"));
              db.exec(QStringLiteral("delete from KC_LJHZ where SPBM=?"), {QStringLiteral("UG1")});
+             db.exec(QStringLiteral("update KC_SPYD set SL=SL+1"));
+             db.exec(QStringLiteral("delete from KC_SPLJ where SPBM=?"), {QStringLiteral("UG2")});
              const AccountSetLocation where = LocationOf(db);
              const QString file = dir + QStringLiteral("/kept.bak");
              BackupAccountSet(where, file);

@@ -125,8 +125,8 @@ private slots:
     // changes the catalogue adds one and raises the version.
     void catalogueChangeComesWithAStep()
     {
-        QCOMPARE(kAccountSetSchemaVersion, 4);
-        QVERIFY2(catalogueDigest() == QStringLiteral("6962a409171b86e602cf0f48e84c077e5ad02889"),
+        QCOMPARE(kAccountSetSchemaVersion, 5);
+        QVERIFY2(catalogueDigest() == QStringLiteral("8c3a28b050c63bd7db204f38e106078d5f7a4ebe"),
                  qPrintable(QStringLiteral("the catalogue changed (digest %1): add an upgrade step in SchemaSteps.cpp, "
                                            "raise kAccountSetSchemaVersion and record the digest and version here")
                                 .arg(catalogueDigest())));

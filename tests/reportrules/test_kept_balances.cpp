@@ -9,9 +9,13 @@
 //   figure, those read from every line, for random ranges (inside months
 //   and across them), warehouses, categories and codes differing in letter
 //   case only;
-// - a set made before the kept sums gets them, summed from its documents,
-//   from its upgrade, and reads the same statements before and after; one
-//   of their version whose triggers are gone gets them when opened;
+// - the statements of every warehouse read the sums over every warehouse,
+//   those of chosen warehouses and sets of the version before them the
+//   sums per warehouse;
+// - a set made before the kept sums, or before those over every
+//   warehouse, gets them, summed from its documents, from its upgrade, and
+//   reads the same statements before and after; one of their version whose
+//   triggers are gone gets them when opened;
 // - the check itself sees kept sums that fell behind.
 #include "core/accountset/AccountSetUpgrade.h"
 #include "core/accountset/KeptBalances.h"
@@ -305,17 +309,22 @@ private slots:
     }
 
     // A set of the version before the kept sums (no tables, no triggers)
-    // reads its statements from the lines; its upgrade sums its documents
-    // into them, and the triggers keep them from then on.
+    // reads its statements from the lines, one of the version before the
+    // sums over every warehouse from the sums per warehouse, which its
+    // triggers keep; the upgrade sums its documents into what it lacks,
+    // and the triggers keep them all from then on.
     void upgradeSumsTheDocuments_data()
     {
         QTest::addColumn<QString>("engine");
-        QTest::addRow("sqlite") << QStringLiteral("sqlite");
-        QTest::addRow("postgres") << QStringLiteral("postgres");
+        QTest::addColumn<int>("version");
+        for (const char *e : {"sqlite", "postgres"})
+            for (int v : {kKeptBalancesVersion - 1, kKeptGoodsBalancesVersion - 1})
+                QTest::addRow("%s version %d", e, v) << QString::fromLatin1(e) << v;
     }
     void upgradeSumsTheDocuments()
     {
         QFETCH(QString, engine);
+        QFETCH(int, version);
         if (engineOf(engine) == DbEngine::PostgreSQL && !PostgresAvailable()) QSKIP("no PostgreSQL test server");
         ReportFixture f(engineOf(engine));
         addGoods(f);
@@ -324,11 +333,18 @@ private slots:
         {
             DbTransaction tx(f.db());
             DropKeptBalanceTriggers(f.db());
-            for (const QString &t : {KeptMonthTable(), KeptTotalTable()}) f.db().exec(QStringLiteral("drop table ") + t);
-            f.db().exec(QStringLiteral("update GG_SCHEMA set VERSION=?"), {kKeptBalancesVersion - 1});
+            const QStringList gone = version < kKeptBalancesVersion ? KeptBalanceTables()
+                                                                   : QStringList{KeptGoodsMonthTable(), KeptGoodsTotalTable()};
+            for (const QString &t : gone) f.db().exec(QStringLiteral("drop table ") + t);
+            if (version >= kKeptBalancesVersion) CreateKeptBalanceTriggers(f.db());
+            f.db().exec(QStringLiteral("update GG_SCHEMA set VERSION=?"), {version});
             tx.commit();
         }
-        QVERIFY(!KeepsBalances(f.db()));
+        QCOMPARE(KeepsBalances(f.db()), version >= kKeptBalancesVersion);
+        QVERIFY(!KeepsGoodsBalances(f.db()));
+        // The triggers of the version before keep what it has.
+        for (int n = 0; n < 20; ++n) mix.step();
+        if (version >= kKeptBalancesVersion) verifyKept(f.db(), "at the version before");
         QRandomGenerator rng(5);
         QVector<PeriodRequest> requests;
         QVector<QStringList> before;
@@ -341,6 +357,7 @@ private slots:
         QVERIFY2(r.failure.isEmpty(), qPrintable(r.failure));
         QCOMPARE(r.reached, kAccountSetSchemaVersion);
         QVERIFY(KeepsBalances(f.db()));
+        QVERIFY(KeepsGoodsBalances(f.db()));
         QVERIFY(KeptBalanceRows(f.db()) > 0);
         verifyKept(f.db(), "after the upgrade");
         for (int n = 0; n < requests.size(); ++n)
@@ -351,7 +368,12 @@ private slots:
 
     // A set of the current version whose triggers are gone gets them, and
     // its sums, when it is opened.
-    void openingMakesMissingTriggers_data() { upgradeSumsTheDocuments_data(); }
+    void openingMakesMissingTriggers_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addRow("sqlite") << QStringLiteral("sqlite");
+        QTest::addRow("postgres") << QStringLiteral("postgres");
+    }
     void openingMakesMissingTriggers()
     {
         QFETCH(QString, engine);
@@ -372,6 +394,74 @@ private slots:
         verifyKept(f.db(), "after changes since");
     }
 
+    // Which sums a statement reads, told by sums made wrong on purpose: a
+    // statement that reads them differs from the one read from every line.
+    // Those over every warehouse serve the statements of every warehouse
+    // alone, and only in a set of their version.
+    void statementsOfEveryWarehouseReadTheirOwnSums_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("warehouse");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("spoilt");
+        QTest::addColumn<bool>("differs");
+        const int current = kAccountSetSchemaVersion, before = kKeptGoodsBalancesVersion - 1;
+        const QString goodsMonths = KeptGoodsMonthTable(), goodsTotals = KeptGoodsTotalTable();
+        const QString months = KeptMonthTable(), totals = KeptTotalTable();
+        struct Case {
+            const char *name;
+            const char *warehouse;
+            int version;
+            QString spoilt;
+            bool differs;
+        };
+        const Case cases[] = {
+            {"every warehouse, goods months", "%", current, goodsMonths, true},
+            {"every warehouse, goods totals", "%", current, goodsTotals, true},
+            {"every warehouse, months per warehouse", "%", current, months, false},
+            {"every warehouse, totals per warehouse", "%", current, totals, false},
+            {"chosen warehouse, goods months", "01", current, goodsMonths, false},
+            {"chosen warehouse, goods totals", "01", current, goodsTotals, false},
+            {"chosen warehouse, months per warehouse", "01", current, months, true},
+            {"version before, goods months", "%", before, goodsMonths, false},
+            {"version before, goods totals", "%", before, goodsTotals, false},
+            {"version before, months per warehouse", "%", before, months, true},
+        };
+        for (const char *e : {"sqlite", "postgres"})
+            for (const Case &c : cases)
+                QTest::addRow("%s %s", e, c.name)
+                    << QString::fromLatin1(e) << QString::fromLatin1(c.warehouse) << c.version << c.spoilt << c.differs;
+    }
+    void statementsOfEveryWarehouseReadTheirOwnSums()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, warehouse);
+        QFETCH(int, version);
+        QFETCH(QString, spoilt);
+        QFETCH(bool, differs);
+        if (engineOf(engine) == DbEngine::PostgreSQL && !PostgresAvailable()) QSKIP("no PostgreSQL test server");
+        ReportFixture f(engineOf(engine));
+        addGoods(f);
+        Mix mix(f, 31);
+        for (int n = 0; n < 80; ++n) mix.step();
+        verifyKept(f.db(), "before the sums are spoilt");
+        // The months read whole and those read backward from the totals.
+        const QVector<PeriodRequest> requests{PeriodRequest{QDate(2033, 3, 1), QDate(2033, 5, 31), warehouse},
+                                              PeriodRequest{QDate(2034, 11, 1), QDate(2034, 12, 31), warehouse}};
+        f.db().exec(QStringLiteral("update GG_SCHEMA set VERSION=?"), {version});
+        f.db().exec(QStringLiteral("update %1 set SL=SL+1,JE=JE+1").arg(spoilt));
+        bool anyDiffers = false;
+        for (PeriodRequest request : requests) {
+            request.documentsOnly = false;
+            const QStringList kept = shownOf(f.db(), request);
+            request.documentsOnly = true;
+            const QStringList lines = shownOf(f.db(), request);
+            QVERIFY(!lines.isEmpty());
+            anyDiffers = anyDiffers || kept != lines;
+        }
+        QCOMPARE(anyDiffers, differs);
+    }
+
     // Without its triggers a posting leaves the kept sums behind, and the
     // check says where.
     void checkSeesSumsFallenBehind()
@@ -387,7 +477,9 @@ private slots:
                     .ok());
         const QStringList differ = KeptBalanceDifferences(f.db());
         QCOMPARE(differ, QStringList({QStringLiteral("KC_YDHZ 2033-01|KB01|2|02: kept SL 0 JE 0 BS 0, documents SL 2.0000 JE 6.00 BS 1"),
-                                      QStringLiteral("KC_LJHZ KB01|02: kept SL 0 JE 0 BS 0, documents SL 2.0000 JE 6.00 BS 1")}));
+                                      QStringLiteral("KC_LJHZ KB01|02: kept SL 0 JE 0 BS 0, documents SL 2.0000 JE 6.00 BS 1"),
+                                      QStringLiteral("KC_SPYD 2033-01|KB01|2: kept SL 0 JE 0 BS 0, documents SL 2.0000 JE 6.00 BS 1"),
+                                      QStringLiteral("KC_SPLJ KB01: kept SL 0 JE 0 BS 0, documents SL 2.0000 JE 6.00 BS 1")}));
         // Nor does the statement read the sums of a set without the triggers.
         QVERIFY(!KeepsBalances(f.db()));
     }

@@ -32,8 +32,9 @@ Table kept(const Db &db, const QString &table, const QStringList &keyColumns)
     return out;
 }
 
-// Every audited line of every kept kind, per leg, summed in C++.
-void fromDocuments(const Db &db, Table &months, Table &totals)
+// Every audited line of every kept kind, per leg, summed in C++: per
+// warehouse and over every warehouse.
+void fromDocuments(const Db &db, Table &months, Table &totals, Table &goodsMonths, Table &goodsTotals)
 {
     for (const KeptKind &kind : KeptKinds())
         for (const KeptLeg &leg : kind.legs) {
@@ -44,14 +45,17 @@ void fromDocuments(const Db &db, Table &months, Table &totals)
                 const QString month = ParseDbDateTime(r.value(QStringLiteral("RQ"))).date().toString(QStringLiteral("yyyy-MM"));
                 const QString goods = r.text(QStringLiteral("SPBM")), warehouse = r.text(QStringLiteral("CK"));
                 const Decimal quantity = r.decimal(QStringLiteral("SL"), 4), amount = r.decimal(QStringLiteral("JE"), 2);
-                Sums &m = months[key({month, goods, QString::number(leg.order), warehouse})];
-                m.quantity += quantity;
-                m.amount += amount;
-                ++m.lines;
-                Sums &t = totals[key({goods, warehouse})];
-                t.quantity += leg.sign > 0 ? quantity : -quantity;
-                t.amount += leg.sign > 0 ? amount : -amount;
-                ++t.lines;
+                for (Sums *m : {&months[key({month, goods, QString::number(leg.order), warehouse})],
+                                &goodsMonths[key({month, goods, QString::number(leg.order)})]}) {
+                    m->quantity += quantity;
+                    m->amount += amount;
+                    ++m->lines;
+                }
+                for (Sums *t : {&totals[key({goods, warehouse})], &goodsTotals[goods]}) {
+                    t->quantity += leg.sign > 0 ? quantity : -quantity;
+                    t->amount += leg.sign > 0 ? amount : -amount;
+                    ++t->lines;
+                }
             }
         }
 }
@@ -71,19 +75,24 @@ void compare(const QString &table, const Table &keptRows, const Table &documents
 
 QStringList KeptBalanceDifferences(const Db &db)
 {
-    Table months, totals;
-    fromDocuments(db, months, totals);
+    Table months, totals, goodsMonths, goodsTotals;
+    fromDocuments(db, months, totals, goodsMonths, goodsTotals);
+    const QString ny = QStringLiteral("NY"), spbm = QStringLiteral("SPBM"), lx = QStringLiteral("LX"), ckbm = QStringLiteral("CKBM");
     QStringList out;
-    compare(KeptMonthTable(), kept(db, KeptMonthTable(), {QStringLiteral("NY"), QStringLiteral("SPBM"), QStringLiteral("LX"), QStringLiteral("CKBM")}),
-            months, out);
-    compare(KeptTotalTable(), kept(db, KeptTotalTable(), {QStringLiteral("SPBM"), QStringLiteral("CKBM")}), totals, out);
+    compare(KeptMonthTable(), kept(db, KeptMonthTable(), {ny, spbm, lx, ckbm}), months, out);
+    compare(KeptTotalTable(), kept(db, KeptTotalTable(), {spbm, ckbm}), totals, out);
+    // A set of the version before has no sums over every warehouse.
+    if (db.tableExists(KeptGoodsMonthTable()) || db.tableExists(KeptGoodsTotalTable())) {
+        compare(KeptGoodsMonthTable(), kept(db, KeptGoodsMonthTable(), {ny, spbm, lx}), goodsMonths, out);
+        compare(KeptGoodsTotalTable(), kept(db, KeptGoodsTotalTable(), {spbm}), goodsTotals, out);
+    }
     return out;
 }
 
 int KeptBalanceRows(const Db &db)
 {
     int n = 0;
-    for (const QString &t : {KeptMonthTable(), KeptTotalTable()})
-        n += db.scalar(QStringLiteral("select count(*) from %1 where BS<>0").arg(t)).toInt();
+    for (const QString &t : KeptBalanceTables())
+        if (db.tableExists(t)) n += db.scalar(QStringLiteral("select count(*) from %1 where BS<>0").arg(t)).toInt();
     return n;
 }

@@ -7,7 +7,8 @@
 
 // One line per row that differs ("KC_YDHZ 2033-05|G1|2|01: kept SL 3 JE 4
 // BS 1, documents SL 5 JE 6 BS 2"); empty when every row agrees. A kept row
-// whose lines are all gone (BS 0 and both sums 0) counts as no row.
+// whose lines are all gone (BS 0 and both sums 0) counts as no row. The
+// sums over every warehouse are checked where the set has their tables.
 QStringList KeptBalanceDifferences(const Db &db);
-// The number of kept rows with lines, in both tables.
+// The number of kept rows with lines, in all the tables the set has.
 int KeptBalanceRows(const Db &db);

@@ -82,7 +82,7 @@ void MakeVersionZeroSet(Db &db)
     db.exec(QStringLiteral("drop table SP_BQDY"));
     forgetCatalogueRows(db, QStringLiteral("SP_BQDY"));
     DropKeptBalanceTriggers(db);
-    for (const QString &table : {KeptMonthTable(), KeptTotalTable()}) {
+    for (const QString &table : KeptBalanceTables()) {
         db.exec(QStringLiteral("drop table ") + table);
         forgetCatalogueRows(db, table);
     }

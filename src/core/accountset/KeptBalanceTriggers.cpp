@@ -1,5 +1,5 @@
-// The triggers that keep KC_YDHZ and KC_LJHZ in step with the documents
-// (KeptBalances.h), written out for each kept kind from its legs, over
+// The triggers that keep KC_YDHZ and KC_LJHZ, and KC_SPYD and KC_SPLJ
+// where the set has them, in step with the documents (KeptBalances.h), written out for each kept kind from its legs, over
 // the database layer's change triggers (core/db/ChangeTriggers.h).
 //
 // Every change is added as one statement per table: the lines it takes
@@ -57,8 +57,11 @@ QString upsert(const Db &db, const QString &table, const QString &key, const QSt
              added(QStringLiteral("JE"), 2));
 }
 
-// The two statements of a change made of these sources.
-QStringList changeStatements(const Db &db, const KeptKind &kind, const QVector<Source> &sources)
+// The statements of a change made of these sources: the sums per
+// warehouse, then those over every warehouse from the same rows with the
+// warehouse left out of the key. Every posting writes the tables in this
+// one order.
+QStringList changeStatements(const Db &db, const KeptKind &kind, const QVector<Source> &sources, bool overWarehouses)
 {
     QStringList cells, totals;
     for (const Source &s : sources)
@@ -67,14 +70,19 @@ QStringList changeStatements(const Db &db, const KeptKind &kind, const QVector<S
             totals << totalPart(leg, s);
         }
     if (cells.isEmpty()) return {};
-    return {upsert(db, KeptMonthTable(), QStringLiteral("NY,SPBM,LX,CKBM"), cells),
-            upsert(db, KeptTotalTable(), QStringLiteral("SPBM,CKBM"), totals)};
+    QStringList statements{upsert(db, KeptMonthTable(), QStringLiteral("NY,SPBM,LX,CKBM"), cells),
+                           upsert(db, KeptTotalTable(), QStringLiteral("SPBM,CKBM"), totals)};
+    if (overWarehouses)
+        statements << upsert(db, KeptGoodsMonthTable(), QStringLiteral("NY,SPBM,LX"), cells)
+                   << upsert(db, KeptGoodsTotalTable(), QStringLiteral("SPBM"), totals);
+    return statements;
 }
 
 // The changes of one table of the kind: its rows taken away and brought,
 // joined to the other table of the document; only audited documents with
 // a date count.
-QStringList statementsOf(const Db &db, const KeptKind &kind, bool header, const QString &taken, const QString &brought)
+QStringList statementsOf(const Db &db, const KeptKind &kind, bool header, bool overWarehouses, const QString &taken,
+                         const QString &brought)
 {
     QVector<Source> sources;
     for (const auto &[rows, factor] : {std::pair{taken, -1}, std::pair{brought, 1}}) {
@@ -83,7 +91,7 @@ QStringList statementsOf(const Db &db, const KeptKind &kind, bool header, const 
                                     : QStringLiteral("from %1 L join %2 H on H.ID=L.ID").arg(rows, kind.headerTable());
         sources.append({from + QStringLiteral(" where H.SH='T' and H.RQ is not null"), factor});
     }
-    return changeStatements(db, kind, sources);
+    return changeStatements(db, kind, sources, overWarehouses);
 }
 
 ChangeTriggers headerTriggers(const KeptKind &kind)
@@ -111,13 +119,14 @@ bool present(const Db &db, const KeptKind &kind)
 void CreateKeptBalanceTriggers(Db &db)
 {
     DropKeptBalanceTriggers(db);
+    const bool overWarehouses = db.tableExists(KeptGoodsMonthTable()) && db.tableExists(KeptGoodsTotalTable());
     for (const KeptKind &kind : KeptKinds()) {
         if (!present(db, kind)) continue;
         CreateChangeTriggers(db, headerTriggers(kind), [&](const QString &taken, const QString &brought) {
-            return statementsOf(db, kind, true, taken, brought);
+            return statementsOf(db, kind, true, overWarehouses, taken, brought);
         });
         CreateChangeTriggers(db, lineTriggers(kind), [&](const QString &taken, const QString &brought) {
-            return statementsOf(db, kind, false, taken, brought);
+            return statementsOf(db, kind, false, overWarehouses, taken, brought);
         });
     }
 }

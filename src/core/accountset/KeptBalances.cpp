@@ -4,14 +4,20 @@
 #include "core/kinds/StockMovements.h"
 
 #include <algorithm>
+#include <tuple>
 
 QString KeptMonthTable() { return QStringLiteral("KC_YDHZ"); }
 QString KeptTotalTable() { return QStringLiteral("KC_LJHZ"); }
+QString KeptGoodsMonthTable() { return QStringLiteral("KC_SPYD"); }
+QString KeptGoodsTotalTable() { return QStringLiteral("KC_SPLJ"); }
+
+QStringList KeptBalanceTables() { return {KeptMonthTable(), KeptTotalTable(), KeptGoodsMonthTable(), KeptGoodsTotalTable()}; }
 
 bool IsKeptBalanceTable(const QString &table)
 {
-    return table.compare(KeptMonthTable(), Qt::CaseInsensitive) == 0
-        || table.compare(KeptTotalTable(), Qt::CaseInsensitive) == 0;
+    const QStringList tables = KeptBalanceTables();
+    return std::any_of(tables.cbegin(), tables.cend(),
+                       [&](const QString &t) { return table.compare(t, Qt::CaseInsensitive) == 0; });
 }
 
 QVector<KeptKind> KeptKinds()
@@ -42,6 +48,12 @@ bool KeepsBalances(const Db &db)
         return false;
     const QVector<KeptKind> kinds = KeptKinds();
     return !kinds.isEmpty() && HasKeptBalanceTriggers(db, kinds.first());
+}
+
+bool KeepsGoodsBalances(const Db &db)
+{
+    return ReadSchemaVersion(db) >= kKeptGoodsBalancesVersion && db.tableExists(KeptGoodsMonthTable())
+        && db.tableExists(KeptGoodsTotalTable()) && KeepsBalances(db);
 }
 
 void RebuildKeptBalances(Db &db)
@@ -84,6 +96,24 @@ void RebuildKeptBalances(Db &db)
                            "order by SPBM,CKBM")
                 .arg(total, sum(signedSl, 4), sum(signedJe, 2), month),
             decreasing + decreasing);
+    RebuildKeptGoodsBalances(db);
+}
+
+void RebuildKeptGoodsBalances(Db &db)
+{
+    if (!db.tableExists(KeptGoodsMonthTable()) || !db.tableExists(KeptGoodsTotalTable())) return;
+    const auto sum = [&db](const QString &column, int scale) {
+        return db.atScale(QStringLiteral("coalesce(sum(%1),0)").arg(column), scale);
+    };
+    // A row per warehouse whose lines are all gone adds nothing; a goods
+    // row made only of such rows is left out, as the triggers leave it.
+    for (const auto &[to, from, key] : {std::tuple{KeptGoodsMonthTable(), KeptMonthTable(), QStringLiteral("NY,SPBM,LX")},
+                                        std::tuple{KeptGoodsTotalTable(), KeptTotalTable(), QStringLiteral("SPBM")}}) {
+        db.exec(QStringLiteral("delete from ") + to);
+        db.exec(QStringLiteral("insert into %1(%2,SL,JE,BS) select %2,%3,%4,sum(BS) from %5 group by %2 "
+                               "having sum(BS)<>0 or sum(SL)<>0 or sum(JE)<>0 order by %2")
+                    .arg(to, key, sum(QStringLiteral("SL"), 4), sum(QStringLiteral("JE"), 2), from));
+    }
 }
 
 void EnsureKeptBalances(Db &db)

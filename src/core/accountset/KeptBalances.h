@@ -7,7 +7,12 @@
 //            lines, SL and JE as the lines carry them, BS the number of
 //            lines;
 //   KC_LJHZ  per goods and warehouse: every month together, each leg with
-//            its sign (what the movements add to the stock), BS the lines.
+//            its sign (what the movements add to the stock), BS the lines;
+//   KC_SPYD  as KC_YDHZ over every warehouse: per month, goods and leg;
+//   KC_SPLJ  as KC_LJHZ over every warehouse: per goods.
+//
+// The last two serve the statements of every warehouse, the usual case,
+// which would otherwise add up the rows of each warehouse on every read.
 //
 // Both hold the movements of every kind with stock legs but the opening
 // stock, which the statements read from its documents. They are derived
@@ -29,11 +34,17 @@
 #include <QVector>
 #include <functional>
 
-// The schema version from which an account set keeps them (SchemaSteps).
+// The schema versions from which an account set keeps them (SchemaSteps):
+// the sums per warehouse, then those over every warehouse.
 inline constexpr int kKeptBalancesVersion = 4;
+inline constexpr int kKeptGoodsBalancesVersion = 5;
 
-QString KeptMonthTable(); // "KC_YDHZ"
-QString KeptTotalTable(); // "KC_LJHZ"
+QString KeptMonthTable();      // "KC_YDHZ"
+QString KeptTotalTable();      // "KC_LJHZ"
+QString KeptGoodsMonthTable(); // "KC_SPYD"
+QString KeptGoodsTotalTable(); // "KC_SPLJ"
+// All four, in the order above.
+QStringList KeptBalanceTables();
 bool IsKeptBalanceTable(const QString &table);
 
 // One stock leg of a kept kind: the header column naming its warehouse,
@@ -59,16 +70,26 @@ bool IsKeptKindTable(const QString &table);
 // triggers are there. A set left below that version by a failed upgrade,
 // or one whose triggers are gone, is read from its documents alone.
 bool KeepsBalances(const Db &db);
+// Whether it keeps the sums over every warehouse too: it keeps the others,
+// is of their version and has their tables. A set of the version before
+// reads the sums per warehouse.
+bool KeepsGoodsBalances(const Db &db);
 
 // The triggers (made where missing, made anew where present) on the tables
-// of every kept kind; the tables must exist. In the caller's transaction.
+// of every kept kind; the tables must exist. They keep the sums over every
+// warehouse where their tables are there (a set brought up to the version
+// before has none). In the caller's transaction.
 void CreateKeptBalanceTriggers(Db &db);
 void DropKeptBalanceTriggers(Db &db);
 // Whether the kind's tables have all their triggers.
 bool HasKeptBalanceTriggers(const Db &db, const KeptKind &kind);
-// Both tables emptied and filled again from the documents: one grouped
-// statement per table. In the caller's transaction.
+// The tables emptied and filled again from the documents: one grouped
+// statement per table, those over every warehouse from those per
+// warehouse. In the caller's transaction.
 void RebuildKeptBalances(Db &db);
+// The sums over every warehouse emptied and filled again from the sums per
+// warehouse (one grouped statement each), where their tables are there.
+void RebuildKeptGoodsBalances(Db &db);
 // The triggers made and the tables rebuilt (the upgrade step, a restore).
 void EnsureKeptBalances(Db &db);
 // Whether the set is of their version but lacks the triggers (dropped by

@@ -17,6 +17,20 @@ void keepBalances(Db &db)
     BringTableToCatalog(db, catalog, KeptTotalTable());
     EnsureKeptBalances(db);
 }
+// The kept sums over every warehouse: their tables, the triggers made
+// anew to keep them too, and their rows summed from the sums per
+// warehouse (one grouped statement each). A set whose triggers were gone
+// has its sums per warehouse summed anew from the documents first.
+void keepGoodsBalances(Db &db)
+{
+    const bool behind = KeptBalancesWantRepair(db);
+    const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
+    BringTableToCatalog(db, catalog, KeptGoodsMonthTable());
+    BringTableToCatalog(db, catalog, KeptGoodsTotalTable());
+    CreateKeptBalanceTriggers(db);
+    if (behind) RebuildKeptBalances(db);
+    else RebuildKeptGoodsBalances(db);
+}
 
 constexpr SchemaStep kSteps[] = {
     // Everything the catalogue gained or changed before sets carried a
@@ -35,6 +49,9 @@ constexpr SchemaStep kSteps[] = {
     // The stock movements summed per month and in all (KeptBalances.h),
     // which the period statements open from.
     {kKeptBalancesVersion, "增加库存月度汇总和累计汇总", keepBalances},
+    // The same sums over every warehouse (KeptBalances.h), which the
+    // statements of every warehouse open from.
+    {kKeptGoodsBalancesVersion, "增加库存物品月度汇总和累计汇总", keepGoodsBalances},
 };
 
 constexpr bool numberedUpToCurrent()

@@ -630,6 +630,12 @@ QString Db::exactSum(const QString &expr, int scale) const
     return QStringLiteral("sum(cast(round((%1)*1%2) as integer))").arg(expr, QString(scale, u'0'));
 }
 
+QString Db::exactValue(const QString &expr, int scale) const
+{
+    if (m_engine == DbEngine::PostgreSQL) return expr;
+    return QStringLiteral("cast(round((%1)*1%2) as integer)").arg(expr, QString(scale, u'0'));
+}
+
 Decimal Db::sumValue(const QVariant &value, int scale) const
 {
     if (m_engine == DbEngine::PostgreSQL || value.isNull()) return Decimal::fromVariant(value, scale);

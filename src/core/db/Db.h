@@ -228,6 +228,9 @@ public:
     // back with sumValue(). SQLite would add its REALs in binary, so there
     // the values are added as whole numbers of their last decimal place.
     QString exactSum(const QString &expr, int scale) const;
+    // One value as exactSum gives a sum, read back the same way: for rows
+    // that are sums already, one per group.
+    QString exactValue(const QString &expr, int scale) const;
     Decimal sumValue(const QVariant &value, int scale) const;
     // A computed number as a numeric column of that scale stores it: on
     // SQLite rounded to the scale (its REALs would keep binary residues,

@@ -98,7 +98,9 @@ std::pair<QDate, QDate> keptDays(const Db &db, const QVector<StockMovement> &mov
 
 class Reader {
 public:
-    Reader(const Db &db, const PeriodRequest &request, const QVector<StockMovement> &movements, PeriodMovementSums &sums)
+    // overWarehouses: whether the set keeps the sums over every warehouse.
+    Reader(const Db &db, const PeriodRequest &request, const QVector<StockMovement> &movements, PeriodMovementSums &sums,
+           bool overWarehouses)
         : m_db(db), m_request(request), m_movements(movements), m_sums(sums)
     {
         for (int k = 0; k < movements.size(); ++k) {
@@ -107,15 +109,36 @@ public:
             if (movements[k].sign < 0) m_taken << movements[k].order;
         }
         m_keptFilter = WarehouseFilter(db, QStringLiteral("CKBM"), request.warehouse);
+        // Every warehouse counts (none chosen, none withheld by the user's
+        // rights): one row per goods item instead of one per warehouse.
+        if (overWarehouses && m_keptFilter.sql.trimmed().isEmpty()) {
+            m_overWarehouses = true;
+            m_monthTable = KeptGoodsMonthTable();
+            m_totalTable = KeptGoodsTotalTable();
+        }
         m_keptFilter += GoodsCategoryCondition(db, QStringLiteral("SPBM"), request.category);
     }
 
     // The sums of all months: each leg with its sign already.
     void totals(const PieceWeight &w)
     {
+        if (m_overWarehouses) {
+            // One row per goods item: nothing to group.
+            SqlCondition q{QStringLiteral("select SPBM,%1,%2,BS from %3 where 1=1")
+                               .arg(m_db.exactValue(QStringLiteral("SL"), kQuantity),
+                                    m_db.exactValue(QStringLiteral("JE"), kAmount), m_totalTable),
+                           {}};
+            q += m_keptFilter;
+            forEachRow(m_db, q, [&](const DirectRow &r) {
+                const int i = m_sums.row(r.text(0));
+                m_sums.addOpening(i, r.exactSum(1, kQuantity), r.exactSum(2, kAmount), w.opening);
+                m_sums.addLines(i, r.integer(3), w.counted);
+            });
+            return;
+        }
         SqlCondition q{QStringLiteral("select SPBM,%1,%2,sum(BS) from %3 where 1=1")
                            .arg(m_db.exactSum(QStringLiteral("SL"), kQuantity), m_db.exactSum(QStringLiteral("JE"), kAmount),
-                                KeptTotalTable()),
+                                m_totalTable),
                        {}};
         q += m_keptFilter;
         q.sql += QStringLiteral(" group by SPBM");
@@ -130,6 +153,23 @@ public:
     {
         const QVariant ny = m.month.toString(QStringLiteral("yyyy-MM"));
         const QString legs = QStringLiteral(" and LX in (") + marks(m_orders.size()) + u')';
+        if (m_overWarehouses) {
+            // One row per goods item and leg: read as they lie, each leg
+            // given its sign here (the server would sort or hash them only
+            // to hand back the same rows).
+            SqlCondition q{QStringLiteral("select SPBM,LX,%1,%2,BS from %3 where NY=?")
+                                   .arg(m_db.exactValue(QStringLiteral("SL"), kQuantity),
+                                        m_db.exactValue(QStringLiteral("JE"), kAmount), m_monthTable)
+                               + legs,
+                           QVariantList{ny} + m_orders};
+            q += m_keptFilter;
+            forEachRow(m_db, q, [&](const DirectRow &r) {
+                const int k = m_legOfOrder.value(int(r.integer(1)), -1);
+                if (k < 0) return;
+                add(m_sums.row(r.text(0)), k, m.weight, r.exactSum(2, kQuantity), r.exactSum(3, kAmount), r.integer(4));
+            });
+            return;
+        }
         if (m.weight.range == 0) {
             // Only the opening and the lines: one row per goods, each leg with its sign.
             QString sl = QStringLiteral("SL"), je = QStringLiteral("JE");
@@ -141,7 +181,7 @@ public:
                 params = m_taken + m_taken;
             }
             SqlCondition q{QStringLiteral("select SPBM,%1,%2,sum(BS) from %3 where NY=?")
-                               .arg(m_db.exactSum(sl, kQuantity), m_db.exactSum(je, kAmount), KeptMonthTable())
+                               .arg(m_db.exactSum(sl, kQuantity), m_db.exactSum(je, kAmount), m_monthTable)
                                + legs,
                            params + QVariantList{ny} + m_orders};
             q += m_keptFilter;
@@ -155,7 +195,7 @@ public:
         }
         SqlCondition q{QStringLiteral("select SPBM,LX,%1,%2,sum(BS) from %3 where NY=?")
                                .arg(m_db.exactSum(QStringLiteral("SL"), kQuantity), m_db.exactSum(QStringLiteral("JE"), kAmount),
-                                    KeptMonthTable())
+                                    m_monthTable)
                            + legs,
                        QVariantList{ny} + m_orders};
         q += m_keptFilter;
@@ -224,6 +264,9 @@ private:
     QHash<int, int> m_legOfOrder;
     QVariantList m_orders, m_taken;
     SqlCondition m_keptFilter;
+    // Reading the sums over every warehouse: one row per key, no grouping.
+    bool m_overWarehouses = false;
+    QString m_monthTable = KeptMonthTable(), m_totalTable = KeptTotalTable();
 };
 } // namespace
 
@@ -231,13 +274,15 @@ void ReadPeriodMovements(const Db &db, const PeriodRequest &request, const QDate
                          const QVector<StockMovement> &movements, PeriodMovementSums &sums)
 {
     PeriodReadPlan plan;
+    bool overWarehouses = false;
     if (!request.documentsOnly && KeepsBalances(db)) {
         const auto [firstDay, lastDay] = keptDays(db, movements);
         plan = PlanPeriodRead(start, request.from, request.to, firstDay, lastDay);
+        overWarehouses = KeepsGoodsBalances(db);
     } else {
         plan = PlanDocumentRead(start, request.from, request.to);
     }
-    Reader reader(db, request, movements, sums);
+    Reader reader(db, request, movements, sums, overWarehouses);
     if (plan.totals) reader.totals(plan.totalsWeight);
     for (const MonthRead &m : plan.months) reader.month(m);
     for (const LineWindow &w : plan.windows) reader.window(w);

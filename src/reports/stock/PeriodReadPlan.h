@@ -9,8 +9,9 @@
 // the opening, and how many lines the opening and the range hold (a goods
 // item with none is not shown). The plan gets these from
 //
-//   the month sums (KC_YDHZ), a whole month at a time,
-//   the sums of all months (KC_LJHZ), and
+//   the month sums (KC_YDHZ, or KC_SPYD for every warehouse), a whole
+//   month at a time,
+//   the sums of all months (KC_LJHZ, or KC_SPLJ), and
 //   windows of days read from the documents' lines,
 //
 // each with a weight that says what it adds to each of the three. It reads
@@ -43,7 +44,7 @@ struct LineWindow {
 };
 
 struct PeriodReadPlan {
-    bool totals = false; // KC_LJHZ, with totalsWeight
+    bool totals = false; // the sums of all months, with totalsWeight
     PieceWeight totalsWeight;
     QVector<MonthRead> months;
     QVector<LineWindow> windows;
