@@ -1,6 +1,7 @@
 #include "core/accountset/KeptBalances.h"
 
 #include "core/accountset/SchemaVersion.h"
+#include "core/db/ChangeTriggers.h"
 #include "core/kinds/StockMovements.h"
 
 #include <algorithm>
@@ -148,7 +149,7 @@ void WithKeptBalancesRebuilt(Db &db, const std::function<void()> &work)
 
 void WithKeptBalancesForManyRows(Db &db, const QString &table, const std::function<void()> &work)
 {
-    if (db.isPostgres() || !IsKeptKindTable(table) || !KeepsBalances(db)) {
+    if (!ChangeTriggersRunPerRow(db) || !IsKeptKindTable(table) || !KeepsBalances(db)) {
         work();
         return;
     }

@@ -67,6 +67,8 @@ void createPostgres(Db &db, const ChangeTriggers &t, const ChangeStatements &sta
 }
 } // namespace
 
+bool ChangeTriggersRunPerRow(const Db &db) { return !db.isPostgres(); }
+
 void CreateChangeTriggers(Db &db, const ChangeTriggers &t, const ChangeStatements &statements)
 {
     requireNames(t);

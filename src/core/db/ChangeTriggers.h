@@ -28,6 +28,10 @@ struct ChangeTriggers {
 // and brought; a relation is empty where the change has no such rows.
 using ChangeStatements = std::function<QStringList(const QString &taken, const QString &brought)>;
 
+// Whether the engine runs them once per changed row (SQLite), so that a
+// statement writing many rows pays for them many times over.
+bool ChangeTriggersRunPerRow(const Db &db);
+
 // Makes the three triggers (and PostgreSQL's function) anew. In the
 // caller's transaction; throws DbError.
 void CreateChangeTriggers(Db &db, const ChangeTriggers &t, const ChangeStatements &statements);
