@@ -119,29 +119,19 @@ public:
         m_keptFilter += GoodsCategoryCondition(db, QStringLiteral("SPBM"), request.category);
     }
 
-    // The sums of all months: each leg with its sign already.
+    // The sums of all months: each leg with its sign already. Over every
+    // warehouse there is one row per goods item: nothing to group.
     void totals(const PieceWeight &w)
     {
-        if (m_overWarehouses) {
-            // One row per goods item: nothing to group.
-            SqlCondition q{QStringLiteral("select SPBM,%1,%2,BS from %3 where 1=1")
-                               .arg(m_db.exactValue(QStringLiteral("SL"), kQuantity),
-                                    m_db.exactValue(QStringLiteral("JE"), kAmount), m_totalTable),
-                           {}};
-            q += m_keptFilter;
-            forEachRow(m_db, q, [&](const DirectRow &r) {
-                const int i = m_sums.row(r.text(0));
-                m_sums.addOpening(i, r.exactSum(1, kQuantity), r.exactSum(2, kAmount), w.opening);
-                m_sums.addLines(i, r.integer(3), w.counted);
-            });
-            return;
-        }
-        SqlCondition q{QStringLiteral("select SPBM,%1,%2,sum(BS) from %3 where 1=1")
-                           .arg(m_db.exactSum(QStringLiteral("SL"), kQuantity), m_db.exactSum(QStringLiteral("JE"), kAmount),
-                                m_totalTable),
+        const auto value = [&](const QString &column, int scale) {
+            return m_overWarehouses ? m_db.exactValue(column, scale) : m_db.exactSum(column, scale);
+        };
+        SqlCondition q{QStringLiteral("select SPBM,%1,%2,%3 from %4 where 1=1")
+                           .arg(value(QStringLiteral("SL"), kQuantity), value(QStringLiteral("JE"), kAmount),
+                                m_overWarehouses ? QStringLiteral("BS") : QStringLiteral("sum(BS)"), m_totalTable),
                        {}};
         q += m_keptFilter;
-        q.sql += QStringLiteral(" group by SPBM");
+        if (!m_overWarehouses) q.sql += QStringLiteral(" group by SPBM");
         forEachRow(m_db, q, [&](const DirectRow &r) {
             const int i = m_sums.row(r.text(0));
             m_sums.addOpening(i, r.exactSum(1, kQuantity), r.exactSum(2, kAmount), w.opening);
