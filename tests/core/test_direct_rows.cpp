@@ -39,6 +39,9 @@ private slots:
         const QVariantList params{QDate(2026, 3, 1), QDateTime(QDate(2026, 4, 1), QTime(0, 0)), 1, 2, 3};
         QStringList direct, layer;
         ReadDirectRows(db, sql, params, [&](const DirectRow &r) {
+            // The bytes as held are the text's own (a code of Chinese
+            // characters among them).
+            QCOMPARE(r.utf8(0).toByteArray(), r.text(0).toUtf8());
             direct << QStringLiteral("%1|%2|%3|%4|%5|%6")
                           .arg(r.text(0))
                           .arg(r.integer(1))
@@ -64,7 +67,7 @@ private slots:
         ReadDirectRows(db, QStringLiteral("select null,min(SL),%1 from T_D where LX=?").arg(db.exactSum(QStringLiteral("JE"), 2)),
                        {3}, [&](const DirectRow &r) {
                            ++rows;
-                           QVERIFY(r.isNull(0) && r.text(0).isNull());
+                           QVERIFY(r.isNull(0) && r.text(0).isNull() && r.utf8(0).isEmpty());
                            QVERIFY(r.isNull(1));
                            QCOMPARE(r.exactSum(2, 2), 0);
                        });

@@ -50,9 +50,17 @@ public:
     }
     QString text(int column) const override
     {
-        const void *text = sqlite3_column_text16(m_statement, column);
+        // The file holds UTF-8: read as it lies rather than have the engine
+        // convert a copy first.
+        const unsigned char *text = sqlite3_column_text(m_statement, column);
         if (!text) return {};
-        return QString(static_cast<const QChar *>(text), sqlite3_column_bytes16(m_statement, column) / int(sizeof(QChar)));
+        return QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_column_bytes(m_statement, column));
+    }
+    QByteArrayView utf8(int column) const override
+    {
+        const unsigned char *text = sqlite3_column_text(m_statement, column);
+        if (!text) return {};
+        return QByteArrayView(reinterpret_cast<const char *>(text), sqlite3_column_bytes(m_statement, column));
     }
 
 private:
@@ -78,6 +86,11 @@ public:
     {
         if (isNull(column)) return {};
         return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+    }
+    QByteArrayView utf8(int column) const override
+    {
+        if (isNull(column)) return {};
+        return QByteArrayView(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
     }
 
 private:

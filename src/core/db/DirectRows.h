@@ -9,6 +9,7 @@
 //     ReadDirectRows(db, sql, params, [&](const DirectRow &r) {
 //         add(r.text(0), r.exactSum(1, 4));
 //     });
+#include <QByteArrayView>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -26,6 +27,10 @@ public:
     virtual qint64 exactSum(int column, int scale) const = 0;
     // A text column; null reads as a null text.
     virtual QString text(int column) const = 0;
+    // A text column's bytes as the engine holds them (UTF-8), valid until
+    // the next row: for keys compared or hashed many times a row, without
+    // making a text of each. Null reads as empty.
+    virtual QByteArrayView utf8(int column) const = 0;
 };
 
 void ReadDirectRows(const Db &db, const QString &sql, const QVariantList &params,

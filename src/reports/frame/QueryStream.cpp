@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 
 #include <array>
+#include <deque>
 
 namespace {
 std::atomic<quint64> connectionSerial{0};
@@ -211,7 +212,9 @@ public:
         if (rows.isEmpty() || cancelled()) return;
         auto batch = std::make_shared<BatchInFlight>(m_flow, rows.size());
         m_post([tag, rows, batch](QueryStream *s) { emit s->rowsReady(tag, rows); });
+        m_sent.push_back(rows);
         m_flow->waitBelow(kRowsAhead, *m_cancel);
+        freeTaken();
     }
 
     void note(const QString &text) override
@@ -220,6 +223,15 @@ public:
     }
 
 private:
+    // The batches the window has filed are freed here rather than by the
+    // window: their values were allocated on this thread, and a hundred
+    // thousand rows freed by the other one held the two threads up on the
+    // allocator's locks while this one made the next rows.
+    void freeTaken()
+    {
+        while (!m_sent.empty() && m_sent.front().isDetached()) m_sent.pop_front();
+    }
+
     struct Running {
         explicit Running(const StatementRuns &runs) : m_runs(runs) { m_runs(true); }
         ~Running() { m_runs(false); }
@@ -232,6 +244,7 @@ private:
     StatementRuns m_runs;
     int m_statements = 0;
     std::shared_ptr<RowsInFlight> m_flow = std::make_shared<RowsInFlight>();
+    std::deque<QVector<DbRow>> m_sent; // oldest first; each still shared while the window holds it
 };
 
 // How often a wait for the other streams of a run looks whether it was cancelled.

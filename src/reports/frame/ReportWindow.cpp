@@ -406,7 +406,7 @@ void TReportWindow::tbHZClick()
         auto stream = std::make_unique<QueryStream>();
         QueryStream *s = stream.get();
         connect(s, &QueryStream::rowsReady, this, &TReportWindow::rowsArrived);
-        connect(s, &QueryStream::progress, this, &TReportWindow::showProgress);
+        connect(s, &QueryStream::progress, this, &TReportWindow::jobProgress);
         connect(s, &QueryStream::finished, this, [this] {
             if (m_streamsLeft > 0 && --m_streamsLeft == 0) endRun(true);
         });
@@ -446,6 +446,15 @@ void TReportWindow::rowsArrived(int tag, const QVector<DbRow> &rows)
         emit firstRowsShown();
     }
     showProgress(QStringLiteral("正在查询，已读取 %1 行……").arg(m_table.rowCount()));
+}
+
+void TReportWindow::jobProgress(const QString &text)
+{
+    // A job that tells its progress before its first rows works a while
+    // before it has any: the last run's rows go meanwhile, not beside the
+    // first rows coming in.
+    if (m_table.rowCount() == 0) m_table.releaseEmptiedRows();
+    showProgress(text);
 }
 
 void TReportWindow::showProgress(const QString &text)

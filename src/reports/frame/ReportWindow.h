@@ -253,6 +253,7 @@ private:
     QToolButton *addToolButton(const QString &name);
     void rowsArrived(int tag, const QVector<DbRow> &rows);
     void endRun(bool complete, const QString &error = {});
+    void jobProgress(const QString &text);
     void showProgress(const QString &text);
     void loadTemplate();
     void showPicture();

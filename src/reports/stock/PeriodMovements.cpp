@@ -11,23 +11,53 @@
 #include <algorithm>
 #include <utility>
 
-int PeriodMovementSums::row(const QString &code)
+void PeriodMovementSums::reserve(qsizetype n)
 {
-    if (m_lastRow >= 0 && code == m_last) return m_lastRow;
-    const auto found = m_index.constFind(code);
-    int i;
-    if (found != m_index.cend()) {
-        i = *found;
-    } else {
-        i = int(m_codes.size());
-        m_index.insert(code, i);
-        m_codes.append(code);
-        m_legs.resize(m_legs.size() + 2 * m_kinds);
-        m_opening.resize(m_opening.size() + 2);
-        m_lines.append(0);
+    m_text.reserve(m_text.size() + n * 16);
+    m_starts.reserve(m_starts.size() + n);
+    m_legs.reserve(m_legs.size() + n * 2 * m_kinds);
+    m_opening.reserve(m_opening.size() + n * 2);
+    m_lines.reserve(m_lines.size() + n);
+}
+
+int PeriodMovementSums::row(QByteArrayView code)
+{
+    for (int i : {m_lastRow, m_lastRow + 1})
+        if (i >= 0 && i < size() && this->code(i) == code) return m_lastRow = i;
+    const int found = find(code);
+    return m_lastRow = found >= 0 ? found : append(code);
+}
+
+int PeriodMovementSums::find(QByteArrayView code)
+{
+    if (!m_ascending) {
+        // The key's bytes are only borrowed for the look-up.
+        const auto found = m_index.constFind(QByteArray::fromRawData(code.data(), code.size()));
+        return found != m_index.cend() ? *found : -1;
     }
-    m_last = code;
-    m_lastRow = i;
+    int low = 0, high = size();
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (this->code(mid).compare(code) < 0) low = mid + 1;
+        else high = mid;
+    }
+    return low < size() && this->code(low) == code ? low : -1;
+}
+
+int PeriodMovementSums::append(QByteArrayView code)
+{
+    const int i = size();
+    if (m_ascending && i > 0 && this->code(i - 1).compare(code) > 0) {
+        m_ascending = false;
+        m_index.reserve(i + 1);
+        for (int j = 0; j < i; ++j) m_index.insert(this->code(j).toByteArray(), j);
+    }
+    m_text.append(code);
+    m_starts.append(m_text.size());
+    if (!m_ascending) m_index.insert(code.toByteArray(), i);
+    m_legs.resize(m_legs.size() + 2 * m_kinds);
+    m_opening.resize(m_opening.size() + 2);
+    m_lines.append(0);
     return i;
 }
 
@@ -104,7 +134,10 @@ public:
         : m_db(db), m_request(request), m_movements(movements), m_sums(sums)
     {
         for (int k = 0; k < movements.size(); ++k) {
-            m_legOfOrder.insert(movements[k].order, k);
+            if (movements[k].order >= 0) {
+                if (movements[k].order >= m_legOfOrder.size()) m_legOfOrder.resize(movements[k].order + 1, -1);
+                m_legOfOrder[movements[k].order] = k;
+            }
             m_orders << movements[k].order;
             if (movements[k].sign < 0) m_taken << movements[k].order;
         }
@@ -132,8 +165,10 @@ public:
                        {}};
         q += m_keptFilter;
         if (!m_overWarehouses) q.sql += QStringLiteral(" group by SPBM");
+        // One row per goods item: room for them all at once.
+        else m_sums.reserve(m_db.scalar(QStringLiteral("select count(*) from ") + m_totalTable).toLongLong());
         forEachRow(m_db, q, [&](const DirectRow &r) {
-            const int i = m_sums.row(r.text(0));
+            const int i = m_sums.row(r.utf8(0));
             m_sums.addOpening(i, r.exactSum(1, kQuantity), r.exactSum(2, kAmount), w.opening);
             m_sums.addLines(i, r.integer(3), w.counted);
         });
@@ -154,9 +189,9 @@ public:
                            QVariantList{ny} + m_orders};
             q += m_keptFilter;
             forEachRow(m_db, q, [&](const DirectRow &r) {
-                const int k = m_legOfOrder.value(int(r.integer(1)), -1);
+                const int k = legOf(r.integer(1));
                 if (k < 0) return;
-                add(m_sums.row(r.text(0)), k, m.weight, r.exactSum(2, kQuantity), r.exactSum(3, kAmount), r.integer(4));
+                add(m_sums.row(r.utf8(0)), k, m.weight, r.exactSum(2, kQuantity), r.exactSum(3, kAmount), r.integer(4));
             });
             return;
         }
@@ -177,7 +212,7 @@ public:
             q += m_keptFilter;
             q.sql += QStringLiteral(" group by SPBM");
             forEachRow(m_db, q, [&](const DirectRow &r) {
-                const int i = m_sums.row(r.text(0));
+                const int i = m_sums.row(r.utf8(0));
                 m_sums.addOpening(i, r.exactSum(1, kQuantity), r.exactSum(2, kAmount), m.weight.opening);
                 m_sums.addLines(i, r.integer(3), m.weight.counted);
             });
@@ -191,9 +226,9 @@ public:
         q += m_keptFilter;
         q.sql += QStringLiteral(" group by SPBM,LX");
         forEachRow(m_db, q, [&](const DirectRow &r) {
-            const int k = m_legOfOrder.value(int(r.integer(1)), -1);
+            const int k = legOf(r.integer(1));
             if (k < 0) return;
-            add(m_sums.row(r.text(0)), k, m.weight, r.exactSum(2, kQuantity),
+            add(m_sums.row(r.utf8(0)), k, m.weight, r.exactSum(2, kQuantity),
                 r.exactSum(3, kAmount), r.integer(4));
         });
     }
@@ -230,7 +265,7 @@ public:
         for (int n = 0; n < reads.size(); ++n) {
             const QVector<int> &legs = legsOf[n];
             forEachRow(m_db, reads[n], [&](const DirectRow &r) {
-                const int i = m_sums.row(r.text(0));
+                const int i = m_sums.row(r.utf8(0));
                 const qint64 quantity = r.exactSum(1, kQuantity), amount = r.exactSum(2, kAmount);
                 const qint64 lines = r.integer(3);
                 for (int k : legs) add(i, k, window.weight, quantity, amount, lines);
@@ -239,6 +274,9 @@ public:
     }
 
 private:
+    // The movement of a kept row's leg; -1 for one not read here.
+    int legOf(qint64 order) const { return order >= 0 && order < m_legOfOrder.size() ? m_legOfOrder[order] : -1; }
+
     // A leg's sums with their weight.
     void add(int i, int k, const PieceWeight &w, qint64 quantity, qint64 amount, qint64 lines)
     {
@@ -251,7 +289,7 @@ private:
     const PeriodRequest &m_request;
     const QVector<StockMovement> &m_movements;
     PeriodMovementSums &m_sums;
-    QHash<int, int> m_legOfOrder;
+    QVector<int> m_legOfOrder; // by order
     QVariantList m_orders, m_taken;
     SqlCondition m_keptFilter;
     // Reading the sums over every warehouse: one row per key, no grouping.

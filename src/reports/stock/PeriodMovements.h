@@ -22,8 +22,9 @@ class PeriodMovementSums {
 public:
     explicit PeriodMovementSums(int kinds) : m_kinds(kinds) {}
 
-    int size() const { return int(m_codes.size()); }
-    const QString &code(int i) const { return m_codes[i]; }
+    int size() const { return int(m_starts.size()) - 1; }
+    // The code as read (UTF-8).
+    QByteArrayView code(int i) const { return QByteArrayView(m_text).sliced(m_starts[i], m_starts[i + 1] - m_starts[i]); }
     // The range's sums of movement k, as the lines carry them.
     Decimal quantity(int i, int k) const { return Decimal::fromRaw(m_legs[slot(i, k)], 4); }
     Decimal amount(int i, int k) const { return Decimal::fromRaw(m_legs[slot(i, k) + 1], 2); }
@@ -35,8 +36,10 @@ public:
     // The lines in the opening and the range.
     qint64 lines(int i) const { return m_lines[i]; }
 
-    // The row of the code, made when new.
-    int row(const QString &code);
+    // Room for n codes, so that the rows and their look-up do not move as they grow.
+    void reserve(qsizetype n);
+    // The row of the code (its bytes as the engine holds them), made when new.
+    int row(QByteArrayView code);
     void addRange(int i, int k, qint64 quantity, qint64 amount, int times);
     void addOpening(int i, qint64 quantity, qint64 amount, int times);
     void addLines(int i, qint64 lines, int times) { m_lines[i] += times * lines; }
@@ -44,12 +47,21 @@ public:
 private:
     qsizetype slot(int i, int k) const { return (qsizetype(i) * m_kinds + k) * 2; }
 
+    // Where the look-up of a code not at the hinted rows goes: while every
+    // code came in ascending byte order (the kept sums read by their key
+    // on SQLite) the codes themselves are searched, else a hash of them,
+    // made when the order first breaks.
+    int find(QByteArrayView code);
+    int append(QByteArrayView code);
+
     int m_kinds;
-    QHash<QString, int> m_index;
-    QVector<QString> m_codes;
+    QByteArray m_text;                // every code's bytes, one after another
+    QVector<qsizetype> m_starts{0};   // code i is m_text[m_starts[i], m_starts[i + 1])
+    bool m_ascending = true;
+    QHash<QByteArray, int> m_index; // once not ascending
     QVector<qint64> m_legs, m_opening, m_lines;
-    // Rows come grouped by code: the last one is found without a look-up.
-    QString m_last;
+    // Every read comes by code, mostly in the order of the first: the last
+    // row and the one after it are tried before the look-up.
     int m_lastRow = -1;
 };
 

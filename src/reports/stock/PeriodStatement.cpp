@@ -95,11 +95,15 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
         index.reserve(sums.size());
         for (int i = 0; i < sums.size(); ++i) {
             if (sums.lines(i) <= 0) continue;
-            PeriodGoods &g = index.at(sums.code(i));
-            nameRow(g, sums.code(i));
+            const QString code = QString::fromUtf8(sums.code(i));
+            PeriodGoods &g = index.at(code);
+            nameRow(g, code);
             g.moved = true;
             g.openingQuantity += sums.openingQuantity(i);
             g.openingAmount += sums.openingAmount(i);
+            qsizetype moved = 0;
+            for (int k = 0; k < kinds; ++k) moved += sums.rangeIsZero(i, k) ? 0 : 1;
+            g.sides.reserve(g.sides.size() + moved);
             for (int k = 0; k < kinds; ++k) {
                 if (sums.rangeIsZero(i, k)) continue;
                 MovementSide &side = g.side(k);
@@ -146,7 +150,9 @@ std::optional<PeriodStatement> ReadPeriodStatement(const Db &db, const PeriodReq
     QVector<int> order(st.goods.size());
     std::iota(order.begin(), order.end(), 0);
     const QVector<PeriodGoods> &goods = st.goods;
-    std::sort(order.begin(), order.end(), [&goods](int a, int b) { return goods[a].code < goods[b].code; });
+    const auto byCode = [&goods](int a, int b) { return goods[a].code < goods[b].code; };
+    // Mostly read in that order already: then a look through is enough.
+    if (!std::is_sorted(order.begin(), order.end(), byCode)) std::sort(order.begin(), order.end(), byCode);
     QVector<PeriodGoods> sorted;
     sorted.reserve(st.goods.size());
     for (int i : order) sorted.append(std::move(st.goods[i]));
