@@ -121,6 +121,31 @@ private slots:
         QCOMPARE(db.tableCount(), 1);
     }
 
+    // A table filled in a transaction has the planner's statistics of its
+    // rows once that commits (PostgreSQL); SQLite is left without any, as
+    // a new set is.
+    void statisticsOfATableFilledAnew_data() { AddEngineColumn(); }
+    void statisticsOfATableFilledAnew()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("dialect_statistics"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table T_S (ID integer not null)"));
+        {
+            DbTransaction tx(db);
+            db.exec(QStringLiteral("with recursive N(I) as (select 1 union all select I+1 from N where I<5000) "
+                                   "insert into T_S select I from N"));
+            db.refreshStatistics(QStringLiteral("T_S"));
+            tx.commit();
+        }
+        if (engine == DbEngine::PostgreSQL) {
+            QCOMPARE(db.scalar(QStringLiteral("select reltuples from pg_class where relname='t_s'")).toDouble(), 5000.0);
+        } else {
+            QVERIFY(!db.tableExists(QStringLiteral("sqlite_stat1")));
+        }
+    }
+
     // Rows copied in with their own numbers: the next row numbered by the
     // table goes on after the largest.
     void identityRestartsAfterCopiedRows_data() { AddEngineColumn(); }

@@ -97,6 +97,8 @@ void RebuildKeptBalances(Db &db)
                            "order by SPBM,CKBM")
                 .arg(total, sum(signedSl, 4), sum(signedJe, 2), month),
             decreasing + decreasing);
+    db.refreshStatistics(month);
+    db.refreshStatistics(total);
     RebuildKeptGoodsBalances(db);
 }
 
@@ -114,6 +116,7 @@ void RebuildKeptGoodsBalances(Db &db)
         db.exec(QStringLiteral("insert into %1(%2,SL,JE,BS) select %2,%3,%4,sum(BS) from %5 group by %2 "
                                "having sum(BS)<>0 or sum(SL)<>0 or sum(JE)<>0 order by %2")
                     .arg(to, key, sum(QStringLiteral("SL"), 4), sum(QStringLiteral("JE"), 2), from));
+        db.refreshStatistics(to);
     }
 }
 

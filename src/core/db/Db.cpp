@@ -681,6 +681,11 @@ void Db::reclaimSpace() const
     exec(QStringLiteral("analyze"));
 }
 
+void Db::refreshStatistics(const QString &table) const
+{
+    if (m_engine == DbEngine::PostgreSQL) exec(QStringLiteral("analyze ") + table);
+}
+
 QString Db::engineText(const QSqlError &error) { return errorText(error); }
 
 DbStatement::DbStatement(const Db &db, const QString &sql) : m_db(db), m_query(db.handle())

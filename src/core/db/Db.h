@@ -247,6 +247,11 @@ public:
     // Gives the space of deleted rows back and refreshes the statistics the
     // planner reads; outside a transaction.
     void reclaimSpace() const;
+    // The planner's statistics of a table just filled anew (PostgreSQL;
+    // else nothing): until the server's own round comes, its plans over a
+    // table of millions of rows would take it for empty. Counts the rows
+    // of the open transaction too.
+    void refreshStatistics(const QString &table) const;
 
     // Locks inside a write transaction (core/db/DbLocks.cpp). SQLite's
     // write transaction holds the whole file from its start (beginWrite), so
