@@ -40,11 +40,9 @@ void generateAccountSet(Db &db)
     CreateAccountSet(db, false);
     DbTransaction tx(db);
     db.exec(QStringLiteral("insert into BM_GHS(BM,MC,QY_FLAG) values(?,'供货商甲','T')"), {kSupplier});
-    bench::WithGoodsSearchIndexesMadeAfter(db, [&] {
-        db.exec(QStringLiteral("insert into BM_SP(BM,TM,MC,JP,JLDW,DJ,QY_FLAG,LB) "
-                               "select 'SP'||%1,'6900000'||%1,'物品'||%1,'WP'||%1,'个',2.5,'T','01' from %2")
-                    .arg(bench::ZeroPadded(db, QStringLiteral("g.n"), 6), bench::SeriesTable(db, QStringLiteral("g"), kGoods)));
-    });
+    db.exec(QStringLiteral("insert into BM_SP(BM,TM,MC,JP,JLDW,DJ,QY_FLAG,LB) "
+                           "select 'SP'||%1,'6900000'||%1,'物品'||%1,'WP'||%1,'个',2.5,'T','01' from %2")
+                .arg(bench::ZeroPadded(db, QStringLiteral("g.n"), 6), bench::SeriesTable(db, QStringLiteral("g"), kGoods)));
     // The receipts loaded as a restore loads them: the kept stock sums
     // summed once afterwards, not by a trigger per line.
     WithKeptBalancesRebuilt(db, [&] {

@@ -33,11 +33,9 @@ void generate(Db &db)
 {
     CreateAccountSet(db, false);
     DbTransaction tx(db);
-    bench::WithGoodsSearchIndexesMadeAfter(db, [&] {
-        db.exec(QStringLiteral("insert into BM_SP(BM,TM,MC,JLDW,DJ,QY_FLAG,LB,HWBH) select 'SP'||%1,'69'||%2,'物品'||%1,'个',2.5,'T','01','A' from %3")
-                    .arg(bench::ZeroPadded(db, QStringLiteral("g.n"), 6), bench::ZeroPadded(db, QStringLiteral("g.n"), 11),
-                         bench::SeriesTable(db, QStringLiteral("g"), kGoods)));
-    });
+    db.exec(QStringLiteral("insert into BM_SP(BM,TM,MC,JLDW,DJ,QY_FLAG,LB,HWBH) select 'SP'||%1,'69'||%2,'物品'||%1,'个',2.5,'T','01','A' from %3")
+                .arg(bench::ZeroPadded(db, QStringLiteral("g.n"), 6), bench::ZeroPadded(db, QStringLiteral("g.n"), 11),
+                     bench::SeriesTable(db, QStringLiteral("g"), kGoods)));
     db.exec(QStringLiteral("insert into BM_CK(BM,MC,FL,CC,QY_FLAG) values('01','一号库','*',0,'T')"));
     db.exec(QStringLiteral("insert into BM_YG(BM,MC,QY_FLAG) values('000','管理员','T')"));
     tx.commit();
