@@ -130,8 +130,10 @@ void benchRebuild(Db &db)
         h.commit();
     };
     // On PostgreSQL a run takes half a minute (every row written into the
-    // goods' nine trigram indexes): three runs a side there.
-    const bench::Timing t = bench::compare(db.isPostgres() ? 3 : 5, ours, bare, prepare);
+    // goods' nine trigram indexes), and so does the reset before it: one
+    // run a side there. A run is 100,000 of the same index writes, so the
+    // figure moves with the machine's load, not with the number of runs.
+    const bench::Timing t = bench::compare(db.isPostgres() ? 1 : 5, ours, bare, prepare);
     check(lastRun);
     SetMsgHook({});
     bench::figure(QStringLiteral("initials-rebuild"), db, t);

@@ -24,6 +24,7 @@
 
 #include "core/accountset/BenchmarkAccountSet.h"
 #include "core/accountset/CustomColumns.h"
+#include "core/accountset/KeptBalances.h"
 #include "core/numbers/Decimal.h"
 
 #include <QCryptographicHash>
@@ -111,6 +112,13 @@ void runFigures(TFormDM &dm)
     if (!bench::selected(kFigure)) return;
     Db &db = dm.MainConnection;
     db.setStatementTimeout(0);
+    // The copy runs this build's kept-sum triggers (made anew, as an
+    // upgrade step would), not those the shared set was made with.
+    if (KeepsBalances(db)) {
+        DbTransaction tx(db);
+        CreateKeptBalanceTriggers(db);
+        tx.commit();
+    }
     // Text holding numbers, numbers with decimals: what the columns hold.
     for (const Table &t : kTables)
         db.exec(QStringLiteral("update %1 set DEF1=cast(%2 as varchar(50)), DEF4=%3").arg(t.name, t.quantity, t.amount));
@@ -125,11 +133,14 @@ void runFigures(TFormDM &dm)
             bench::fail(QStringLiteral("the values after the change differ from those before"));
         changed = false;
     };
-    // On PostgreSQL the bare statements take two minutes a run (every row of
-    // the line tables written four times, each time into all its indexes),
-    // eighteen times ours: one run a side there; three on SQLite.
+    // A run rewrites every row of the four tables, ours and bare alike
+    // (seconds on SQLite, on PostgreSQL the bare statements a minute and
+    // more), and every run is followed by the digest of all their rows and
+    // the columns set back: one run a side. A single run of that much of
+    // the same work moves with the machine's load, not with the number of
+    // runs.
     const bench::Timing timing = bench::compare(
-        db.isPostgres() ? 1 : 3,
+        1,
         [&] {
             recreate(db, kAfter);
             changed = true;
@@ -147,7 +158,7 @@ void runFigures(TFormDM &dm)
     bench::note(QStringLiteral("%1: every value of %2 rows kept, checked after each of the %3 runs")
                     .arg(kFigure)
                     .arg(lines)
-                    .arg(db.isPostgres() ? 2 : 6));
+                    .arg(2));
 }
 
 } // namespace

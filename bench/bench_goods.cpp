@@ -6,6 +6,7 @@
 #include "BenchHarness.h"
 
 #include "core/accountset/BenchmarkAccountSet.h"
+#include "core/accountset/KeptBalances.h"
 #include "core/accountset/SearchIndexes.h"
 #include "core/codes/CodeRoutines.h"
 #include "core/codes/SearchConditions.h"
@@ -173,10 +174,14 @@ void addLines(Db &db, const BenchmarkAccountSet &set)
     const int n = goods.size() - 1;
     insert(QStringLiteral("KC_KCDTB"), QStringLiteral("CKBM,SPBM,KCSL"), n,
            [&](int i) { return QVariantList{QStringLiteral("01"), goods[i], 10}; });
-    for (const QString &table : {QStringLiteral("RKD_MX"), QStringLiteral("CKD_MX")})
-        insert(table, QStringLiteral("ID,XH,SPBM,SL"), 200000, [&](int i) {
-            return QVariantList{QStringLiteral("D%1").arg(i / 10, 8, 10, QLatin1Char('0')), i % 10 + 1, goods[(i * 7) % n], 1};
-        });
+    // The lines loaded as a restore loads them: the kept stock sums summed
+    // once afterwards, not by a trigger per line (SQLite) or per statement.
+    WithKeptBalancesRebuilt(db, [&] {
+        for (const QString &table : {QStringLiteral("RKD_MX"), QStringLiteral("CKD_MX")})
+            insert(table, QStringLiteral("ID,XH,SPBM,SL"), 200000, [&](int i) {
+                return QVariantList{QStringLiteral("D%1").arg(i / 10, 8, 10, QLatin1Char('0')), i % 10 + 1, goods[(i * 7) % n], 1};
+            });
+    });
     tx.commit();
     db.exec(QStringLiteral("analyze"));
 }

@@ -26,7 +26,10 @@ constexpr int kGoods = 100000;
 constexpr int kHistoryDocuments = 1000; // × 1,000 lines
 constexpr int kLines = 1000;
 constexpr int kScans = 300;
-constexpr int kRuns = 5;
+// Each run's figure is already the mean of its 300 scans: three runs a
+// side (five cost about 25 s more, most of it SQLite's bare look-ups, which
+// read every goods row).
+constexpr int kRuns = 3;
 const QString kName = QStringLiteral("scan-line");
 const QString kSupplier = QStringLiteral("G01");
 

@@ -43,6 +43,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace {
 
 // The filter box of a window set to a code, as the user would choose it.
@@ -110,6 +112,72 @@ BareList bareList(bool one)
     return b;
 }
 
+// One 汇总 of the list: when its first rows showed and when its footers
+// did (they come from statements of their own, before or after the first
+// rows), the rest of the run still streaming.
+struct ListRun {
+    double firstRows = -1, footers = -1;
+};
+
+ListRun runUntilFirstRowsAndFooters(TFormKc001 &list)
+{
+    ListRun r;
+    QElapsedTimer t;
+    QEventLoop loop;
+    const auto seen = [&](double &at) {
+        if (at < 0) at = t.nsecsElapsed() / 1e9;
+        if (r.firstRows >= 0 && r.footers >= 0) loop.quit();
+    };
+    const auto first = QObject::connect(&list, &TReportWindow::firstRowsShown, [&] { seen(r.firstRows); });
+    const auto footers = QObject::connect(&list, &TFormKc001::footersShown, [&] { seen(r.footers); });
+    t.start();
+    list.tbHZClick();
+    if (r.firstRows < 0 || r.footers < 0) loop.exec();
+    QObject::disconnect(first);
+    QObject::disconnect(footers);
+    return r;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The first rows and the footers of the list are two moments of the same
+// 汇总, so one set of runs times both (the whole list streamed after every
+// run is what a run of this program costs): each run, with the grid
+// holding the whole run before it, until its first rows show and until its
+// footers show, beside the first row of the bare statement and the bare
+// sums and goods count, alternately, nothing streaming meanwhile.
+struct ListTimings {
+    bench::Timing firstRows, footers;
+};
+
+ListTimings listFigures(TFormKc001 &list, Db &db, const BareList &b, int runs)
+{
+    std::vector<double> oursFirst, oursFooters, bareFirst, bareFooters;
+    const auto timed = [&](const std::function<void()> &work, std::vector<double> &into) {
+        list.waitForRun();
+        into.push_back(seconds(work));
+    };
+    for (int i = 0; i < runs; ++i) {
+        list.waitForRun();
+        const ListRun r = runUntilFirstRowsAndFooters(list);
+        oursFirst.push_back(r.firstRows);
+        oursFooters.push_back(r.footers);
+        timed([&] { bareFirstRow(db, b.rows + QStringLiteral(" order by K.CKBM,S.LB,S.BM"), b.params); }, bareFirst);
+        timed(
+            [&] {
+                bareAll(db, b.sums, b.params);
+                bareAll(db, b.count, b.params);
+            },
+            bareFooters);
+    }
+    list.waitForRun();
+    return {{median(oursFirst), median(bareFirst)}, {median(oursFooters), median(bareFooters)}};
+}
+
 // 汇总 until the footers (sums and goods count) show, beside the bare sums
 // and count.
 void footersFigure(const QString &name, TFormKc001 &list, Db &db, const BareList &b, int runs)
@@ -134,6 +202,10 @@ void setSession()
     s.QtyDecimals = 2;
 }
 
+// stock-list-footers-1m is stock-list-totals-all by another name (the
+// whole list until its footers, on the 1m set): timed in the same runs.
+std::optional<bench::Timing> footersOneMillion;
+
 // The figures of one set size on the stock list over all warehouses.
 void runSized(Db &db, const QString &set)
 {
@@ -145,7 +217,10 @@ void runSized(Db &db, const QString &set)
     list.resize(1200, 800);
     SetFilterCodeOf(list.warehouseBox(), QStringLiteral("%"));
     const BareList b = bareList(false);
-    if (bench::selected(footers)) footersFigure(footers, list, db, b, runs);
+    if (bench::selected(footers)) {
+        if (footersOneMillion) bench::figure(footers, db, *footersOneMillion);
+        else footersFigure(footers, list, db, b, runs);
+    }
     if (bench::selected(rerun)) {
         // A window of its own, shown (emptying a grid on screen is what a
         // rerun pays for): its first 汇总, then every timed run starts with
@@ -175,6 +250,7 @@ void runOneMillion(TFormDM &dm);
 
 void runFigures(TFormDM &dm, const QString &set)
 {
+    footersOneMillion.reset();
     if (set == QLatin1String("1m")) runOneMillion(dm);
     runSized(dm.MainConnection, set);
 }
@@ -183,24 +259,22 @@ void runOneMillion(TFormDM &dm)
 {
     Db &db = dm.MainConnection;
     setSession();
-    const QString first = QStringLiteral("01");
     TFormKc001 list(nullptr, db);
     list.resize(1200, 800);
     for (const bool one : {true, false}) {
-        SetFilterCodeOf(list.warehouseBox(), one ? first : QStringLiteral("%"));
+        SetFilterCodeOf(list.warehouseBox(), one ? QStringLiteral("01") : QStringLiteral("%"));
         const QString suffix = one ? QStringLiteral("one") : QStringLiteral("all");
         const BareList b = bareList(one);
-        if (bench::selected(QStringLiteral("stock-list-first-") + suffix)) {
-            const bench::Timing t = bench::compare(
-                5, [&] { untilSignal(list, &TReportWindow::firstRowsShown); },
-                [&] { bareFirstRow(db, b.rows + QStringLiteral(" order by K.CKBM,S.LB,S.BM"), b.params); },
-                [&list] { list.waitForRun(); });
-            bench::figure(QStringLiteral("stock-list-first-") + suffix, db, t);
-            list.waitForRun();
+        const QString first = QStringLiteral("stock-list-first-") + suffix, totals = QStringLiteral("stock-list-totals-") + suffix;
+        const bool footers1m = !one && bench::selected(QStringLiteral("stock-list-footers-1m"));
+        if (!bench::anySelected({first, totals}) && !footers1m) continue;
+        const ListTimings t = listFigures(list, db, b, 5);
+        if (bench::selected(first)) {
+            bench::figure(first, db, t.firstRows);
             bench::note(QStringLiteral("stock list %1: %2 rows").arg(suffix).arg(list.table().rowCount()));
         }
-        if (bench::selected(QStringLiteral("stock-list-totals-") + suffix))
-            footersFigure(QStringLiteral("stock-list-totals-") + suffix, list, db, b, 5);
+        if (bench::selected(totals)) bench::figure(totals, db, t.footers);
+        if (footers1m) footersOneMillion = t.footers;
     }
 
     TFormKc003 alarm(nullptr, db);

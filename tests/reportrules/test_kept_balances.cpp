@@ -16,7 +16,9 @@
 //   warehouse, gets them, summed from its documents, from its upgrade, and
 //   reads the same statements before and after; one of their version whose
 //   triggers are gone gets them when opened;
-// - the check itself sees kept sums that fell behind.
+// - the check itself sees kept sums that fell behind;
+// - on PostgreSQL an update that changes nothing the sums read reads
+//   nothing to sum.
 #include "core/accountset/AccountSetUpgrade.h"
 #include "core/accountset/KeptBalances.h"
 #include "core/kinds/StockMovements.h"
@@ -460,6 +462,64 @@ private slots:
             anyDiffers = anyDiffers || kept != lines;
         }
         QCOMPARE(anyDiffers, differs);
+    }
+
+    // PostgreSQL runs the statements once per statement over all its rows:
+    // an update that changes nothing they read (another column, or their
+    // own values written back, or the lines numbered anew)
+    // reads nothing to sum it to nothing, not the other table of the
+    // documents; one that changes what they read still keeps the sums.
+    void updatesChangingNothingSummedReadNothing_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("joined"); // the other table of the kind, which the statements read
+        QTest::addColumn<bool>("summed");
+        const QString lines = QStringLiteral("RKD_MX"), headers = QStringLiteral("RKD_ZB");
+        QTest::addRow("lines, another column") << lines << QStringLiteral("DEF2='x'") << headers << false;
+        QTest::addRow("lines, their own values") << lines << QStringLiteral("SL=SL,JE=JE,SPBM=SPBM,ID=ID") << headers << false;
+        QTest::addRow("lines, numbered anew") << lines << QStringLiteral("XH=XH+10") << headers << false;
+        QTest::addRow("lines, a quantity") << lines << QStringLiteral("SL=SL+1") << headers << true;
+        QTest::addRow("headers, another column") << headers << QStringLiteral("BZ='x'") << lines << false;
+        QTest::addRow("headers, their own values") << headers << QStringLiteral("RQ=RQ,SH=SH,CKBM=CKBM") << lines << false;
+        QTest::addRow("headers, a warehouse") << headers << QStringLiteral("CKBM='03'") << lines << true;
+    }
+    void updatesChangingNothingSummedReadNothing()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, set);
+        QFETCH(QString, joined);
+        QFETCH(bool, summed);
+        if (!PostgresAvailable()) QSKIP("no PostgreSQL test server");
+        ReportFixture f(DbEngine::PostgreSQL);
+        addGoods(f);
+        for (const QString &id : {QStringLiteral("R1"), QStringLiteral("R2")}) {
+            InsertDocument(f.db(), QStringLiteral("RKD"), id,
+                           {{QStringLiteral("RQ"), QDateTime(kFirst, QTime(9, 0))}, {QStringLiteral("CKBM"), QStringLiteral("02")}},
+                           {Line(kGoods[0], "2", "3"), Line(kGoods[1], "5", "1.5")});
+            QVERIFY(PostDocument(f.db(), QStringLiteral("RKD"), id, PostDirection::Audit, QStringLiteral("管理员"), {},
+                                 settings())
+                        .ok());
+        }
+        verifyKept(f.db(), "after the audits");
+        const QString kept = QStringLiteral("select string_agg(concat_ws('|',SPBM,CKBM,SL,JE,BS),';' order by SPBM,CKBM) "
+                                            "from KC_LJHZ");
+        const QString before = f.db().scalar(kept).toString();
+        // What this transaction has read of a table so far.
+        const auto reads = [&](const QString &name) {
+            return f.db()
+                .scalar(QStringLiteral("select coalesce(seq_scan,0)+coalesce(idx_scan,0) from pg_stat_xact_user_tables "
+                                       "where relname=?"),
+                        {name.toLower()})
+                .toInt();
+        };
+        DbTransaction tx(f.db());
+        const int readBefore = reads(joined);
+        f.db().exec(QStringLiteral("update %1 set %2").arg(table, set));
+        QCOMPARE(reads(joined) > readBefore, summed);
+        tx.commit();
+        verifyKept(f.db(), "after the update");
+        QCOMPARE(f.db().scalar(kept).toString() != before, summed);
     }
 
     // Without its triggers a posting leaves the kept sums behind, and the

@@ -6,6 +6,7 @@
 #include "core/codes/PinyinLevel2Table.h"
 #include "core/ui/RebuildJP.h"
 #include "core/files/TextCodec.h"
+#include "core/grid/GridModel.h"
 #include "support/TestSupport.h"
 
 #include <QStandardItemModel>
@@ -156,6 +157,55 @@ private slots:
         db.exec(QStringLiteral("create table GG_HZ (HZ varchar(2) not null primary key, SZM varchar(10))"));
         db.exec(QStringLiteral("insert into GG_HZ(HZ,SZM) values(?,?)"), {QStringLiteral("谸"), QStringLiteral("Q")});
         QCOMPARE(GetJP(name, db), QStringLiteral("GQ"));
+    }
+
+    // A rebuild writes only the rows whose initials differ from those
+    // stored: the grid keeps a value equal to its cell's without marking
+    // the row changed, so a list whose initials are current saves nothing.
+    void rebuildWritesOnlyChangedInitials_data() { AddEngineColumn(); }
+    void rebuildWritesOnlyChangedInitials()
+    {
+        KG_ENGINE(engine);
+        QTemporaryDir dir;
+        Db db(QStringLiteral("jpwrites"));
+        OpenFreshDb(db, engine, dir.path());
+        db.exec(QStringLiteral("create table GG_HZ (HZ varchar(2) not null primary key, SZM varchar(10))"));
+        db.exec(QStringLiteral("create table T_JP (BM varchar(10) not null primary key, MC varchar(50), JP varchar(50))"));
+        const struct {
+            const char *code;
+            QString name;
+            QVariant stored;
+        } rows[] = {{"1", QStringLiteral("钢管"), QStringLiteral("GG")},   // current
+                    {"2", QStringLiteral("螺母"), QStringLiteral("XX")},   // stale
+                    {"3", QStringLiteral("扳手"), QVariant()},             // none
+                    {"4", QStringLiteral("白菜"), QStringLiteral("BC")}};  // current
+        for (const auto &r : rows)
+            db.exec(QStringLiteral("insert into T_JP(BM,MC,JP) values(?,?,?)"), {QString::fromLatin1(r.code), r.name, r.stored});
+
+        GridModel model;
+        GridColumn jp = GridColumn::text(QStringLiteral("JP"));
+        jp.editable = true;
+        model.setColumns({GridColumn::text(QStringLiteral("BM")), GridColumn::text(QStringLiteral("MC")), jp});
+        model.loadRows(db.rows(QStringLiteral("select BM,MC,JP from T_JP order by BM")));
+        QStringList written; // the rows the save writes
+        const auto save = [&] {
+            for (int r = 0; r < model.rowCount(); ++r)
+                if (model.rowState(r) != GridModel::RowState::Unchanged) written << model.value(r, QStringLiteral("BM")).toString();
+            model.applyUpdates(db, QStringLiteral("T_JP"), {QStringLiteral("BM")});
+        };
+        MsgRecorder rec;
+        rec.answer(MB_Yes);
+        QVERIFY(RebuildJP(db, &model, 1, 2, save));
+        model.commitCache();
+        std::sort(written.begin(), written.end());
+        QCOMPARE(written, QStringList({QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(db.scalar(QStringLiteral("select JP from T_JP where BM='2'")).toString(), QStringLiteral("LM"));
+        QCOMPARE(db.scalar(QStringLiteral("select JP from T_JP where BM='3'")).toString(), QStringLiteral("BS"));
+
+        written.clear();
+        rec.answer(MB_Yes);
+        QVERIFY(RebuildJP(db, &model, 1, 2, save));
+        QCOMPARE(written, QStringList());
     }
 };
 

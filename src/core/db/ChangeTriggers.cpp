@@ -50,10 +50,18 @@ void createPostgres(Db &db, const ChangeTriggers &t, const ChangeStatements &sta
     const auto branch = [](const QStringList &body) {
         return body.isEmpty() ? QStringLiteral("null; ") : body.join(QStringLiteral("; ")) + QStringLiteral("; ");
     };
+    // An update runs the statements only where the watched values of the
+    // rows it brings differ, taken as a whole, from those it took: a
+    // statement writing other columns of many rows (or setting them to
+    // what they hold) would otherwise have its rows read twice over,
+    // joined and summed to nothing. The rows whose values merely moved
+    // between rows add as much as they take, as the statements see them.
+    const QString watched = t.watched.join(u',');
+    const QString update = QStringLiteral("if exists (select %1 from %2 except all select %1 from %3) then %4end if; ")
+                               .arg(watched, taken, brought, branch(statements(taken, brought)));
     db.exec(QStringLiteral("create or replace function %1() returns trigger language plpgsql as $body$ begin "
                            "if TG_OP='INSERT' then %2elsif TG_OP='DELETE' then %3else %4end if; return null; end $body$")
-                .arg(functionName(t), branch(statements(QString(), brought)), branch(statements(taken, QString())),
-                     branch(statements(taken, brought))));
+                .arg(functionName(t), branch(statements(QString(), brought)), branch(statements(taken, QString())), update));
     const QString run = QStringLiteral(" for each statement execute function ") + functionName(t) + QStringLiteral("()");
     db.exec(QStringLiteral("create or replace trigger %1 after insert on %2 referencing new table as kg_new")
                 .arg(triggerName(t, kEvents[0]), t.table)

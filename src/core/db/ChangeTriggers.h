@@ -19,8 +19,9 @@ struct ChangeTriggers {
     QString name;
     QStringList columns; // what the statements read of the changed rows
     // SQLite runs them after an update only where one of these changed;
-    // PostgreSQL after every update, so the statements must add nothing
-    // where nothing they read changed.
+    // PostgreSQL after an update whose rows, taken as a whole, brought
+    // other values of these than they took (so the statements must add
+    // nothing for rows whose values merely moved to another row).
     QStringList watched;
 };
 
