@@ -125,7 +125,7 @@ private slots:
     // changes the catalogue adds one and raises the version.
     void catalogueChangeComesWithAStep()
     {
-        QCOMPARE(kAccountSetSchemaVersion, 5);
+        QCOMPARE(kAccountSetSchemaVersion, 6);
         QVERIFY2(catalogueDigest() == QStringLiteral("8c3a28b050c63bd7db204f38e106078d5f7a4ebe"),
                  qPrintable(QStringLiteral("the catalogue changed (digest %1): add an upgrade step in SchemaSteps.cpp, "
                                            "raise kAccountSetSchemaVersion and record the digest and version here")

@@ -26,6 +26,7 @@
 #include "stock/CostReallocation.h"
 #include "stock/StockPosting.h"
 #include "support/DecimalTestOutput.h"
+#include "core/db/TableShape.h"
 #include "support/KeptBalanceCheck.h"
 #include "support/ReportFixture.h"
 #include "support/StockDocuments.h"
@@ -364,6 +365,57 @@ private slots:
         verifyKept(f.db(), "after the upgrade");
         for (int n = 0; n < requests.size(); ++n)
             QCOMPARE(shownOf(f.db(), requests[n]), before[n]);
+        for (int n = 0; n < 40; ++n) mix.step();
+        verifyKept(f.db(), "after changes since the upgrade");
+    }
+
+    // A set of the version before keeps the triggers it was made with; its
+    // upgrade makes them anew, as a new set has them. Here the set's
+    // triggers stand in for those of an older build: same names, doing
+    // nothing, so that only triggers made anew keep the sums after it.
+    void upgradeRemakesTheTriggers_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addRow("sqlite") << QStringLiteral("sqlite");
+        QTest::addRow("postgres") << QStringLiteral("postgres");
+    }
+    void upgradeRemakesTheTriggers()
+    {
+        QFETCH(QString, engine);
+        const DbEngine e = engineOf(engine);
+        if (e == DbEngine::PostgreSQL && !PostgresAvailable()) QSKIP("no PostgreSQL test server");
+        ReportFixture f(e);
+        addGoods(f);
+        Mix mix(f, 31);
+        for (int n = 0; n < 30; ++n) mix.step();
+        {
+            DbTransaction tx(f.db());
+            if (e == DbEngine::PostgreSQL)
+                f.db().exec(QStringLiteral("create function kg_older_trigger() returns trigger language plpgsql as "
+                                           "$body$ begin return null; end $body$"));
+            int standIns = 0;
+            for (const KeptKind &kind : KeptKinds())
+                for (const QString &table : {kind.headerTable(), kind.lineTable()})
+                    for (const QString &name : ReadTriggerNames(f.db(), table)) {
+                        if (e == DbEngine::PostgreSQL) {
+                            f.db().exec(QStringLiteral("drop trigger %1 on %2").arg(name, table));
+                            f.db().exec(QStringLiteral("create trigger %1 after update on %2 for each statement "
+                                                       "execute function kg_older_trigger()")
+                                            .arg(name, table));
+                        } else {
+                            f.db().exec(QStringLiteral("drop trigger ") + name);
+                            f.db().exec(QStringLiteral("create trigger %1 after update on %2 begin select 1; end").arg(name, table));
+                        }
+                        ++standIns;
+                    }
+            QVERIFY(standIns > 0);
+            f.db().exec(QStringLiteral("update GG_SCHEMA set VERSION=?"), {kAccountSetSchemaVersion - 1});
+            tx.commit();
+        }
+        QVERIFY(KeepsBalances(f.db()));
+        const SchemaUpgrade r = UpgradeAccountSet(f.db());
+        QVERIFY2(r.failure.isEmpty(), qPrintable(r.failure));
+        QCOMPARE(r.reached, kAccountSetSchemaVersion);
         for (int n = 0; n < 40; ++n) mix.step();
         verifyKept(f.db(), "after changes since the upgrade");
     }

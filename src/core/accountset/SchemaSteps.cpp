@@ -31,6 +31,14 @@ void keepGoodsBalances(Db &db)
     if (behind) RebuildKeptBalances(db);
     else RebuildKeptGoodsBalances(db);
 }
+// The kept sums' triggers made anew: on PostgreSQL an update now sums
+// only where the values the sums are made of changed (core/db/ChangeTriggers.h).
+// A set whose triggers were gone has its sums summed anew as well.
+void remakeKeptBalanceTriggers(Db &db)
+{
+    if (KeptBalancesWantRepair(db)) EnsureKeptBalances(db);
+    else CreateKeptBalanceTriggers(db);
+}
 
 constexpr SchemaStep kSteps[] = {
     // Everything the catalogue gained or changed before sets carried a
@@ -52,6 +60,9 @@ constexpr SchemaStep kSteps[] = {
     // The same sums over every warehouse (KeptBalances.h), which the
     // statements of every warehouse open from.
     {kKeptGoodsBalancesVersion, "增加库存物品月度汇总和累计汇总", keepGoodsBalances},
+    // Their triggers, which on PostgreSQL no longer sum an update that
+    // changed none of their values.
+    {6, "更新库存汇总触发器", remakeKeptBalanceTriggers},
 };
 
 constexpr bool numberedUpToCurrent()

@@ -9,7 +9,7 @@
 
 // The version of the tables this program makes and works on: the version
 // of the last upgrade step. Raised with every step added.
-inline constexpr int kAccountSetSchemaVersion = 5;
+inline constexpr int kAccountSetSchemaVersion = 6;
 
 // The set's version; 0 without a marker. Throws DbError.
 int ReadSchemaVersion(const Db &db);
