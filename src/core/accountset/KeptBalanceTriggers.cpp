@@ -139,6 +139,17 @@ void DropKeptBalanceTriggers(Db &db)
     }
 }
 
+void WithKeptBalanceTriggersHeld(Db &db, const QString &table, const std::function<void()> &work)
+{
+    for (const KeptKind &kind : KeptKinds())
+        for (const ChangeTriggers &t : {headerTriggers(kind), lineTriggers(kind)})
+            if (table.compare(t.table, Qt::CaseInsensitive) == 0) {
+                WithChangeTriggersHeld(db, t, work);
+                return;
+            }
+    work();
+}
+
 bool HasKeptBalanceTriggers(const Db &db, const KeptKind &kind)
 {
     return present(db, kind) && HasChangeTriggers(db, headerTriggers(kind)) && HasChangeTriggers(db, lineTriggers(kind));

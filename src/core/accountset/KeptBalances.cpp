@@ -149,11 +149,22 @@ void WithKeptBalancesRebuilt(Db &db, const std::function<void()> &work)
 
 void WithKeptBalancesForManyRows(Db &db, const QString &table, const std::function<void()> &work)
 {
-    if (!ChangeTriggersRunPerRow(db) || !IsKeptKindTable(table) || !KeepsBalances(db)) {
+    if (!IsKeptKindTable(table) || !KeepsBalances(db)) {
         work();
         return;
     }
-    WithKeptBalancesRebuilt(db, work);
+    if (ChangeTriggersRunPerRow(db)) {
+        WithKeptBalancesRebuilt(db, work);
+        return;
+    }
+    // The table first (switching its triggers off waits for the postings
+    // writing it, which go on to the sums), then the sums.
+    WithKeptBalanceTriggersHeld(db, table, [&] {
+        for (const QString &t : KeptBalanceTables())
+            if (db.tableExists(t)) db.lockAgainstWrites(t);
+        work();
+    });
+    RebuildKeptBalances(db);
 }
 
 void WithoutKeptBalanceTriggers(Db &db, const QString &table, const std::function<void()> &work)

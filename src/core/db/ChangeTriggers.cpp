@@ -89,6 +89,22 @@ void DropChangeTriggers(Db &db, const ChangeTriggers &t)
         db.exec(QStringLiteral("drop function %1()").arg(functionName(t)));
 }
 
+void WithChangeTriggersHeld(Db &db, const ChangeTriggers &t, const std::function<void()> &work)
+{
+    requireNames(t);
+    if (!db.isPostgres() || !HasChangeTriggers(db, t)) {
+        work();
+        return;
+    }
+    const auto turn = [&](const QString &how) {
+        for (const QString &event : kEvents)
+            db.exec(QStringLiteral("alter table %1 %2 trigger %3").arg(t.table, how, triggerName(t, event)));
+    };
+    turn(QStringLiteral("disable"));
+    work();
+    turn(QStringLiteral("enable"));
+}
+
 bool HasChangeTriggers(const Db &db, const ChangeTriggers &t)
 {
     const QStringList present = ReadTriggerNames(db, t.table);
