@@ -171,10 +171,11 @@ private slots:
     }
 
     // PostgreSQL: while the import of a kept kind's table is under way (its
-    // triggers switched off, the sums to be summed anew in its
-    // transaction), another workstation reads the documents and the sums
-    // as they were without waiting, and finds the triggers on; its posting
-    // waits for the commit and is then summed onto the new sums.
+    // triggers switched off, its lines summed once in its transaction),
+    // another workstation reads the documents and the sums as they were
+    // without waiting, and finds the triggers on; its posting of the same
+    // goods waits for the commit (the sums' rows are the import's until
+    // then) and is then summed onto the new sums.
     void importBesideOtherWorkstations()
     {
         if (!PostgresAvailable()) QSKIP("no PostgreSQL test server");

@@ -139,14 +139,21 @@ void DropKeptBalanceTriggers(Db &db)
     }
 }
 
-void WithKeptBalanceTriggersHeld(Db &db, const QString &table, const std::function<void()> &work)
+void WithKeptBalancesSummedOnce(Db &db, const QString &table, const std::function<void()> &work)
 {
+    const bool overWarehouses = db.tableExists(KeptGoodsMonthTable()) && db.tableExists(KeptGoodsTotalTable());
     for (const KeptKind &kind : KeptKinds())
-        for (const ChangeTriggers &t : {headerTriggers(kind), lineTriggers(kind)})
-            if (table.compare(t.table, Qt::CaseInsensitive) == 0) {
-                WithChangeTriggersHeld(db, t, work);
-                return;
-            }
+        for (const bool header : {true, false}) {
+            const ChangeTriggers t = header ? headerTriggers(kind) : lineTriggers(kind);
+            if (table.compare(t.table, Qt::CaseInsensitive) != 0) continue;
+            WithChangeTriggersRunOnce(
+                db, t,
+                [&](const QString &taken, const QString &brought) {
+                    return statementsOf(db, kind, header, overWarehouses, taken, brought);
+                },
+                work);
+            return;
+        }
     work();
 }
 

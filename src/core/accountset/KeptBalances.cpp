@@ -157,14 +157,7 @@ void WithKeptBalancesForManyRows(Db &db, const QString &table, const std::functi
         WithKeptBalancesRebuilt(db, work);
         return;
     }
-    // The table first (switching its triggers off waits for the postings
-    // writing it, which go on to the sums), then the sums.
-    WithKeptBalanceTriggersHeld(db, table, [&] {
-        for (const QString &t : KeptBalanceTables())
-            if (db.tableExists(t)) db.lockAgainstWrites(t);
-        work();
-    });
-    RebuildKeptBalances(db);
+    WithKeptBalancesSummedOnce(db, table, work);
 }
 
 void WithoutKeptBalanceTriggers(Db &db, const QString &table, const std::function<void()> &work)

@@ -105,6 +105,29 @@ void WithChangeTriggersHeld(Db &db, const ChangeTriggers &t, const std::function
     turn(QStringLiteral("enable"));
 }
 
+void WithChangeTriggersRunOnce(Db &db, const ChangeTriggers &t, const ChangeStatements &statements,
+                               const std::function<void()> &work)
+{
+    requireNames(t);
+    if (!db.isPostgres() || !HasChangeTriggers(db, t)) {
+        work();
+        return;
+    }
+    const QString taken = QStringLiteral("kg_taken_rows");
+    WithChangeTriggersHeld(db, t, [&] {
+        // Taken once the triggers are held: nobody else writes the table
+        // until the commit.
+        db.exec(QStringLiteral("create temporary table %1 on commit drop as select %2 from %3")
+                    .arg(taken, t.columns.join(u','), t.table));
+        // The planner knows nothing of a new table's rows until it is
+        // analysed (a sample).
+        db.exec(QStringLiteral("analyze ") + taken);
+        work();
+    });
+    for (const QString &statement : statements(taken, t.table)) db.exec(statement);
+    db.exec(QStringLiteral("drop table ") + taken);
+}
+
 bool HasChangeTriggers(const Db &db, const ChangeTriggers &t)
 {
     const QStringList present = ReadTriggerNames(db, t.table);
