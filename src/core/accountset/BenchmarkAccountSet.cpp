@@ -2,7 +2,6 @@
 
 #include "core/accountset/CatalogWidths.h"
 #include "core/accountset/ListDatabase.h"
-#include "core/accountset/SearchIndexes.h"
 #include "core/codes/Ean13.h"
 #include "core/codes/CodeRoutines.h"
 #include "core/codes/PinyinInitials.h"
@@ -112,17 +111,6 @@ void BenchmarkAccountSet::insertRows(const QString &table, const QStringList &co
 void BenchmarkAccountSet::create(const ProgressFn &progress)
 {
     CreateAccountSet(m_db, false);
-    // Every goods row is written twice (loaded, then given the reference
-    // price of its last receipt), and on PostgreSQL each version would go
-    // into the search's nine trigram indexes, dozens of entries per row:
-    // most of the making's time. Built once over the finished table they
-    // are the same indexes.
-    bool searchIndexes = false;
-    {
-        DbTransaction tx(m_db);
-        searchIndexes = DropSearchIndexes(m_db);
-        tx.commit();
-    }
     const int total = 7;
     int done = 0;
     auto step = [&] {
@@ -142,11 +130,6 @@ void BenchmarkAccountSet::create(const ProgressFn &progress)
     step();
     if (m_size.documentLines > 0) addMovements();
     step();
-    if (searchIndexes) {
-        DbTransaction tx(m_db);
-        CreateSearchIndexes(m_db);
-        tx.commit();
-    }
     m_db.exec(QStringLiteral("analyze"));
 }
 

@@ -26,15 +26,6 @@ bool CreateSearchIndexes(Db &db)
     return CreateSubstringIndexes(db, kGoods, indexes);
 }
 
-bool DropSearchIndexes(Db &db)
-{
-    QStringList names;
-    for (const IndexShape &ix : ReadIndexShapes(db, kGoods))
-        if (IsSearchIndexName(ix.name)) names << ix.name;
-    for (const QString &name : std::as_const(names)) DropIndexIfPresent(db, name);
-    return !names.isEmpty();
-}
-
 bool IsSearchIndexName(const QString &index)
 {
     return index.startsWith(QLatin1String("ix_bm_sp_trgm_"), Qt::CaseInsensitive);

@@ -18,12 +18,6 @@ QStringList GoodsSearchIndexColumns();
 // does nothing and returns false.
 bool CreateSearchIndexes(Db &db);
 
-// Drops those the goods table has, in the caller's transaction; returns
-// whether it had any. A load of many goods rows followed
-// by CreateSearchIndexes builds each index once over the finished table
-// instead of adding every row's trigrams one by one.
-bool DropSearchIndexes(Db &db);
-
 // True for the name of one of those indexes.
 bool IsSearchIndexName(const QString &index);
 // True when the goods table has the trigram indexes.
