@@ -2,7 +2,6 @@
 
 #include "core/kinds/StockMovements.h"
 #include "core/codes/BillNo.h"
-#include "stock/StockRows.h"
 #include "stock/StockScales.h"
 
 #include <algorithm>
