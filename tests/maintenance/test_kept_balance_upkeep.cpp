@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QUuid>
 #include <functional>
 #include <thread>
 
@@ -223,6 +224,37 @@ private slots:
         poster.join();
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from CKD_ZB where ID='BESIDE'")).toInt(), 1);
         verifyKept(db, "import beside a posting");
+    }
+
+    // PostgreSQL lets only a table's owner switch its triggers: a login
+    // that may write the documents but owns nothing imports them all the
+    // same, the triggers running, and the sums come out right.
+    void importByLoginNotOwningTheTables()
+    {
+        if (!PostgresAvailable()) QSKIP("no PostgreSQL test server");
+        QTemporaryDir dir;
+        Db db(QStringLiteral("upkeep_owner"));
+        OpenFreshAccountSet(db, DbEngine::PostgreSQL, dir.path(), false);
+        documents(db);
+        const QString role = QStringLiteral("kg_writer_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        db.exec(QStringLiteral("create role %1 login").arg(role));
+        db.exec(QStringLiteral("grant all on all tables in schema public to %1").arg(role));
+        db.exec(QStringLiteral("grant all on all sequences in schema public to %1").arg(role));
+        const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
+        const QStringList tables{QStringLiteral("RKD_MX")};
+        ExportTables(db, catalog, dir.path(), tables, TableFileType::Dat);
+        db.exec(QStringLiteral("update RKD_MX set SL=SL+1"));
+        {
+            Db writer(QStringLiteral("upkeep_writer"));
+            PgParams p = TestPgParams(db.handle().databaseName());
+            p.user = role;
+            writer.openPostgres(p);
+            ImportTables(writer, catalog, dir.path(), tables, TableFileType::Dat, true);
+            writer.close();
+        }
+        verifyKept(db, "import by a login owning nothing");
+        db.exec(QStringLiteral("drop owned by %1").arg(role));
+        db.exec(QStringLiteral("drop role %1").arg(role));
     }
 };
 

@@ -89,10 +89,22 @@ void DropChangeTriggers(Db &db, const ChangeTriggers &t)
         db.exec(QStringLiteral("drop function %1()").arg(functionName(t)));
 }
 
+namespace {
+// Whether the login may switch the table's triggers: only its owner (or a
+// member of the owner's role) may alter it.
+bool mayAlter(const Db &db, const QString &table)
+{
+    return db.scalar(QStringLiteral("select 1 from pg_catalog.pg_class where oid=to_regclass(?) and "
+                                    "pg_catalog.pg_has_role(relowner,'USAGE')"),
+                     {table.toLower()})
+        .isValid();
+}
+} // namespace
+
 void WithChangeTriggersHeld(Db &db, const ChangeTriggers &t, const std::function<void()> &work)
 {
     requireNames(t);
-    if (!db.isPostgres() || !HasChangeTriggers(db, t)) {
+    if (!db.isPostgres() || !HasChangeTriggers(db, t) || !mayAlter(db, t.table)) {
         work();
         return;
     }
@@ -109,7 +121,7 @@ void WithChangeTriggersRunOnce(Db &db, const ChangeTriggers &t, const ChangeStat
                                const std::function<void()> &work)
 {
     requireNames(t);
-    if (!db.isPostgres() || !HasChangeTriggers(db, t)) {
+    if (!db.isPostgres() || !HasChangeTriggers(db, t) || !mayAlter(db, t.table)) {
         work();
         return;
     }

@@ -44,7 +44,9 @@ void DropChangeTriggers(Db &db, const ChangeTriggers &t);
 // other connection ever finds them off and a failure takes both back; the
 // lock this takes keeps others' writes to the table waiting until the
 // commit, their reads go on. SQLite has no such switch: there (and for a
-// table without them) the work runs as it stands.
+// table without them, or one the login does not own, which PostgreSQL
+// lets only its owner alter) the work runs as it stands, the triggers
+// running.
 void WithChangeTriggersHeld(Db &db, const ChangeTriggers &t, const std::function<void()> &work);
 // Work that writes many rows of the table inside the caller's write
 // transaction, its changes summed once: on PostgreSQL the rows the table
@@ -52,8 +54,8 @@ void WithChangeTriggersHeld(Db &db, const ChangeTriggers &t, const std::function
 // read), the work runs with the triggers held (WithChangeTriggersHeld),
 // and the statements then run once, as after one update that took away
 // every row kept aside and brought every row the table now has: rows alike
-// on both sides add nothing. On SQLite (and for a table without them) the
-// work runs as it stands.
+// on both sides add nothing. On SQLite (and for a table without them, or
+// one the login does not own) the work runs as it stands.
 void WithChangeTriggersRunOnce(Db &db, const ChangeTriggers &t, const ChangeStatements &statements,
                                const std::function<void()> &work);
 // Whether the table has all three.
