@@ -10,12 +10,14 @@
 //                           (导入(替换): each table emptied and filled in one
 //                           transaction), beside the bare SQL that empties
 //                           each table and fills it from a copy of it held
-//                           in the database, in one transaction
-//   table-import-kill       (SQLite) ten imports of the line tables by a
+//                           in the database, in one transaction, the kept
+//                           stock sums summed anew once as the import does
+//   table-import-kill       (SQLite) five imports of the line tables by a
 //                           helper program killed with SIGKILL at a random
-//                           moment: every table must afterwards hold either
-//                           the rows it had or the rows of its file, never
-//                           a part; the figure is the rounds' mean time to
+//                           moment, each in its own fifth of the import:
+//                           every table must afterwards hold either the
+//                           rows it had or the rows of its file, never a
+//                           part; the figure is the rounds' mean time to
 //                           the kill
 //
 // Before the figures, the rows read back after the import are compared with
@@ -28,6 +30,7 @@
 
 #include "core/accountset/AccountSetCatalog.h"
 #include "core/accountset/BenchmarkAccountSet.h"
+#include "core/accountset/KeptBalances.h"
 #include "core/accountset/TableTransfer.h"
 
 #include <QCryptographicHash>
@@ -89,7 +92,11 @@ void killProof(Db &db, const AccountSetCatalog &catalog, const QString &path, co
     ExportTables(db, catalog, dirA, tables, TableFileType::Dat);
     QHash<QString, QByteArray> a, b;
     for (const QString &t : tables) a[t] = digest(db, catalog, t);
-    for (const QString &t : tables) db.exec(QStringLiteral("update %1 set SL=SL+1").arg(t));
+    for (const QString &t : tables) {
+        DbTransaction tx(db);
+        WithKeptBalancesForManyRows(db, t, [&] { db.exec(QStringLiteral("update %1 set SL=SL+1").arg(t)); });
+        tx.commit();
+    }
     ExportTables(db, catalog, dirB, tables, TableFileType::Dat);
     for (const QString &t : tables) b[t] = digest(db, catalog, t);
     db.close(); // the helper works on the file alone
@@ -102,11 +109,19 @@ void killProof(Db &db, const AccountSetCatalog &catalog, const QString &path, co
     bool inA = true;
     double killedAfter = 0;
     QRandomGenerator rng(20261213);
-    for (int round = 1; round <= 10; ++round) {
+    // Each round's kill falls in a part of the import's span of its own
+    // (the span cut into as many parts as there are rounds, a random moment
+    // in each), so that every stretch of the import is reached: the first
+    // table's load and its sums, the commit between the tables, the second
+    // table's load. Moments drawn over the whole span reached them only by
+    // chance, and took twice the rounds for it.
+    constexpr int kRounds = 5;
+    const qint64 span = std::max<qint64>(200, full * 9 / 10);
+    for (int round = 1; round <= kRounds; ++round) {
         QProcess p;
         p.start(child, QStringList{path, inA ? dirB : dirA} + tables);
         if (!p.waitForStarted()) bench::fail(QStringLiteral("the helper did not start"));
-        const qint64 at = 100 + rng.bounded(qint64(std::max<qint64>(200, full * 9 / 10)));
+        const qint64 at = 100 + span * (round - 1) / kRounds + rng.bounded(span / kRounds);
         QThread::msleep(at);
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished(-1);
@@ -138,7 +153,7 @@ void killProof(Db &db, const AccountSetCatalog &catalog, const QString &path, co
             inA = !inA;
         }
     }
-    bench::figure(QStringLiteral("table-import-kill"), QStringLiteral("sqlite"), bench::Timing{killedAfter / 10, -1});
+    bench::figure(QStringLiteral("table-import-kill"), QStringLiteral("sqlite"), bench::Timing{killedAfter / kRounds, -1});
     db.openSqlite(path);
 }
 
@@ -169,8 +184,12 @@ void runFigures(TFormDM &dm)
             [&] {
                 for (const QString &t : kTables) {
                     DbTransaction tx(db);
-                    db.exec(QStringLiteral("delete from ") + t);
-                    db.exec(QStringLiteral("insert into %1 select * from COPY_%1").arg(t));
+                    // The rows copied by plain SQL, the kept stock sums
+                    // kept as the import keeps them (summed anew once).
+                    WithKeptBalancesForManyRows(db, t, [&] {
+                        db.exec(QStringLiteral("delete from ") + t);
+                        db.exec(QStringLiteral("insert into %1 select * from COPY_%1").arg(t));
+                    });
                     tx.commit();
                 }
             });

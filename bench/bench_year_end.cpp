@@ -3,12 +3,13 @@
 // over the year up to the work date), on an SQLite file and (when the test
 // server's KUGUAN_TEST_PG* are set) on PostgreSQL:
 //
-//   carry-forward   CarryForwardStock of the work date's year (read every
-//                   stock row, one audited opening-stock document per
-//                   warehouse, numbered and written in one transaction),
-//                   against the bare SQL inserts of the same headers and
-//                   lines, their values known beforehand, one prepared
-//                   single-row insert per line in one transaction
+//   carry-forward   CarryForwardStock of the work date's year (one audited
+//                   opening-stock document per warehouse, numbered, its
+//                   lines written by the database from the stock rows, in
+//                   one transaction), against the bare SQL: the same
+//                   headers, their values known beforehand, each with its
+//                   lines by one insert … select from the warehouse's stock
+//                   rows, in one transaction
 //
 // Before the figure, the proof on the generated set: after one
 // carry-forward, the new year's period statement opens, for every goods
@@ -110,52 +111,60 @@ void fillStock(Db &db)
     if (db.isPostgres()) db.exec(QStringLiteral("vacuum analyze KC_KCDTB"));
 }
 
-struct BareLine {
-    QVariantList values; // ID, XH, SPBM, SPMC, SX01..SX04, JLDW, SL, DJ, JE as bound
-};
-struct BareDocument {
-    QVariantList head; // ID, RQ, CKBM, CKMC, ZDR, SHR, ZSL, ZJE
-    QVector<BareLine> lines;
-};
-
-// The documents the carry-forward writes, read back after one run of it.
-QVector<BareDocument> documentsWritten(const Db &db, int year)
+// The headers the carry-forward writes (ID, RQ, CKBM, CKMC, ZDR, SHR, ZSL,
+// ZJE as bound), read back after one run of it.
+QVector<QVariantList> headersWritten(const Db &db, int year)
 {
-    QVector<BareDocument> docs;
+    QVector<QVariantList> heads;
     for (const DbRow &h : db.rows(QStringLiteral("select ID,RQ,CKBM,CKMC,ZDR,SHR,ZSL,ZJE from QCKCD_ZB where RQ>=? order by ID"),
                                   {CarryForwardDate(year)})) {
-        BareDocument d;
-        for (const QVariant &v : h.values()) d.head << db.toDb(v);
-        QSqlQuery q = db.exec(QStringLiteral("select ID,XH,SPBM,SPMC,SX01,SX02,SX03,SX04,JLDW,SL,DJ,JE from QCKCD_MX where "
-                                             "ID=? order by XH"),
-                              {h.value(QStringLiteral("ID"))});
-        while (q.next()) {
-            BareLine l;
-            for (int i = 0; i < 12; ++i) l.values << q.value(i);
-            d.lines << l;
-        }
-        db.checkFetched(q);
-        docs << d;
+        QVariantList head;
+        for (const QVariant &v : h.values()) head << db.toDb(v);
+        heads << head;
     }
-    return docs;
+    return heads;
 }
 
-void bareInserts(Db &db, const QVector<BareDocument> &docs)
+// The bare SQL: each header with its values known beforehand, and its
+// lines written by one insert from the warehouse's stock rows with their
+// goods, the rows with a quantity or an amount, numbered in code order, the
+// average cost at the line's 4 decimals (SQLite's REALs rounded to the
+// columns' scales, as its numeric columns would hold them).
+void bareInserts(Db &db, const QVector<QVariantList> &heads)
 {
+    const bool pg = db.isPostgres();
+    const QString sl = pg ? QStringLiteral("K.KCSL") : QStringLiteral("round(K.KCSL,4)");
+    const QString je = pg ? QStringLiteral("K.KCJE") : QStringLiteral("round(K.KCJE,2)");
+    const QString lines = QStringLiteral("insert into QCKCD_MX(ID,XH,SPBM,SPMC,SX01,SX02,SX03,SX04,JLDW,SL,DJ,JE) "
+                                         "select cast(? as varchar(30)),row_number() over (order by K.SPBM%1),K.SPBM,"
+                                         "S.MC,S.SX01,S.SX02,S.SX03,S.SX04,S.JLDW,%2,round(round(K.CBJJ,6),4),%3 from KC_KCDTB K "
+                                         "left join BM_SP S on S.BM=K.SPBM where K.CKBM=? and (%2<>0 or %3<>0)")
+                              .arg(pg ? QStringLiteral(" collate \"C\"") : QString(), sl, je);
     db.beginWrite();
     QSqlQuery head(db.handle()), line(db.handle());
     head.prepare(QStringLiteral("insert into QCKCD_ZB(ID,RQ,CKBM,CKMC,ZDR,SHR,SH,ZSL,ZJE) values(?,?,?,?,?,?,'T',?,?)"));
-    line.prepare(QStringLiteral("insert into QCKCD_MX(ID,XH,SPBM,SPMC,SX01,SX02,SX03,SX04,JLDW,SL,DJ,JE) "
-                                "values(?,?,?,?,?,?,?,?,?,?,?,?)"));
-    for (const BareDocument &d : docs) {
-        for (int i = 0; i < d.head.size(); ++i) head.bindValue(i, d.head[i]);
+    line.prepare(lines);
+    for (const QVariantList &h : heads) {
+        for (int i = 0; i < h.size(); ++i) head.bindValue(i, h[i]);
         if (!head.exec()) bench::fail(head.lastError().text());
-        for (const BareLine &l : d.lines) {
-            for (int i = 0; i < 12; ++i) line.bindValue(i, l.values[i]);
-            if (!line.exec()) bench::fail(line.lastError().text());
-        }
+        line.bindValue(0, h[0]);
+        line.bindValue(1, h[2]);
+        if (!line.exec()) bench::fail(line.lastError().text());
     }
     db.commit();
+}
+
+// The lines written for the new year, digested in their order.
+QByteArray openingDigest(const Db &db, int year)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    QSqlQuery q = db.exec(QStringLiteral("select M.ID,M.XH,M.SPBM,M.SPMC,M.SX01,M.SX02,M.SX03,M.SX04,M.JLDW,M.SL,M.DJ,M.JE "
+                                         "from QCKCD_MX M join QCKCD_ZB Z on Z.ID=M.ID where Z.RQ>=? order by M.ID,M.XH"),
+                          {CarryForwardDate(year)});
+    while (q.next())
+        for (int i = 0; i < 12; ++i) h.addData(q.value(i).toString().toUtf8() + '\t');
+    db.checkFetched(q);
+    return h.result();
 }
 
 int openingLines(const Db &db, int year)
@@ -186,18 +195,20 @@ void runFigures(TFormDM &dm)
     const int rows = db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt();
     // One run of ours, read back as the bare side's rows; both must write them all.
     CarryForwardStock(db, year, QStringLiteral("管理员"));
-    const QVector<BareDocument> docs = documentsWritten(db, year);
+    const QVector<QVariantList> heads = headersWritten(db, year);
     const int lines = openingLines(db, year);
+    const QByteArray ours = openingDigest(db, year);
     removeOpenings(db, year);
-    bareInserts(db, docs);
-    if (openingLines(db, year) != lines) bench::fail(QStringLiteral("the bare inserts wrote another number of lines"));
+    bareInserts(db, heads);
+    if (openingLines(db, year) != lines || openingDigest(db, year) != ours)
+        bench::fail(QStringLiteral("the bare SQL wrote other lines"));
     bench::note(QStringLiteral("%1: %2 stock rows, %3 carried as lines of %4 documents")
                     .arg(bench::engineName(db))
                     .arg(rows)
                     .arg(lines)
-                    .arg(docs.size()));
+                    .arg(heads.size()));
     const bench::Timing t = bench::compare(
-        3, [&] { CarryForwardStock(db, year, QStringLiteral("管理员")); }, [&] { bareInserts(db, docs); },
+        3, [&] { CarryForwardStock(db, year, QStringLiteral("管理员")); }, [&] { bareInserts(db, heads); },
         [&] { removeOpenings(db, year); });
     bench::figure(kFigures[0], db, t);
     removeOpenings(db, year);

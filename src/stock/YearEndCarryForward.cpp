@@ -2,55 +2,28 @@
 
 #include "core/kinds/StockMovements.h"
 #include "core/codes/BillNo.h"
-#include "stock/StockRows.h"
 #include "stock/StockScales.h"
 
-#include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 const QString kOpening = QStringLiteral("QCKCD");
-constexpr int kValuesPerLine = 12;
 
 QVariant nullable(const QVariant &v) { return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : v; }
 
-struct OpeningLine {
-    QString goods;
-    QVariant name, sx1, sx2, sx3, sx4, unit; // as the goods have them, nulls too
-    Decimal quantity, cost, amount;
-};
-
-QString valueMarks(int rows)
+// A stock row's quantity, amount and average cost as its line carries them,
+// rounded to the columns' scales (SQLite's REALs may hold residues that are
+// no quantity or amount at all), the cost first to its own scale, then to
+// the line's price.
+QString quantityOf() { return QStringLiteral("round(coalesce(K.KCSL,0),%1)").arg(StockScale::Quantity); }
+QString amountOf() { return QStringLiteral("round(coalesce(K.KCJE,0),%1)").arg(StockScale::Amount); }
+QString costOf()
 {
-    QString one = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?)");
-    QString all;
-    all.reserve(rows * (one.size() + 1));
-    for (int i = 0; i < rows; ++i) {
-        if (i) all += QLatin1Char(',');
-        all += one;
-    }
-    return all;
+    return QStringLiteral("round(round(coalesce(K.CBJJ,0),%1),%2)").arg(StockScale::Cost).arg(StockScale::Quantity);
 }
-
-// The lines of one warehouse in chunks of kRowsPerStatement rows; one
-// statement text per chunk size, which the connection keeps prepared.
-void insertLines(Db &db, const QString &id, const QVector<OpeningLine> &lines)
-{
-    static const QString head = QStringLiteral("insert into QCKCD_MX(ID,XH,SPBM,SPMC,SX01,SX02,SX03,SX04,JLDW,SL,DJ,JE) values ");
-    const QString full = head + valueMarks(kRowsPerStatement);
-    QVariantList params;
-    params.reserve(kRowsPerStatement * kValuesPerLine);
-    for (int start = 0; start < lines.size(); start += kRowsPerStatement) {
-        const int n = std::min<int>(kRowsPerStatement, lines.size() - start);
-        params.clear();
-        for (int i = start; i < start + n; ++i) {
-            const OpeningLine &l = lines[i];
-            params << id << i + 1 << l.goods << l.name << l.sx1 << l.sx2 << l.sx3 << l.sx4 << l.unit
-                   << l.quantity.toVariant() << l.cost.toVariant() << l.amount.toVariant();
-        }
-        db.exec(n == kRowsPerStatement ? full : head + valueMarks(n), params);
-    }
-}
-
+// The rows that carry: a quantity at amount 0 (goods received at no
+// price) is stock too, and so is an amount left without a quantity.
+QString carries() { return QStringLiteral("(%1<>0 or %2<>0)").arg(quantityOf(), amountOf()); }
 } // namespace
 
 QDate CarryForwardDate(int year) { return QDate(year + 1, 1, 1); }
@@ -102,56 +75,36 @@ CarryForwardResult CarryForwardStock(Db &db, int year, const QString &operatorNa
     // the file; on PostgreSQL postings wait for the commit.
     db.lockAgainstWrites(QStringLiteral("KC_KCDTB"));
     const int total = db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt();
-    int done = 0;
     if (progress) progress(0, total);
 
-    // Every warehouse code the stock table holds, in code order, so that no
-    // stock row is left behind (one of a warehouse no longer listed too).
+    // Every warehouse the stock table holds rows of that carry, in code
+    // order (one no longer listed too), with its document's totals. The
+    // lines are then written by the database from the stock rows, a
+    // statement per warehouse, however many goods it holds.
     const QVector<DbRow> warehouses = db.rows(
-        QStringLiteral("select W.CKBM as BM,C.MC from (select distinct CKBM from KC_KCDTB) W left join BM_CK C on C.BM=W.CKBM order by ")
-        + db.byteOrder(QStringLiteral("W.CKBM")));
-    const QString read = QStringLiteral("select K.SPBM,K.KCSL,K.KCJE,K.CBJJ,S.MC,S.SX01,S.SX02,S.SX03,S.SX04,S.JLDW "
-                                        "from KC_KCDTB K left join BM_SP S on S.BM=K.SPBM where K.CKBM=? order by ")
-        + db.byteOrder(QStringLiteral("K.SPBM"));
-    QVector<OpeningLine> lines;
+        QStringLiteral("select K.CKBM as BM,max(C.MC) as MC,count(*) as N,%1 as ZSL,%2 as ZJE from KC_KCDTB K "
+                       "left join BM_CK C on C.BM=K.CKBM where %3 group by K.CKBM order by %4")
+            .arg(db.exactSum(quantityOf(), StockScale::Quantity), db.exactSum(amountOf(), StockScale::Amount), carries(),
+                 db.byteOrder(QStringLiteral("K.CKBM"))));
+    const QString lines =
+        QStringLiteral("insert into QCKCD_MX(ID,XH,SPBM,SPMC,SX01,SX02,SX03,SX04,JLDW,SL,DJ,JE) "
+                       "select cast(? as varchar(30)),row_number() over (order by %1),K.SPBM,S.MC,S.SX01,S.SX02,S.SX03,"
+                       "S.SX04,S.JLDW,%2,%3,%4 from KC_KCDTB K left join BM_SP S on S.BM=K.SPBM where K.CKBM=? and %5")
+            .arg(db.byteOrder(QStringLiteral("K.SPBM")), quantityOf(), costOf(), amountOf(), carries());
+    int done = 0;
     for (const DbRow &w : warehouses) {
         const QString warehouse = w.text(QStringLiteral("BM"));
-        lines.clear();
-        Decimal quantity, amount;
-        QSqlQuery q = db.exec(read, {warehouse});
-        while (q.next()) {
-            ++done;
-            if (progress && done % 4096 == 0) progress(done, total);
-            OpeningLine l;
-            // Rounded to the columns' scales: SQLite's REALs may hold
-            // residues that are no quantity or amount at all.
-            l.quantity = Decimal::fromVariant(q.value(1), StockScale::Quantity);
-            l.amount = Decimal::fromVariant(q.value(2), StockScale::Amount);
-            // A quantity at amount 0 (goods received at no price) is stock
-            // too, and the new year must open with it.
-            if (l.quantity.isZero() && l.amount.isZero()) continue;
-            l.cost = Decimal::fromVariant(q.value(3), StockScale::Cost).round(StockScale::Quantity);
-            l.goods = q.value(0).toString();
-            l.name = nullable(q.value(4));
-            l.sx1 = nullable(q.value(5));
-            l.sx2 = nullable(q.value(6));
-            l.sx3 = nullable(q.value(7));
-            l.sx4 = nullable(q.value(8));
-            l.unit = nullable(q.value(9));
-            quantity += l.quantity;
-            amount += l.amount;
-            lines << l;
-        }
-        db.checkFetched(q);
-        if (lines.isEmpty()) continue;
-
+        const int count = w.value(QStringLiteral("N")).toInt();
         const QString id = SaveBillNo(db, kOpening, GetNewBillNo(db, kOpening)).number;
         db.exec(QStringLiteral("insert into QCKCD_ZB(ID,RQ,CKBM,CKMC,ZDR,SHR,SH,ZSL,ZJE) values(?,?,?,?,?,?,'T',?,?)"),
                 {id, date, warehouse, nullable(w.value(QStringLiteral("MC"))), operatorName, operatorName,
-                 quantity.toVariant(), amount.toVariant()});
-        insertLines(db, id, lines);
+                 db.sumValue(w.value(QStringLiteral("ZSL")), StockScale::Quantity).toVariant(),
+                 db.sumValue(w.value(QStringLiteral("ZJE")), StockScale::Amount).toVariant()});
+        db.exec(lines, {id, warehouse});
         result.numbers << id;
-        result.lines += lines.size();
+        result.lines += count;
+        done += count;
+        if (progress) progress(std::min(done, total), total);
     }
     tx.commit();
     if (progress) progress(total, total);

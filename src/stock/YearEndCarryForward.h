@@ -32,7 +32,8 @@ struct CarryForwardResult {
     QStringList numbers; // the documents made, one per warehouse with stock
     int lines = 0;
 };
-// done of total stock rows read.
+// done of total stock rows: told at the start, after each warehouse (the
+// rows it carried so far) and at the end.
 using CarryForwardProgress = std::function<void(int done, int total)>;
 
 // In one write transaction on db (which must hold none): for each warehouse
@@ -40,6 +41,8 @@ using CarryForwardProgress = std::function<void(int done, int total)>;
 // the columns' scales) become the lines of one audited opening-stock
 // document (SL the quantity, DJ the average cost, JE the amount), numbered
 // by GetNewBillNo / SaveBillNo of the operator's work date, made and
-// audited by operatorName. Throws DbError; then nothing is written.
+// audited by operatorName. The lines are written by the database from the
+// stock rows, one statement per warehouse. Throws DbError; then nothing is
+// written.
 CarryForwardResult CarryForwardStock(Db &db, int year, const QString &operatorName,
                                      const CarryForwardProgress &progress = {});

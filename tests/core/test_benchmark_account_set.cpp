@@ -3,6 +3,7 @@
 // expect, and the administrator's next number is a new one.
 #include "core/accountset/BenchmarkAccountSet.h"
 #include "core/codes/BillNo.h"
+#include "core/db/TableShape.h"
 #include "core/numbers/Decimal.h"
 #include "core/session/SessionState.h"
 #include "support/CoreTestSupport.h"
@@ -10,9 +11,17 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
+#include <algorithm>
 #include <map>
 
 namespace {
+QVector<IndexShape> goodsIndexes(const Db &db)
+{
+    QVector<IndexShape> indexes = ReadIndexShapes(db, QStringLiteral("BM_SP"));
+    std::sort(indexes.begin(), indexes.end(), [](const IndexShape &a, const IndexShape &b) { return a.name < b.name; });
+    return indexes;
+}
+
 // Quantity and amount of one warehouse × goods.
 struct Sums {
     Decimal quantity, amount;
@@ -141,6 +150,13 @@ private slots:
         }
         QVERIFY(kindsToday > 0);
         s = saved;
+
+        // The goods table has the indexes of a new account set, the
+        // search's too (built after the goods are in, with their options).
+        Db fresh(QStringLiteral("bench_set_fresh"));
+        OpenFreshDb(fresh, engine, dir.path());
+        CreateAccountSet(fresh, false);
+        QCOMPARE(goodsIndexes(db), goodsIndexes(fresh));
     }
 
     // The program folder and its data folder, made by the preparation, are

@@ -5,7 +5,7 @@
 // count for nothing), the line tables made anew for a custom field's new
 // type, and a restore from a backup whose sums were wrong.
 // Afterwards the triggers are there again: a document audited then is
-// summed too.
+// summed too. On PostgreSQL others work on beside an import.
 #include "core/accountset/AccountSetBackup.h"
 #include "core/accountset/AccountSetCatalog.h"
 #include "core/accountset/CustomColumns.h"
@@ -17,7 +17,11 @@
 #include "support/TestSupport.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QUuid>
 #include <functional>
+#include <thread>
 
 namespace {
 // An audited document of the kind at the warehouse, written as a plain
@@ -134,10 +138,12 @@ private slots:
         verifyKept(db, cases()[which].name);
     }
 
-    // The load of a document table sums its lines once, not a trigger run
-    // per line (SQLite runs the triggers per row, PostgreSQL per
-    // statement): a file of 40 lines costs the triggers no more runs than
-    // one of 4, and the sums come out what the documents make them.
+    // The load of a document table sums its lines once, in its
+    // transaction, and runs none of the triggers (SQLite would run them per
+    // row, PostgreSQL per statement, adding every line emptied and loaded
+    // onto the sums): a file of 40 lines costs no more than one of 4, and
+    // the sums come out what the documents make them, the triggers there
+    // again for what comes after.
     void importSumsOnceNotPerLine_data() { AddEngineColumn(); }
     void importSumsOnceNotPerLine()
     {
@@ -161,7 +167,94 @@ private slots:
             QCOMPARE(db.scalar(QStringLiteral("select count(*) from RKD_MX")).toInt(), lines);
             verifyKept(db, "import");
         }
-        QCOMPARE(runs[1], runs[0]);
+        QCOMPARE(runs[0], 0);
+        QCOMPARE(runs[1], 0);
+    }
+
+    // PostgreSQL: while the import of a kept kind's table is under way (its
+    // triggers switched off, its lines summed once in its transaction),
+    // another workstation reads the documents and the sums as they were
+    // without waiting, and finds the triggers on; its posting of the same
+    // goods waits for the commit (the sums' rows are the import's until
+    // then) and is then summed onto the new sums.
+    void importBesideOtherWorkstations()
+    {
+        if (!PostgresAvailable()) QSKIP("no PostgreSQL test server");
+        QTemporaryDir dir;
+        Db db(QStringLiteral("upkeep_import"));
+        OpenFreshAccountSet(db, DbEngine::PostgreSQL, dir.path(), false);
+        documents(db);
+        const QString database = db.handle().databaseName();
+        const auto keptSl = [](const Db &on) { return on.scalar(QStringLiteral("select sum(SL) from KC_YDHZ")).toString(); };
+        const QString before = keptSl(db);
+        Db other(QStringLiteral("upkeep_reader"));
+        OpenSecondConnection(other, db);
+        other.exec(QStringLiteral("set lock_timeout='5s'"));
+
+        DbTransaction tx(db);
+        WithKeptBalancesForManyRows(db, QStringLiteral("RKD_MX"), [&] { db.exec(QStringLiteral("update RKD_MX set SL=SL+1")); });
+        QVERIFY(keptSl(db) != before);
+        QCOMPARE(keptSl(other), before);
+        QVERIFY(other.scalar(QStringLiteral("select count(*) from RKD_MX")).toInt() > 0);
+        QCOMPARE(other.scalar(QStringLiteral("select count(*) from pg_trigger where tgrelid='rkd_mx'::regclass and "
+                                             "not tgisinternal and tgenabled<>'O'"))
+                     .toInt(),
+                 0);
+
+        std::thread poster([database] {
+            Db w(QStringLiteral("upkeep_poster"));
+            w.openPostgres(TestPgParams(database));
+            DbTransaction t(w);
+            audited(w, QStringLiteral("CKD"), QStringLiteral("BESIDE"), QDate(2034, 7, 1), QStringLiteral("UG"), 2);
+            t.commit();
+        });
+        // It waits for the import's commit.
+        QElapsedTimer waited;
+        waited.start();
+        int waiting = 0;
+        while (waiting == 0 && waited.elapsed() < 10000) {
+            waiting = other.scalar(QStringLiteral("select count(*) from pg_stat_activity where datname=? and "
+                                                  "wait_event_type='Lock'"),
+                                   {database})
+                          .toInt();
+            if (waiting == 0) QThread::msleep(20);
+        }
+        QCOMPARE(waiting, 1);
+        tx.commit();
+        poster.join();
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from CKD_ZB where ID='BESIDE'")).toInt(), 1);
+        verifyKept(db, "import beside a posting");
+    }
+
+    // PostgreSQL lets only a table's owner switch its triggers: a login
+    // that may write the documents but owns nothing imports them all the
+    // same, the triggers running, and the sums come out right.
+    void importByLoginNotOwningTheTables()
+    {
+        if (!PostgresAvailable()) QSKIP("no PostgreSQL test server");
+        QTemporaryDir dir;
+        Db db(QStringLiteral("upkeep_owner"));
+        OpenFreshAccountSet(db, DbEngine::PostgreSQL, dir.path(), false);
+        documents(db);
+        const QString role = QStringLiteral("kg_writer_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        db.exec(QStringLiteral("create role %1 login").arg(role));
+        db.exec(QStringLiteral("grant all on all tables in schema public to %1").arg(role));
+        db.exec(QStringLiteral("grant all on all sequences in schema public to %1").arg(role));
+        const AccountSetCatalog &catalog = AccountSetCatalog::Standard();
+        const QStringList tables{QStringLiteral("RKD_MX")};
+        ExportTables(db, catalog, dir.path(), tables, TableFileType::Dat);
+        db.exec(QStringLiteral("update RKD_MX set SL=SL+1"));
+        {
+            Db writer(QStringLiteral("upkeep_writer"));
+            PgParams p = TestPgParams(db.handle().databaseName());
+            p.user = role;
+            writer.openPostgres(p);
+            ImportTables(writer, catalog, dir.path(), tables, TableFileType::Dat, true);
+            writer.close();
+        }
+        verifyKept(db, "import by a login owning nothing");
+        db.exec(QStringLiteral("drop owned by %1").arg(role));
+        db.exec(QStringLiteral("drop role %1").arg(role));
     }
 };
 

@@ -3,8 +3,11 @@
 // period statement opens, for every goods item and warehouse, exactly where
 // the old year's closes, and the stock table is left as it was; stock rows
 // with a quantity or an amount get a line, empty ones none; one document
-// per warehouse, numbered one after the other; a second carry-forward and
-// documents of the new year already audited are caught first.
+// per warehouse, numbered one after the other, its lines written by the
+// database from the stock rows (the statements do not grow with them); a
+// second carry-forward and documents of the new year already audited are
+// caught first.
+#include "core/db/StatementTrace.h"
 #include "core/kinds/StockMovements.h"
 #include "reports/stock/PeriodStatement.h"
 #include "stock/StockPosting.h"
@@ -172,6 +175,52 @@ private slots:
         QCOMPARE(lines[1].decimal(QStringLiteral("JE"), 2), Decimal::fromString(u"3.5"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from QCKCD_ZB where CKBM='99'")), 1);
         QCOMPARE(f.count(QStringLiteral("select count(*) from QCKCD_ZB where CKBM='03'")), 0);
+    }
+
+    // However many goods a warehouse holds, the carry-forward sends the
+    // same statements: the lines are written by the database from the stock
+    // rows, not sent row by row; they come in code order, each at its
+    // rounded average cost, the header with their totals.
+    void statementsDoNotGrowWithTheRows_data() { AddEngineColumn(); }
+    void statementsDoNotGrowWithTheRows()
+    {
+        KG_ENGINE(e);
+        QVector<int> sent;
+        for (const int rows : {3, 40, 120}) {
+            ReportFixture f(e);
+            emptyStock(f);
+            for (int i = rows; i >= 1; --i) {
+                const QString code = QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0'));
+                f.goods(code, QStringLiteral("结转") + code, QStringLiteral("01"));
+                f.stock(QStringLiteral("02"), code, QString::number(i), QStringLiteral("%1.25").arg(i));
+                f.db().exec(QStringLiteral("update KC_KCDTB set CBJJ=? where SPBM=?"), {QStringLiteral("1.23455"), code});
+            }
+            f.stock(QStringLiteral("0101"), QStringLiteral("G001"), QStringLiteral("1"), QStringLiteral("2.00"));
+            int statements = 0;
+            SetStatementTrace([&statements](const QString &) { ++statements; });
+            const CarryForwardResult r = CarryForwardStock(f.db(), kYear, QStringLiteral("管理员"));
+            SetStatementTrace({});
+            sent << statements;
+            QCOMPARE(r.numbers.size(), 2);
+            QCOMPARE(r.lines, rows + 1);
+            const auto head = f.db().firstRow(QStringLiteral("select * from QCKCD_ZB where ID=?"), {r.numbers[1]});
+            QVERIFY(head);
+            QCOMPARE(head->text(QStringLiteral("CKBM")), QStringLiteral("02"));
+            QCOMPARE(head->decimal(QStringLiteral("ZSL"), 4), Decimal(rows * (rows + 1) / 2));
+            QCOMPARE(head->decimal(QStringLiteral("ZJE"), 2),
+                     Decimal(rows * (rows + 1) / 2) + Decimal::fromString(u"0.25") * Decimal(rows));
+            const auto lines = f.db().rows(QStringLiteral("select * from QCKCD_MX where ID=? order by XH"), {r.numbers[1]});
+            QCOMPARE(lines.size(), rows);
+            for (int i = 0; i < rows; ++i) {
+                QCOMPARE(lines[i].value(QStringLiteral("XH")).toInt(), i + 1);
+                QCOMPARE(lines[i].text(QStringLiteral("SPBM")), QStringLiteral("G%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+                QCOMPARE(lines[i].text(QStringLiteral("SPMC")), QStringLiteral("结转") + lines[i].text(QStringLiteral("SPBM")));
+                QCOMPARE(lines[i].decimal(QStringLiteral("SL"), 4), Decimal(i + 1));
+                QCOMPARE(lines[i].decimal(QStringLiteral("DJ"), 4), Decimal::fromString(u"1.2346"));
+            }
+        }
+        QCOMPARE(sent[1], sent[0]);
+        QCOMPARE(sent[2], sent[0]);
     }
 
     // A second carry-forward is a question; audited documents of the new

@@ -139,6 +139,24 @@ void DropKeptBalanceTriggers(Db &db)
     }
 }
 
+void WithKeptBalancesSummedOnce(Db &db, const QString &table, const std::function<void()> &work)
+{
+    const bool overWarehouses = db.tableExists(KeptGoodsMonthTable()) && db.tableExists(KeptGoodsTotalTable());
+    for (const KeptKind &kind : KeptKinds())
+        for (const bool header : {true, false}) {
+            const ChangeTriggers t = header ? headerTriggers(kind) : lineTriggers(kind);
+            if (table.compare(t.table, Qt::CaseInsensitive) != 0) continue;
+            WithChangeTriggersRunOnce(
+                db, t,
+                [&](const QString &taken, const QString &brought) {
+                    return statementsOf(db, kind, header, overWarehouses, taken, brought);
+                },
+                work);
+            return;
+        }
+    work();
+}
+
 bool HasKeptBalanceTriggers(const Db &db, const KeptKind &kind)
 {
     return present(db, kind) && HasChangeTriggers(db, headerTriggers(kind)) && HasChangeTriggers(db, lineTriggers(kind));

@@ -152,11 +152,15 @@ void WithKeptBalancesRebuilt(Db &db, const std::function<void()> &work)
 
 void WithKeptBalancesForManyRows(Db &db, const QString &table, const std::function<void()> &work)
 {
-    if (!ChangeTriggersRunPerRow(db) || !IsKeptKindTable(table) || !KeepsBalances(db)) {
+    if (!IsKeptKindTable(table) || !KeepsBalances(db)) {
         work();
         return;
     }
-    WithKeptBalancesRebuilt(db, work);
+    if (ChangeTriggersRunPerRow(db)) {
+        WithKeptBalancesRebuilt(db, work);
+        return;
+    }
+    WithKeptBalancesSummedOnce(db, table, work);
 }
 
 void WithoutKeptBalanceTriggers(Db &db, const QString &table, const std::function<void()> &work)

@@ -107,13 +107,27 @@ void WithKeptBalancesRebuilt(Db &db, const std::function<void()> &work);
 
 // Work that writes many rows of the table (a load of a table file) inside
 // the caller's write transaction, others perhaps using the set: where the
-// table is a kept kind's and the engine runs the triggers once per row
-// (SQLite: a million lines, a million runs of each), the work runs without
-// them and the sums are summed anew once, in that transaction, which holds
-// the file against other writers (a failure or a kill takes it all back);
-// otherwise (PostgreSQL, whose triggers run once per statement; another
-// table; a set without them) the work runs as it stands.
+// table is a kept kind's, the work runs without its triggers and its lines
+// are summed once, in that transaction (a failure or a kill takes it all
+// back). SQLite runs the triggers once per row (a million lines, a million
+// runs of each): they are dropped for the work and the sums summed anew,
+// the transaction holding the file against other writers. PostgreSQL runs
+// them once per statement, but adds every line a statement takes away or
+// brings onto the sums (a million lines emptied and loaded: about a
+// minute): the table's triggers are held for the work and the difference
+// between the lines it had and those it has is added once
+// (WithKeptBalancesSummedOnce); others' writes to the table wait for the
+// commit, postings of other kinds and reports go on. Otherwise (another
+// table, a set without them) the work runs as it stands.
 void WithKeptBalancesForManyRows(Db &db, const QString &table, const std::function<void()> &work);
+
+// PostgreSQL: work on a kept kind's header or line table with that table's
+// triggers held, its changes added onto the sums once afterwards, as one
+// update of every row it had to every row it has (core/db/ChangeTriggers.h,
+// WithChangeTriggersRunOnce): the lines the work brings back as they were
+// add nothing. The other tables' triggers run as ever. In the caller's
+// transaction; another table's work runs as it stands.
+void WithKeptBalancesSummedOnce(Db &db, const QString &table, const std::function<void()> &work);
 
 // Work that makes a kept kind's table anew, or changes a column the
 // triggers name (ID, SH, RQ, a leg's warehouse column; SPBM, SL, JE): the

@@ -97,6 +97,57 @@ void DropChangeTriggers(Db &db, const ChangeTriggers &t)
         db.exec(QStringLiteral("drop function %1()").arg(functionName(t)));
 }
 
+namespace {
+// Whether the login may switch the table's triggers: only its owner (or a
+// member of the owner's role) may alter it.
+bool mayAlter(const Db &db, const QString &table)
+{
+    return db.scalar(QStringLiteral("select 1 from pg_catalog.pg_class where oid=to_regclass(?) and "
+                                    "pg_catalog.pg_has_role(relowner,'USAGE')"),
+                     {table.toLower()})
+        .isValid();
+}
+} // namespace
+
+void WithChangeTriggersHeld(Db &db, const ChangeTriggers &t, const std::function<void()> &work)
+{
+    requireNames(t);
+    if (!db.isPostgres() || !HasChangeTriggers(db, t) || !mayAlter(db, t.table)) {
+        work();
+        return;
+    }
+    const auto turn = [&](const QString &how) {
+        for (const QString &event : kEvents)
+            db.exec(QStringLiteral("alter table %1 %2 trigger %3").arg(t.table, how, triggerName(t, event)));
+    };
+    turn(QStringLiteral("disable"));
+    work();
+    turn(QStringLiteral("enable"));
+}
+
+void WithChangeTriggersRunOnce(Db &db, const ChangeTriggers &t, const ChangeStatements &statements,
+                               const std::function<void()> &work)
+{
+    requireNames(t);
+    if (!db.isPostgres() || !HasChangeTriggers(db, t) || !mayAlter(db, t.table)) {
+        work();
+        return;
+    }
+    const QString taken = QStringLiteral("kg_taken_rows");
+    WithChangeTriggersHeld(db, t, [&] {
+        // Taken once the triggers are held: nobody else writes the table
+        // until the commit.
+        db.exec(QStringLiteral("create temporary table %1 on commit drop as select %2 from %3")
+                    .arg(taken, t.columns.join(u','), t.table));
+        // The planner knows nothing of a new table's rows until it is
+        // analysed (a sample).
+        db.exec(QStringLiteral("analyze ") + taken);
+        work();
+    });
+    for (const QString &statement : statements(taken, t.table)) db.exec(statement);
+    db.exec(QStringLiteral("drop table ") + taken);
+}
+
 bool HasChangeTriggers(const Db &db, const ChangeTriggers &t)
 {
     const QStringList present = ReadTriggerNames(db, t.table);

@@ -38,6 +38,27 @@ bool ChangeTriggersRunPerRow(const Db &db);
 void CreateChangeTriggers(Db &db, const ChangeTriggers &t, const ChangeStatements &statements);
 // Drops those the table has. In the caller's transaction.
 void DropChangeTriggers(Db &db, const ChangeTriggers &t);
+// Work that writes many rows of the table inside the caller's write
+// transaction, the table's triggers kept from running meanwhile: on
+// PostgreSQL switched off for the work and on again after it
+// ("alter table … disable trigger"), inside that transaction, so that no
+// other connection ever finds them off and a failure takes both back; the
+// lock this takes keeps others' writes to the table waiting until the
+// commit, their reads go on. SQLite has no such switch: there (and for a
+// table without them, or one the login does not own, which PostgreSQL
+// lets only its owner alter) the work runs as it stands, the triggers
+// running.
+void WithChangeTriggersHeld(Db &db, const ChangeTriggers &t, const std::function<void()> &work);
+// Work that writes many rows of the table inside the caller's write
+// transaction, its changes summed once: on PostgreSQL the rows the table
+// has are kept aside (a temporary table of the columns the statements
+// read), the work runs with the triggers held (WithChangeTriggersHeld),
+// and the statements then run once, as after one update that took away
+// every row kept aside and brought every row the table now has: rows alike
+// on both sides add nothing. On SQLite (and for a table without them, or
+// one the login does not own) the work runs as it stands.
+void WithChangeTriggersRunOnce(Db &db, const ChangeTriggers &t, const ChangeStatements &statements,
+                               const std::function<void()> &work);
 // Whether the table has all three.
 bool HasChangeTriggers(const Db &db, const ChangeTriggers &t);
 // Whether a trigger of the table, or a function, is one of them.
