@@ -212,6 +212,12 @@ inline bool engineWanted(const QString &engine)
     return only.isEmpty() || only == engine;
 }
 
+// Work without a database (engine=-) belongs to the SQLite side: it runs
+// unless KUGUAN_BENCH_ENGINE asks for PostgreSQL alone, so that a program
+// run once per engine (bench/run_bench.sh runs the two side by side)
+// prints it once.
+inline bool engineFreeWanted() { return engineWanted(QStringLiteral("sqlite")); }
+
 inline bool postgresAvailable() { return !qEnvironmentVariable("KUGUAN_TEST_PGPORT").isEmpty(); }
 
 inline PgParams pgParams(const QString &database)

@@ -206,7 +206,7 @@ int main(int argc, char **argv)
     if (!bench::start(argc, argv, kPagingFigures + QStringList{kRebuildFigure})) return 0;
     const QStringList names = generateNames(kGoods);
 
-    if (bench::selected(kRebuildFigure)) {
+    if (bench::selected(kRebuildFigure) && bench::engineFreeWanted()) {
         PinyinInitials jp;
         int letters = 0;
         const double s = bench::medianSeconds(5, [&] {

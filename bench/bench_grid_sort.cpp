@@ -61,7 +61,9 @@ void checkSortedByName(const GridView &grid, const GridModel &model, int column)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (!bench::start(argc, argv, {QStringLiteral("grid-sort-100k"), QStringLiteral("grid-sort-100k-batches")})) return 0;
+    if (!bench::start(argc, argv, {QStringLiteral("grid-sort-100k"), QStringLiteral("grid-sort-100k-batches")})
+        || !bench::engineFreeWanted())
+        return 0;
     const QVector<DbRow> rows = makeRows();
     GridModel model;
     model.setColumns({GridColumn::text(QStringLiteral("BM"), QStringLiteral("编码")),

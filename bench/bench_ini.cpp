@@ -14,7 +14,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString figure = QStringLiteral("ini-read-8mb");
-    if (!bench::start(argc, argv, {figure})) return 0;
+    if (!bench::start(argc, argv, {figure}) || !bench::engineFreeWanted()) return 0;
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/PrintFormat.ini");
     QByteArray bytes;

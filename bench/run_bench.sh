@@ -40,6 +40,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 
+# What the run leaves behind is removed at its end, however it ends.
+at_exit=()
+trap 'for step in "${at_exit[@]}"; do eval "$step"; done' EXIT
+
 source "$ROOT/scripts/deps.sh"
 source "$ROOT/scripts/pg_test_cluster.sh"
 source "$ROOT/bench/bench_sets.sh"
@@ -112,7 +116,7 @@ if [ -n "$data" ]; then
 else
   kuguan_pg_start
   data=$(mktemp -d "${TMPDIR:-/tmp}/kuguan-bench-sets.XXXXXX")
-  trap 'kuguan_pg_stop; rm -rf "$data"' EXIT
+  at_exit+=(kuguan_pg_stop 'rm -rf "$data"')
 fi
 export KUGUAN_BENCH_SETS=$data
 if [ ${#sets[@]} -gt 0 ]; then
@@ -122,9 +126,40 @@ if [ ${#sets[@]} -gt 0 ]; then
   echo "# == the sets took $((SECONDS - started)) s"
 fi
 
+# A program's SQLite side and PostgreSQL side run side by side, as two
+# processes (KUGUAN_BENCH_ENGINE): the two engines share nothing but the
+# machine's cores, and one after the other a run took over half an hour.
+# The SQLite side prints as it goes, the PostgreSQL side's lines follow it.
+# KUGUAN_BENCH_ENGINE given to the run keeps it to that engine, and
+# KUGUAN_BENCH_ONE_SIDE_AT_A_TIME=1 runs the sides one after the other
+# (figures of a quieter machine, a run about half again as long).
+sides=(sqlite postgres)
+[ -n "${KUGUAN_BENCH_ENGINE:-}" ] && sides=("$KUGUAN_BENCH_ENGINE")
+side_dir=$(mktemp -d "${TMPDIR:-/tmp}/kuguan-bench-sides.XXXXXX")
+at_exit+=('rm -rf "$side_dir"')
+
+run_side() { # run_side PROGRAM ENGINE: its own runtime folder (the one-instance lock)
+  local runtime="$side_dir/xdg-$2" began=$SECONDS status=0
+  mkdir -p "$runtime" && chmod 700 "$runtime"
+  KUGUAN_BENCH_ENGINE=$2 XDG_RUNTIME_DIR=$runtime "$1" "${args[@]}" || status=$?
+  echo "$2 $((SECONDS - began)) s" >"$side_dir/$2.took"
+  return $status
+}
+
 for b in "${run[@]}"; do
   echo "# == $(basename "$b")"
   started=$SECONDS
-  "$b" "${args[@]}"
-  echo "# == $(basename "$b") took $((SECONDS - started)) s (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+  rm -f "$side_dir"/*.took
+  if [ ${#sides[@]} -eq 1 ] || [ -n "${KUGUAN_BENCH_ONE_SIDE_AT_A_TIME:-}" ]; then
+    for side in "${sides[@]}"; do run_side "$b" "$side"; done
+  else
+    run_side "$b" postgres >"$side_dir/postgres.out" 2>&1 &
+    later=$!
+    status=0
+    run_side "$b" sqlite || status=$?
+    wait "$later" || status=$?
+    cat "$side_dir/postgres.out"
+    [ $status -eq 0 ] || exit $status
+  fi
+  echo "# == $(basename "$b") took $((SECONDS - started)) s ($(for side in "${sides[@]}"; do cat "$side_dir/$side.took"; done | paste -sd, | sed 's/,/, /g'); load average $(cut -d' ' -f1-3 /proc/loadavg))"
 done
