@@ -40,9 +40,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-# What the run leaves behind is removed at its end, however it ends.
+# What the run leaves behind is removed at its end, however it ends, the
+# last thing set up first.
 at_exit=()
-trap 'for step in "${at_exit[@]}"; do eval "$step"; done' EXIT
+trap 'status=$?; for ((step = ${#at_exit[@]} - 1; step >= 0; step--)); do eval "${at_exit[step]}" || true; done; exit $status' EXIT
 
 source "$ROOT/scripts/deps.sh"
 source "$ROOT/scripts/pg_test_cluster.sh"
@@ -116,7 +117,7 @@ if [ -n "$data" ]; then
 else
   kuguan_pg_start
   data=$(mktemp -d "${TMPDIR:-/tmp}/kuguan-bench-sets.XXXXXX")
-  at_exit+=(kuguan_pg_stop 'rm -rf "$data"')
+  at_exit+=('rm -rf "$data"' kuguan_pg_stop)
 fi
 export KUGUAN_BENCH_SETS=$data
 if [ ${#sets[@]} -gt 0 ]; then
@@ -126,40 +127,72 @@ if [ ${#sets[@]} -gt 0 ]; then
   echo "# == the sets took $((SECONDS - started)) s"
 fi
 
-# A program's SQLite side and PostgreSQL side run side by side, as two
-# processes (KUGUAN_BENCH_ENGINE): the two engines share nothing but the
-# machine's cores, and one after the other a run took over half an hour.
-# The SQLite side prints as it goes, the PostgreSQL side's lines follow it.
-# KUGUAN_BENCH_ENGINE given to the run keeps it to that engine, and
-# KUGUAN_BENCH_ONE_SIDE_AT_A_TIME=1 runs the sides one after the other
-# (figures of a quieter machine, a run about half again as long).
+# Every program runs once per engine (KUGUAN_BENCH_ENGINE), in two lanes
+# side by side: the SQLite lane runs each program's SQLite side in turn,
+# the PostgreSQL lane each program's PostgreSQL side. The engines share
+# nothing but the machine's cores (a file of its own, the server's
+# databases), and one side after the other a run took over half an hour.
+# A program's lines are printed once both its sides have ended, the SQLite
+# side's first; its "took" line gives each side's time and the load
+# average at its end. KUGUAN_BENCH_ENGINE given to the run keeps it to
+# that engine; KUGUAN_BENCH_ONE_SIDE_AT_A_TIME=1 runs one side at a time.
 sides=(sqlite postgres)
 [ -n "${KUGUAN_BENCH_ENGINE:-}" ] && sides=("$KUGUAN_BENCH_ENGINE")
 side_dir=$(mktemp -d "${TMPDIR:-/tmp}/kuguan-bench-sides.XXXXXX")
 at_exit+=('rm -rf "$side_dir"')
 
-run_side() { # run_side PROGRAM ENGINE: its own runtime folder (the one-instance lock)
+run_side() { # run_side INDEX ENGINE: its output and its end kept for the printer below
   local runtime="$side_dir/xdg-$2" began=$SECONDS status=0
-  mkdir -p "$runtime" && chmod 700 "$runtime"
-  KUGUAN_BENCH_ENGINE=$2 XDG_RUNTIME_DIR=$runtime "$1" "${args[@]}" || status=$?
-  echo "$2 $((SECONDS - began)) s" >"$side_dir/$2.took"
+  mkdir -p "$runtime" && chmod 700 "$runtime" # its own one-instance lock
+  KUGUAN_BENCH_ENGINE=$2 XDG_RUNTIME_DIR=$runtime "${run[$1]}" "${args[@]}" >"$side_dir/$1.$2.out" 2>&1 || status=$?
+  echo "$status $((SECONDS - began)) $(cut -d' ' -f1 /proc/loadavg)" >"$side_dir/$1.$2.end"
   return $status
 }
 
-for b in "${run[@]}"; do
-  echo "# == $(basename "$b")"
-  started=$SECONDS
-  rm -f "$side_dir"/*.took
-  if [ ${#sides[@]} -eq 1 ] || [ -n "${KUGUAN_BENCH_ONE_SIDE_AT_A_TIME:-}" ]; then
-    for side in "${sides[@]}"; do run_side "$b" "$side"; done
-  else
-    run_side "$b" postgres >"$side_dir/postgres.out" 2>&1 &
-    later=$!
-    status=0
-    run_side "$b" sqlite || status=$?
-    wait "$later" || status=$?
-    cat "$side_dir/postgres.out"
-    [ $status -eq 0 ] || exit $status
-  fi
-  echo "# == $(basename "$b") took $((SECONDS - started)) s ($(for side in "${sides[@]}"; do cat "$side_dir/$side.took"; done | paste -sd, | sed 's/,/, /g'); load average $(cut -d' ' -f1-3 /proc/loadavg))"
+lane() { # lane ENGINE...: each program's sides of these engines in turn, up to a failure
+  local i engine
+  for i in "${!run[@]}"; do
+    for engine in "$@"; do run_side "$i" "$engine" || return 1; done
+  done
+}
+
+lanes=()
+if [ ${#sides[@]} -eq 1 ] || [ -n "${KUGUAN_BENCH_ONE_SIDE_AT_A_TIME:-}" ]; then
+  lane "${sides[@]}" &
+  lanes+=($!)
+else
+  for side in "${sides[@]}"; do
+    lane "$side" &
+    lanes+=($!)
+  done
+fi
+# A run that stops early stops its lanes and the programs they run.
+at_exit+=('for pid in "${lanes[@]}"; do pkill -P "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; done')
+
+began=$SECONDS
+for i in "${!run[@]}"; do
+  name=$(basename "${run[$i]}")
+  echo "# == $name"
+  took=()
+  failed=0
+  for side in "${sides[@]}"; do
+    end="$side_dir/$i.$side.end"
+    while [ ! -f "$end" ]; do
+      alive=0
+      for pid in "${lanes[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+      # A lane that stopped at an earlier failure never gets here.
+      if [ $alive -eq 0 ] && [ ! -f "$end" ]; then
+        echo "run_bench.sh: $name did not run on $side" >&2
+        exit 1
+      fi
+      sleep 1
+    done
+    cat "$side_dir/$i.$side.out"
+    read -r status seconds load <"$end"
+    took+=("$side $seconds s (load average $load)")
+    [ "$status" -eq 0 ] || failed=$status
+  done
+  echo "# == $name took $(IFS=,; echo "${took[*]}" | sed 's/,/, /g')"
+  [ $failed -eq 0 ] || exit $failed
 done
+echo "# == the programs took $((SECONDS - began)) s"
