@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project, starts a throwaway PostgreSQL cluster on loopback (the
 # one the tests use), generates the account sets the selected figures read
-# once for the whole run, runs the benchmark programs on both engines and
+# once for the whole run, runs the benchmark programs on both engines (the
+# SQLite and the PostgreSQL sides in two lanes side by side) and
 # stops the cluster. Benchmarks are never part of ctest.
 #
 #   bench/run_bench.sh                                  every figure but the -10m ones
