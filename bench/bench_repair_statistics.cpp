@@ -121,12 +121,13 @@ int main(int argc, char **argv)
     qputenv("KUGUAN_HOME", home.path().toLocal8Bit());
     OpenConfigFiles();
     Session().WorkDate = kWorkDate;
-    {
+    if (bench::engineWanted(QStringLiteral("sqlite"))) {
         TFormDM dm;
         dm.MainConnection.openSqlite(home.path() + QStringLiteral("/bench.db"), true);
         generate(dm.MainConnection);
         runFigures(dm.MainConnection);
     }
+    if (!bench::engineWanted(QStringLiteral("postgres"))) return 0;
     if (!bench::postgresAvailable()) {
         bench::note(QStringLiteral("postgres skipped (no KUGUAN_TEST_PGPORT; bench/run_bench.sh starts a server)"));
         return 0;
