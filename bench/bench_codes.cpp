@@ -2,6 +2,7 @@
 // initials of its 100,000 goods, on an SQLite file and (when the test
 // server's KUGUAN_TEST_PG* are set) on PostgreSQL, each beside the bare SQL
 // of the same work.
+#include "BenchAccountSetMain.h"
 #include "BenchHarness.h"
 
 #include "core/accountset/AccountSetCreator.h"
@@ -94,47 +95,82 @@ void benchRebuild(Db &db)
         return (r.buttons & MB_Yes) ? int(MB_Yes) : int(MB_OK);
     });
     // Both sides must have written the initials of every row.
-    auto check = [&](const char *who) {
-        const QVector<DbRow> stored = db.rows(QStringLiteral("select BM,JP from BM_SP order by BM"));
+    auto check = [&](const Db &on, const char *who) {
+        const QVector<DbRow> stored = on.rows(QStringLiteral("select BM,JP from BM_SP order by BM"));
         if (stored.size() != known.size()) bench::fail(QStringLiteral("initials-rebuild: row count changed"));
         for (int i = 0; i < stored.size(); ++i)
             if (stored[i].text("BM") != known[i].first || stored[i].text("JP") != known[i].second)
                 bench::fail(QStringLiteral("initials-rebuild: %1 left %2 with \"%3\"")
                                 .arg(QLatin1String(who), known[i].first, stored[i].text("JP")));
     };
-    const char *lastRun = nullptr;
-    auto prepare = [&] {
-        if (lastRun) check(lastRun);
+    // Empty initials in every row, as every run starts from.
+    auto reset = [&] {
         db.exec(QStringLiteral("update BM_SP set JP = ''"));
         if (db.isPostgres()) db.exec(QStringLiteral("vacuum BM_SP"));
-        model.loadRows(db.rows(select));
     };
     auto ours = [&] {
-        lastRun = "RebuildJP";
         if (!RebuildJP(db, &model, 1, 2, [&] { model.applyUpdates(db, QStringLiteral("BM_SP"), {QStringLiteral("BM")}); }))
             bench::fail(QStringLiteral("initials-rebuild: ") + lastMessage);
         model.commitCache();
     };
-    auto bare = [&] {
-        lastRun = "the bare SQL";
-        QSqlDatabase h = db.handle();
+    auto bare = [&](Db &on) {
+        QSqlDatabase h = on.handle();
         QSqlQuery q(h);
         h.transaction();
-        q.prepare(QStringLiteral("update BM_SP set JP = ? where BM = ? and ") + db.sameValue(QStringLiteral("JP")));
+        q.prepare(QStringLiteral("update BM_SP set JP = ? where BM = ? and ") + on.sameValue(QStringLiteral("JP")));
         for (const auto &k : known) {
             q.bindValue(0, k.second);
             q.bindValue(1, k.first);
-            q.bindValue(2, QStringLiteral("")); // the empty initials of the prepare step, not null
+            q.bindValue(2, QStringLiteral("")); // the empty initials of the reset, not null
             q.exec();
         }
         h.commit();
     };
-    // On PostgreSQL a run takes half a minute (every row written into the
-    // goods' nine trigram indexes), and so does the reset before it: one
-    // run a side there. A run is 100,000 of the same index writes, so the
-    // figure moves with the machine's load, not with the number of runs.
-    const bench::Timing t = bench::compare(db.isPostgres() ? 1 : 5, ours, bare, prepare);
-    check(lastRun);
+    bench::Timing t;
+    if (!db.isPostgres()) {
+        const char *lastRun = nullptr;
+        auto prepare = [&] {
+            if (lastRun) check(db, lastRun);
+            reset();
+            model.loadRows(db.rows(select));
+        };
+        t = bench::compare(
+            5,
+            [&] {
+                lastRun = "RebuildJP";
+                ours();
+            },
+            [&] {
+                lastRun = "the bare SQL";
+                bare(db);
+            },
+            prepare);
+        check(db, lastRun);
+    } else {
+        // On PostgreSQL a run takes half a minute or more (every row written
+        // into the goods' nine trigram indexes), and so does the reset
+        // before it: one run a side. A run is 100,000 of the same index
+        // writes, so the figure moves with the machine's load, not with the
+        // number of runs. The database is reset once and copied file by
+        // file (a template's copy): our rebuild runs on the one, the bare
+        // SQL on the other, both on the same table and indexes as the reset
+        // left them, instead of a second reset writing every row again.
+        reset();
+        const QString name = db.scalar(QStringLiteral("select current_database()")).toString();
+        db.close(); // a template must have no connection
+        const QString copyName = bench::CopyPgDatabase(name);
+        db.openPostgres(bench::pgParams(name));
+        {
+            Db copy(QStringLiteral("bench_pg_rebuild_copy"));
+            copy.openPostgres(bench::pgParams(copyName));
+            model.loadRows(db.rows(select));
+            t.ours = bench::medianSeconds(1, ours);
+            check(db, "RebuildJP");
+            t.bare = bench::medianSeconds(1, [&] { bare(copy); });
+            check(copy, "the bare SQL");
+        }
+        bench::dropPgDatabase(copyName);
+    }
     SetMsgHook({});
     bench::figure(QStringLiteral("initials-rebuild"), db, t);
 }

@@ -21,8 +21,8 @@
 //   period-statement-kc005-10m  the same on the set of 10,000,000 lines
 //   period-statement-kc007-10m  (run with --10m or by their names)
 //
-// Before the figures, each window's run is checked against the bare sums:
-// the same goods, the same total closing quantity.
+// After the timed runs, the window's last run is checked against the bare
+// sums: the same goods, the same total closing quantity.
 //
 // The sets are shared between the programs of a run (BenchAccountSetMain.h);
 // option: --sqlite FILE reuses the SQLite file of an account set made by
@@ -182,9 +182,10 @@ void statementFigure(const QString &name, Db &db, TReportWindow &w, bool withSto
     w.dateFrom()->setDate(from);
     w.dateTo()->setDate(to);
     const BareSum bare = bareStatement(from, to, withStock);
-    run(w);
-    check(name, w, bareRead(db, bare, true), closingField, range);
+    const BareResult sums = bareRead(db, bare, true);
     const bench::Timing t = bench::compare(runs, [&] { run(w); }, [&] { bareRead(db, bare, false); });
+    // The grid holds the last timed run: checked, not run once more for it.
+    check(name, w, sums, closingField, range);
     bench::figure(name, db, t);
     // Where the time goes: the calculation alone, and its rows for the grid.
     const PeriodRequest request{from, to, QStringLiteral("%"), QStringLiteral("%"), withStock};
@@ -203,7 +204,8 @@ void statementFigure(const QString &name, Db &db, TReportWindow &w, bool withSto
 
 // The two statements of a range on the open set; figures named with the
 // suffix. A run takes seconds on every set: three of each side (and the
-// note's split once), beside the untimed first run and its check.
+// note's split once), beside the untimed bare sums the last run is checked
+// against.
 void runStatements(Db &db, const QString &suffix, Range range = Range::Year, int runs = 3)
 {
     SessionState &s = Session();

@@ -155,12 +155,14 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     // The windows work on the open account set of the data module.
-    {
+    // KUGUAN_BENCH_ENGINE chooses one engine, as for every program.
+    if (bench::engineWanted(QStringLiteral("sqlite"))) {
         TFormDM dm;
         dm.MainConnection.openSqlite(dir.path() + QStringLiteral("/bench.db"), true);
         runEngine(dm.MainConnection, QStringLiteral("sqlite"));
         dm.MainConnection.close();
     }
+    if (!bench::engineWanted(QStringLiteral("postgres"))) return 0;
     if (bench::postgresAvailable()) {
         const QString name = bench::createPgDatabase();
         {

@@ -268,7 +268,10 @@ void runOneMillion(TFormDM &dm)
         const QString first = QStringLiteral("stock-list-first-") + suffix, totals = QStringLiteral("stock-list-totals-") + suffix;
         const bool footers1m = !one && bench::selected(QStringLiteral("stock-list-footers-1m"));
         if (!bench::anySelected({first, totals}) && !footers1m) continue;
-        const ListTimings t = listFigures(list, db, b, 5);
+        // Every run over all warehouses streams its 353,447 rows into the
+        // grid afterwards (about 5 s): three runs there, five of warehouse
+        // 01, whose rest streams in half a second.
+        const ListTimings t = listFigures(list, db, b, one ? 5 : 3);
         if (bench::selected(first)) {
             bench::figure(first, db, t.firstRows);
             bench::note(QStringLiteral("stock list %1: %2 rows").arg(suffix).arg(list.table().rowCount()));

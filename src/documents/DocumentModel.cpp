@@ -2,6 +2,7 @@
 
 #include "core/grid/CatalogInputLimits.h"
 
+#include "core/db/BatchInsert.h"
 #include "core/db/WriteFailure.h"
 #include "core/codes/CodeRoutines.h"
 #include "core/numbers/LineAmount.h"
@@ -333,12 +334,17 @@ void DocumentModel::updateHeader()
 void DocumentModel::insertLines(const QString &number, const std::function<bool(int)> &keepLine,
                                 const LineOverrides &overrides)
 {
+    // Lines that store the same columns go in statements of many rows: one
+    // statement per line cost a round trip per line on PostgreSQL (a
+    // 20,000-line stocktake sheet took seconds to save).
+    std::unique_ptr<BatchInsert> batch;
+    QStringList batchNames;
     int xh = 0;
     for (int r = 0; r < lineCount(); ++r) {
         if (keepLine && !keepLine(r)) continue;
         ++xh;
         const QVariantMap kept = overrides.value(r);
-        QStringList names, marks;
+        QStringList names;
         QVariantList params;
         for (int c = 0; c < m_lines.columnCount(); ++c) {
             const GridColumn &col = m_lines.column(c);
@@ -353,13 +359,16 @@ void DocumentModel::insertLines(const QString &number, const std::function<bool(
             if (!v.isValid() || v.isNull()) continue;
             checkIdentifier(col.field);
             names << col.field;
-            marks << QStringLiteral("?");
             params << v;
         }
-        m_db.exec(QStringLiteral("insert into %1(%2) values(%3)")
-                      .arg(m_kind.lineTable(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                  params);
+        if (!batch || names != batchNames) {
+            if (batch) batch->flush();
+            batch = std::make_unique<BatchInsert>(m_db, m_kind.lineTable(), names);
+            batchNames = names;
+        }
+        batch->add(params);
     }
+    if (batch) batch->flush();
 }
 
 // The received and outstanding quantities belong to the receipts audited

@@ -7,6 +7,7 @@
 #include "documents/kinds/TFormCG_RKD.h"
 #include "support/DecimalTestOutput.h"
 #include "support/DocumentFixture.h"
+#include "support/TableReads.h"
 
 namespace {
 const QString kFirst = QStringLiteral("2603020101100001");
@@ -35,6 +36,21 @@ QStringList storedGoods(Db &db, const QString &number)
 int storedSerial(Db &db)
 {
     return db.scalar(QStringLiteral("select LSH from GG_LSH where YGBM='0101' and DJLX='RKD'")).toInt();
+}
+
+// The statements that wrote lines into RKD_MX during the work: on SQLite
+// those whose text names the table, on PostgreSQL the runs of a statement
+// trigger on its inserts.
+qint64 lineInsertStatements(Db &db, const std::function<void()> &work)
+{
+    if (!db.isPostgres()) return TableReadsDuring(db, QStringLiteral("RKD_MX"), work);
+    db.exec(QStringLiteral("create table T_LINE_INSERTS(N integer)"));
+    db.exec(QStringLiteral("create function t_line_inserts() returns trigger language plpgsql as "
+                           "'begin insert into T_LINE_INSERTS values(1); return null; end'"));
+    db.exec(QStringLiteral("create trigger t_line_inserts after insert on RKD_MX for each statement "
+                           "execute function t_line_inserts()"));
+    work();
+    return db.scalar(QStringLiteral("select count(*) from T_LINE_INSERTS")).toLongLong();
 }
 } // namespace
 
@@ -157,6 +173,42 @@ private slots:
                  (QStringList{QStringLiteral("1:A4"), QStringLiteral("2:A1"), QStringLiteral("3:A3")}));
         QCOMPARE(Decimal::fromVariant(f.db().scalar(QStringLiteral("select ZSL from RKD_ZB where ID=?"), {kFirst}), 2),
                  Dec("8"));
+    }
+
+    // A document of many lines is saved in a few statements of many lines,
+    // not one per line, in the lines' order; lines that store other
+    // columns (no price) go in statements of their own.
+    void manyLinesAreSavedInFewStatements_data() { AddEngineColumn(); }
+    void manyLinesAreSavedInFewStatements()
+    {
+        KG_ENGINE(engine);
+        DocumentFixture f(engine);
+        DocumentModel m(f.db(), ReceiptKind());
+        m.createNew(kFirst, {{QStringLiteral("CKBM"), QStringLiteral("01")}});
+        constexpr int kLines = 600;
+        QStringList expected;
+        for (int r = 0; r < kLines; ++r) {
+            if (r >= m.lineCount()) m.appendLine();
+            const QString goods = QStringLiteral("G%1").arg(r, 4, 10, QLatin1Char('0'));
+            if (r % 200 == 150) { // no price
+                m.lines().setValue(r, QStringLiteral("SPBM"), goods);
+                m.lines().setValue(r, QStringLiteral("SPMC"), QStringLiteral("物品") + goods);
+                m.lines().setValue(r, QStringLiteral("SL"), Dec("2").toVariant());
+            } else {
+                setLine(m, r, goods, QStringLiteral("2"), QStringLiteral("1.5"));
+            }
+            expected << QStringLiteral("%1:").arg(r + 1) + goods;
+        }
+        QVERIFY(m.checkLines().ok);
+        const qint64 statements = lineInsertStatements(f.db(), [&] {
+            const auto saved = m.save();
+            QVERIFY2(saved.ok, qPrintable(saved.error));
+        });
+        QVERIFY2(statements <= 20, qPrintable(QString::number(statements)));
+        QCOMPARE(storedGoods(f.db(), kFirst), expected);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from RKD_MX where ID=? and DJ is null"), {kFirst}), 3);
+        QCOMPARE(Decimal::fromVariant(f.db().scalar(QStringLiteral("select sum(SL) from RKD_MX where ID=?"), {kFirst}), 2),
+                 Dec("1200"));
     }
 
     void lineCheckDropsEmptyLinesAndRefusesMissingQuantities_data() { AddEngineColumn(); }
