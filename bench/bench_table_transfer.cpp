@@ -43,7 +43,11 @@
 #include <QSqlRecord>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 const QStringList kFigures{QStringLiteral("table-roundtrip-export"), QStringLiteral("table-roundtrip-import"),
@@ -58,6 +62,56 @@ QByteArray digest(const Db &db, const AccountSetCatalog &catalog, const QString 
         h.addData("\n");
     }
     return h.result().toHex().left(12);
+}
+
+// Where a connection of its own reads the set: the SQLite file, or the
+// database of the test server.
+struct SetPlace {
+    bool postgres = false;
+    QString name;
+};
+SetPlace placeOf(const Db &db) { return {db.isPostgres(), db.handle().databaseName()}; }
+
+// The tables' digests, each read and sorted in a thread of its own on a
+// connection of its own (a million lines take seconds), and with
+// `integrityCheck` the SQLite file's integrity check beside them: what it
+// says, "ok" when whole.
+QHash<QString, QByteArray> digestsBeside(const SetPlace &place, const AccountSetCatalog &catalog, const QStringList &tables,
+                                         QString *integrityCheck = nullptr)
+{
+    static std::atomic<int> serial{0};
+    QHash<QString, QByteArray> out;
+    QStringList faults;
+    std::mutex lock;
+    auto onConnection = [&](const std::function<void(Db &)> &work) {
+        return std::thread([&, work] {
+            try {
+                Db c(QStringLiteral("bench_digest_%1").arg(++serial));
+                if (place.postgres) c.openPostgres(bench::pgParams(place.name));
+                else c.openSqlite(place.name);
+                work(c);
+            } catch (const DbError &e) {
+                std::lock_guard<std::mutex> g(lock);
+                faults << e.text();
+            }
+        });
+    };
+    std::vector<std::thread> threads;
+    for (const QString &t : tables)
+        threads.push_back(onConnection([&, t](Db &c) {
+            const QByteArray d = digest(c, catalog, t);
+            std::lock_guard<std::mutex> g(lock);
+            out[t] = d;
+        }));
+    if (integrityCheck)
+        threads.push_back(onConnection([&](Db &c) {
+            const QString r = c.scalar(QStringLiteral("pragma integrity_check")).toString();
+            std::lock_guard<std::mutex> g(lock);
+            *integrityCheck = r;
+        }));
+    for (std::thread &t : threads) t.join();
+    if (!faults.isEmpty()) bench::fail(faults.join(QStringLiteral("; ")));
+    return out;
 }
 
 qint64 lineCount(const Db &db)
@@ -130,15 +184,9 @@ void killProof(Db &db, const AccountSetCatalog &catalog, const QString &path, co
     whole.start();
     if (QProcess::execute(child, QStringList{path, dirB} + tables) != 0) bench::fail(QStringLiteral("the helper's import failed"));
     const qint64 full = whole.elapsed();
-    QHash<QString, QByteArray> b;
-    {
-        Db read(QStringLiteral("kill_state_b"));
-        read.openSqlite(path);
-        for (const QString &t : tables) {
-            b[t] = digest(read, catalog, t);
-            if (b[t] == a[t]) bench::fail(t + QStringLiteral(": state B equals state A"));
-        }
-    }
+    const QHash<QString, QByteArray> b = digestsBeside({false, path}, catalog, tables);
+    for (const QString &t : tables)
+        if (b[t] == a[t]) bench::fail(t + QStringLiteral(": state B equals state A"));
     QHash<QString, bool> inA;
     for (const QString &t : tables) inA[t] = false;
     double killedAfter = 0;
@@ -169,13 +217,16 @@ void killProof(Db &db, const AccountSetCatalog &catalog, const QString &path, co
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished(-1);
         killedAfter += at / 1000.0;
+        // The first connection after the kill applies (or drops) what the
+        // killed helper left in the log; the checks read beside it.
         Db check(QStringLiteral("kill_check_%1").arg(round));
         check.openSqlite(path);
-        if (check.scalar(QStringLiteral("pragma integrity_check")).toString() != QLatin1String("ok"))
-            bench::fail(QStringLiteral("round %1: the file is damaged").arg(round));
+        QString integrity;
+        const QHash<QString, QByteArray> now = digestsBeside({false, path}, catalog, tables, &integrity);
+        if (integrity != QLatin1String("ok")) bench::fail(QStringLiteral("round %1: the file is damaged").arg(round));
         QStringList states;
         for (const QString &t : tables) {
-            const QByteArray d = digest(check, catalog, t);
+            const QByteArray d = now[t];
             const bool isA = d == a[t], isB = d == b[t];
             if (!isA && !isB) bench::fail(QStringLiteral("round %1: %2 holds a part of an import").arg(round).arg(t));
             const bool moved = inA[t] ? isB : isA;
@@ -200,8 +251,7 @@ void runFigures(TFormDM &dm)
     QDir().mkpath(folder);
     bench::note(QStringLiteral("%1: %2 document lines in %3").arg(bench::engineName(db)).arg(lineCount(db)).arg(kTables.join(',')));
 
-    QHash<QString, QByteArray> before;
-    for (const QString &t : kTables) before[t] = digest(db, catalog, t);
+    const QHash<QString, QByteArray> before = digestsBeside(placeOf(db), catalog, kTables);
 
     if (bench::selected(QStringLiteral("table-roundtrip-export")))
         bench::figure(QStringLiteral("table-roundtrip-export"), db,
@@ -237,8 +287,9 @@ void runFigures(TFormDM &dm)
             [&] {
                 if (!imported) return;
                 imported = false;
+                const QHash<QString, QByteArray> after = digestsBeside(placeOf(db), catalog, kTables);
                 for (const QString &t : kTables)
-                    if (digest(db, catalog, t) != before[t]) bench::fail(t + QStringLiteral(" differs after the import"));
+                    if (after[t] != before[t]) bench::fail(t + QStringLiteral(" differs after the import"));
                 bench::note(QStringLiteral("%1: the imported rows equal the exported ones").arg(bench::engineName(db)));
             });
         for (const QString &t : kTables) db.exec(QStringLiteral("drop table COPY_") + t);
