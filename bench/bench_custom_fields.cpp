@@ -31,6 +31,11 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace {
 const QString kFigure = QStringLiteral("custom-field-recreate");
 
@@ -56,22 +61,62 @@ QString decimalText(const QVariant &v, int scale)
     return d ? d->round(scale).toString(scale) : QStringLiteral("?") + v.toString();
 }
 
+// Runs each job on a connection of its own to the set, in a thread of its
+// own, and waits for them all; a database failure stops the benchmark.
+void onConnectionsBeside(const Db &db, const QVector<std::function<void(Db &)>> &jobs)
+{
+    static std::atomic<int> serial{0};
+    const bool postgres = db.isPostgres();
+    const QString where = db.handle().databaseName();
+    QStringList faults;
+    std::mutex lock;
+    std::vector<std::thread> threads;
+    for (const auto &job : jobs)
+        threads.emplace_back([&, job] {
+            try {
+                Db c(QStringLiteral("bench_beside_%1").arg(++serial));
+                if (postgres) c.openPostgres(bench::pgParams(where));
+                else c.openSqlite(where);
+                c.setStatementTimeout(0);
+                job(c);
+            } catch (const DbError &e) {
+                std::lock_guard<std::mutex> g(lock);
+                faults << e.text();
+            }
+        });
+    for (std::thread &t : threads) t.join();
+    if (!faults.isEmpty()) bench::fail(faults.join(QStringLiteral("; ")));
+}
+
 // Every row's key and custom values, as numbers at the scale of the new
-// type, in key order; and the rows counted.
+// type, in key order, table by table (the tables read side by side); and
+// the rows counted.
 QByteArray digest(const Db &db, qint64 *rows)
 {
+    QVector<QByteArray> tableDigests(kTables.size());
+    QVector<qint64> tableRows(kTables.size(), 0);
+    QVector<std::function<void(Db &)>> jobs;
+    for (int i = 0; i < kTables.size(); ++i)
+        jobs << [&, i](Db &c) {
+            const Table &t = kTables[i];
+            QCryptographicHash h(QCryptographicHash::Sha256);
+            QSqlQuery q = c.exec(QStringLiteral("select %1,cast(DEF1 as varchar(60)),cast(DEF4 as varchar(60)) from %2 order by %1")
+                                     .arg(t.key, t.name));
+            while (q.next()) {
+                const QString line = q.value(0).toString() + u'\t' + q.value(1).toString() + u'\t'
+                    + decimalText(q.value(2), 4) + u'\t' + decimalText(q.value(3), 6) + u'\n';
+                h.addData(line.toUtf8());
+                ++tableRows[i];
+            }
+            c.checkFetched(q);
+            tableDigests[i] = h.result();
+        };
+    onConnectionsBeside(db, jobs);
     QCryptographicHash h(QCryptographicHash::Sha256);
     *rows = 0;
-    for (const Table &t : kTables) {
-        QSqlQuery q = db.exec(QStringLiteral("select %1,cast(DEF1 as varchar(60)),cast(DEF4 as varchar(60)) from %2 order by %1")
-                                  .arg(t.key, t.name));
-        while (q.next()) {
-            const QString line = q.value(0).toString() + u'\t' + q.value(1).toString() + u'\t'
-                + decimalText(q.value(2), 4) + u'\t' + decimalText(q.value(3), 6) + u'\n';
-            h.addData(line.toUtf8());
-            ++*rows;
-        }
-        db.checkFetched(q);
+    for (int i = 0; i < kTables.size(); ++i) {
+        h.addData(tableDigests[i]);
+        *rows += tableRows[i];
     }
     return h.result();
 }
@@ -120,8 +165,17 @@ void runFigures(TFormDM &dm)
         tx.commit();
     }
     // Text holding numbers, numbers with decimals: what the columns hold.
-    for (const Table &t : kTables)
-        db.exec(QStringLiteral("update %1 set DEF1=cast(%2 as varchar(50)), DEF4=%3").arg(t.name, t.quantity, t.amount));
+    // (PostgreSQL fills the four tables side by side; SQLite has one writer.)
+    auto fill = [](const Db &c, const Table &t) {
+        c.exec(QStringLiteral("update %1 set DEF1=cast(%2 as varchar(50)), DEF4=%3").arg(t.name, t.quantity, t.amount));
+    };
+    if (db.isPostgres()) {
+        QVector<std::function<void(Db &)>> jobs;
+        for (const Table &t : kTables) jobs << [&fill, t](Db &c) { fill(c, t); };
+        onConnectionsBeside(db, jobs);
+    } else {
+        for (const Table &t : kTables) fill(db, t);
+    }
     qint64 lines = 0;
     const QByteArray before = digest(db, &lines);
     bench::note(QStringLiteral("%1 rows with custom values in the four tables").arg(lines));

@@ -193,25 +193,43 @@ void runFigures(TFormDM &dm)
 
     fillStock(db);
     const int rows = db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt();
-    // One run of ours, read back as the bare side's rows; both must write them all.
-    CarryForwardStock(db, year, QStringLiteral("管理员"));
-    const QVector<QVariantList> heads = headersWritten(db, year);
-    const int lines = openingLines(db, year);
-    const QByteArray ours = openingDigest(db, year);
-    removeOpenings(db, year);
-    bareInserts(db, heads);
-    if (openingLines(db, year) != lines || openingDigest(db, year) != ours)
-        bench::fail(QStringLiteral("the bare SQL wrote other lines"));
-    bench::note(QStringLiteral("%1: %2 stock rows, %3 carried as lines of %4 documents")
-                    .arg(bench::engineName(db))
-                    .arg(rows)
-                    .arg(lines)
-                    .arg(heads.size()));
+    // The first timed run of ours is read back (its headers become the bare
+    // side's, its lines digested) and the first of the bare side's lines
+    // must equal them, count and digest: both write them all. Read in the
+    // untimed step before the next run, before the reset.
+    QVector<QVariantList> heads;
+    int lines = -1;
+    QByteArray ours;
+    enum class Last { None, Ours, Bare } last = Last::None;
     const bench::Timing t = bench::compare(
-        3, [&] { CarryForwardStock(db, year, QStringLiteral("管理员")); }, [&] { bareInserts(db, heads); },
-        [&] { removeOpenings(db, year); });
+        3,
+        [&] {
+            CarryForwardStock(db, year, QStringLiteral("管理员"));
+            last = Last::Ours;
+        },
+        [&] {
+            bareInserts(db, heads);
+            last = Last::Bare;
+        },
+        [&] {
+            if (last == Last::Ours && lines < 0) {
+                heads = headersWritten(db, year);
+                lines = openingLines(db, year);
+                ours = openingDigest(db, year);
+            } else if (last == Last::Bare && !ours.isEmpty()) {
+                if (openingLines(db, year) != lines || openingDigest(db, year) != ours)
+                    bench::fail(QStringLiteral("the bare SQL wrote other lines"));
+                bench::note(QStringLiteral("%1: %2 stock rows, %3 carried as lines of %4 documents")
+                                .arg(bench::engineName(db))
+                                .arg(rows)
+                                .arg(lines)
+                                .arg(heads.size()));
+                ours.clear();
+            }
+            last = Last::None;
+            removeOpenings(db, year);
+        });
     bench::figure(kFigures[0], db, t);
-    removeOpenings(db, year);
 }
 
 } // namespace
