@@ -18,9 +18,14 @@
 //   triggers are gone gets them when opened;
 // - the check itself sees kept sums that fell behind;
 // - on PostgreSQL an update that changes nothing the sums read reads
-//   nothing to sum.
+//   nothing to sum;
+// - on PostgreSQL a month read in pieces side by side within a report's
+//   read snapshot gives the statement of that moment.
 #include "core/accountset/AccountSetUpgrade.h"
 #include "core/accountset/KeptBalances.h"
+#include "core/db/ColumnQuantiles.h"
+#include "core/db/DbAddress.h"
+#include "core/db/ReadSnapshot.h"
 #include "core/kinds/StockMovements.h"
 #include "reports/stock/PeriodStatementRows.h"
 #include "stock/CostReallocation.h"
@@ -514,6 +519,50 @@ private slots:
             anyDiffers = anyDiffers || kept != lines;
         }
         QCOMPARE(anyDiffers, differs);
+    }
+
+    // On PostgreSQL the statements of every warehouse read a month's sums in
+    // pieces of the codes, side by side on further connections joined to
+    // the report's read snapshot: row for row the statement read from every
+    // line at that moment, a change committed meanwhile seen by no piece.
+    void monthsReadInPiecesSideBySide()
+    {
+        if (!PostgresAvailable()) QSKIP("no PostgreSQL test server");
+        ReportFixture f(DbEngine::PostgreSQL);
+        // Codes enough for the server's statistics to cut them.
+        QVector<QStringList> received, issued;
+        for (int i = 0; i < 300; ++i) {
+            const QString code = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
+            received << QStringList{code, QString::number(5 + i % 7), QStringLiteral("%1.25").arg(10 + i % 13)};
+            if (i % 3 == 0) issued << QStringList{code, QStringLiteral("2"), QStringLiteral("4.50")};
+        }
+        const auto on = [](int month, int day) { return QDateTime(QDate(2033, month, day), QTime(9, 0)); };
+        const QString warehouse = QStringLiteral("CKBM");
+        f.document(QStringLiteral("RKD"), QStringLiteral("P1"), on(3, 10), {{warehouse, QStringLiteral("0101")}}, received);
+        f.document(QStringLiteral("RKD"), QStringLiteral("P2"), on(4, 10), {{warehouse, QStringLiteral("02")}}, received);
+        f.document(QStringLiteral("CKD"), QStringLiteral("P3"), on(4, 20), {{warehouse, QStringLiteral("0101")}}, issued);
+        f.document(QStringLiteral("RKD"), QStringLiteral("P4"), on(6, 5), {{warehouse, QStringLiteral("03")}}, received);
+        verifyKept(f.db(), "after the documents");
+        f.db().exec(QStringLiteral("analyze ") + KeptGoodsMonthTable());
+        QVERIFY(!ColumnQuantiles(f.db(), KeptGoodsMonthTable(), QStringLiteral("SPBM"), 2).isEmpty());
+        Db late(QStringLiteral("late writer"));
+        OpenAt(late, AddressOf(f.db()));
+        // The month itself, months around it, and one whose opening it is.
+        const QVector<PeriodRequest> requests{PeriodRequest{QDate(2033, 4, 1), QDate(2033, 4, 30)},
+                                              PeriodRequest{QDate(2033, 3, 1), QDate(2033, 5, 31)},
+                                              PeriodRequest{QDate(2033, 6, 1), QDate(2033, 6, 30)}};
+        for (PeriodRequest request : requests) {
+            request.documentsOnly = true;
+            const QStringList lines = shownOf(f.db(), request);
+            request.documentsOnly = false;
+            BeginReadSnapshot(f.db());
+            late.exec(QStringLiteral("update RKD_MX set SL=SL+1,JE=JE+1 where ID='P2'"));
+            const QStringList kept = shownOf(f.db(), request);
+            EndReadSnapshot(f.db());
+            QCOMPARE(kept, lines);
+            QVERIFY(shownOf(f.db(), request) != lines); // the change, seen once the read has ended
+        }
+        verifyKept(f.db(), "after the late changes");
     }
 
     // PostgreSQL runs the statements once per statement over all its rows:

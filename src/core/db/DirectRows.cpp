@@ -106,15 +106,19 @@ public:
     static void read(const Db &db, const QString &sql, const QVariantList &params,
                      const std::function<void(const DirectRow &)> &each)
     {
-        TraceStatement(sql);
-        const Db::WatchScope watch(db);
-        if (!db.isOpen()) throw db.failure(QSqlError(QString(), QStringLiteral("数据库没有连接")));
-        QVariantList values;
-        values.reserve(params.size());
-        for (const QVariant &v : params) values << db.toDb(v);
-        if (db.isPostgres()) readPostgres(db, sql, params, values, each);
-        else readSqlite(db, sql, params, values, each);
-        db.throwIfCut();
+        run(db, sql, params, [&](const QVariantList &values) {
+            if (db.isPostgres()) readPostgres(db, sql, params, values, each);
+            else readSqlite(db, sql, params, values, each);
+        });
+    }
+
+    static FetchedRows fetch(const Db &db, const QString &sql, const QVariantList &params)
+    {
+        if (!db.isPostgres()) throw DbError(QStringLiteral("只有 PostgreSQL 的查询结果可以先取回再读"));
+        FetchedRows rows;
+        run(db, sql, params,
+            [&](const QVariantList &values) { rows.m_result = execPostgres(db, sql, params, values); });
+        return rows;
     }
 
 private:
@@ -149,6 +153,27 @@ private:
     static void readPostgres(const Db &db, const QString &sql, const QVariantList &params, const QVariantList &values,
                              const std::function<void(const DirectRow &)> &each)
     {
+        FetchedRows rows;
+        rows.m_result = execPostgres(db, sql, params, values);
+        rows.forEach(each);
+    }
+
+    // The statement watched, its values as the engine takes them.
+    template <class Action> static void run(const Db &db, const QString &sql, const QVariantList &params, Action action)
+    {
+        TraceStatement(sql);
+        const Db::WatchScope watch(db);
+        if (!db.isOpen()) throw db.failure(QSqlError(QString(), QStringLiteral("数据库没有连接")));
+        QVariantList values;
+        values.reserve(params.size());
+        for (const QVariant &v : params) values << db.toDb(v);
+        action(values);
+        db.throwIfCut();
+    }
+
+    static std::shared_ptr<pg_result> execPostgres(const Db &db, const QString &sql, const QVariantList &params,
+                                                   const QVariantList &values)
+    {
         PGconn *conn = PgConnectionOf(db.handle());
         if (!conn) throw db.failure(QSqlError(QString(), QStringLiteral("数据库没有连接")));
         std::vector<QByteArray> texts;
@@ -165,27 +190,18 @@ private:
             pointers.push_back(texts.back().constData());
         }
         const QByteArray text = NumberedPlaceholders(sql).toUtf8();
-        PGresult *result = PQexecParams(conn, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
-                                        nullptr, 0);
-        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-            const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-            const QSqlError error(QString(), QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed(),
-                                  QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
-            PQclear(result);
+        std::shared_ptr<pg_result> result(PQexecParams(conn, text.constData(), int(pointers.size()), nullptr,
+                                                       pointers.data(), nullptr, nullptr, 0),
+                                          PQclear);
+        if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
+            const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+            const QSqlError error(
+                QString(),
+                QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn)).trimmed(),
+                QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
             throw db.failure(error, sql, params);
         }
-        PgRow row(result);
-        try {
-            const int rows = PQntuples(result);
-            for (int i = 0; i < rows; ++i) {
-                row.at(i);
-                each(row);
-            }
-        } catch (...) {
-            PQclear(result);
-            throw;
-        }
-        PQclear(result);
+        return result;
     }
 };
 
@@ -193,6 +209,22 @@ void ReadDirectRows(const Db &db, const QString &sql, const QVariantList &params
                     const std::function<void(const DirectRow &)> &each)
 {
     DirectRowReader::read(db, sql, params, each);
+}
+
+void FetchedRows::forEach(const std::function<void(const DirectRow &)> &each) const
+{
+    if (!m_result) return;
+    PgRow row(m_result.get());
+    const int rows = PQntuples(m_result.get());
+    for (int i = 0; i < rows; ++i) {
+        row.at(i);
+        each(row);
+    }
+}
+
+FetchedRows FetchDirectRows(const Db &db, const QString &sql, const QVariantList &params)
+{
+    return DirectRowReader::fetch(db, sql, params);
 }
 
 QString NumberedPlaceholders(const QString &sql)

@@ -13,8 +13,10 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 class Db;
+struct pg_result;
 
 class DirectRow {
 public:
@@ -35,6 +37,19 @@ public:
 
 void ReadDirectRows(const Db &db, const QString &sql, const QVariantList &params,
                     const std::function<void(const DirectRow &)> &each);
+
+// PostgreSQL: a statement's rows fetched whole on one connection and kept,
+// to be handed out later on any thread (core/db/SideBySideReads.h).
+class FetchedRows {
+public:
+    void forEach(const std::function<void(const DirectRow &)> &each) const;
+
+private:
+    friend class DirectRowReader;
+    std::shared_ptr<pg_result> m_result;
+};
+// Fetches the statement's rows on db (PostgreSQL); fails as ReadDirectRows does.
+FetchedRows FetchDirectRows(const Db &db, const QString &sql, const QVariantList &params);
 
 // PostgreSQL's numbered placeholders ($1, $2 …) for the ?s of a statement,
 // those inside quotes left as they are.

@@ -1,7 +1,8 @@
 #include "reports/stock/PeriodMovements.h"
 
 #include "core/accountset/KeptBalances.h"
-#include "core/db/DirectRows.h"
+#include "core/db/ColumnQuantiles.h"
+#include "core/db/SideBySideReads.h"
 #include "reports/frame/FilterConditions.h"
 #include "reports/stock/PeriodReadPlan.h"
 #include "reports/stock/PeriodStatement.h"
@@ -84,12 +85,8 @@ SqlCondition GoodsCategoryCondition(const Db &db, const QString &column, const Q
 
 namespace {
 constexpr int kQuantity = 4, kAmount = 2;
-
-// Hundreds of thousands of sums: read past Qt's copies of every value.
-void forEachRow(const Db &db, const SqlCondition &q, const std::function<void(const DirectRow &)> &each)
-{
-    ReadDirectRows(db, q.sql, q.params, each);
-}
+// The pieces a month of kept sums over every warehouse is read in.
+constexpr int kMonthPieces = 2;
 
 QString marks(qsizetype n)
 {
@@ -148,6 +145,7 @@ public:
             m_overWarehouses = true;
             m_monthTable = KeptGoodsMonthTable();
             m_totalTable = KeptGoodsTotalTable();
+            m_monthCuts = ColumnQuantiles(db, m_monthTable, QStringLiteral("SPBM"), kMonthPieces);
         }
         m_keptFilter += GoodsCategoryCondition(db, QStringLiteral("SPBM"), request.category);
     }
@@ -167,7 +165,7 @@ public:
         if (!m_overWarehouses) q.sql += QStringLiteral(" group by SPBM");
         // One row per goods item: room for them all at once.
         else m_sums.reserve(m_db.scalar(QStringLiteral("select count(*) from ") + m_totalTable).toLongLong());
-        forEachRow(m_db, q, [&](const DirectRow &r) {
+        read(q, [this, w](const DirectRow &r) {
             const int i = m_sums.row(r.utf8(0));
             m_sums.addOpening(i, r.exactSum(1, kQuantity), r.exactSum(2, kAmount), w.opening);
             m_sums.addLines(i, r.integer(3), w.counted);
@@ -181,18 +179,23 @@ public:
         if (m_overWarehouses) {
             // One row per goods item and leg: read as they lie, each leg
             // given its sign here (the server would sort or hash them only
-            // to hand back the same rows).
-            SqlCondition q{QStringLiteral("select SPBM,LX,%1,%2,BS from %3 where NY=?")
-                                   .arg(m_db.exactValue(QStringLiteral("SL"), kQuantity),
-                                        m_db.exactValue(QStringLiteral("JE"), kAmount), m_monthTable)
-                               + legs,
-                           QVariantList{ny} + m_orders};
-            q += m_keptFilter;
-            forEachRow(m_db, q, [&](const DirectRow &r) {
-                const int k = legOf(r.integer(1));
-                if (k < 0) return;
-                add(m_sums.row(r.utf8(0)), k, m.weight, r.exactSum(2, kQuantity), r.exactSum(3, kAmount), r.integer(4));
-            });
+            // to hand back the same rows). A month of a busy set holds some
+            // hundred thousand of them: read in pieces of the codes side by side.
+            for (int piece = 0; piece <= m_monthCuts.size(); ++piece) {
+                SqlCondition q{QStringLiteral("select SPBM,LX,%1,%2,BS from %3 where NY=?")
+                                       .arg(m_db.exactValue(QStringLiteral("SL"), kQuantity),
+                                            m_db.exactValue(QStringLiteral("JE"), kAmount), m_monthTable)
+                                   + legs,
+                               QVariantList{ny} + m_orders};
+                if (piece > 0) q += SqlCondition{QStringLiteral(" and SPBM>=?"), {m_monthCuts[piece - 1]}};
+                if (piece < m_monthCuts.size()) q += SqlCondition{QStringLiteral(" and SPBM<?"), {m_monthCuts[piece]}};
+                q += m_keptFilter;
+                read(q, [this, w = m.weight](const DirectRow &r) {
+                    const int k = legOf(r.integer(1));
+                    if (k < 0) return;
+                    add(m_sums.row(r.utf8(0)), k, w, r.exactSum(2, kQuantity), r.exactSum(3, kAmount), r.integer(4));
+                });
+            }
             return;
         }
         if (m.weight.range == 0) {
@@ -211,10 +214,10 @@ public:
                            params + QVariantList{ny} + m_orders};
             q += m_keptFilter;
             q.sql += QStringLiteral(" group by SPBM");
-            forEachRow(m_db, q, [&](const DirectRow &r) {
+            read(q, [this, w = m.weight](const DirectRow &r) {
                 const int i = m_sums.row(r.utf8(0));
-                m_sums.addOpening(i, r.exactSum(1, kQuantity), r.exactSum(2, kAmount), m.weight.opening);
-                m_sums.addLines(i, r.integer(3), m.weight.counted);
+                m_sums.addOpening(i, r.exactSum(1, kQuantity), r.exactSum(2, kAmount), w.opening);
+                m_sums.addLines(i, r.integer(3), w.counted);
             });
             return;
         }
@@ -225,11 +228,10 @@ public:
                        QVariantList{ny} + m_orders};
         q += m_keptFilter;
         q.sql += QStringLiteral(" group by SPBM,LX");
-        forEachRow(m_db, q, [&](const DirectRow &r) {
+        read(q, [this, w = m.weight](const DirectRow &r) {
             const int k = legOf(r.integer(1));
             if (k < 0) return;
-            add(m_sums.row(r.utf8(0)), k, m.weight, r.exactSum(2, kQuantity),
-                r.exactSum(3, kAmount), r.integer(4));
+            add(m_sums.row(r.utf8(0)), k, w, r.exactSum(2, kQuantity), r.exactSum(3, kAmount), r.integer(4));
         });
     }
 
@@ -263,17 +265,26 @@ public:
             }
         }
         for (int n = 0; n < reads.size(); ++n) {
-            const QVector<int> &legs = legsOf[n];
-            forEachRow(m_db, reads[n], [&](const DirectRow &r) {
+            read(reads[n], [this, legs = legsOf[n], w = window.weight](const DirectRow &r) {
                 const int i = m_sums.row(r.utf8(0));
                 const qint64 quantity = r.exactSum(1, kQuantity), amount = r.exactSum(2, kAmount);
                 const qint64 lines = r.integer(3);
-                for (int k : legs) add(i, k, window.weight, quantity, amount, lines);
+                for (int k : legs) add(i, k, w, quantity, amount, lines);
             });
         }
     }
 
+    // Every read asked for, the server working on them side by side where
+    // it can; their rows summed here one read at a time.
+    void run() const { ReadDirectRowsSideBySide(m_db, m_reads); }
+
 private:
+    // Hundreds of thousands of sums: read past Qt's copies of every value.
+    void read(const SqlCondition &q, std::function<void(const DirectRow &)> each)
+    {
+        m_reads.append({q.sql, q.params, std::move(each)});
+    }
+
     // The movement of a kept row's leg; -1 for one not read here.
     int legOf(qint64 order) const { return order >= 0 && order < m_legOfOrder.size() ? m_legOfOrder[order] : -1; }
 
@@ -295,6 +306,8 @@ private:
     // Reading the sums over every warehouse: one row per key, no grouping.
     bool m_overWarehouses = false;
     QString m_monthTable = KeptMonthTable(), m_totalTable = KeptTotalTable();
+    QStringList m_monthCuts; // the codes a month's read is cut at
+    QVector<DirectRead> m_reads;
 };
 } // namespace
 
@@ -314,4 +327,5 @@ void ReadPeriodMovements(const Db &db, const PeriodRequest &request, const QDate
     if (plan.totals) reader.totals(plan.totalsWeight);
     for (const MonthRead &m : plan.months) reader.month(m);
     for (const LineWindow &w : plan.windows) reader.window(w);
+    reader.run();
 }
